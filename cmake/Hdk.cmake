@@ -1,0 +1,76 @@
+# Build helpers shared by every folder.
+
+# Adds every immediate subfolder of the current folder that has a CMakeLists.txt.
+# Folders own their build files, so adding a component never edits its parent.
+macro(hdk_add_subdirectories)
+  file(GLOB _hdk_children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _hdk_children)
+  foreach(_hdk_child IN LISTS _hdk_children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_hdk_child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_hdk_child}/CMakeLists.txt)
+      add_subdirectory(${_hdk_child})
+    endif()
+  endforeach()
+endmacro()
+
+# The two labels of a test: its top-level folder and its component folder,
+# derived from where the test's CMakeLists.txt lives (platform/kernel/tests ->
+# platform;kernel).
+function(hdk_component_labels out)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" ";" parts "${rel}")
+  list(LENGTH parts n)
+  list(GET parts 0 top)
+  set(labels ${top})
+  if(n GREATER 1)
+    list(GET parts 1 component)
+    if(NOT component STREQUAL "tests")
+      list(APPEND labels ${component})
+    endif()
+  endif()
+  set(${out} ${labels} PARENT_SCOPE)
+endfunction()
+
+# hdk_add_test(NAME <target> SOURCES <files...> [LIBS <targets...>] [LABELS <extra...>])
+# Builds one GoogleTest program and registers each of its tests with CTest,
+# labelled by folder. Every test gets a fresh temporary handheld from its fixture;
+# the time-out guards against a hung wait, not against slowness.
+function(hdk_add_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  hdk_component_labels(labels)
+  list(APPEND labels ${T_LABELS})
+  # Labels go on the folder: discovered tests inherit them, while list-valued
+  # test properties do not survive the discovery script. Sanitizer reports
+  # already end the program (-fno-sanitize-recover), so no options are passed.
+  set_property(DIRECTORY APPEND PROPERTY LABELS ${labels})
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+# hdk_add_benchmark(NAME <target> SOURCES <files...> [LIBS <targets...>])
+# Benchmarks are built everywhere so they keep compiling, but never run as tests.
+function(hdk_add_benchmark)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(NOT benchmark_FOUND)
+    return()
+  endif()
+  add_executable(${B_NAME} ${B_SOURCES})
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+endfunction()
+
+# hdk_deliverable(<target> <file name>): gives a library or program the file name
+# it has on the handheld ("RadioCore.dll", "Voice.hdm", "Halcyon Deck.exe").
+function(hdk_deliverable target filename)
+  get_target_property(type ${target} TYPE)
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME "${filename}" PREFIX "" SUFFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${HDK_DELIVERABLE_DIR}
+    RUNTIME_OUTPUT_DIRECTORY ${HDK_DELIVERABLE_DIR})
+endfunction()
