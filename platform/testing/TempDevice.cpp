@@ -1,0 +1,33 @@
+#include "TempDevice.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "hdk/Device.h"
+
+namespace hdk::testing {
+
+TempDevice::TempDevice() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "hdk-device-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary handheld");
+  path_ = pattern;
+  if (const char* old = std::getenv("HALCYON_DEVICE")) {
+    hadPrevious_ = true;
+    previous_ = old;
+  }
+  setenv("HALCYON_DEVICE", path_.c_str(), 1);
+  resetDeviceDirectory();
+}
+
+TempDevice::~TempDevice() {
+  if (hadPrevious_) {
+    setenv("HALCYON_DEVICE", previous_.c_str(), 1);
+  } else {
+    unsetenv("HALCYON_DEVICE");
+  }
+  resetDeviceDirectory();
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace hdk::testing
