@@ -28,6 +28,14 @@ HANDLE handleFor(ObjectTable& table, ObjectRef ref, Kind kind) {
   return addHandle(std::make_shared<KernelObject>(table, ref, kind));
 }
 
+uint32_t waitingThreads(HANDLE handle) {
+  auto object = findKernelObject(handle, Kind::Free);
+  if (!object) return 0;
+  ObjectTable::Lock lock(object->table());
+  Slot* slot = object->table().get(object->ref());
+  return slot ? slot->waiters : 0;
+}
+
 namespace {
 bool nameTooLong(std::u16string_view name) {
   if (name.size() <= kMaxNameLength) return false;
