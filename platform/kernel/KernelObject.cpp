@@ -121,7 +121,9 @@ struct OwnedMutexes {
   };
   std::vector<Owned> owned;
 
-  ~OwnedMutexes() {
+  ~OwnedMutexes() { abandonAll(); }
+
+  void abandonAll() {
     uint32_t tid = currentTid();
     for (Owned& entry : owned) {
       ObjectTable::Lock lock(*entry.table);
@@ -131,14 +133,17 @@ struct OwnedMutexes {
       slot->ownerTid = 0;
       slot->recursion = 0;
       slot->abandoned = 1;
-      entry.table->broadcast();
+      entry.table->changed(*slot);
     }
+    owned.clear();
   }
 };
 
 thread_local OwnedMutexes ownedMutexes;
 
 }  // namespace
+
+void abandonMutexesOfThisThread() { ownedMutexes.abandonAll(); }
 
 void noteMutexAcquired(ObjectTable& table, ObjectRef ref) {
   ownedMutexes.owned.push_back({&table, ref});

@@ -47,5 +47,7 @@ uint32_t waitingThreads(HANDLE handle);
 // abandoned when it ends.
 void noteMutexAcquired(ObjectTable& table, ObjectRef ref);
 void noteMutexReleased(ObjectTable& table, ObjectRef ref);
+// Abandons what the calling thread still owns; runs when a thread ends.
+void abandonMutexesOfThisThread();
 
 }  // namespace hdk::kernel

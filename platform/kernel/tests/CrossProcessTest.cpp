@@ -12,6 +12,7 @@
 
 #include "HelperProcess.h"
 #include "TempDevice.h"
+#include "Waiting.h"
 #include "win32/kernel.h"
 
 namespace {
@@ -119,6 +120,22 @@ TEST_F(CrossProcess, WaitTimesOutByTheScaledClock) {
   EXPECT_GE(ticks, 10000u);
   EXPECT_GE(realMs, 10000 / 20 - 20);
   EXPECT_LT(realMs, 9000) << "the wait ran on the scaled clock";
+}
+
+TEST_F(CrossProcess, WaiterKilledInsideItsWaitDisturbsNobody) {
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, u"Halcyon Deck IPC GsmAck");
+  HelperProcess victim({"wait-event", "Halcyon Deck IPC GsmAck"});
+  ASSERT_EQ(victim.readLine(), "waiting");
+  ASSERT_TRUE(waitersArrive(event, 1));
+  victim.kill();
+
+  HelperProcess survivor({"wait-event", "Halcyon Deck IPC GsmAck", "60000"});
+  ASSERT_EQ(survivor.readLine(), "waiting");
+  SetEvent(event);
+  EXPECT_EQ(survivor.wait(), 0);
+  SetEvent(event);
+  EXPECT_EQ(WaitForSingleObject(event, 60000), WAIT_OBJECT_0);
+  CloseHandle(event);
 }
 
 std::set<std::string> entriesOf(const char* directory) {
