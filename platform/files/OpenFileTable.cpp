@@ -99,8 +99,11 @@ OpenFileTable::~OpenFileTable() {
 }
 
 bool OpenFileTable::conflicts(const FileIdentity& file, DWORD access, DWORD share) const {
+  // An open for attributes only (no read or write access) neither checks nor
+  // imposes a share mode.
+  if (!(access & (GENERIC_READ | GENERIC_WRITE))) return false;
   for (const auto& e : entries_) {
-    if (!(e.file == file)) continue;
+    if (!(e.file == file) || !(e.access & (GENERIC_READ | GENERIC_WRITE))) continue;
     if ((access & GENERIC_READ) && !(e.share & FILE_SHARE_READ)) return true;
     if ((access & GENERIC_WRITE) && !(e.share & FILE_SHARE_WRITE)) return true;
     if ((e.access & GENERIC_READ) && !(share & FILE_SHARE_READ)) return true;
