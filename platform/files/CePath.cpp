@@ -7,8 +7,7 @@
 
 #include "ObjectStore.h"
 #include "hdk/Device.h"
-#include "hdk/TextFold.h"
-#include "hdk/Utf.h"
+#include "hdk/Text.h"
 #include "win32/errors.h"
 
 namespace hdk {
@@ -40,8 +39,7 @@ bool findEntry(const std::filesystem::path& dir, const std::string& name, const 
   auto folded = foldCase(wideName);
   bool hit = false;
   while (dirent* e = readdir(d)) {
-    auto entry = toUtf16(e->d_name);
-    if (entry && foldCase(*entry) == folded) {
+    if (foldCase(fromUtf8(e->d_name)) == folded) {
       found = e->d_name;
       hit = true;
       break;
@@ -56,7 +54,7 @@ bool findEntry(const std::filesystem::path& dir, const std::string& name, const 
 bool isDeviceName(std::u16string_view name) {
   if (name.size() != 5 || name[4] != u':' || name[3] < u'0' || name[3] > u'9') return false;
   for (size_t i = 0; i < 3; ++i) {
-    char16_t c = foldChar(name[i]);
+    char16_t c = upperCase(name[i]);
     if (c < u'A' || c > u'Z') return false;
   }
   return true;
@@ -98,13 +96,12 @@ DWORD resolveCePath(std::u16string_view cePath, ResolvedPath& out) {
     return ERROR_SUCCESS;
   }
   for (size_t i = 0; i < parts.size(); ++i) {
-    auto name = toUtf8(parts[i]);
-    if (!name) return ERROR_INVALID_NAME;
+    const std::string name = toUtf8(parts[i]);
     bool last = i + 1 == parts.size();
     std::string found;
-    if (!findEntry(at, *name, parts[i], found)) {
+    if (!findEntry(at, name, parts[i], found)) {
       if (!last) return ERROR_PATH_NOT_FOUND;
-      out.host = at / *name;
+      out.host = at / name;
       return ERROR_SUCCESS;
     }
     at /= found;
@@ -129,10 +126,8 @@ bool toCePath(const std::filesystem::path& host, std::u16string& cePath) {
   cePath.clear();
   for (const auto& part : rel) {
     if (part == ".") continue;
-    auto wide = toUtf16(part.string());
-    if (!wide) return false;
     cePath += u'\\';
-    cePath += *wide;
+    cePath += fromUtf8(part.string());
   }
   if (cePath.empty()) cePath = u"\\";
   return true;

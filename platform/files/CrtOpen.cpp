@@ -2,7 +2,7 @@
 #include <cerrno>
 
 #include "hdk/CePath.h"
-#include "hdk/Utf.h"
+#include "hdk/Text.h"
 #include "win32/files.h"
 
 FILE* _wfopen(const WCHAR* fileName, const WCHAR* mode) {
@@ -10,8 +10,8 @@ FILE* _wfopen(const WCHAR* fileName, const WCHAR* mode) {
     errno = EINVAL;
     return nullptr;
   }
-  auto narrowMode = hdk::toUtf8(mode);
-  if (!narrowMode || narrowMode->empty()) {
+  const std::string narrowMode = hdk::toUtf8(mode);
+  if (narrowMode.empty()) {
     errno = EINVAL;
     return nullptr;
   }
@@ -28,7 +28,7 @@ FILE* _wfopen(const WCHAR* fileName, const WCHAR* mode) {
   }
   // The C runtime's "t" (text mode) has no meaning on the host.
   std::string hostMode;
-  for (char c : *narrowMode) {
+  for (char c : narrowMode) {
     if (c != 't') hostMode += c;
   }
   return std::fopen(path.host.c_str(), hostMode.c_str());

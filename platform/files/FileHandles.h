@@ -1,19 +1,18 @@
-// The open files of this process behind their handles. This small table stands
-// in until the kernel's handle table takes file objects; CloseHandle reaches it
-// through closeFile().
+// Open files of this process as objects of the kernel's handle table, so that
+// CloseHandle and handle checks treat them like every other handle.
 #pragma once
 
 #include <memory>
 #include <mutex>
-#include <string>
 
 #include "OpenFileTable.h"
+#include "hdk/Handles.h"
 #include "win32/types.h"
 
 namespace hdk::files {
 
-struct OpenFile {
-  ~OpenFile();  // closes the descriptor and leaves the handheld's open-file table
+struct OpenFile : HandleObject {
+  ~OpenFile() override;  // closes the descriptor and leaves the handheld's open-file table
   int fd = -1;
   DWORD access = 0;
   FileIdentity identity;
@@ -22,9 +21,8 @@ struct OpenFile {
 };
 
 HANDLE addFile(std::shared_ptr<OpenFile> file);
+// Null when the handle is not an open file.
 std::shared_ptr<OpenFile> findFile(HANDLE handle);
-// False when the handle is not an open file of this process.
-bool closeFile(HANDLE handle);
 
 // Ids for the open-file table that are unique within the process.
 uint64_t nextTableHandle();

@@ -1,5 +1,7 @@
 #include "FileTime.h"
 
+#include "hdk/Clock.h"
+
 namespace hdk::files {
 namespace {
 // 1601-01-01 to 1970-01-01 in 100 ns units.
@@ -32,11 +34,8 @@ timespec toTimespec(const FILETIME& time) {
 }
 
 FILETIME now() {
-  // TODO(kernel): take the platform clock once it exists, so that file times
-  // follow a stepped clock in tests.
-  timespec t;
-  clock_gettime(CLOCK_REALTIME, &t);
-  return fromTimespec(t);
+  // The layer's clock, so that file times follow a stepped clock in tests.
+  return fromTicks(hdk::clock::systemTime());
 }
 
 }  // namespace hdk::files

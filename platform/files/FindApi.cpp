@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 #include "FileErrors.h"
@@ -16,23 +15,20 @@
 #include "FileTime.h"
 #include "Wildcard.h"
 #include "hdk/CePath.h"
-#include "hdk/TextFold.h"
-#include "hdk/Utf.h"
+#include "hdk/Handles.h"
+#include "hdk/Text.h"
 #include "win32/files.h"
+#include "win32/kernel.h"
 
 using namespace hdk::files;
 
 namespace {
 
-struct Search {
+struct Search : hdk::HandleObject {
   std::vector<WIN32_FIND_DATAW> found;
   size_t next = 0;
+  std::mutex mutex;
 };
-
-std::mutex guard;
-std::unordered_map<uintptr_t, Search> searches;
-// Search handles are numbered apart from file handles.
-uintptr_t nextHandle = 0x46800000;
 
 bool describe(const std::filesystem::path& host, const std::u16string& name, WIN32_FIND_DATAW& data) {
   struct stat st;
@@ -80,49 +76,44 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) {
     SetLastError(rc);
     return INVALID_HANDLE_VALUE;
   }
-  Search search;
+  auto search = std::make_shared<Search>();
   if (!pattern.empty()) {
     if (DIR* d = opendir(dir.host.c_str())) {
       while (dirent* e = readdir(d)) {
         if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
-        auto name = hdk::toUtf16(e->d_name);
-        if (!name || !matchesWildcard(pattern, *name)) continue;
+        auto name = hdk::fromUtf8(e->d_name);
+        if (!matchesWildcard(pattern, name)) continue;
         WIN32_FIND_DATAW data;
-        if (describe(dir.host / e->d_name, *name, data)) search.found.push_back(data);
+        if (describe(dir.host / e->d_name, name, data)) search->found.push_back(data);
       }
       closedir(d);
     }
   }
-  if (search.found.empty()) {
+  if (search->found.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  std::sort(search.found.begin(), search.found.end(), [](const auto& a, const auto& b) {
+  std::sort(search->found.begin(), search->found.end(), [](const auto& a, const auto& b) {
     return hdk::foldCase(a.cFileName) < hdk::foldCase(b.cFileName);
   });
-  *findData = search.found[0];
-  search.next = 1;
-  std::lock_guard lock(guard);
-  uintptr_t value = nextHandle;
-  nextHandle += 4;
-  searches[value] = std::move(search);
+  *findData = search->found[0];
+  search->next = 1;
+  HANDLE handle = hdk::addHandle(std::move(search));
   SetLastError(ERROR_SUCCESS);
-  return reinterpret_cast<HANDLE>(value);
+  return handle;
 }
 
 BOOL FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW findData) {
-  std::lock_guard lock(guard);
-  auto it = searches.find(reinterpret_cast<uintptr_t>(find));
-  if (it == searches.end()) return failWith(ERROR_INVALID_HANDLE);
+  auto search = hdk::findHandleAs<Search>(find);
+  if (!search) return failWith(ERROR_INVALID_HANDLE);
   if (!findData) return failWith(ERROR_INVALID_PARAMETER);
-  auto& search = it->second;
-  if (search.next >= search.found.size()) return failWith(ERROR_NO_MORE_FILES);
-  *findData = search.found[search.next++];
+  std::lock_guard lock(search->mutex);
+  if (search->next >= search->found.size()) return failWith(ERROR_NO_MORE_FILES);
+  *findData = search->found[search->next++];
   return TRUE;
 }
 
 BOOL FindClose(HANDLE find) {
-  std::lock_guard lock(guard);
-  if (searches.erase(reinterpret_cast<uintptr_t>(find)) == 0) return failWith(ERROR_INVALID_HANDLE);
-  return TRUE;
+  if (!hdk::findHandleAs<Search>(find)) return failWith(ERROR_INVALID_HANDLE);
+  return CloseHandle(find);
 }

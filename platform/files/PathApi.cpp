@@ -12,7 +12,7 @@
 #include "FileTime.h"
 #include "OpenFileTable.h"
 #include "hdk/CePath.h"
-#include "hdk/Utf.h"
+#include "hdk/Text.h"
 #include "win32/files.h"
 
 using namespace hdk::files;
@@ -73,9 +73,9 @@ BOOL move(LPCWSTR existingName, LPCWSTR newName, DWORD flags) {
     // Only the spelling changes: take the new name as typed.
     std::u16string typed(newName);
     auto cut = typed.find_last_of(u"\\/");
-    auto leaf = hdk::toUtf8(cut == std::u16string::npos ? typed : typed.substr(cut + 1));
-    if (!leaf || leaf->empty()) return failWith(ERROR_INVALID_NAME);
-    to.host = to.host.parent_path() / *leaf;
+    const std::string leaf = hdk::toUtf8(cut == std::u16string::npos ? typed : typed.substr(cut + 1));
+    if (leaf.empty()) return failWith(ERROR_INVALID_NAME);
+    to.host = to.host.parent_path() / leaf;
   }
   if (DWORD fault = faultFor(FaultPoint::Rename); fault != ERROR_SUCCESS) return failWith(fault);
   // One rename(2): the target is the old file or the new one at every instant.
@@ -118,7 +118,10 @@ BOOL CopyFileW(LPCWSTR existingName, LPCWSTR newName, BOOL failIfExists) {
   }
   int in = open(from.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (in < 0) return failWith(errorFromErrno(errno));
-  int out = open(to.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  // The copy keeps the host mode, so that a copied program stays runnable.
+  struct stat source;
+  mode_t mode = fstat(in, &source) == 0 ? (source.st_mode & 0777) : 0644;
+  int out = open(to.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
   if (out < 0) {
     close(in);
     return failWith(errorFromErrno(errno));
@@ -147,8 +150,8 @@ BOOL CopyFileW(LPCWSTR existingName, LPCWSTR newName, BOOL failIfExists) {
   }
   if (error == ERROR_SUCCESS) {
     // The copy has the source's attributes and last write time; it was created now.
-    struct stat st;
-    fstat(in, &st);
+    const struct stat& st = source;
+    fchmod(out, mode);
     storeAttributes(out, storedAttributes(in) | FILE_ATTRIBUTE_ARCHIVE);
     storeCreationTime(out, now());
     timespec times[2] = {st.st_atim, st.st_mtim};

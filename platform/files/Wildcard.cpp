@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "hdk/TextFold.h"
+#include "hdk/Text.h"
 
 namespace hdk::files {
 namespace {
@@ -11,7 +11,7 @@ bool match(std::u16string_view p, std::u16string_view n) {
   size_t pi = 0, ni = 0;
   size_t starP = std::u16string_view::npos, starN = 0;
   while (ni < n.size()) {
-    if (pi < p.size() && (p[pi] == u'?' || foldChar(p[pi]) == foldChar(n[ni]))) {
+    if (pi < p.size() && (p[pi] == u'?' || foldCase(p[pi]) == foldCase(n[ni]))) {
       ++pi;
       ++ni;
     } else if (pi < p.size() && p[pi] == u'*') {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "win32/errors.h"
+#include "win32/kernel.h"  // CloseHandle
 #include "win32/types.h"
 
 #define GENERIC_READ 0x80000000u
@@ -67,7 +68,6 @@ DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 BOOL FlushFileBuffers(HANDLE file);
 BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite);
 BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite);
-BOOL CloseHandle(HANDLE object);
 
 BOOL DeleteFileW(LPCWSTR fileName);
 BOOL MoveFileW(LPCWSTR existingName, LPCWSTR newName);
