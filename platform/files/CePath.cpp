@@ -72,8 +72,15 @@ DWORD resolveCePath(std::u16string_view cePath, ResolvedPath& out) {
       parts.pop_back();
     } else {
       if (current.size() > kMaxComponentChars) return ERROR_FILENAME_EXCED_RANGE;
-      for (char16_t c : current) {
+      for (size_t i = 0; i < current.size(); ++i) {
+        char16_t c = current[i];
         if (!validNameChar(c)) return ERROR_INVALID_NAME;
+        // A lone surrogate has no host spelling of its own.
+        if (c >= 0xDC00 && c <= 0xDFFF) return ERROR_INVALID_NAME;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+          if (i + 1 >= current.size() || current[i + 1] < 0xDC00 || current[i + 1] > 0xDFFF) return ERROR_INVALID_NAME;
+          ++i;
+        }
       }
       parts.push_back(current);
     }

@@ -1,5 +1,9 @@
 // The C runtime's file open on CE paths.
+#include <sys/stat.h>
+
 #include <cerrno>
+
+#include "OpenFileTable.h"
 
 #include "hdk/CePath.h"
 #include "hdk/Text.h"
@@ -25,6 +29,21 @@ FILE* _wfopen(const WCHAR* fileName, const WCHAR* mode) {
   if (path.isDirectory) {
     errno = EISDIR;
     return nullptr;
+  }
+  // The C runtime opens sharing reading and writing: it respects the share
+  // modes of the handheld's open files, though its own open is not recorded.
+  if (path.exists) {
+    const bool writes = narrowMode.find_first_of("wa+") != std::string::npos;
+    const bool reads = narrowMode[0] == 'r' || narrowMode.find('+') != std::string::npos;
+    hdk::files::OpenFileTable table;
+    struct stat st;
+    if (table.ok() && stat(path.host.c_str(), &st) == 0 &&
+        table.conflicts({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)},
+                        (reads ? GENERIC_READ : 0) | (writes ? GENERIC_WRITE : 0), FILE_SHARE_READ | FILE_SHARE_WRITE)) {
+      SetLastError(ERROR_SHARING_VIOLATION);
+      errno = EACCES;
+      return nullptr;
+    }
   }
   // The C runtime's "t" (text mode) has no meaning on the host.
   std::string hostMode;

@@ -43,6 +43,14 @@ TEST_F(CePath, ComponentsMatchWithoutCaseAndKeepTheirSpelling) {
   // The handheld has no current folder: a bare path starts at the root.
   EXPECT_EQ(readFile(u"Program Files\\Velmor\\Phone\\HDPrefs.dat"), "prefs");
 
+  // And back from the host: the stored spelling.
+  hdk::ResolvedPath resolved;
+  ASSERT_EQ(hdk::resolveCePath(u"\\PROGRAM FILES\\VELMOR", resolved), static_cast<DWORD>(ERROR_SUCCESS));
+  std::u16string ce;
+  ASSERT_TRUE(hdk::toCePath(resolved.host, ce));
+  EXPECT_EQ(ce, u"\\Program Files\\Velmor");
+  EXPECT_FALSE(hdk::toCePath(device_.path() / "registry.db", ce));
+
   // Latin-1 letters fold as well.
   ASSERT_TRUE(writeFile(u"\\Temp\\R\u00e9sum\u00e9.txt", "x"));
   EXPECT_EQ(readFile(u"\\TEMP\\R\u00c9SUM\u00c9.TXT"), "x");
@@ -59,6 +67,7 @@ TEST_F(CePath, ResolutionErrors) {
       {u"\\Nowhere\\file.txt", ERROR_PATH_NOT_FOUND},
       {u"\\Windows\\a<b.txt", ERROR_INVALID_NAME},
       {u"\\Windows\\a|b", ERROR_INVALID_NAME},
+      {u"\\Windows\\a" + std::u16string(1, char16_t(0xD800)) + u"b", ERROR_INVALID_NAME},
       {u"\\Windows\\" + std::u16string(256, u'n'), ERROR_FILENAME_EXCED_RANGE},
       {u"\\Temp\\" + std::u16string(200, u'a') + u"\\" + std::u16string(60, u'b'), ERROR_FILENAME_EXCED_RANGE},
   };
@@ -109,6 +118,13 @@ TEST_F(CePath, CRuntimeOpenTakesCePaths) {
   EXPECT_STREQ(buffer, "ELF");
   std::fclose(f);
   EXPECT_EQ(_wfopen(u"\\Temp\\Velmor DISK\\missing.dll", u"rb"), nullptr);
+  // An exclusive open elsewhere keeps the C runtime out.
+  HANDLE exclusive = CreateFileW(u"\\Temp\\Velmor DISK\\RadioCore.dll", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                 nullptr);
+  ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(_wfopen(u"\\Temp\\Velmor DISK\\RadioCore.dll", u"rb"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  CloseHandle(exclusive);
   EXPECT_EQ(_wfopen(u"\\Nowhere\\x.log", u"wb"), nullptr);
 }
 
