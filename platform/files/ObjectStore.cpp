@@ -1,8 +1,9 @@
 #include "ObjectStore.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <random>
+#include <mutex>
 
 #include "hdk/Device.h"
 
@@ -14,18 +15,25 @@ const char* const kFreshFolders[] = {
     "My Documents", "Temp", "Program Files",
 };
 
+std::mutex guard;
+std::filesystem::path laidOut;  // the last root this process found laid out
+
 }  // namespace
 
 std::filesystem::path objectStore() {
   auto root = objectStoreRoot();
+  std::lock_guard lock(guard);
+  auto marker = deviceDirectory() / "fs-laid-out";
   std::error_code ec;
-  if (std::filesystem::is_directory(root, ec)) return root;
-  std::random_device random;
-  auto temp = root;
-  temp += ".new-" + std::to_string(getpid()) + "-" + std::to_string(random());
-  for (const char* folder : kFreshFolders) std::filesystem::create_directories(temp / folder, ec);
-  // Another process may have won the race; its store is as good as ours.
-  if (rename(temp.c_str(), root.c_str()) != 0) std::filesystem::remove_all(temp, ec);
+  if (root == laidOut && std::filesystem::exists(marker, ec)) return root;
+  if (!std::filesystem::exists(marker, ec)) {
+    // Several processes may do this at once; making a folder is idempotent and
+    // the marker comes only after every folder exists.
+    for (const char* folder : kFreshFolders) std::filesystem::create_directories(root / folder, ec);
+    int fd = open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) close(fd);
+  }
+  laidOut = root;
   return root;
 }
 

@@ -1,13 +1,13 @@
-// The object store's root folder, laid out as a fresh handheld's on first use.
+// The object store's root folder, with the folders every handheld starts with.
 #pragma once
 
 #include <filesystem>
 
 namespace hdk::files {
 
-// The handheld's fs/ folder; when it does not exist yet it is made complete
-// with the folders every handheld starts with, in one step, so that no
-// process sees a half-made store.
+// The handheld's fs/ folder. The first use on a handheld makes the standard
+// folders (also when a tool already put files into fs/); once that is done, a
+// marker in the handheld's directory keeps a folder the user removed removed.
 std::filesystem::path objectStore();
 
 }  // namespace hdk::files

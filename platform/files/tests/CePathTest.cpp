@@ -10,6 +10,8 @@ namespace {
 class CePath : public FilesFixture {};
 
 TEST_F(CePath, FreshHandheldHasTheStandardFolders) {
+  // A tool may have put the jacket disk into fs/ before any program ran.
+  std::filesystem::create_directories(hdk::objectStoreRoot() / "Velmor Disk");
   for (const char16_t* folder : {u"\\Windows", u"\\My Documents", u"\\Temp", u"\\Program Files",
                                  u"\\Windows\\Start Menu\\Programs", u"\\Windows\\StartUp"}) {
     EXPECT_EQ(GetFileAttributesW(folder), FILE_ATTRIBUTE_DIRECTORY) << std::string(folder, folder + 3);
@@ -24,8 +26,9 @@ TEST_F(CePath, FreshHandheldHasTheStandardFolders) {
   EXPECT_FALSE(SHGetSpecialFolderPath(nullptr, path, 0x7777, FALSE));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 
-  // With create, a folder that was removed is made again.
+  // A removed folder stays removed, until asked for with create.
   ASSERT_TRUE(RemoveDirectoryW(u"\\Windows\\StartUp"));
+  EXPECT_EQ(GetFileAttributesW(u"\\Windows\\StartUp"), INVALID_FILE_ATTRIBUTES);
   ASSERT_TRUE(SHGetSpecialFolderPath(nullptr, path, CSIDL_STARTUP, TRUE));
   EXPECT_EQ(GetFileAttributesW(u"\\Windows\\StartUp"), FILE_ATTRIBUTE_DIRECTORY);
 }
