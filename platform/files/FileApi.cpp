@@ -69,6 +69,8 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD share, LPSECURITY_ATTRI
   if (!path.exists) {
     fd = open(path.host.c_str(), mode | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     created = fd >= 0;
+    // Made meanwhile by something outside the platform's calls.
+    if (!created && errno == EEXIST && disposition == CREATE_NEW) return failOpen(ERROR_FILE_EXISTS);
   }
   if (fd < 0) fd = open(path.host.c_str(), mode | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return failOpen(errorFromErrno(errno));
