@@ -12,6 +12,7 @@
 #include "FileTime.h"
 #include "hdk/CePath.h"
 #include "hdk/DeviceOpen.h"
+#include "hdk/StreamObject.h"
 #include "win32/files.h"
 
 using namespace hdk::files;
@@ -99,7 +100,14 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD share, LPSECURITY_ATTRI
 BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD bytesRead, LPOVERLAPPED) {
   if (bytesRead) *bytesRead = 0;
   auto file = findFile(handle);
-  if (!file) return failWith(ERROR_INVALID_HANDLE);
+  if (!file) {
+    auto stream = hdk::findHandleAs<hdk::StreamObject>(handle);
+    if (!stream) return failWith(ERROR_INVALID_HANDLE);
+    DWORD done = 0;
+    bool ok = stream->read(buffer, toRead, done);
+    if (bytesRead) *bytesRead = done;
+    return ok;
+  }
   if (!(file->access & GENERIC_READ)) return failWith(ERROR_ACCESS_DENIED);
   std::lock_guard lock(file->mutex);
   DWORD done = 0;
@@ -117,7 +125,14 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD bytesRead, LPO
 BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD bytesWritten, LPOVERLAPPED) {
   if (bytesWritten) *bytesWritten = 0;
   auto file = findFile(handle);
-  if (!file) return failWith(ERROR_INVALID_HANDLE);
+  if (!file) {
+    auto stream = hdk::findHandleAs<hdk::StreamObject>(handle);
+    if (!stream) return failWith(ERROR_INVALID_HANDLE);
+    DWORD done = 0;
+    bool ok = stream->write(buffer, toWrite, done);
+    if (bytesWritten) *bytesWritten = done;
+    return ok;
+  }
   if (!(file->access & GENERIC_WRITE)) return failWith(ERROR_ACCESS_DENIED);
   if (DWORD fault = faultFor(FaultPoint::Write); fault != ERROR_SUCCESS) return failWith(fault);
   std::lock_guard lock(file->mutex);
@@ -138,8 +153,14 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD bytesWritte
 DWORD SetFilePointer(HANDLE handle, LONG distance, LPLONG distanceHigh, DWORD method) {
   auto file = findFile(handle);
   if (!file) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return INVALID_SET_FILE_POINTER;
+    DWORD position = INVALID_SET_FILE_POINTER;
+    auto stream = hdk::findHandleAs<hdk::StreamObject>(handle);
+    if (!stream) {
+      SetLastError(ERROR_INVALID_HANDLE);
+    } else if (!stream->seek(distance, method, position)) {
+      position = INVALID_SET_FILE_POINTER;
+    }
+    return position;
   }
   int64_t move = distanceHigh ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh))
                                                       << 32) |
@@ -195,7 +216,10 @@ DWORD GetFileSize(HANDLE handle, LPDWORD sizeHigh) {
 
 BOOL FlushFileBuffers(HANDLE handle) {
   auto file = findFile(handle);
-  if (!file) return failWith(ERROR_INVALID_HANDLE);
+  if (!file) {
+    auto stream = hdk::findHandleAs<hdk::StreamObject>(handle);
+    return stream ? stream->flush() : failWith(ERROR_INVALID_HANDLE);
+  }
   if (DWORD fault = faultFor(FaultPoint::Flush); fault != ERROR_SUCCESS) return failWith(fault);
   if (fsync(file->fd) != 0) return failWith(errorFromErrno(errno));
   return TRUE;

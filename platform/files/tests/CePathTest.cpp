@@ -1,8 +1,12 @@
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "FilesFixture.h"
 #include "hdk/CePath.h"
 #include "hdk/DeviceOpen.h"
+#include "hdk/StreamObject.h"
 #include "win32/shellfolders.h"
 
 namespace {
@@ -137,15 +141,38 @@ TEST_F(CePath, DeviceNamesAreNotFiles) {
               INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEV_NOT_EXIST));
   }
-  // Once the device manager is there, it gets them.
+  // Once the device manager is there, it gets them, and the calls on the
+  // handle it gives reach its stream.
+  struct Echo : hdk::StreamObject {
+    std::string data;
+    bool read(void* buffer, DWORD size, DWORD& done) override {
+      done = static_cast<DWORD>(std::min<size_t>(size, data.size()));
+      std::memcpy(buffer, data.data(), done);
+      data.erase(0, done);
+      return true;
+    }
+    bool write(const void* buffer, DWORD size, DWORD& done) override {
+      data.append(static_cast<const char*>(buffer), size);
+      done = size;
+      return true;
+    }
+  };
   std::u16string asked;
   hdk::setDeviceOpener([&](const std::u16string& name, DWORD, DWORD) {
     asked = name;
-    return reinterpret_cast<HANDLE>(uintptr_t{0x5000});
+    return hdk::addHandle(std::make_shared<Echo>());
   });
-  EXPECT_EQ(CreateFileW(u"HDX1:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
-            reinterpret_cast<HANDLE>(uintptr_t{0x5000}));
+  HANDLE port = CreateFileW(u"HDX1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(port, INVALID_HANDLE_VALUE);
   EXPECT_EQ(asked, u"HDX1:");
+  DWORD n = 0;
+  EXPECT_TRUE(WriteFile(port, "AT\r", 3, &n, nullptr));
+  char reply[8] = {};
+  EXPECT_TRUE(ReadFile(port, reply, sizeof reply, &n, nullptr));
+  EXPECT_EQ(std::string(reply, n), "AT\r");
+  EXPECT_EQ(SetFilePointer(port, 0, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+  EXPECT_TRUE(CloseHandle(port));
   hdk::setDeviceOpener(nullptr);
 
   EXPECT_TRUE(hdk::isDeviceName(u"COM1:"));
