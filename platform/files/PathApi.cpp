@@ -67,7 +67,8 @@ BOOL move(LPCWSTR existingName, LPCWSTR newName, DWORD flags) {
   const bool sameEntry = from.host == to.host;
   if (to.exists && !sameEntry) {
     if (!(flags & MOVEFILE_REPLACE_EXISTING)) return failWith(ERROR_ALREADY_EXISTS);
-    if (from.isDirectory || !replaceable(table, to)) return from.isDirectory ? failWith(ERROR_ACCESS_DENIED) : FALSE;
+    if (from.isDirectory) return failWith(ERROR_ACCESS_DENIED);
+    if (!replaceable(table, to)) return FALSE;
   }
   if (sameEntry) {
     // Only the spelling changes: take the new name as typed.
