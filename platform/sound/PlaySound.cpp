@@ -4,7 +4,7 @@
 
 #include "CePaths.h"
 #include "SoundFiles.h"
-#include "Utf16.h"
+#include "hdk/Text.h"
 #include "WaveFile.h"
 #include "win32/errors.h"
 #include "win32/resources.h"
@@ -32,7 +32,7 @@ std::optional<FoundSound> resourceSound(LPCWSTR name, HMODULE module) {
   HRSRC resource = FindResourceW(module, name, u"WAVE");
   if (!resource) return std::nullopt;
   const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(module, resource)));
-  std::u16string label = IS_INTRESOURCE(name) ? u"#" + hdk::resources::utf8ToUtf16(std::to_string(
+  std::u16string label = IS_INTRESOURCE(name) ? u"#" + hdk::fromUtf8(std::to_string(
                                                           reinterpret_cast<ULONG_PTR>(name)))
                                               : std::u16string(name);
   return FoundSound{label, {data, data + SizeofResource(module, resource)}};

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "SoundFiles.h"
-#include "Utf16.h"
+#include "hdk/Text.h"
 
 namespace hdk::sound {
 namespace {
@@ -59,7 +59,7 @@ std::string hex(DWORD value) {
 
 std::string formatLogLine(const PlayedSound& sound) {
   return std::string(kKinds[sound.kind]) + '\t' + hex(sound.flags) + '\t' + hex(sound.volume) + '\t' +
-         std::to_string(sound.lengthMs) + '\t' + escape(resources::utf16ToUtf8(sound.name));
+         std::to_string(sound.lengthMs) + '\t' + escape(toUtf8(sound.name));
 }
 
 std::optional<PlayedSound> parseLogLine(std::string_view line) {
@@ -86,7 +86,7 @@ std::optional<PlayedSound> parseLogLine(std::string_view line) {
   sound.flags = *flags;
   sound.volume = *volume;
   sound.lengthMs = *length;
-  sound.name = resources::utf8ToUtf16(*name);
+  sound.name = fromUtf8(*name);
   return sound;
 }
 
