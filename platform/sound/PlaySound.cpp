@@ -6,6 +6,7 @@
 #include "SoundFiles.h"
 #include "hdk/Text.h"
 #include "WaveFile.h"
+#include "hdk/Clock.h"
 #include "win32/errors.h"
 #include "win32/resources.h"
 #include "win32/sound.h"
@@ -69,6 +70,9 @@ BOOL PlaySoundW(LPCWSTR sound, HMODULE module, DWORD flags) {
     return FALSE;
   }
   record(PlayedSound::Sound, found->name, flags, *length);
+  // A synchronous sound returns when it has played; a looping one only plays
+  // asynchronously, as the handheld refuses to wait for it forever.
+  if (!(flags & SND_ASYNC) && !(flags & SND_LOOP)) hdk::clock::sleepUntil(hdk::clock::now() + *length);
   return TRUE;
 }
 
