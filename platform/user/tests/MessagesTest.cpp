@@ -105,6 +105,7 @@ TEST_F(Messages, ThreadsSendingToEachOtherAreBothHandled) {
   other.join();
   EXPECT_FALSE(IsWindow(theirs));
   EXPECT_EQ(SendMessageW(theirs, kAnswer, 5, 0), 0);
+  DestroyWindow(mine);
 }
 
 TEST_F(Messages, TimerComesAfterPostedMessagesAndCoalesces) {
