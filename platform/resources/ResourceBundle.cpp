@@ -42,11 +42,7 @@ bool readKey(const std::vector<uint8_t>& bytes, uint32_t raw, ResourceKey& key, 
 
 }  // namespace
 
-ResourceKey ResourceKey::fromName(std::u16string_view text) {
-  std::u16string folded(text);
-  for (auto& c : folded) c = upperCase(c);
-  return {0, std::move(folded)};
-}
+ResourceKey ResourceKey::fromName(std::u16string_view text) { return {0, hdk::upperCase(text)}; }
 
 bool ResourceKey::operator<(const ResourceKey& other) const {
   if (isName() != other.isName()) return !isName();

@@ -147,8 +147,7 @@ UINT RegisterWindowMessageW(LPCWSTR name) {
   }
   static std::mutex guard;
   static std::map<std::pair<std::string, std::u16string>, UINT> known;
-  std::u16string key(name);
-  for (auto& c : key) c = hdk::upperCase(c);
+  std::u16string key = hdk::upperCase(std::u16string_view(name));
   auto device = hdk::deviceDirectory().string();
   std::lock_guard lock(guard);
   if (auto found = known.find({device, key}); found != known.end()) return found->second;

@@ -9,11 +9,7 @@
 namespace hdk::user {
 namespace {
 
-std::u16string folded(std::u16string_view name) {
-  std::u16string out(name);
-  for (auto& c : out) c = upperCase(c);
-  return out;
-}
+std::u16string folded(std::u16string_view name) { return upperCase(name); }
 
 }  // namespace
 
