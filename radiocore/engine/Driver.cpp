@@ -1,0 +1,161 @@
+#include "Driver.h"
+
+#include "CallListRefresh.h"
+#include "LibraryLock.h"
+#include "ResultCodes.h"
+#include "win32/errors.h"
+#include "win32/kernel.h"
+
+namespace {
+
+std::atomic<Driver*> globalDriver{nullptr};
+
+bool isSilentModem(const GSM::Result& result) {
+  return result == GSM::Result(0, ResultCodes::kDeviceNotResponding, GSM::Result::cStringId);
+}
+
+}  // namespace
+
+Driver::Driver(AtPort& channel, AtStreamListener& listener)
+    : stream_(channel, listener), wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+  Driver* none = nullptr;
+  globalDriver.compare_exchange_strong(none, this);
+}
+
+Driver::~Driver() {
+  Driver* self = this;
+  globalDriver.compare_exchange_strong(self, nullptr);
+  // Commands still waiting are deleted without completion, as at library unload.
+  while (Command* command = priority_.takeFirst()) delete command;
+  while (Command* command = normal_.takeFirst()) delete command;
+  if (wake_ != nullptr) CloseHandle(wake_);
+}
+
+Driver* Driver::get() { return globalDriver; }
+
+GSM::Result Driver::enqueue(Command* command, bool priority) {
+  GSM::Result result = getChannelStatus();
+  if (stopRequested_) {
+    // The command is dropped: say so, so that the caller neither waits for a
+    // completion that never comes nor believes it queued. Submit deletes it.
+    return result(ResultCodes::kInvalidStatus, GSM::Result::cStringId);
+  }
+  if (!result.isOk()) return result;
+  LibraryLock lock;
+  PointerArray<Command>& queue = priority ? priority_ : normal_;
+  if (!queue.append(command)) return result(ResultCodes::kNotEnoughMemory, GSM::Result::cStringId);
+  if (!SetEvent(wake_)) {
+    queue.remove(command);
+    return result(GetLastError(), GSM::Result::cSystemError);
+  }
+  result.setCommand(command->getSequenceNumber());
+  return result;
+}
+
+bool Driver::isQueued(int32_t sequenceNumber) const {
+  LibraryLock lock;
+  for (const PointerArray<Command>* queue : {&priority_, &normal_}) {
+    for (int i = 0; i < queue->count(); ++i) {
+      if (queue->at(i)->getSequenceNumber() == sequenceNumber) return true;
+    }
+  }
+  return false;
+}
+
+GSM::Result Driver::getChannelStatus() const {
+  return const_cast<AtStream&>(stream_).getChannel().getOpenStatus();
+}
+
+void Driver::setState(int state) {
+  state_ = state;
+  switch (state) {
+    case cInitializing:
+    case cRunning:
+    case cCrashRecovery:
+    case cCrashTest:
+      if (!stopRequested_) stream_.clearAbort();
+      SetEvent(wake_);
+      break;
+    case cStopped:
+      if (!stopRequested_) stream_.abort();
+      break;
+    default:
+      break;
+  }
+}
+
+void Driver::startRunning() {
+  if (state_ != cInitializing) return;
+  setState(cRunning);
+  submitCallListRefresh();
+}
+
+void Driver::suspend() {
+  if (state_ != cStopped) setState(cStopped);
+}
+
+void Driver::resume(bool test) {
+  if (state_ != cStopped) return;
+  if (!test && !initializationPending_) {
+    setState(cRunning);
+    submitCallListRefresh();
+  } else {
+    setState(cCrashTest);
+  }
+}
+
+void Driver::restartAfterCrash() {
+  if (state_ == cCrashRecovery || state_ == cCrashTest) return;
+  setState(cStopped);
+  setState(cCrashRecovery);
+}
+
+Command* Driver::takeNext(bool normalToo) {
+  LibraryLock lock;
+  Command* command = priority_.takeFirst();
+  if (command == nullptr && normalToo) command = normal_.takeFirst();
+  return command;
+}
+
+void Driver::serveQueues() {
+  while (!stopRequested_ && (state_ == cInitializing || state_ == cRunning)) {
+    Command* command = takeNext(state_ == cRunning);
+    if (command == nullptr) return;
+    Command::run(command, stream_);
+    if (!stopRequested_ && state_ == cRunning && crashDetection_ && isSilentModem(stream_.getResult())) {
+      state_ = cCrashTest;  // directly: the recovery runs next, not the state's effects
+      return;
+    }
+  }
+}
+
+void Driver::flushQueue(bool priority) {
+  for (;;) {
+    Command* command = nullptr;
+    {
+      LibraryLock lock;
+      command = (priority ? priority_ : normal_).takeFirst();
+    }
+    if (command == nullptr) return;
+    if (!stopRequested_ && !command->isDiscardable()) {
+      command->fail(ResultCodes::kDeviceNotResponding, GSM::Result::cStringId);
+      command->markComplete();
+    } else {
+      delete command;
+    }
+  }
+}
+
+void Driver::beginRun() {
+  running_ = true;
+  stopRequested_ = false;
+  crashDetection_ = true;
+}
+
+bool Driver::stop() {
+  if (!running_) return false;
+  stopRequested_ = true;
+  stream_.abort();
+  SetEvent(wake_);
+  return true;
+}

@@ -1,0 +1,78 @@
+// The owner of the AT command channel: runs commands one at a time from two
+// queues (priority and normal) whose use depends on its state.
+//
+// Built so far: the queues, the states and their effects on the stream, and
+// the serving of the queues that the driver thread's loop does after each
+// wake. The thread body, the recovery, the start-up initialisation and
+// DriverThread come with the worker threads and the serial channel.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "AtStream.h"
+#include "Command.h"
+#include "PointerArray.h"
+#include "Result.h"
+#include "win32/types.h"
+
+class Driver {
+ public:
+  enum State {
+    cOutOfOrder = 0,     // not running, or the channel cannot be used
+    cInitializing = 1,   // channel open, modem being initialised: priority queue only
+    cRunning = 2,        // priority first, then normal
+    cStopped = 3,        // suspended or the jacket gone; stream aborted
+    cCrashRecovery = 4,  // the multiplexer reported a modem restart
+    cCrashTest = 5,      // the modem stopped answering
+  };
+
+  // The first driver constructed is the library's one global driver.
+  explicit Driver(AtPort& channel, AtStreamListener& listener = AtStreamListener::library());
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
+  ~Driver();
+
+  static Driver* get();
+
+  GSM::Result enqueue(Command* command, bool priority);
+  bool isQueued(int32_t sequenceNumber) const;
+  AtStream& getStream() { return stream_; }
+  GSM::Result getChannelStatus() const;
+  void enableCrashDetection(bool on) { crashDetection_ = on; }
+  bool isCrashDetectionOn() const { return crashDetection_; }
+
+  int getState() const { return state_; }
+  void setState(int state);
+  void startRunning();
+  void suspend();
+  void resume(bool test);
+  void restartAfterCrash();
+
+  // Runs queued commands while the state allows: priority commands first,
+  // normal ones only in state 2. A silent modem in state 2 with crash
+  // detection on ends the serving in state 5, for the recovery to run.
+  void serveQueues();
+  // Completes each waiting command with 4213, or deletes it when it is
+  // discardable or the driver is stopping.
+  void flushQueue(bool priority);
+
+  // From stop until the next run, commands are refused and flushed ones deleted.
+  void beginRun();
+  bool stop();
+  bool isStopping() const { return stopRequested_; }
+  HANDLE getWakeEvent() const { return wake_; }
+
+ private:
+  Command* takeNext(bool normalToo);
+
+  PointerArray<Command> priority_;
+  PointerArray<Command> normal_;
+  std::atomic<bool> stopRequested_{false};
+  std::atomic<bool> running_{false};
+  AtStream stream_;
+  HANDLE wake_;
+  std::atomic<int> state_{cOutOfOrder};
+  std::atomic<bool> crashDetection_{false};
+  std::atomic<bool> initializationPending_{true};
+};
