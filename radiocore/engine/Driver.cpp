@@ -1,6 +1,8 @@
 #include "Driver.h"
 
+#include "BatteryQuery.h"
 #include "CallListRefresh.h"
+#include "DecimalField.h"
 #include "LibraryLock.h"
 #include "ResultCodes.h"
 #include "win32/errors.h"
@@ -10,6 +12,22 @@ namespace {
 
 std::atomic<Driver*> globalDriver{nullptr};
 
+constexpr char kBasicInitialization[] = "ATE0;+CMEE=1;_QPDI=1;+CSMINS=1;_QBSI=1";
+constexpr int kBasicInitializationAttempts = 2;
+constexpr int kBasicInitializationTimeoutSeconds = 4;
+constexpr int kRegistrationTimeoutSeconds = 5;
+constexpr DWORD kPauseAfterFailedAttemptMs = 2000;
+
+// 27.007 +CREG <stat>: 1 registered, home network; 5 registered, roaming;
+// 4 unknown, which a failed query counts as.
+constexpr int kRegisteredHome = 1;
+constexpr int kRegisteredRoaming = 5;
+constexpr int kRegistrationUnknown = 4;
+
+// Device statuses.
+constexpr int kStatusNotRegistered = 7;
+constexpr int kStatusRegistered = 16;
+
 bool isSilentModem(const GSM::Result& result) {
   return result == GSM::Result(0, ResultCodes::kDeviceNotResponding, GSM::Result::cStringId);
 }
@@ -17,7 +35,7 @@ bool isSilentModem(const GSM::Result& result) {
 }  // namespace
 
 Driver::Driver(AtPort& channel, AtStreamListener& listener)
-    : stream_(channel, listener), wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+    : listener_(listener), stream_(channel, listener), wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
   Driver* none = nullptr;
   globalDriver.compare_exchange_strong(none, this);
 }
@@ -158,4 +176,40 @@ bool Driver::stop() {
   stream_.abort();
   SetEvent(wake_);
   return true;
+}
+
+GSM::Result Driver::initialize(bool withoutRegistration) {
+  for (int attempt = 0; attempt < kBasicInitializationAttempts; ++attempt) {
+    stream_.purge();
+    stream_.writeText(kBasicInitialization).applyManipulator(AtStream::cEndLine);
+    stream_.setTimeout(kBasicInitializationTimeoutSeconds);
+    stream_.finishResponse(AtStream::cAwaitFinalResult);
+    if (stream_.getResult().isOk()) break;
+    Sleep(kPauseAfterFailedAttemptMs);
+  }
+  if (!withoutRegistration && stream_.getResult().isOk()) {
+    stream_.writeText("AT+CREG?").applyManipulator(AtStream::cEndLine);
+    stream_.setTimeout(kRegistrationTimeoutSeconds);
+    AtResponse registration("+CREG:", true);
+    stream_.expect(registration);
+    int mode = 0;
+    int status = kRegistrationUnknown;
+    if (registration.prefixMatcher().isMatched()) {
+      DecimalField(mode, 0).read(stream_);
+      stream_.expectChar(',');
+      DecimalField(status, kRegistrationUnknown).read(stream_);
+      stream_.finishResponse(AtStream::cSkipLine);
+      stream_.finishResponse(AtStream::cAwaitFinalResult);
+    } else {
+      stream_.clearLatch(AtStream::cLatchFinal);
+    }
+    const bool registered = status == kRegisteredHome || status == kRegisteredRoaming;
+    listener_.postDeviceStatus(registered ? kStatusRegistered : kStatusNotRegistered, GSM::Result());
+  }
+  const GSM::Result result = stream_.getResult();
+  if (result.isOk()) {
+    submitBatteryQuery();
+    initializationPending_ = false;
+  }
+  return result;
 }

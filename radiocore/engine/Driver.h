@@ -57,6 +57,13 @@ class Driver {
   // discardable or the driver is stopping.
   void flushQueue(bool priority);
 
+  // The basic initialisation of the modem: echo off, numeric errors and the
+  // vendor's indications, then (unless `withoutRegistration`) the network
+  // registration, reported as device status 16 (registered) or 7. Returns the
+  // stream's result.
+  GSM::Result initialize(bool withoutRegistration);
+  bool isInitializationPending() const { return initializationPending_; }
+
   // From stop until the next run, commands are refused and flushed ones deleted.
   void beginRun();
   bool stop();
@@ -70,6 +77,7 @@ class Driver {
   PointerArray<Command> normal_;
   std::atomic<bool> stopRequested_{false};
   std::atomic<bool> running_{false};
+  AtStreamListener& listener_;
   AtStream stream_;
   HANDLE wake_;
   std::atomic<int> state_{cOutOfOrder};
