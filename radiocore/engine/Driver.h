@@ -42,6 +42,10 @@ class Driver {
   void enableCrashDetection(bool on) { crashDetection_ = on; }
   bool isCrashDetectionOn() const { return crashDetection_; }
 
+  // Whether the port named is the jacket's, by the plug-and-play identity of
+  // the active driver entry that carries that port name.
+  static bool isJacketPort(const WCHAR* portName);
+
   int getState() const { return state_; }
   void setState(int state);
   void startRunning();
