@@ -31,4 +31,14 @@ class AtPort {
 
   virtual void purge() = 0;
   virtual void purgeInput() = 0;
+
+  // The multiplexer driver's control codes on the channel's handle.
+  // Restarts the modem and enables the multiplexer (two attempts); on failure
+  // the open status becomes 4268.
+  virtual bool enableMultiplexer() = 0;
+  virtual GSM::Result disableMultiplexer() = 0;
+  // Blocks until the multiplexer driver reports a critical error or the query
+  // is cancelled (code 0).
+  virtual GSM::Result queryCriticalError(DWORD& code) = 0;
+  virtual GSM::Result cancelCriticalErrorQuery() = 0;
 };

@@ -1,5 +1,6 @@
-// Where the AT stream reports what it meets: device statuses for the device
-// object, and unsolicited result codes for their dispatcher.
+// Where the AT stream and the driver report what they meet: statuses for the
+// device object, the wait cursor of a recovery, and unsolicited result codes
+// for their dispatcher.
 #pragma once
 
 #include "Result.h"
@@ -12,11 +13,14 @@ class AtStreamListener {
 
   // A device status code, or 0 with the failure that closed the channel.
   virtual void postDeviceStatus(int status, const GSM::Result& failure) = 0;
+  // A network registration status: network 0 GSM, 1 GPRS.
+  virtual void postNetStatus(int network, int status) = 0;
+  virtual void postWaitCursor(bool show) = 0;
   // An unsolicited result code met while waiting for an answer; the
   // dispatcher reads the rest of its line from the stream.
   virtual void dispatchUnsolicited(AtStream& stream, int keywordIndex) = 0;
 
-  // The library's own listener: posts a DeviceStatusEvent and calls
-  // dispatchUnsolicited.
+  // The library's own listener: posts the events (DeviceStatusEvent,
+  // NetStatusEvent, WaitCursorEvent) and calls dispatchUnsolicited.
   static AtStreamListener& library();
 };

@@ -3,6 +3,9 @@
 #include "BatteryQuery.h"
 #include "CallListRefresh.h"
 #include "DecimalField.h"
+#include "DeviceStatus.h"
+#include "SleepState.h"
+#include "DataSessions.h"
 #include "LibraryLock.h"
 #include "ResultCodes.h"
 #include "win32/errors.h"
@@ -24,9 +27,21 @@ constexpr int kRegisteredHome = 1;
 constexpr int kRegisteredRoaming = 5;
 constexpr int kRegistrationUnknown = 4;
 
+constexpr WCHAR kAtPortName[] = u"HDX2:";
+constexpr int kRecoveryTimeoutSeconds = 5;
+constexpr DWORD kPauseAfterMultiplexerRestartMs = 2000;
+constexpr char kEscape = 0x1B;
+
 // Device statuses.
+constexpr int kStatusNotResponding = 1;
 constexpr int kStatusNotRegistered = 7;
+constexpr int kStatusBackInService = 9;
 constexpr int kStatusRegistered = 16;
+
+// Networks and the 27.007 registration status "not registered".
+constexpr int kNetworkGsm = 0;
+constexpr int kNetworkGprs = 1;
+constexpr int kNotRegistered = 0;
 
 bool isSilentModem(const GSM::Result& result) {
   return result == GSM::Result(0, ResultCodes::kDeviceNotResponding, GSM::Result::cStringId);
@@ -35,12 +50,14 @@ bool isSilentModem(const GSM::Result& result) {
 }  // namespace
 
 Driver::Driver(AtPort& channel, AtStreamListener& listener)
-    : listener_(listener), stream_(channel, listener), wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+    : listener_(listener), stream_(channel, listener), wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+      driverThread_(*this, channel, listener) {
   Driver* none = nullptr;
   globalDriver.compare_exchange_strong(none, this);
 }
 
 Driver::~Driver() {
+  stopAndWait();
   Driver* self = this;
   globalDriver.compare_exchange_strong(self, nullptr);
   // Commands still waiting are deleted without completion, as at library unload.
@@ -135,16 +152,17 @@ Command* Driver::takeNext(bool normalToo) {
   return command;
 }
 
-void Driver::serveQueues() {
+bool Driver::serveQueues() {
   while (!stopRequested_ && (state_ == cInitializing || state_ == cRunning)) {
     Command* command = takeNext(state_ == cRunning);
-    if (command == nullptr) return;
+    if (command == nullptr) return false;
     Command::run(command, stream_);
     if (!stopRequested_ && state_ == cRunning && crashDetection_ && isSilentModem(stream_.getResult())) {
       state_ = cCrashTest;  // directly: the recovery runs next, not the state's effects
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 void Driver::flushQueue(bool priority) {
@@ -168,6 +186,86 @@ void Driver::beginRun() {
   running_ = true;
   stopRequested_ = false;
   crashDetection_ = true;
+}
+
+void Driver::failStart() {
+  stream_.close();
+  stopRequested_ = true;
+  running_ = false;
+  state_ = cOutOfOrder;
+}
+
+void Driver::run() {
+  beginRun();
+  stream_.open(kAtPortName, true);
+  if (stream_.getChannel().isClosed()) {
+    // The stream has reported the channel's failure.
+    stream_.close();
+    running_ = false;
+    state_ = cOutOfOrder;
+    return;
+  }
+  setState(cInitializing);
+  if (!driverThread_.start().isOk() || !unsolicitedThread_.start().isOk() || !initialize(false).isOk()) {
+    failStart();
+  }
+  while (!stopRequested_) {
+    WaitForSingleObject(wake_, INFINITE);
+    if (stopRequested_) break;
+    if (state_ == cCrashRecovery || state_ == cCrashTest) recover();
+    while (serveQueues()) recover();
+  }
+  state_ = cOutOfOrder;
+  flushQueue(true);
+  flushQueue(false);
+  driverThread_.stopAndWait();
+  unsolicitedThread_.stopAndWait();
+  stream_.close();
+  running_ = false;
+}
+
+void Driver::recover() {
+  if (SleepState::get().takeEscapeRequest()) {
+    // Leaves a text input the modem may still be in (27.005: ESC cancels it).
+    stream_.purge();
+    stream_.writeChar(kEscape).applyManipulator(AtStream::cFlush);
+    stream_.setTimeout(kRecoveryTimeoutSeconds);
+    stream_.finishResponse(AtStream::cAwaitFinalResult);
+  }
+  if (state_ == cCrashTest) {
+    stream_.purge();
+    stream_.writeText("AT").applyManipulator(AtStream::cEndLine);
+    stream_.setTimeout(kRecoveryTimeoutSeconds);
+    stream_.finishResponse(AtStream::cAwaitFinalResult);
+    if (SleepState::get().isAsleep()) return;
+    if (stream_.getResult().isOk() && (!initializationPending_ || initialize(true).isOk())) {
+      setState(cInitializing);
+      listener_.postDeviceStatus(kStatusBackInService, GSM::Result());
+      return;
+    }
+  }
+  if (stopRequested_ || getDeviceStatus() == kStatusNotResponding) return;
+  const bool crashTest = state_ == cCrashTest;
+  listener_.postWaitCursor(true);
+  GSM::Statistics::endSession();
+  listener_.postNetStatus(kNetworkGsm, kNotRegistered);
+  listener_.postNetStatus(kNetworkGprs, kNotRegistered);
+  SleepState::get().reset();
+  flushQueue(true);
+  unsolicitedThread_.stopAndWait();
+  if (crashTest) stream_.getChannel().disableMultiplexer();
+  int outcome = kStatusNotResponding;
+  if (stream_.getChannel().enableMultiplexer()) {
+    if (unsolicitedThread_.start().isOk()) {
+      setState(cInitializing);
+      Sleep(kPauseAfterMultiplexerRestartMs);
+      if (state_ == cInitializing && !stopRequested_ && initialize(true).isOk()) outcome = kStatusBackInService;
+    } else {
+      failStart();
+    }
+  }
+  listener_.postDeviceStatus(outcome, GSM::Result());
+  listener_.postWaitCursor(false);
 }
 
 bool Driver::stop() {

@@ -1,10 +1,9 @@
 // The owner of the AT command channel: runs commands one at a time from two
 // queues (priority and normal) whose use depends on its state.
 //
-// Built so far: the queues, the states and their effects on the stream, and
-// the serving of the queues that the driver thread's loop does after each
-// wake. The thread body, the recovery, the start-up initialisation and
-// DriverThread come with the worker threads and the serial channel.
+// The driver thread opens "HDX2:" with the multiplexer, starts DriverThread
+// and the unsolicited reader, initialises the modem and then serves the queues
+// after every wake; a modem that stops answering is tested and recovered.
 #pragma once
 
 #include <atomic>
@@ -12,11 +11,14 @@
 
 #include "AtStream.h"
 #include "Command.h"
+#include "DriverThread.h"
 #include "PointerArray.h"
 #include "Result.h"
+#include "Thread.h"
+#include "UnsolicitedThread.h"
 #include "win32/types.h"
 
-class Driver {
+class Driver : public Thread {
  public:
   enum State {
     cOutOfOrder = 0,     // not running, or the channel cannot be used
@@ -31,7 +33,11 @@ class Driver {
   explicit Driver(AtPort& channel, AtStreamListener& listener = AtStreamListener::library());
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;
-  ~Driver();
+  ~Driver() override;
+
+  // The driver thread's body and its stop (see Thread).
+  void run() override;
+  bool stop() override;
 
   static Driver* get();
 
@@ -55,8 +61,11 @@ class Driver {
 
   // Runs queued commands while the state allows: priority commands first,
   // normal ones only in state 2. A silent modem in state 2 with crash
-  // detection on ends the serving in state 5, for the recovery to run.
-  void serveQueues();
+  // detection on ends the serving in state 5 (true), for the recovery to run.
+  bool serveQueues();
+  // In state 4 or 5: tests the modem (state 5) and restarts the multiplexer
+  // and the modem when needed.
+  void recover();
   // Completes each waiting command with 4213, or deletes it when it is
   // discardable or the driver is stopping.
   void flushQueue(bool priority);
@@ -70,12 +79,13 @@ class Driver {
 
   // From stop until the next run, commands are refused and flushed ones deleted.
   void beginRun();
-  bool stop();
   bool isStopping() const { return stopRequested_; }
   HANDLE getWakeEvent() const { return wake_; }
 
  private:
   Command* takeNext(bool normalToo);
+  // Ends the driver as a failed start does: the loop does not run.
+  void failStart();
 
   PointerArray<Command> priority_;
   PointerArray<Command> normal_;
@@ -87,4 +97,6 @@ class Driver {
   std::atomic<int> state_{cOutOfOrder};
   std::atomic<bool> crashDetection_{false};
   std::atomic<bool> initializationPending_{true};
+  DriverThread driverThread_;
+  UnsolicitedThread unsolicitedThread_;
 };
