@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "AtAnswer.h"
 #include "FrameEncoder.h"
 
 namespace chanmux {
@@ -45,6 +46,7 @@ MPXHead::MPXHead(SerialLine& line, MuxEnvironment& environment, TraceLog& trace)
       decoder_(*this),
       dlcAnswerSignal_(environment.createSignal(false, false)),
       mscResponseSignal_(environment.createSignal(false, false)),
+      atAnswerSignal_(environment.createSignal(false, false)),
       controlSignal_(environment.createSignal(false, false)),
       flagSignal_(environment.createSignal(false, false)),
       flagSeenSignal_(environment.createSignal(false, false)) {
@@ -544,6 +546,7 @@ void MPXHead::dataFrameReceived(uint8_t dlci, std::span<const uint8_t> informati
   }
   // Only the channel the handle has selected reaches its reader.
   if (handle->currentDlci() != dlci || information.empty()) return;
+  if (captureAtAnswer(*handle, dlci, information)) return;
   bool flowOff = false;
   const size_t dropped = handle->deliver(information, flowOff);
   if (dropped > 0) {
@@ -568,6 +571,84 @@ void MPXHead::queueControlWork(ControlWork work) {
     controlWork_.push_back(std::move(work));
   }
   controlSignal_->set();
+}
+
+// ---- AT executor ---------------------------------------------------------
+
+bool MPXHead::captureAtAnswer(const MPXOpenHead& handle, uint8_t dlci, std::span<const uint8_t> information) {
+  std::lock_guard lock(awaitMutex_);
+  if (!atCapturing_ || atCaptureHandle_ != &handle || atCaptureDlci_ != dlci) return false;
+  if (atCapture_.size() + information.size() > kMaxAtAnswer) return false;  // not an answer: the reader's data
+  atCapture_.insert(atCapture_.end(), information.begin(), information.end());
+  atAnswerSignal_->set();
+  return true;
+}
+
+void MPXHead::endAtCapture(MPXOpenHead& handle, size_t consumed) {
+  std::vector<uint8_t> rest;
+  {
+    std::lock_guard lock(awaitMutex_);
+    atCapturing_ = false;
+    atCaptureHandle_ = nullptr;
+    if (consumed < atCapture_.size()) rest.assign(atCapture_.begin() + static_cast<std::ptrdiff_t>(consumed), atCapture_.end());
+    atCapture_.clear();
+  }
+  if (rest.empty()) return;
+  bool flowOff = false;
+  handle.deliver(rest, flowOff);
+}
+
+AtResult MPXHead::ExecuteATa(MPXOpenHead& handle, std::span<const uint8_t> command, uint32_t timeoutMs) {
+  if (!channelsEstablished_) return AtResult::Failed;
+  std::lock_guard executor(atExecutorMutex_);
+  {
+    std::lock_guard lock(awaitMutex_);
+    atCapture_.clear();
+    atCaptureHandle_ = &handle;
+    atCaptureDlci_ = handle.currentDlci();
+    atCapturing_ = timeoutMs != 0;
+    atAnswerSignal_->reset();
+  }
+  if (channelWrite(handle, command) != static_cast<int>(command.size())) {
+    trace_.error("ExecuteATa: internalSend failed.");
+    endAtCapture(handle, 0);
+    return AtResult::Failed;
+  }
+  if (timeoutMs == 0) return AtResult::NotAwaited;
+  const uint32_t start = environment_.tickCount();
+  for (;;) {
+    AtAnswer answer;
+    bool anything = false;
+    {
+      std::lock_guard lock(awaitMutex_);
+      answer = classifyAtAnswer(atCapture_);
+      anything = !atCapture_.empty();
+    }
+    if (answer.result != AtResult::NotAwaited) {
+      endAtCapture(handle, answer.consumed);
+      return answer.result;
+    }
+    const uint32_t elapsed = environment_.tickCount() - start;
+    if (elapsed >= timeoutMs || !atAnswerSignal_->wait(timeoutMs - elapsed)) {
+      trace_.error("ExecuteATa: response timed out.");
+      // An answer without a final result is not ours to keep.
+      endAtCapture(handle, 0);
+      return anything ? AtResult::NotAwaited : AtResult::Failed;
+    }
+  }
+}
+
+AtResult MPXHead::ExecuteAT(MPXOpenHead& handle, std::u16string_view command, uint32_t timeoutMs) {
+  // The command goes out in the system code page through a 128-octet buffer.
+  std::vector<uint8_t> octets;
+  for (char16_t c : command) {
+    if (c > 0xFF || octets.size() == 127) {
+      trace_.error("ExecuteAT: GPRS setup command conversion failed.");
+      return AtResult::Failed;
+    }
+    octets.push_back(static_cast<uint8_t>(c));
+  }
+  return ExecuteATa(handle, octets, timeoutMs);
 }
 
 // ---- control thread ------------------------------------------------------

@@ -17,8 +17,10 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string_view>
 #include <vector>
 
+#include "AtAnswer.h"
 #include "ControlMessage.h"
 #include "CriticalErrorReport.h"
 #include "FrameDecoder.h"
@@ -73,6 +75,15 @@ class MPXHead : private FrameSink {
   // The dial-up port's channels go back to AT after a firmware crash.
   void dropDialUpConnections();
 
+  // The AT executor: sends a command line on the handle's current channel and
+  // waits up to the time-out for its final result (0: do not wait). The answer
+  // is taken aside as it arrives, over as many frames as it needs, so what the
+  // port's reader had not read yet stays its own; what follows the final
+  // result goes to the reader.
+  AtResult ExecuteATa(MPXOpenHead& handle, std::span<const uint8_t> command, uint32_t timeoutMs);
+  // The same for a UTF-16 command; characters beyond Latin-1 fail it.
+  AtResult ExecuteAT(MPXOpenHead& handle, std::u16string_view command, uint32_t timeoutMs);
+
   // One turn of the control and flags threads: wait for work, do it.
   bool ControlThreadStep(uint32_t timeoutMs);
   bool FlagsThreadStep(uint32_t timeoutMs);
@@ -121,6 +132,8 @@ class MPXHead : private FrameSink {
   void mscResponseReceived(const ControlMessage& message);
   void crashRestartReceived();
   void queueControlWork(ControlWork work);
+  bool captureAtAnswer(const MPXOpenHead& handle, uint8_t dlci, std::span<const uint8_t> information);
+  void endAtCapture(MPXOpenHead& handle, size_t consumed);
 
   bool writeFrame(std::span<const uint8_t> frame);
   bool sendControlMessage(const std::vector<uint8_t>& message);
@@ -174,6 +187,15 @@ class MPXHead : private FrameSink {
   uint8_t mscSignalsSent_ = 0;
   std::unique_ptr<MuxSignal> dlcAnswerSignal_;
   std::unique_ptr<MuxSignal> mscResponseSignal_;
+
+  // The AT executor's answer, captured from the read thread.
+  static constexpr size_t kMaxAtAnswer = 512;
+  std::mutex atExecutorMutex_;
+  bool atCapturing_ = false;  // guarded by awaitMutex_, as the capture
+  const MPXOpenHead* atCaptureHandle_ = nullptr;
+  uint8_t atCaptureDlci_ = 0;
+  std::vector<uint8_t> atCapture_;
+  std::unique_ptr<MuxSignal> atAnswerSignal_;
 
   std::mutex controlMutex_;
   std::deque<ControlWork> controlWork_;

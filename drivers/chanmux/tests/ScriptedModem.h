@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -84,6 +85,9 @@ class ScriptedModem : public SerialLine {
   std::set<uint8_t> refusedDlcis;  // SABM answered with DM
   int wakeUpFlagAnswers = 0;       // how many flag bursts get one flag back
   std::vector<uint8_t> afterNextMsc;  // sent when the next MSC command arrives
+  // Answers to command lines, each part in a frame of its own.
+  std::map<std::string, std::vector<std::string>> atAnswers;
+  std::vector<std::pair<uint8_t, std::string>> received;  // data frames: DLCI and text
   std::vector<std::vector<uint8_t>> writes;
   std::deque<uint8_t> pending;
 
@@ -102,6 +106,12 @@ class ScriptedModem : public SerialLine {
     if (control == 0x3F && !silentDlcis.count(dlci)) toHandheld(refusedDlcis.count(dlci) ? modemDm(dlci) : modemUa(dlci));
     if (control == 0x53 && !silentDlcis.count(dlci)) toHandheld(modemUa(dlci));
     // An MSC command on the control channel is answered with its echo.
+    if (control == 0xEF && dlci != 0) {
+      const std::string line(w.begin() + 4, w.end() - 2);
+      received.emplace_back(dlci, line);
+      if (auto it = atAnswers.find(line); it != atAnswers.end())
+        for (const auto& part : it->second) toHandheld(modemData(dlci, bytes(part)));
+    }
     if (control == 0xEF && dlci == 0 && w.size() >= 11 && w[4] == 0xE3) {
       toHandheld(afterNextMsc);
       afterNextMsc.clear();
