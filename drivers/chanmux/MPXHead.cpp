@@ -370,14 +370,29 @@ int MPXHead::channelWrite(MPXOpenHead& handle, std::span<const uint8_t> data) {
   size_t sent = 0;
   if (!HDLCWrite(addressFor(handle.currentDlci(), true), kUih, data, &sent)) {
     trace_.error("MPX_Write: HDLC write failed");
+    countSent(handle, sent);
     return sent > 0 ? static_cast<int>(sent) : -1;
   }
+  countSent(handle, sent);
   return static_cast<int>(sent);
+}
+
+void MPXHead::countSent(const MPXOpenHead& handle, size_t octets) {
+  switch (handle.selectedChannel()) {
+    case Channel::GsmData: counters_.add(TrafficCounters::GsmSent, static_cast<uint32_t>(octets)); break;
+    case Channel::GprsData: counters_.add(TrafficCounters::GprsSent, static_cast<uint32_t>(octets)); break;
+    case Channel::At: break;
+  }
 }
 
 size_t MPXHead::read(MPXOpenHead& handle, std::span<uint8_t> out) {
   bool flowOn = false;
   const size_t n = handle.ReadData(out, flowOn);
+  switch (handle.selectedChannel()) {
+    case Channel::GsmData: counters_.add(TrafficCounters::GsmReceived, static_cast<uint32_t>(n)); break;
+    case Channel::GprsData: counters_.add(TrafficCounters::GprsReceived, static_cast<uint32_t>(n)); break;
+    case Channel::At: break;
+  }
   if (flowOn) {
     ControlWork work;
     work.kind = ControlWork::Kind::FlowControl;

@@ -29,6 +29,7 @@
 #include "MuxEnvironment.h"
 #include "SerialLine.h"
 #include "TraceLog.h"
+#include "TrafficCounters.h"
 
 namespace chanmux {
 
@@ -89,6 +90,7 @@ class MPXHead : private FrameSink {
   bool FlagsThreadStep(uint32_t timeoutMs);
 
   CriticalErrorReport& criticalErrors() { return criticalErrors_; }
+  TrafficCounters& counters() { return counters_; }
 
   bool multiplexerMode() const { return multiplexerMode_; }
   void setMultiplexerMode(bool on) { multiplexerMode_ = on; }
@@ -102,6 +104,7 @@ class MPXHead : private FrameSink {
   bool gprsActive() const { return gprsActive_; }
   void setGprsActive(bool on) { gprsActive_ = on; }
   void setDialUpAtDlci(uint8_t dlci) { dialUpAtDlci_ = dlci; }
+  uint8_t dialUpAtDlci() const { return dialUpAtDlci_; }
   void setExiting() { exiting_ = true; }
   // Octets dropped because a handle's buffer was full.
   uint64_t droppedOctets() const { return droppedOctets_; }
@@ -136,6 +139,7 @@ class MPXHead : private FrameSink {
   void endAtCapture(MPXOpenHead& handle, size_t consumed);
 
   bool writeFrame(std::span<const uint8_t> frame);
+  void countSent(const MPXOpenHead& handle, size_t octets);
   bool sendControlMessage(const std::vector<uint8_t>& message);
   bool sendModemStatus(uint8_t dlci, uint8_t signals);
   DlcAnswer awaitDlcAnswer(uint8_t dlci, uint8_t control, uint32_t firstMs, uint32_t secondMs);
@@ -152,6 +156,7 @@ class MPXHead : private FrameSink {
   MuxEnvironment& environment_;
   TraceLog& trace_;
   CriticalErrorReport criticalErrors_;
+  TrafficCounters counters_;
   FrameDecoder decoder_;
   size_t n1_ = kDefaultN1;
 

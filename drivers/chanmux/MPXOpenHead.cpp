@@ -133,3 +133,17 @@ uint32_t MPXOpenHead::takeEvents() {
 }
 
 }  // namespace chanmux
+
+namespace chanmux {
+
+void MPXOpenHead::setSavedWrite(std::span<const uint8_t> octets) {
+  std::lock_guard lock(mutex_);
+  savedWrite_.assign(octets.begin(), octets.end());
+}
+
+std::vector<uint8_t> MPXOpenHead::savedWrite() const {
+  std::lock_guard lock(mutex_);
+  return savedWrite_;
+}
+
+}  // namespace chanmux

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <vector>
 
 #include "ControlMessage.h"
 #include "MuxEnvironment.h"
@@ -72,6 +73,11 @@ class MPXOpenHead {
   void addEvents(uint32_t events);
   uint32_t takeEvents();
 
+  // The last line written on the dial-up AT channel that was neither a dial
+  // nor "ATX": it is replayed after the modem reset that precedes a dial.
+  void setSavedWrite(std::span<const uint8_t> octets);
+  std::vector<uint8_t> savedWrite() const;
+
   MuxSignal& readSignal() { return *readSignal_; }
   MuxSignal& commSignal() { return *commSignal_; }
 
@@ -88,6 +94,7 @@ class MPXOpenHead {
   bool flowedOff_ = false;
   uint32_t pendingEvents_ = 0;
   ReceiveRing ring_;
+  std::vector<uint8_t> savedWrite_;
   std::unique_ptr<MuxSignal> readSignal_;  // manual: set while data is buffered
   std::unique_ptr<MuxSignal> commSignal_;  // manual
 };

@@ -11,9 +11,9 @@ namespace chanmux::testing {
 
 constexpr uint8_t kSignalsSent = kV24Rtc | kV24Rtr | kV24Dv;
 
-class MultiplexerFixture : public ::testing::Test {
- protected:
-  MultiplexerFixture() { environment.attach(head, modem); }
+// A plain object, so that a table of cases can build one per case.
+struct MultiplexerRig {
+  MultiplexerRig() { environment.attach(head, modem); }
 
   // The ports as the driver opens them: HDX1:, HDX2:, then the dial-up port.
   void openPorts() {
@@ -47,5 +47,7 @@ class MultiplexerFixture : public ::testing::Test {
   std::shared_ptr<MPXOpenHead> hdx1, hdx2, com;
   size_t mark = 0;
 };
+
+class MultiplexerFixture : public ::testing::Test, public MultiplexerRig {};
 
 }  // namespace chanmux::testing

@@ -90,6 +90,7 @@ class ScriptedModem : public SerialLine {
   std::vector<std::pair<uint8_t, std::string>> received;  // data frames: DLCI and text
   std::vector<std::vector<uint8_t>> writes;
   std::deque<uint8_t> pending;
+  std::map<uint8_t, std::string> lines;  // unfinished command line per DLCI
 
  private:
   void answer(const std::vector<uint8_t>& w) {
@@ -107,10 +108,14 @@ class ScriptedModem : public SerialLine {
     if (control == 0x53 && !silentDlcis.count(dlci)) toHandheld(modemUa(dlci));
     // An MSC command on the control channel is answered with its echo.
     if (control == 0xEF && dlci != 0) {
-      const std::string line(w.begin() + 4, w.end() - 2);
+      // A command line may come in several frames; the modem acts on its CR.
+      std::string& line = lines[dlci];
+      line.append(w.begin() + 4, w.end() - 2);
+      if (line.empty() || line.back() != '\r') return;
       received.emplace_back(dlci, line);
       if (auto it = atAnswers.find(line); it != atAnswers.end())
         for (const auto& part : it->second) toHandheld(modemData(dlci, bytes(part)));
+      line.clear();
     }
     if (control == 0xEF && dlci == 0 && w.size() >= 11 && w[4] == 0xE3) {
       toHandheld(afterNextMsc);
