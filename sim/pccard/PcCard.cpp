@@ -56,7 +56,7 @@ bool PcCard::writeAttribute(uint32_t address, uint8_t value) {
         resetProgress_ = value == kResetSequence[0] ? 1 : 0;
       }
       if (resetProgress_ == std::size(kResetSequence)) {
-        resetProgress_ = value == kResetSequence[0] ? 1 : 0;
+        resetProgress_ = 0;
         crashMarker_ = false;
         resetModem = image_.modem != nullptr;
       }
