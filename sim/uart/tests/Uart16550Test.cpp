@@ -300,7 +300,8 @@ TEST_F(UartTest, DriverInterruptRoutineExchangesALineWithAnEchoingPeer) {
   uart.write(FCR, 0x87);
   uart.write(MCR, MCR_OUT2 | MCR_DTR | MCR_RTS);
   uart.write(IER, 0x0F);
-  for (int i = 0; i < 100; ++i) clock.advance(200us);
+  // One long step: the echo and the interrupts still happen character by character.
+  clock.advance(20ms);
   EXPECT_EQ(peer.received(), bytes(toSend));
   EXPECT_EQ(heard, toSend);
 }
