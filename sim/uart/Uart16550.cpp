@@ -473,7 +473,8 @@ void Uart16550::pump() {
     if (stopping_) break;
     Duration now = clock_.now();
     Duration wait = kIdlePoll;
-    if (auto deadline = nextDeadline(lineTime_)) wait = std::clamp(*deadline - now, Duration::zero(), wait);
+    if (auto deadline = nextDeadline(lineTime_))
+      wait = std::clamp(clock_.hostSpan(*deadline - now), Duration::zero(), wait);
     if (wait > Duration::zero()) wake_.wait_for(lock, wait);
   }
 }
