@@ -13,56 +13,75 @@ void PcCardSocket::setEventListener(EventListener listener) {
 }
 
 void PcCardSocket::insert(std::shared_ptr<PcCard> card) {
+  std::shared_ptr<PcCard> unpowered, powered;
   {
     std::lock_guard lock(mutex_);
     if (card_) {
-      if (!suspended_) card_->powerOff();
+      if (!suspended_) {
+        unpowered = card_;
+        events_.push_back(CARD_REMOVAL);
+      }
       card_.reset();
-      if (!suspended_) events_.push_back(CARD_REMOVAL);
     }
     card_ = std::move(card);
     if (!suspended_ && card_) {
-      card_->powerOn();
+      powered = card_;
       events_.push_back(CARD_INSERTION);
     }
   }
+  switchPower(unpowered, powered);
   deliver();
 }
 
 void PcCardSocket::remove() {
+  std::shared_ptr<PcCard> unpowered;
   {
     std::lock_guard lock(mutex_);
     if (!card_) return;
-    card_->powerOff();
+    if (!suspended_) {
+      unpowered = card_;
+      events_.push_back(CARD_REMOVAL);
+    }
     card_.reset();
-    if (!suspended_) events_.push_back(CARD_REMOVAL);
   }
+  switchPower(unpowered, nullptr);
   deliver();
 }
 
 void PcCardSocket::suspend() {
+  std::shared_ptr<PcCard> unpowered;
   {
     std::lock_guard lock(mutex_);
     if (suspended_) return;
     events_.push_back(PM_SUSPEND);
     suspended_ = true;
     detectedAtSuspend_ = card_ != nullptr;
-    if (card_) card_->powerOff();
+    unpowered = card_;
   }
+  switchPower(unpowered, nullptr);
   deliver();
 }
 
 void PcCardSocket::resume() {
+  std::shared_ptr<PcCard> powered;
   {
     std::lock_guard lock(mutex_);
     if (!suspended_) return;
     suspended_ = false;
-    if (card_) card_->powerOn();
+    powered = card_;
     if (detectedAtSuspend_ || card_) events_.push_back(CARD_REMOVAL);
     events_.push_back(PM_RESUME);
     if (card_) events_.push_back(CARD_INSERTION);
   }
+  switchPower(nullptr, powered);
   deliver();
+}
+
+// Outside the lock: a card's UART resets on power and may call its interrupt
+// routine, which reads the slot again.
+void PcCardSocket::switchPower(const std::shared_ptr<PcCard>& off, const std::shared_ptr<PcCard>& on) {
+  if (off) off->powerOff();
+  if (on) on->powerOn();
 }
 
 bool PcCardSocket::cardDetected() const {
@@ -123,24 +142,29 @@ std::optional<std::vector<uint8_t>> PcCardSocket::readCis() const {
 }
 
 // Events reach the listener with no lock held and in order, so a listener may
-// read the card at once; one raised from inside the listener follows after it.
+// use the slot at once. One thread delivers at a time; an event raised
+// meanwhile (also from inside the listener) is handed on after the current one.
 void PcCardSocket::deliver() {
-  if (deliveringThread_.load() == std::this_thread::get_id()) return;
-  std::lock_guard delivering(deliverMutex_);
-  deliveringThread_ = std::this_thread::get_id();
+  {
+    std::lock_guard lock(mutex_);
+    if (delivering_) return;
+    delivering_ = true;
+  }
   for (;;) {
     uint8_t event;
     EventListener listener;
     {
       std::lock_guard lock(mutex_);
-      if (events_.empty()) break;
+      if (events_.empty()) {
+        delivering_ = false;
+        return;
+      }
       event = events_.front();
       events_.pop_front();
       listener = listener_;
     }
     if (listener) listener(event);
   }
-  deliveringThread_ = std::thread::id{};
 }
 
 }  // namespace hdk::sim

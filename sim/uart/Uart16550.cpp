@@ -428,12 +428,16 @@ std::optional<Clock::Duration> Uart16550::nextDeadline(Duration now) const {
 }
 
 // Hands the queued effects to the peer and the interrupt line with no lock
-// held, so either may call straight back into the registers. A call made from
-// inside a delivery leaves its effects to the delivery already running.
+// held, so either may call straight back into the UART. One thread delivers at
+// a time and keeps going until nothing is left: effects queued meanwhile, by
+// itself from inside a callback or by another thread, are handed on by it in
+// order, and nobody waits for a delivery in progress.
 void Uart16550::deliver() {
-  if (deliveringThread_.load() == std::this_thread::get_id()) return;
-  std::lock_guard delivering(deliverMutex_);
-  deliveringThread_ = std::this_thread::get_id();
+  {
+    std::lock_guard lock(mutex_);
+    if (delivering_) return;
+    delivering_ = true;
+  }
   for (;;) {
     std::optional<Outgoing> item;
     LinePeer* peer = nullptr;
@@ -447,7 +451,10 @@ void Uart16550::deliver() {
         peer = peer_;
       } else {
         level = interruptLevel(currentTime());
-        if (level == reportedLevel_) break;
+        if (level == reportedLevel_) {
+          delivering_ = false;
+          return;
+        }
         reportedLevel_ = level;
         line = interruptLine_;
       }
@@ -463,7 +470,6 @@ void Uart16550::deliver() {
       line(level);
     }
   }
-  deliveringThread_ = std::thread::id{};
 }
 
 void Uart16550::pump() {

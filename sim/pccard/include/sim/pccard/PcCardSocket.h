@@ -1,13 +1,11 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "sim/pccard/PcCard.h"
@@ -57,6 +55,7 @@ class PcCardSocket {
 
  private:
   std::shared_ptr<PcCard> poweredCard() const;
+  static void switchPower(const std::shared_ptr<PcCard>& off, const std::shared_ptr<PcCard>& on);
   void deliver();
 
   mutable std::mutex mutex_;
@@ -65,8 +64,7 @@ class PcCardSocket {
   bool detectedAtSuspend_ = false;
   std::deque<uint8_t> events_;
   EventListener listener_;
-  std::mutex deliverMutex_;
-  std::atomic<std::thread::id> deliveringThread_{};
+  bool delivering_ = false;
 };
 
 }  // namespace hdk::sim

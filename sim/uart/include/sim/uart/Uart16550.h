@@ -115,8 +115,7 @@ class Uart16550 final : public LineSide {
   ControlLines announcedLines_;
   InterruptLine interruptLine_;
   bool reportedLevel_ = false;
-  std::mutex deliverMutex_;
-  std::atomic<std::thread::id> deliveringThread_{};
+  bool delivering_ = false;
 
   std::condition_variable wake_;
   bool stopping_ = false;
