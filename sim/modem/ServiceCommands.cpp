@@ -1,0 +1,7 @@
+#include "modem/CommandHelpers.h"
+
+namespace hdk::sim {
+
+void registerServiceCommands(CommandTable&) {}
+
+}  // namespace hdk::sim
