@@ -55,6 +55,8 @@ public:
 
   const std::string& imsi() const { return imsi_; }
 
+  std::string selectedBook = "SM";  // +CPBS
+
 private:
   static bool isPinText(const std::string& text, std::size_t min, std::size_t max);
   int wrongPin();
