@@ -15,6 +15,7 @@ Modem::Modem(const ModemClock& clock, ModemSettings settings) : core_(clock, std
   core_.hooks.endData = [this] { endData(); };
   core_.hooks.ringIndicator = [this](bool on) { setLine(&ModemLines::ri, on); };
   core_.hooks.startMultiplexer = [this](std::size_t n1) { pendingMultiplexer_ = n1; };
+  core_.hooks.channel = [this](int id) { return channel(id); };
   raw_ = std::make_unique<AtChannel>(core_, kRawLine, [this](std::string_view b) { channelOutput(kRawLine, b); });
 }
 

@@ -44,6 +44,8 @@ struct ModemHooks {
   std::function<void(bool)> ringIndicator;
   // +CMUX accepted: the line switches to the multiplexer after the OK.
   std::function<void(std::size_t n1)> startMultiplexer;
+  // A channel that may have closed since an action was scheduled.
+  std::function<AtChannel*(int id)> channel;
 };
 
 class ModemCore {
