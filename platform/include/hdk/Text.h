@@ -1,0 +1,25 @@
+// Conversions between the platform's UTF-16 text and host strings, and the
+// layer's one case-folding rule (ASCII plus Latin-1).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "win32/types.h"
+
+namespace hdk {
+
+std::string toUtf8(std::u16string_view text);
+inline std::string toUtf8(const WCHAR* text) { return text ? toUtf8(std::u16string_view(text)) : std::string(); }
+std::u16string fromUtf8(std::string_view text);
+
+// Lower-case form of one character: A-Z and À-Þ (except ×) fold; others stay.
+WCHAR foldCase(WCHAR c);
+WCHAR upperCase(WCHAR c);
+// <0, 0, >0 as strcmp, after folding both sides.
+int compareNoCase(std::u16string_view first, std::u16string_view second);
+inline bool equalsNoCase(std::u16string_view first, std::u16string_view second) {
+  return compareNoCase(first, second) == 0;
+}
+
+}  // namespace hdk

@@ -1,0 +1,294 @@
+#include "ObjectTable.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "hdk/Clock.h"
+#include "hdk/Device.h"
+
+namespace hdk::kernel {
+namespace {
+
+constexpr uint32_t kMagic = 0x4B4F4248;  // "HBOK"
+constexpr uint32_t kVersion = 1;
+
+// The start time (in clock ticks since boot) of a process, or 0 when it is
+// gone or already a zombie.
+uint64_t readStartTime(int32_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!in || !std::getline(in, text)) return 0;
+  size_t close = text.rfind(')');
+  if (close == std::string::npos || close + 2 >= text.size()) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  // state is field 3; starttime is field 22
+  for (int i = 3; i <= 22 && fields >> field; ++i) {
+    if (i == 3 && (field == "Z" || field == "X")) return 0;
+    if (i == 22) return std::strtoull(field.c_str(), nullptr, 10);
+  }
+  return 0;
+}
+
+void check(int result, const char* what) {
+  if (result != 0) throw std::runtime_error(std::string("kernel object table: ") + what + ": " + std::strerror(result));
+}
+
+}  // namespace
+
+int32_t currentPid() { return static_cast<int32_t>(getpid()); }
+
+uint64_t currentStartTime() {
+  // Cached per pid, as a forked child has its own start time.
+  static thread_local int32_t cachedPid = 0;
+  static thread_local uint64_t cached = 0;
+  if (cachedPid != currentPid()) {
+    cachedPid = currentPid();
+    cached = readStartTime(cachedPid);
+  }
+  return cached;
+}
+
+uint32_t currentTid() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
+
+bool processAlive(int32_t pid, uint64_t startTime) {
+  if (pid == currentPid()) return true;
+  uint64_t actual = readStartTime(pid);
+  return actual != 0 && (startTime == 0 || actual == startTime);
+}
+
+ObjectTable& ObjectTable::current() {
+  static std::mutex guard;
+  static std::map<std::filesystem::path, ObjectTable*>* tables = new std::map<std::filesystem::path, ObjectTable*>;
+  std::filesystem::path directory = hdk::deviceDirectory() / "kernel";
+  std::lock_guard lock(guard);
+  auto found = tables->find(directory);
+  if (found != tables->end()) return *found->second;
+  // Never unmapped: handles and waits may outlive a handheld switch in tests.
+  auto* table = new ObjectTable(directory);
+  tables->emplace(directory, table);
+  return *table;
+}
+
+ObjectTable::ObjectTable(const std::filesystem::path& directory) : directory_(directory) {
+  std::filesystem::create_directories(directory_);
+  std::string path = (directory_ / "objects").string();
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error("kernel object table: cannot open " + path);
+  // The first process to arrive lays the table out; flock keeps others out
+  // meanwhile and vanishes with a killed holder.
+  flock(fd, LOCK_EX);
+  const size_t bytes = sizeof(Header) + sizeof(Slot) * kSlotCount;
+  struct stat info {};
+  fstat(fd, &info);
+  bool fresh = static_cast<size_t>(info.st_size) < bytes;
+  if (fresh && ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
+    ::close(fd);
+    throw std::runtime_error("kernel object table: cannot size " + path);
+  }
+  void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (memory == MAP_FAILED) {
+    ::close(fd);
+    throw std::runtime_error("kernel object table: cannot map " + path);
+  }
+  header_ = static_cast<Header*>(memory);
+  slots_ = reinterpret_cast<Slot*>(static_cast<char*>(memory) + sizeof(Header));
+  if (fresh || header_->magic != kMagic) {
+    std::memset(memory, 0, sizeof(Header));
+    header_->version = kVersion;
+    header_->slotCount = kSlotCount;
+    header_->nextFileId = 1;
+    pthread_mutexattr_t mutexAttributes;
+    pthread_mutexattr_init(&mutexAttributes);
+    pthread_mutexattr_setpshared(&mutexAttributes, PTHREAD_PROCESS_SHARED);
+    pthread_mutexattr_setrobust(&mutexAttributes, PTHREAD_MUTEX_ROBUST);
+    check(pthread_mutex_init(&header_->mutex, &mutexAttributes), "mutex");
+    pthread_mutexattr_destroy(&mutexAttributes);
+    pthread_condattr_t conditionAttributes;
+    pthread_condattr_init(&conditionAttributes);
+    pthread_condattr_setpshared(&conditionAttributes, PTHREAD_PROCESS_SHARED);
+    pthread_condattr_setclock(&conditionAttributes, CLOCK_MONOTONIC);
+    check(pthread_cond_init(&header_->changed, &conditionAttributes), "condition");
+    pthread_condattr_destroy(&conditionAttributes);
+    __atomic_store_n(&header_->magic, kMagic, __ATOMIC_RELEASE);
+  }
+  flock(fd, LOCK_UN);
+  ::close(fd);
+  {
+    Lock lock(*this);
+    collectDead();
+  }
+  // Waits of this process sleep on the table's condition; a hand-stepped
+  // clock wakes them so they can see their deadline.
+  hdk::clock::addAdvanceListener([this] {
+    Lock lock(*this);
+    broadcast();
+  });
+}
+
+ObjectTable::Lock::Lock(ObjectTable& table) : table_(table) {
+  int result = pthread_mutex_lock(&table_.header_->mutex);
+  if (result == EOWNERDEAD) {
+    // A process died inside the table; every change is a few stores, so the
+    // table is usable, and its objects are collected as dead holders.
+    pthread_mutex_consistent(&table_.header_->mutex);
+  } else {
+    check(result, "lock");
+  }
+}
+
+ObjectTable::Lock::~Lock() { pthread_mutex_unlock(&table_.header_->mutex); }
+
+void ObjectTable::Lock::wait(uint64_t hostNs) {
+  int result;
+  if (hostNs == 0) {
+    result = pthread_cond_wait(&table_.header_->changed, &table_.header_->mutex);
+  } else {
+    timespec until{static_cast<time_t>(hostNs / 1000000000ull), static_cast<long>(hostNs % 1000000000ull)};
+    result = pthread_cond_timedwait(&table_.header_->changed, &table_.header_->mutex, &until);
+  }
+  if (result == EOWNERDEAD) pthread_mutex_consistent(&table_.header_->mutex);
+}
+
+Slot* ObjectTable::get(ObjectRef ref) {
+  if (ref.index >= kSlotCount) return nullptr;
+  Slot& slot = slots_[ref.index];
+  if (slot.kind == Kind::Free || slot.generation != ref.generation) return nullptr;
+  return &slot;
+}
+
+bool ObjectTable::holdersAlive(Slot& slot) {
+  bool any = false;
+  for (Holder& holder : slot.holders) {
+    if (holder.pid == 0) continue;
+    if (processAlive(holder.pid, holder.startTime)) {
+      any = true;
+    } else {
+      holder = Holder{};
+    }
+  }
+  return any;
+}
+
+int32_t ObjectTable::findNamed(std::u16string_view name) {
+  for (uint32_t i = 0; i < header_->highWater; ++i) {
+    Slot& slot = slots_[i];
+    if (slot.kind == Kind::Free || slot.nameLength != name.size() || name.empty()) continue;
+    if (std::u16string_view(slot.name, slot.nameLength) != name) continue;
+    if (!holdersAlive(slot)) {
+      release(slot);
+      return -1;
+    }
+    return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+int32_t ObjectTable::allocate(Kind kind, std::u16string_view name) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    for (uint32_t i = 0; i < kSlotCount; ++i) {
+      Slot& slot = slots_[i];
+      if (slot.kind != Kind::Free) continue;
+      uint32_t generation = slot.generation;
+      std::memset(&slot, 0, sizeof slot);
+      slot.generation = generation;
+      slot.kind = kind;
+      slot.nameLength = static_cast<uint32_t>(name.size());
+      std::copy(name.begin(), name.end(), slot.name);
+      slot.holders[0] = Holder{currentPid(), 1, currentStartTime()};
+      if (i >= header_->highWater) header_->highWater = i + 1;
+      return static_cast<int32_t>(i);
+    }
+    collectDead();
+  }
+  return -1;
+}
+
+void ObjectTable::addHolder(uint32_t index) {
+  Slot& slot = slots_[index];
+  int32_t pid = currentPid();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    for (Holder& holder : slot.holders) {
+      if (holder.pid == pid) {
+        ++holder.count;
+        return;
+      }
+    }
+    for (Holder& holder : slot.holders) {
+      if (holder.pid == 0) {
+        holder = Holder{pid, 1, currentStartTime()};
+        return;
+      }
+    }
+    holdersAlive(slot);
+  }
+  // More live processes than places: the object then lives at least as long
+  // as its other holders; losing a count only shortens nothing.
+  std::fprintf(stderr, "kernel object table: more than %zu processes hold one object\n", kMaxHolders);
+}
+
+void ObjectTable::dropHolder(uint32_t index) {
+  Slot& slot = slots_[index];
+  int32_t pid = currentPid();
+  bool any = false;
+  for (Holder& holder : slot.holders) {
+    if (holder.pid == pid && holder.count > 0 && --holder.count == 0) holder = Holder{};
+    if (holder.pid != 0) any = true;
+  }
+  if (!any) release(slot);
+}
+
+void ObjectTable::release(Slot& slot) {
+  if (slot.kind == Kind::Mapping) {
+    std::error_code ignored;
+    std::filesystem::remove(mappingPath(slot.fileId), ignored);
+  }
+  uint32_t generation = slot.generation + 1;
+  std::memset(&slot, 0, sizeof slot);
+  slot.generation = generation;
+  broadcast();
+}
+
+void ObjectTable::broadcast() { pthread_cond_broadcast(&header_->changed); }
+
+std::filesystem::path ObjectTable::mappingPath(uint64_t fileId) const {
+  return directory_ / ("mapping-" + std::to_string(fileId));
+}
+
+bool ObjectTable::abandonIfOwnerDead(Slot& slot) {
+  if (slot.kind != Kind::Mutex || slot.ownerPid == 0 || slot.ownerPid == currentPid()) return false;
+  if (processAlive(slot.ownerPid, slot.ownerStartTime)) return false;
+  slot.ownerPid = 0;
+  slot.ownerTid = 0;
+  slot.recursion = 0;
+  slot.abandoned = 1;
+  broadcast();
+  return true;
+}
+
+void ObjectTable::collectDead() {
+  for (uint32_t i = 0; i < header_->highWater; ++i) {
+    Slot& slot = slots_[i];
+    if (slot.kind == Kind::Free) continue;
+    abandonIfOwnerDead(slot);
+    if (!holdersAlive(slot)) release(slot);
+  }
+}
+
+}  // namespace hdk::kernel
