@@ -4,6 +4,7 @@
 // ERROR_NOT_SUPPORTED rather than drawing something else.
 #pragma once
 
+#include "win32/modules.h"
 #include "win32/types.h"
 #include "win32/windef.h"
 
@@ -374,6 +375,12 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
 #define ExtTextOut ExtTextOutW
 int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format);
 #define DrawText DrawTextW
+
+// A bitmap resource of a module (null: the program's own): a black-and-white
+// 1-bit bitmap becomes a monochrome bitmap, any other one a bitmap of the
+// device's depth. Provided by the image library (hdk_image).
+HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
+#define LoadBitmap LoadBitmapW
 
 int GetDeviceCaps(HDC hdc, int index);
 DWORD GetSysColor(int index);
