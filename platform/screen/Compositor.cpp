@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "hdk/PngWriter.h"
+#include "hdk/PngFile.h"
 #include "win32/gdi.h"
 
 namespace hdk {

@@ -8,7 +8,7 @@
 #include "ImageSource.h"
 #include "PngDecoder.h"
 #include "hdk/GdiAccess.h"
-#include "hdk/PngWriter.h"
+#include "hdk/PngFile.h"
 
 namespace {
 

@@ -1,8 +1,11 @@
-#include "hdk/PngWriter.h"
+#include "hdk/PngFile.h"
 
 #include <png.h>
 
 #include <fstream>
+#include <iterator>
+
+#include "PngDecoder.h"
 
 #include "hdk/GdiAccess.h"
 
@@ -45,6 +48,19 @@ bool writePng(const std::string& path, HDC hdc) {
 bool writePng(const std::string& path, HBITMAP bitmap) {
   gdi::PixelCopy copy;
   return gdi::readBitmapPixels(bitmap, copy) && writePng(path, copy.width, copy.height, copy.pixels.data());
+}
+
+std::string readPng(const std::string& path, PngPicture& out) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return "cannot open " + path;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  DecodedImage image;
+  std::string why = decodePng(bytes.data(), bytes.size(), {}, image);
+  if (!why.empty()) return why;
+  out.width = image.width;
+  out.height = image.height;
+  out.pixels = std::move(image.pixels);
+  return {};
 }
 
 }  // namespace hdk::image

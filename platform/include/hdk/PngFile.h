@@ -1,4 +1,5 @@
-// PNG files of pictures: screenshots of the screen, a window or a bitmap.
+// PNG files of pictures: screenshots of the screen, a window or a bitmap, and
+// reference pictures read back for comparison.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +16,13 @@ bool writePng(const std::string& path, int width, int height, const uint32_t* pi
 // The pixels a device context draws into, or a bitmap's.
 bool writePng(const std::string& path, HDC hdc);
 bool writePng(const std::string& path, HBITMAP bitmap);
+
+struct PngPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;  // 0x00RRGGBB, top row first
+};
+// Empty on success, else why the file could not be read.
+std::string readPng(const std::string& path, PngPicture& out);
 
 }  // namespace hdk::image
