@@ -1,0 +1,3 @@
+#define IDS_PHONEBOOK 4412
+#define IDS_SECOND_BLOCK 4431
+#define IDB_DOT 120

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <variant>
+
+#include "sim/uart/Clock.h"
+#include "sim/uart/LinePeer.h"
+
+namespace hdk::sim {
+
+// A 16550 UART as software sees it through its eight registers, with its line
+// side paced at the programmed baud rate. Thread-safe: registers may be used
+// from any thread, including from inside the interrupt callback.
+class Uart16550 final : public LineSide {
+ public:
+  // Called with the level of the INTR output as gated by MCR.OUT2, on every change.
+  using InterruptLine = std::function<void(bool asserted)>;
+
+  // Paced by real time, with a thread of its own.
+  Uart16550();
+  // Paced by the given clock; a clock stepped by hand drives the UART on each step.
+  explicit Uart16550(Clock& clock);
+  ~Uart16550() override;
+  Uart16550(const Uart16550&) = delete;
+  Uart16550& operator=(const Uart16550&) = delete;
+
+  // Register access at offsets 0-7; other offsets read 0xFF (nothing answers) and ignore writes.
+  uint8_t read(unsigned offset);
+  void write(unsigned offset, uint8_t value);
+
+  // Back to the power-up state (the MR pin): FIFOs emptied, registers cleared.
+  void masterReset();
+
+  void setInterruptLine(InterruptLine line);
+  bool interruptAsserted() const;
+
+  // Plugs a peer into the line side (null unplugs it). The peer must outlive the connection.
+  void connect(LinePeer* peer);
+
+  void setModemInputs(ModemInputs inputs) override;
+  void peerHasData() override;
+
+  // Brings the line up to the clock's time. Runs by itself; public for clocks
+  // driven from outside.
+  void service();
+
+ private:
+  struct Received {
+    uint8_t byte;
+    uint8_t errors;  // LSR_PE | LSR_FE | LSR_BI of this character
+  };
+  using Outgoing = std::variant<uint8_t, ControlLines>;
+  using Duration = Clock::Duration;
+
+  void start();
+  Duration currentTime() const;
+  void catchUp(Duration now);
+  std::optional<Duration> characterTime() const;
+  void startTransmitter(Duration at);
+  void startReceiver(Duration at);
+  void completeReception(Duration at);
+  void receiveCharacter(LineCharacter character, Duration at);
+  uint8_t interruptIdentification(Duration now) const;
+  bool interruptLevel(Duration now) const;
+  ModemInputs effectiveInputs() const;
+  void changeInputs(ModemInputs before);
+  bool characterTimedOut(Duration now) const;
+  uint8_t lineStatus() const;
+  uint8_t modemStatus() const;
+  void noteControlLines();
+  void resetState();
+  std::optional<Duration> nextDeadline(Duration now) const;
+  void deliver();
+  void pump();
+
+  std::unique_ptr<Clock> ownClock_;
+  Clock& clock_;
+  int subscription_ = 0;
+
+  mutable std::mutex mutex_;
+  LinePeer* peer_ = nullptr;
+  // How far the line has run; ahead of it nothing has happened yet.
+  Duration lineTime_{};
+  std::atomic<std::thread::id> steppingThread_{};
+
+  uint8_t ier_ = 0, lcr_ = 0, mcr_ = 0, scr_ = 0, dll_ = 0, dlm_ = 0;
+  bool fifoEnabled_ = false;
+  unsigned rxTrigger_ = 1;
+  uint8_t lastRead_ = 0;
+
+  ModemInputs inputs_;
+  uint8_t msrDeltas_ = 0;
+
+  std::deque<uint8_t> txFifo_;
+  std::optional<uint8_t> txShifting_;
+  Duration txDoneAt_{};
+  bool threPending_ = false;
+
+  std::deque<Received> rxFifo_;
+  bool overrun_ = false;
+  std::optional<LineCharacter> rxShifting_;
+  Duration rxDoneAt_{};
+  Duration rxLastActivity_{};
+
+  // Effects on the peer and the interrupt line, delivered in order with no lock held.
+  std::deque<Outgoing> outbox_;
+  ControlLines announcedLines_;
+  InterruptLine interruptLine_;
+  bool reportedLevel_ = false;
+  bool delivering_ = false;
+
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  std::thread pumpThread_;
+};
+
+}  // namespace hdk::sim

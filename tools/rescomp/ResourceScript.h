@@ -1,0 +1,54 @@
+// The text resource script the resource compiler reads: a small part of the
+// handheld's resource-script language.
+//
+//   #include "resource.h"        // only its #define lines are used
+//   #define IDS_TITLE 4412
+//   STRINGTABLE
+//   BEGIN
+//     IDS_TITLE "PhoneBook"
+//     4413, "Line one\nline two"
+//   END
+//   IDB_LOGO  BITMAP  "logo.bmp"
+//   100       CMD_MAP "voice.cmdmap"
+//   ICON_OK   PNG     "ok.png"
+//   7         RCDATA  "table.bin"
+//
+// Ids are numbers, #defined names, or (for resources, not strings) texts that
+// become named resources. Memory options (DISCARDABLE, PRELOAD ...) and
+// LANGUAGE lines are accepted and ignored. Dialog and menu templates are not
+// read yet and are refused with a message.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hdk/ResourceBundle.h"
+
+namespace hdk::rescomp {
+
+struct FileResource {
+  ResourceKey type;
+  ResourceKey name;
+  std::string file;  // as written in the script
+  int line = 0;
+};
+
+struct ScriptContents {
+  std::map<uint32_t, std::u16string> strings;
+  std::vector<FileResource> files;
+  std::vector<std::string> includes;  // every file read for #include
+};
+
+// Reads an #include'd file by the name written; nullopt when it cannot.
+using IncludeReader = std::function<std::optional<std::string>(const std::string& name)>;
+
+// Parses a UTF-8 script; on a mistake returns nullopt and "line N: reason".
+std::optional<ScriptContents> parseResourceScript(std::string_view text, const IncludeReader& readInclude,
+                                                  std::string* error);
+
+}  // namespace hdk::rescomp
