@@ -121,7 +121,9 @@ ObjectTable::ObjectTable(const std::filesystem::path& directory) : directory_(di
   header_ = static_cast<Header*>(memory);
   slots_ = reinterpret_cast<Slot*>(static_cast<char*>(memory) + sizeof(Header));
   if (fresh || header_->magic != kMagic || header_->version != kVersion) {
-    std::memset(memory, 0, sizeof(Header));
+    // A table left by another layout (an older build in the same handheld)
+    // is laid out anew: nothing in it can be read with this one.
+    std::memset(memory, 0, bytes);
     header_->version = kVersion;
     header_->slotCount = kSlotCount;
     header_->nextFileId = 1;
