@@ -97,7 +97,8 @@ bool strictUtf8(std::string_view bytes, std::u16string& out) {
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLength, LPWSTR destination,
                         int destinationLength) {
-  if (!source || sourceLength < -1 || destinationLength < 0 || (destinationLength > 0 && !destination)) {
+  if (!source || sourceLength < -1 || sourceLength == 0 || destinationLength < 0 ||
+      (destinationLength > 0 && !destination)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
@@ -121,7 +122,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLen
 
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength, LPSTR destination,
                         int destinationLength, LPCSTR defaultChar, BOOL* usedDefaultChar) {
-  if (!source || sourceLength < -1 || destinationLength < 0 || (destinationLength > 0 && !destination)) {
+  if (!source || sourceLength < -1 || sourceLength == 0 || destinationLength < 0 ||
+      (destinationLength > 0 && !destination)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -29,22 +28,34 @@ namespace {
 constexpr uint32_t kMagic = 0x4B4F4248;  // "HBOK"
 constexpr uint32_t kVersion = 2;
 
-// The start time (in clock ticks since boot) of a process, or 0 when it is
-// gone or already a zombie.
-uint64_t readStartTime(int32_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!in || !std::getline(in, text)) return 0;
+// What /proc says of a process: gone (no such process, or a zombie), or its
+// start time (clock ticks since boot). A failure to read it says nothing, so
+// it counts as alive with an unknown start: freeing a live process's objects
+// would be far worse than keeping a dead one's a little longer.
+enum class Liveness { Gone, Alive, Unknown };
+
+Liveness readProcess(int32_t pid, uint64_t& startTime) {
+  std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ESRCH ? Liveness::Gone : Liveness::Unknown;
+  char buffer[1024];
+  ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+  ::close(fd);
+  if (n <= 0) return n == 0 || errno == ESRCH ? Liveness::Gone : Liveness::Unknown;
+  std::string text(buffer, static_cast<size_t>(n));
   size_t close = text.rfind(')');
-  if (close == std::string::npos || close + 2 >= text.size()) return 0;
+  if (close == std::string::npos || close + 2 >= text.size()) return Liveness::Unknown;
   std::istringstream fields(text.substr(close + 2));
   std::string field;
   // state is field 3; starttime is field 22
   for (int i = 3; i <= 22 && fields >> field; ++i) {
-    if (i == 3 && (field == "Z" || field == "X")) return 0;
-    if (i == 22) return std::strtoull(field.c_str(), nullptr, 10);
+    if (i == 3 && (field == "Z" || field == "X")) return Liveness::Gone;
+    if (i == 22) {
+      startTime = std::strtoull(field.c_str(), nullptr, 10);
+      return Liveness::Alive;
+    }
   }
-  return 0;
+  return Liveness::Unknown;
 }
 
 void futexWake(uint32_t* word) {
@@ -71,7 +82,8 @@ uint64_t currentStartTime() {
   static thread_local uint64_t cached = 0;
   if (cachedPid != currentPid()) {
     cachedPid = currentPid();
-    cached = readStartTime(cachedPid);
+    cached = 0;  // unknown: matches any start time
+    if (readProcess(cachedPid, cached) != Liveness::Alive) cached = 0;
   }
   return cached;
 }
@@ -80,8 +92,13 @@ uint32_t currentTid() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
 
 bool processAlive(int32_t pid, uint64_t startTime) {
   if (pid == currentPid()) return true;
-  uint64_t actual = readStartTime(pid);
-  return actual != 0 && (startTime == 0 || actual == startTime);
+  uint64_t actual = 0;
+  switch (readProcess(pid, actual)) {
+    case Liveness::Gone: return false;
+    case Liveness::Unknown: return true;
+    case Liveness::Alive: return startTime == 0 || actual == startTime;
+  }
+  return true;
 }
 
 ObjectTable& ObjectTable::current() {
@@ -121,7 +138,9 @@ ObjectTable::ObjectTable(const std::filesystem::path& directory) : directory_(di
   header_ = static_cast<Header*>(memory);
   slots_ = reinterpret_cast<Slot*>(static_cast<char*>(memory) + sizeof(Header));
   if (fresh || header_->magic != kMagic || header_->version != kVersion) {
-    std::memset(memory, 0, sizeof(Header));
+    // A table left by another layout (an older build in the same handheld)
+    // is laid out anew: nothing in it can be read with this one.
+    std::memset(memory, 0, bytes);
     header_->version = kVersion;
     header_->slotCount = kSlotCount;
     header_->nextFileId = 1;

@@ -32,6 +32,7 @@ ThreadControl& currentThreadControl();
 // Throws ThreadExit when TerminateThread asked this thread to end. Called by
 // every wait and Sleep.
 void checkTermination();
+bool terminationRequested();
 
 class ThreadObject : public KernelObject {
  public:

@@ -20,6 +20,8 @@ ThreadControl& currentThreadControl() {
   return *currentControl;
 }
 
+bool terminationRequested() { return currentControl && currentControl->terminate; }
+
 void checkTermination() {
   if (currentControl && currentControl->terminate) throw ThreadExit{currentControl->terminateCode};
 }

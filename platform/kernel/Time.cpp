@@ -2,9 +2,8 @@
 // the FILETIME/SYSTEMTIME conversions (100 ns units since 1601-01-01).
 #include <sched.h>
 
-#include <algorithm>
-#include <chrono>
-#include <thread>
+#include <condition_variable>
+#include <mutex>
 
 #include "ThreadControl.h"
 #include "hdk/Clock.h"
@@ -83,19 +82,14 @@ void Sleep(DWORD milliseconds) {
     sched_yield();
     return;
   }
-  uint64_t deadline = hdk::clock::deadlineAfter(milliseconds);
-  // Slices keep a terminated thread from sleeping on.
-  for (;;) {
-    uint64_t now = hdk::clock::now();
-    if (deadline != hdk::clock::kNoDeadline && now >= deadline) return;
-    if (hdk::clock::isManual()) {
-      hdk::clock::sleepUntil(std::min(deadline, now + 1));
-    } else {
-      uint64_t slice = std::max<uint64_t>(1, static_cast<uint64_t>(50 * hdk::clock::scale()));
-      hdk::clock::sleepUntil(deadline == hdk::clock::kNoDeadline ? now + slice : std::min(deadline, now + slice));
-    }
-    hdk::kernel::checkTermination();
-  }
+  std::mutex guard;
+  std::condition_variable never;
+  std::unique_lock lock(guard);
+  // Ends early only for TerminateThread (noticed within the clock's polling).
+  hdk::clock::waitUntil(never, lock, hdk::clock::deadlineAfter(milliseconds),
+                        [] { return hdk::kernel::terminationRequested(); });
+  lock.unlock();
+  hdk::kernel::checkTermination();
 }
 
 void GetSystemTimeAsFileTime(LPFILETIME time) { *time = toFileTime(hdk::clock::systemTime()); }

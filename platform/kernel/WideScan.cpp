@@ -76,8 +76,20 @@ int swscanf(const WCHAR* input, const WCHAR* format, ...) {
     }
     int width = 0;
     while (*f >= u'0' && *f <= u'9') width = width * 10 + (*f++ - u'0');
-    bool wideLong = false;
-    while (*f == u'l' || *f == u'h' || *f == u'w') wideLong = wideLong || *f == u'l', ++f;
+    // Sizes: h short, ll/I64 64-bit; l stays 32-bit as the handheld's long.
+    int size = 0;
+    if (*f == u'h') {
+      size = -1;
+      ++f;
+    } else if (f[0] == u'l' && f[1] == u'l') {
+      size = 2;
+      f += 2;
+    } else if (f[0] == u'I' && f[1] == u'6' && f[2] == u'4') {
+      size = 2;
+      f += 3;
+    } else if (*f == u'l' || *f == u'w') {
+      ++f;
+    }
     WCHAR type = *f;
     if (type == 0) break;
     if (type != u'c' && type != u'n') {
@@ -92,7 +104,9 @@ int swscanf(const WCHAR* input, const WCHAR* format, ...) {
       unsigned base = type == u'x' || type == u'X' ? 16 : type == u'i' ? 0 : 10;
       if (!readInteger(in, base, width, value)) break;
       if (!suppress) {
-        *va_arg(args, int*) = static_cast<int>(value);  // long is 32-bit here too
+        if (size < 0) *va_arg(args, short*) = static_cast<short>(value);
+        else if (size > 0) *va_arg(args, long long*) = value;
+        else *va_arg(args, int*) = static_cast<int>(value);
         ++assigned;
       }
     } else if (type == u's') {
@@ -123,7 +137,6 @@ int swscanf(const WCHAR* input, const WCHAR* format, ...) {
     } else {
       break;
     }
-    (void)wideLong;
   }
   va_end(args);
   return assigned;

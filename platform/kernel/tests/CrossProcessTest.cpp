@@ -39,6 +39,20 @@ TEST_F(CrossProcess, NamedEventSetInOneProcessWakesWaiterInTheOther) {
   CloseHandle(event);
 }
 
+TEST_F(CrossProcess, PulseReleasesWaitersOfOtherProcesses) {
+  HANDLE callback = CreateEventW(nullptr, TRUE, FALSE, u"Halcyon Deck IPC GsmCallback");
+  HelperProcess first({"wait-event", "Halcyon Deck IPC GsmCallback", "60000"});
+  HelperProcess second({"wait-event", "Halcyon Deck IPC GsmCallback", "60000"});
+  ASSERT_EQ(first.readLine(), "waiting");
+  ASSERT_EQ(second.readLine(), "waiting");
+  ASSERT_TRUE(waitersArrive(callback, 2));
+  ASSERT_TRUE(PulseEvent(callback));
+  EXPECT_EQ(first.wait(), 0);
+  EXPECT_EQ(second.wait(), 0);
+  EXPECT_EQ(WaitForSingleObject(callback, 0), WAIT_TIMEOUT);
+  CloseHandle(callback);
+}
+
 TEST_F(CrossProcess, MutexOfKilledOwnerIsObtainedAsAbandoned) {
   HelperProcess owner({"hold-mutex", "hdkHalcyonDeckSoftware"});
   ASSERT_EQ(owner.readLine(), "owned");

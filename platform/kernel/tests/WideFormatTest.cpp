@@ -73,6 +73,12 @@ TEST(WideFormat, SwscanfReadsBackDates) {
   EXPECT_EQ(swscanf(u"  name 1F", u"%s %x", word, &hex), 2);
   EXPECT_EQ(std::u16string(word), u"name");
   EXPECT_EQ(hex, 0x1Fu);
+  short small[2] = {0, 99};
+  long long big = 0;
+  EXPECT_EQ(swscanf(u"7 -9000000000", u"%hd %I64d", &small[0], &big), 2);
+  EXPECT_EQ(small[0], 7);
+  EXPECT_EQ(small[1], 99) << "a short is written as a short";
+  EXPECT_EQ(big, -9000000000ll);
 }
 
 TEST(StringHelpers, CompareFoldsAsciiAndLatin1) {
