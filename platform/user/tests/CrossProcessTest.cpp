@@ -106,6 +106,10 @@ TEST_F(CrossProcess, FindWindowFindsAnotherProcessAndAPostReachesIt) {
   std::string log = peer.waitFor("posted 32773 11");
   EXPECT_NE(log.find("posted 32773 11\n"), std::string::npos) << log;
   EXPECT_EQ(SendMessageW(peer.window(), kAnswer, 9, 0), 10);
+  // A new title travels as a copy and is what every process then finds.
+  ASSERT_TRUE(SetWindowTextW(peer.window(), u"Renamed"));
+  EXPECT_EQ(FindWindowW(nullptr, u"renamed"), peer.window());
+  EXPECT_EQ(GetWindowTextLengthW(peer.window()), 7);
 }
 
 TEST_F(CrossProcess, SendsBothWaysAtOnceDoNotDeadlock) {
