@@ -6,9 +6,9 @@
 #include <cstring>
 #include <fstream>
 
-#include "CePaths.h"
 #include "ModuleTable.h"
 #include "hdk/Text.h"
+#include "hdk/CePath.h"
 #include "hdk/Modules.h"
 #include "win32/errors.h"
 
@@ -29,15 +29,30 @@ FileKind classify(const std::filesystem::path& path) {
   return FileKind::Unknown;
 }
 
+// Where a CE path is on the host; empty when a folder on the way is missing.
+std::filesystem::path hostPath(std::u16string_view cePath) {
+  hdk::ResolvedPath resolved;
+  if (hdk::resolveCePath(cePath, resolved) != ERROR_SUCCESS) return {};
+  return resolved.host;
+}
+
 // A bare file name is looked for in \Windows, then in the root, as the
 // handheld's loader does for names without a folder.
 std::filesystem::path locate(std::u16string_view name) {
-  if (name.find(u'\\') != std::u16string_view::npos) return hdk::resources::hostPathForCePath(name);
+  if (name.find(u'\\') != std::u16string_view::npos) return hostPath(name);
   for (std::u16string_view folder : {u"\\Windows\\", u"\\"}) {
-    auto candidate = hdk::resources::hostPathForCePath(std::u16string(folder) + std::u16string(name));
+    auto candidate = hostPath(std::u16string(folder) + std::u16string(name));
     if (classify(candidate) != FileKind::Missing) return candidate;
   }
   return {};
+}
+
+// A program or library outside the object store (a build folder) is named as
+// one of the handheld's built-in programs in \Windows.
+std::u16string cePathOf(const std::filesystem::path& host) {
+  std::u16string cePath;
+  if (hdk::toCePath(host, cePath)) return cePath;
+  return u"\\Windows\\" + hdk::fromUtf8(host.filename().string());
 }
 
 HMODULE fail(DWORD error) {
@@ -171,7 +186,7 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName) {
   if (slash != std::u16string_view::npos) {
     // A full path names one file; two copies of a library are two modules.
     std::error_code ec;
-    auto path = std::filesystem::canonical(hdk::resources::hostPathForCePath(name), ec);
+    auto path = std::filesystem::canonical(hostPath(name), ec);
     if (HMODULE loaded = table.findByHostPath(path, false)) return loaded;
     if (HMODULE loaded = table.findByHostPath(path, true)) return loaded;
     return fail(ERROR_MOD_NOT_FOUND);
@@ -212,7 +227,7 @@ DWORD GetModuleFileNameW(HMODULE handle, LPWSTR fileName, DWORD size) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
   }
-  std::u16string path = hdk::resources::cePathForHostPath(module->hostPath);
+  std::u16string path = cePathOf(module->hostPath);
   if (path.size() >= size) {
     std::copy_n(path.begin(), size - 1, fileName);
     fileName[size - 1] = 0;

@@ -2,10 +2,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "CePaths.h"
 #include "SoundFiles.h"
 #include "hdk/Text.h"
 #include "WaveFile.h"
+#include "hdk/CePath.h"
 #include "hdk/Clock.h"
 #include "win32/errors.h"
 #include "win32/resources.h"
@@ -24,7 +24,9 @@ std::optional<FoundSound> fileSound(std::u16string_view name) {
   // A bare name is one of the handheld's sounds in \Windows.
   std::u16string cePath = name.find(u'\\') == std::u16string_view::npos ? u"\\Windows\\" + std::u16string(name)
                                                                         : std::u16string(name);
-  std::ifstream in(hdk::resources::hostPathForCePath(cePath), std::ios::binary);
+  hdk::ResolvedPath resolved;
+  if (hdk::resolveCePath(cePath, resolved) != ERROR_SUCCESS || !resolved.exists) return std::nullopt;
+  std::ifstream in(resolved.host, std::ios::binary);
   if (!in) return std::nullopt;
   return FoundSound{cePath, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
 }

@@ -117,7 +117,9 @@ TEST_F(Library, CorruptFilesAreRefused) {
   write(disk / "Cut.dll", language.substr(0, language.size() - 6));
   // A library whose embedded bundle claims an unknown version.
   std::string library = contents(TEST_MODULE_PATH);
-  size_t bundle = library.find(std::string("HDKRSRC\0", 8));
+  // The magic with version 1 after it: the platform's own code holds the
+  // magic alone as a constant.
+  size_t bundle = library.find(std::string("HDKRSRC\0\1\0\0\0", 12));
   ASSERT_NE(bundle, std::string::npos);
   library[bundle + 8] = 9;
   write(disk / "Damaged.hdm", library);

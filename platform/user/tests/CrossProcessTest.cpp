@@ -22,6 +22,7 @@ namespace {
 
 constexpr UINT kAnswer = WM_APP + 1;
 constexpr UINT kSendBack = WM_APP + 2;
+constexpr UINT kStartSending = WM_APP + 3;
 constexpr auto kPatience = std::chrono::seconds(20);
 
 class Peer {
@@ -54,15 +55,19 @@ class Peer {
   HWND window() const { return window_; }
   pid_t pid() const { return pid_; }
 
+  std::string log() const {
+    std::ifstream in(log_);
+    std::stringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+  }
+
   // Waits until the peer's log holds `line`; the whole log either way.
   std::string waitFor(const std::string& line) const {
     auto deadline = std::chrono::steady_clock::now() + kPatience;
     std::string text;
     do {
-      std::ifstream in(log_);
-      std::stringstream contents;
-      contents << in.rdbuf();
-      text = contents.str();
+      text = log();
       if (text.find(line + "\n") != std::string::npos) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     } while (std::chrono::steady_clock::now() < deadline);
@@ -101,6 +106,10 @@ TEST_F(CrossProcess, FindWindowFindsAnotherProcessAndAPostReachesIt) {
   std::string log = peer.waitFor("posted 32773 11");
   EXPECT_NE(log.find("posted 32773 11\n"), std::string::npos) << log;
   EXPECT_EQ(SendMessageW(peer.window(), kAnswer, 9, 0), 10);
+  // A new title travels as a copy and is what every process then finds.
+  ASSERT_TRUE(SetWindowTextW(peer.window(), u"Renamed"));
+  EXPECT_EQ(FindWindowW(nullptr, u"renamed"), peer.window());
+  EXPECT_EQ(GetWindowTextLengthW(peer.window()), 7);
 }
 
 TEST_F(CrossProcess, SendsBothWaysAtOnceDoNotDeadlock) {
@@ -115,6 +124,24 @@ TEST_F(CrossProcess, SendsBothWaysAtOnceDoNotDeadlock) {
   EXPECT_EQ(SendMessageW(peer.window(), kSendBack, reinterpret_cast<WPARAM>(mine), 0), 142);
   std::string log = peer.waitFor("sent back, got 42");
   EXPECT_NE(log.find("sent back, got 42\n"), std::string::npos) << log;
+  // Both start a send on their own at about the same time; each answers the
+  // other's while it waits.
+  for (int round = 0; round < 20; ++round) {
+    ASSERT_TRUE(PostMessageW(peer.window(), kStartSending, reinterpret_cast<WPARAM>(mine), 0));
+    EXPECT_EQ(SendMessageW(peer.window(), kAnswer, round, 0), round + 1);
+  }
+  // The peer's last sends may still come: keep answering until all 20 did.
+  auto deadline = std::chrono::steady_clock::now() + kPatience;
+  size_t rounds = 0;
+  while (rounds < 20 && std::chrono::steady_clock::now() < deadline) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    log = peer.log();
+    rounds = 0;
+    for (size_t at = 0; (at = log.find("sent on its own, got 61\n", at)) != std::string::npos; ++at) ++rounds;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(rounds, 20u) << log;
   DestroyWindow(mine);
   UnregisterClassW(u"AnsweringClass", nullptr);
 }

@@ -13,6 +13,7 @@ namespace {
 
 constexpr UINT kAnswer = WM_APP + 1;    // returns wParam + 1
 constexpr UINT kSendBack = WM_APP + 2;  // sends kAnswer to the window in wParam, returns its answer + 100
+constexpr UINT kStartSending = WM_APP + 3;  // posted: sends kAnswer to the window in wParam
 
 std::string logPath;
 UINT closeMessage = 0;
@@ -33,6 +34,9 @@ LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       note("sent back, got " + std::to_string(answer));
       return answer + 100;
     }
+    case kStartSending:
+      note("sent on its own, got " + std::to_string(SendMessageW(reinterpret_cast<HWND>(wParam), kAnswer, 60, 0)));
+      return 0;
     case WM_DEVICECHANGE: {
       const auto* port = reinterpret_cast<const DEV_BROADCAST_PORT_W*>(lParam);
       note("devicechange " + std::to_string(wParam) + " " + std::to_string(port->dbcp_devicetype) + " " +
