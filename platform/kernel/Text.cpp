@@ -88,6 +88,18 @@ WCHAR upperCase(WCHAR c) {
   return c;
 }
 
+std::u16string foldCase(std::u16string_view text) {
+  std::u16string out(text);
+  for (auto& c : out) c = foldCase(c);
+  return out;
+}
+
+std::u16string upperCase(std::u16string_view text) {
+  std::u16string out(text);
+  for (auto& c : out) c = upperCase(c);
+  return out;
+}
+
 int compareNoCase(std::u16string_view first, std::u16string_view second) {
   size_t n = std::min(first.size(), second.size());
   for (size_t i = 0; i < n; ++i) {

@@ -3,7 +3,7 @@
 
 #include "KeyPath.h"
 #include "Registry.h"
-#include "hdk/Utf.h"
+#include "hdk/Text.h"
 #include "win32/registry.h"
 
 using hdk::registry::KeyId;

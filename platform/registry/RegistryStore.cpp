@@ -7,7 +7,7 @@
 #include <fstream>
 #include <random>
 
-#include "hdk/TextFold.h"
+#include "hdk/Text.h"
 #include "win32/errors.h"
 
 namespace hdk::registry {

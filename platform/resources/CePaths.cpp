@@ -1,7 +1,6 @@
 #include "CePaths.h"
 
-#include "CaseFold.h"
-#include "Utf16.h"
+#include "hdk/Text.h"
 #include "hdk/Device.h"
 
 namespace hdk::resources {
@@ -15,11 +14,11 @@ std::filesystem::path hostPathForCePath(std::u16string_view cePath) {
     std::u16string_view part = cePath.substr(start, end - start);
     start = end + 1;
     if (part.empty() || part == u".") continue;
-    std::filesystem::path next = host / utf16ToUtf8(part);
+    std::filesystem::path next = host / hdk::toUtf8(part);
     std::error_code ec;
     if (!std::filesystem::exists(next, ec)) {
       for (const auto& child : std::filesystem::directory_iterator(host, ec)) {
-        if (equalsIgnoringCase(utf8ToUtf16(child.path().filename().string()), part)) {
+        if (hdk::equalsNoCase(hdk::fromUtf8(child.path().filename().string()), part)) {
           next = child.path();
           break;
         }
@@ -36,10 +35,10 @@ std::u16string cePathForHostPath(const std::filesystem::path& host) {
   auto file = std::filesystem::weakly_canonical(host, ec);
   auto relative = file.lexically_relative(root);
   if (relative.empty() || *relative.begin() == "..") {
-    return u"\\Windows\\" + utf8ToUtf16(host.filename().string());
+    return u"\\Windows\\" + hdk::fromUtf8(host.filename().string());
   }
   std::u16string ce;
-  for (const auto& part : relative) ce += u"\\" + utf8ToUtf16(part.string());
+  for (const auto& part : relative) ce += u"\\" + hdk::fromUtf8(part.string());
   return ce;
 }
 

@@ -6,10 +6,9 @@
 #include <cstring>
 #include <fstream>
 
-#include "CaseFold.h"
 #include "CePaths.h"
 #include "ModuleTable.h"
-#include "Utf16.h"
+#include "hdk/Text.h"
 #include "hdk/Modules.h"
 #include "win32/errors.h"
 
@@ -152,7 +151,7 @@ FARPROC GetProcAddressW(HMODULE module, LPCWSTR procName) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  return lookUp(module, hdk::resources::utf16ToUtf8(procName));
+  return lookUp(module, hdk::toUtf8(procName));
 }
 
 FARPROC GetProcAddressA(HMODULE module, LPCSTR procName) {
@@ -190,7 +189,7 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName) {
         auto* state = static_cast<Search*>(context);
         if (!info->dlpi_name || !*info->dlpi_name) return 0;
         std::filesystem::path path(info->dlpi_name);
-        if (!hdk::resources::equalsIgnoringCase(hdk::resources::utf8ToUtf16(path.filename().string()),
+        if (!hdk::equalsNoCase(hdk::fromUtf8(path.filename().string()),
                                                 state->fileName)) {
           return 0;
         }

@@ -3,9 +3,8 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include "CaseFold.h"
 #include "ElfSection.h"
-#include "Utf16.h"
+#include "hdk/Text.h"
 
 namespace hdk::resources {
 
@@ -49,7 +48,7 @@ HMODULE ModuleTable::findByHostPath(const std::filesystem::path& path, bool data
 HMODULE ModuleTable::findByFileName(std::u16string_view fileName) {
   std::lock_guard lock(mutex_);
   for (const auto& m : modules_) {
-    if (equalsIgnoringCase(utf8ToUtf16(m->hostPath.filename().string()), fileName)) return m.get();
+    if (hdk::equalsNoCase(hdk::fromUtf8(m->hostPath.filename().string()), fileName)) return m.get();
   }
   return nullptr;
 }

@@ -3,7 +3,7 @@
 #include <bit>
 
 #include "ByteOrder.h"
-#include "CaseFold.h"
+#include "hdk/Text.h"
 
 namespace hdk {
 namespace {
@@ -42,7 +42,7 @@ bool readKey(const std::vector<uint8_t>& bytes, uint32_t raw, ResourceKey& key, 
 
 }  // namespace
 
-ResourceKey ResourceKey::fromName(std::u16string_view text) { return {0, resources::toUpper(text)}; }
+ResourceKey ResourceKey::fromName(std::u16string_view text) { return {0, hdk::upperCase(text)}; }
 
 bool ResourceKey::operator<(const ResourceKey& other) const {
   if (isName() != other.isName()) return !isName();

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "hdk/Utf.h"
+#include "hdk/Text.h"
 #include "win32/registry.h"
 
 namespace hdk::regtool {
@@ -22,9 +22,16 @@ void appendUtf16(std::vector<uint8_t>& out, const std::u16string& text) {
   }
 }
 
+// Arguments must be well-formed UTF-8: a text that does not survive the round
+// trip would be stored with replacement characters the user never typed.
+std::optional<std::u16string> wideArgument(const std::string& text) {
+  auto wide = fromUtf8(text);
+  if (toUtf8(wide) != text) return std::nullopt;
+  return wide;
+}
+
 std::string quoted(const std::u16string& text) {
-  auto utf8 = toUtf8(text);
-  return "\"" + (utf8 ? *utf8 : std::string("<not UTF-16>")) + "\"";
+  return "\"" + toUtf8(text) + "\"";
 }
 
 std::string hex(const std::vector<uint8_t>& bytes) {
@@ -77,14 +84,14 @@ std::optional<TypedBytes> parseValue(DWORD type, const std::vector<std::string>&
     case REG_SZ:
     case REG_EXPAND_SZ: {
       if (args.size() != 1) return std::nullopt;
-      auto text = toUtf16(args[0]);
+      auto text = wideArgument(args[0]);
       if (!text) return std::nullopt;
       appendUtf16(out.bytes, *text + u'\0');
       return out;
     }
     case REG_MULTI_SZ: {
       for (const auto& a : args) {
-        auto text = toUtf16(a);
+        auto text = wideArgument(a);
         if (!text || text->empty()) return std::nullopt;  // an empty string would end the list
         appendUtf16(out.bytes, *text + u'\0');
       }

@@ -17,7 +17,7 @@
 #include "ValueText.h"
 #include "hdk/Device.h"
 #include "hdk/RegistryDatabase.h"
-#include "hdk/Utf.h"
+#include "hdk/Text.h"
 #include "win32/registry.h"
 
 namespace {
@@ -49,13 +49,11 @@ bool parseKeyPath(const std::string& text, KeyPath& out) {
   } else {
     return false;
   }
-  auto sub = hdk::toUtf16(slash == std::string::npos ? "" : text.substr(slash + 1));
-  if (!sub) return false;
-  out.sub = *sub;
+  out.sub = hdk::fromUtf8(slash == std::string::npos ? "" : text.substr(slash + 1));
   return true;
 }
 
-std::string utf8(const std::u16string& text) { return hdk::toUtf8(text).value_or("<not UTF-16>"); }
+std::string utf8(const std::u16string& text) { return hdk::toUtf8(text); }
 
 int fail(const char* what, LONG rc) {
   std::string why = hdk::registry::openError();
@@ -142,7 +140,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "regtool: malformed %s value\n", hdk::regtool::typeName(*type).c_str());
       return 2;
     }
-    auto name = hdk::toUtf16(args[2]).value_or(u"");
+    auto name = hdk::fromUtf8(args[2]);
     HKEY key = nullptr;
     LONG rc = RegCreateKeyExW(path.root, path.sub.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     if (rc != ERROR_SUCCESS) return fail("creating the key", rc);
@@ -164,10 +162,10 @@ int main(int argc, char** argv) {
     rc = listKey(key, args[1], command == "dump");
   } else if (command == "get" && args.size() == 3) {
     DWORD type = 0;
-    auto data = bytesOf(key, hdk::toUtf16(args[2]).value_or(u""), type, rc);
+    auto data = bytesOf(key, hdk::fromUtf8(args[2]), type, rc);
     if (rc == ERROR_SUCCESS) std::printf("%s %s\n", hdk::regtool::typeName(type).c_str(), formatValue(type, data).c_str());
   } else if (command == "delete-value" && args.size() == 3) {
-    rc = RegDeleteValueW(key, hdk::toUtf16(args[2]).value_or(u"").c_str());
+    rc = RegDeleteValueW(key, hdk::fromUtf8(args[2]).c_str());
   } else {
     RegCloseKey(key);
     return usage();

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <set>
 
-#include "Utf16.h"
+#include "hdk/Text.h"
 
 namespace hdk::rescomp {
 namespace {
@@ -233,7 +233,7 @@ class Parser {
       Token text = lexer_.next();
       if (text.kind == Token::Punct && text.text == ",") text = lexer_.next();
       if (text.kind != Token::Text) throw ScriptError(text.line, "expected the text of string " + std::to_string(id));
-      if (!contents_.strings.emplace(id, resources::utf8ToUtf16(text.text)).second) {
+      if (!contents_.strings.emplace(id, hdk::fromUtf8(text.text)).second) {
         throw ScriptError(token.line, "string " + std::to_string(id) + " given twice");
       }
     }
@@ -246,7 +246,7 @@ class Parser {
       return ResourceKey::fromNumber(n);
     }
     if (token.kind == Token::Word || token.kind == Token::Text) {
-      return ResourceKey::fromName(resources::utf8ToUtf16(token.text));
+      return ResourceKey::fromName(hdk::fromUtf8(token.text));
     }
     throw ScriptError(token.line, std::string("expected a ") + what);
   }

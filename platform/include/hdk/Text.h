@@ -16,6 +16,9 @@ std::u16string fromUtf8(std::string_view text);
 // Lower-case form of one character: A-Z and À-Þ (except ×) fold; others stay.
 WCHAR foldCase(WCHAR c);
 WCHAR upperCase(WCHAR c);
+// Whole texts folded unit by unit (keys of case-insensitive tables).
+std::u16string foldCase(std::u16string_view text);
+std::u16string upperCase(std::u16string_view text);
 // <0, 0, >0 as strcmp, after folding both sides.
 int compareNoCase(std::u16string_view first, std::u16string_view second);
 inline bool equalsNoCase(std::u16string_view first, std::u16string_view second) {

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "hdk/RegistryDatabase.h"
-#include "hdk/Utf.h"
+#include "hdk/Text.h"
 #include "win32/registry.h"
 
 namespace {
 
-std::u16string wide(const char* text) { return hdk::toUtf16(text).value_or(u"?"); }
+std::u16string wide(const char* text) { return hdk::fromUtf8(text); }
 
 HKEY create(const char* path) {
   HKEY key = nullptr;

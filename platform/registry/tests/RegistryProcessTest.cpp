@@ -2,7 +2,7 @@
 
 #include "ChildProcess.h"
 #include "RegistryFixture.h"
-#include "hdk/Utf.h"
+#include "hdk/Text.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST_F(RegistryProcess, ConcurrentWritersLoseNoWrite) {
   EXPECT_EQ(values, 2u * kWrites);
   for (char prefix : {'A', 'B'}) {
     for (int i = 0; i < kWrites; ++i) {
-      auto name = *hdk::toUtf16(std::string(1, prefix) + std::to_string(i));
+      auto name = hdk::fromUtf8(std::string(1, prefix) + std::to_string(i));
       DWORD value = ~0u, size = 4;
       ASSERT_EQ(RegQueryValueExW(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
                 ERROR_SUCCESS);
@@ -60,7 +60,7 @@ TEST_F(RegistryProcess, WriterKilledInsideItsCommitLeavesOldOrNewMultiString) {
   // Long items so that the commit spans several pages and several writes.
   const std::string item1(2500, 'a'), item2(2500, 'b');
   const auto oldValue = bytesOf(std::u16string(u"Menu\0Call\0\0", 11));
-  std::u16string newText = *hdk::toUtf16(item1) + u'\0' + *hdk::toUtf16(item2) + u'\0' + u'\0';
+  std::u16string newText = hdk::fromUtf8(item1) + u'\0' + hdk::fromUtf8(item2) + u'\0' + u'\0';
   const auto newValue = bytesOf(newText);
 
   HKEY key = createKey(u"Software\\Velmor\\Halcyon Deck\\SimToolkit");
