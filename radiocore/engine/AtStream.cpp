@@ -44,11 +44,13 @@ AtStream& AtStream::close() {
 }
 
 void AtStream::raiseLatch(int level, const GSM::Result& result) {
+  settle();
   latch_ = std::max(latch_, level);
   if (result_.isOk()) result_ = result;
 }
 
 void AtStream::clearLatch(int level) {
+  settle();
   if (latch_ > level) return;
   latch_ = cLatchNone;
   if (level == cLatchFinal) resetPending_ = true;
@@ -56,7 +58,16 @@ void AtStream::clearLatch(int level) {
 
 // ---- output ----
 
+void AtStream::settle() {
+  if (!clearPending_.exchange(false)) return;
+  latch_ = cLatchNone;
+  resetPending_ = true;
+  inputCount_ = inputPosition_ = 0;
+  lastReadFilledBuffer_ = false;
+}
+
 void AtStream::beginWrite() {
+  settle();
   if (resetPending_) {
     result_ = GSM::Result();
     resetPending_ = false;
@@ -134,6 +145,7 @@ AtStream& AtStream::setTimeout(int seconds) {
 // ---- input ----
 
 bool AtStream::readChar(char& byte) {
+  settle();
   if (aborted_ || latch_ != cLatchNone) return false;
   if (inputPosition_ >= inputCount_) {
     DWORD count = kBufferSize;
@@ -283,7 +295,10 @@ AtStream& AtStream::expect(AtResponse& response) {
   }
 }
 
-bool AtStream::isFinished() const { return latch_ == cLatchFinal || aborted_; }
+bool AtStream::isFinished() {
+  settle();
+  return latch_ == cLatchFinal || aborted_;
+}
 
 bool AtStream::atFinalResult() {
   const bool finished = isFinished();
@@ -299,28 +314,31 @@ AtStream& AtStream::abort() {
 
 AtStream& AtStream::clearAbort() {
   if (!aborted_) return *this;
-  aborted_ = false;
-  latch_ = cLatchNone;
-  resetPending_ = true;
-  inputCount_ = inputPosition_ = 0;
   channel_.purgeInput();
   channel_.clearAbort();
+  // The latch and the buffers belong to the owning thread, which may be in
+  // the middle of a read: it drops them itself at its next operation.
+  clearPending_ = true;
+  aborted_ = false;
   return *this;
 }
 
 AtStream& AtStream::purge() {
+  settle();
   channel_.purge();
   inputCount_ = inputPosition_ = outputCount_ = 0;
   return *this;
 }
 
 AtStream& AtStream::purgeInput() {
+  settle();
   channel_.purgeInput();
   inputCount_ = inputPosition_ = 0;
   return *this;
 }
 
 bool AtStream::waitForInput() {
+  settle();
   if (inputPosition_ < inputCount_) return true;
   if (lastReadFilledBuffer_) {
     // A burst that filled the buffer may go on. Look without waiting; finding

@@ -54,10 +54,15 @@ class AtStream {
   AtStream& expect(AtResponse& response);
 
   GSM::Result getResult() const { return result_; }
-  int getLatchLevel() const { return latch_; }
-  bool isFinished() const;
+  int getLatchLevel() {
+    settle();
+    return latch_;
+  }
+  bool isFinished();
   bool atFinalResult();
 
+  // These two may be called from other threads, to release and to resume the
+  // thread that owns the stream.
   AtStream& abort();
   AtStream& clearAbort();
   bool isAborted() const { return aborted_; }
@@ -73,6 +78,9 @@ class AtStream {
   void clearLatch(int level);
 
  private:
+  // Applies a clearAbort made by another thread, on the thread that owns the
+  // latch and the buffers.
+  void settle();
   void beginWrite();
   void putByte(char byte);
   GSM::Result writeBuffered();
@@ -82,6 +90,7 @@ class AtStream {
   AtPort& channel_;
   AtStreamListener& listener_;
   std::atomic<bool> aborted_{false};
+  std::atomic<bool> clearPending_{false};
   int latch_ = cLatchNone;
   DWORD timeoutMs_ = kDefaultTimeoutSeconds * 1000;
   GSM::Result result_;

@@ -1,0 +1,144 @@
+// The stream, the field readers and writer, and the driver's initialisation
+// against the simulated modem in command mode.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "AtStream.h"
+#include "DecimalField.h"
+#include "Driver.h"
+#include "GsmText.h"
+#include "QuotedString.h"
+#include "ScriptedPort.h"
+#include "modem/Modem.h"
+
+namespace {
+
+// The modem's line as a port: what the engine writes goes to the modem, what
+// the modem says is read back. A read that finds nothing moves the modem's
+// clock on in the engine's 100 ms polls until the time-out.
+class SimulatedModemPort : public AtPort {
+ public:
+  explicit SimulatedModemPort(hdk::sim::Modem& modem, hdk::sim::ManualModemClock& clock)
+      : modem_(modem), clock_(clock) {
+    modem_.setOutput([this](std::string_view bytes) { pending_.append(bytes); });
+  }
+
+  GSM::Result open(const WCHAR*, bool) override { return GSM::Result(); }
+  void close() override {}
+  bool isClosed() const override { return false; }
+  GSM::Result getOpenStatus() const override { return GSM::Result(); }
+  GSM::Result write(const BYTE* bytes, DWORD count) override {
+    modem_.write(std::string_view(reinterpret_cast<const char*>(bytes), count));
+    return GSM::Result();
+  }
+  GSM::Result read(BYTE* buffer, DWORD& count, DWORD timeoutMs) override {
+    for (DWORD waited = 0; pending_.empty() && waited <= timeoutMs; waited += 100) {
+      clock_.advance(hdk::sim::Milliseconds(100));
+      modem_.poll();
+    }
+    if (pending_.empty()) {
+      count = 0;
+      return GSM::Result(0, 4213, GSM::Result::cStringId);
+    }
+    count = static_cast<DWORD>(std::min<size_t>(count, pending_.size()));
+    std::memcpy(buffer, pending_.data(), count);
+    pending_.erase(0, count);
+    return GSM::Result();
+  }
+  bool waitForData() override { return !pending_.empty(); }
+  void abort() override {}
+  void clearAbort() override {}
+  void purge() override { pending_.clear(); }
+  void purgeInput() override { pending_.clear(); }
+  bool enableMultiplexer() override { return true; }
+  GSM::Result disableMultiplexer() override { return GSM::Result(); }
+  GSM::Result queryCriticalError(DWORD& code) override {
+    code = 0;
+    return GSM::Result();
+  }
+  GSM::Result cancelCriticalErrorQuery() override { return GSM::Result(); }
+
+ private:
+  hdk::sim::Modem& modem_;
+  hdk::sim::ManualModemClock& clock_;
+  std::string pending_;
+};
+
+class SimulatedModem : public ::testing::Test {
+ protected:
+  // Writes a command line and waits for its final result.
+  GSM::Result command(const char* line) {
+    stream.writeText(line).applyManipulator(AtStream::cEndLine);
+    stream.finishResponse(AtStream::cAwaitFinalResult);
+    return stream.getResult();
+  }
+
+  hdk::sim::ManualModemClock clock;
+  hdk::sim::Modem modem{clock};
+  SimulatedModemPort port{modem, clock};
+  RecordingListener listener;
+  AtStream stream{port, listener};
+};
+
+TEST_F(SimulatedModem, FinalResultsBecomeResults) {
+  EXPECT_TRUE(command("ATE0").isOk());
+  EXPECT_EQ(command("AT+CMEE=1;+CPIN?"), GSM::Result());
+  EXPECT_EQ(command("AT+NOSUCHCOMMAND"), GSM::Result(0, 4211, GSM::Result::cStringId));
+  EXPECT_EQ(command("AT+CIMI"), GSM::Result(0, 11, GSM::Result::cCmeError));
+  EXPECT_EQ(listener.statuses, std::vector<int>{13});  // the SIM PIN is asked for
+  EXPECT_EQ(command("AT+CPIN=\"0000\""), GSM::Result(0, 16, GSM::Result::cCmeError));
+}
+
+TEST_F(SimulatedModem, ATextWithQuotesAndLineEndsStaysOneField) {
+  ASSERT_TRUE(command("ATE0;+CMEE=1").isOk());
+  ASSERT_TRUE(command("AT+CPIN=\"1234\"").isOk());
+  clock.advance(hdk::sim::Milliseconds(5000));
+  modem.poll();
+  stream.purgeInput();
+
+  stream.writeText("AT+CPBW=1,\"0171234\",129,\"");
+  GsmText(u"Bob \"The\"\r\nBuild\x1A" u"er").write(stream);
+  stream.writeText("\"").applyManipulator(AtStream::cEndLine);
+  stream.finishResponse(AtStream::cAwaitFinalResult);
+  ASSERT_TRUE(stream.getResult().isOk());
+
+  stream.writeText("AT+CPBR=1").applyManipulator(AtStream::cEndLine);
+  AtResponse entry("+CPBR:", true);
+  stream.expect(entry);
+  int index = 0, type = 0;
+  StringBuffer number, name;
+  DecimalField(index, -1).read(stream);
+  stream.expectChar(',');
+  QuotedString(number, true).read(stream);
+  stream.expectChar(',');
+  DecimalField(type, -1).read(stream);
+  stream.expectChar(',');
+  QuotedString(name, true).read(stream);
+  EXPECT_TRUE(stream.getResult().isOk());
+  stream.finishResponse(AtStream::cSkipLine);
+  stream.finishResponse(AtStream::cAwaitFinalResult);
+  EXPECT_TRUE(stream.getResult().isOk());
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(std::u16string(number.getText()), u"0171234");
+  EXPECT_EQ(type, 129);
+  EXPECT_EQ(std::u16string(name.getText()), u"Bob TheBuilder");
+}
+
+TEST_F(SimulatedModem, TheDriversInitialisationReportsRegistration) {
+  RecordingListener seen;
+  Driver driver(port, seen);
+  // Before the PIN the modem is not registered.
+  EXPECT_TRUE(driver.initialize(false).isOk());
+  EXPECT_EQ(seen.statuses, std::vector<int>{7});
+  ASSERT_TRUE(command("AT+CPIN=\"1234\"").isOk());
+  clock.advance(hdk::sim::Milliseconds(5000));
+  modem.poll();
+  EXPECT_TRUE(driver.initialize(false).isOk());
+  EXPECT_EQ(seen.statuses, (std::vector<int>{7, 16}));
+}
+
+}  // namespace
