@@ -55,6 +55,17 @@ MPXHead::MPXHead(SerialLine& line, MuxEnvironment& environment, TraceLog& trace)
 
 MPXHead::~MPXHead() = default;
 
+bool MPXHead::valid() const {
+  return dlcAnswerSignal_ && mscResponseSignal_ && atAnswerSignal_ && controlSignal_ && flagSignal_ && flagSeenSignal_ &&
+         criticalErrors_.valid();
+}
+
+void MPXHead::setExiting() {
+  exiting_ = true;
+  controlSignal_->set();
+  flagSignal_->set();
+}
+
 // ---- handles -------------------------------------------------------------
 
 std::shared_ptr<MPXOpenHead> MPXHead::openHandle() {
@@ -64,8 +75,12 @@ std::shared_ptr<MPXOpenHead> MPXHead::openHandle() {
     trace_.error("MPX_Open: Error - Failed to allocate DLCI");
     return nullptr;
   }
-  *free = true;
   auto handle = std::make_shared<MPXOpenHead>(environment_, static_cast<uint8_t>(free - slotTaken_.begin()));
+  if (!handle->valid()) {
+    trace_.error("MPX_Open: Error - Failed to create the handle's events");
+    return nullptr;
+  }
+  *free = true;
   handles_.insert(handles_.begin(), handle);
   return handle;
 }

@@ -105,7 +105,12 @@ class MPXHead : private FrameSink {
   void setGprsActive(bool on) { gprsActive_ = on; }
   void setDialUpAtDlci(uint8_t dlci) { dialUpAtDlci_ = dlci; }
   uint8_t dialUpAtDlci() const { return dialUpAtDlci_; }
-  void setExiting() { exiting_ = true; }
+  // Ends the control and flags threads: they see it at their next wake-up,
+  // which this gives them.
+  void setExiting();
+  bool exiting() const { return exiting_; }
+  // False when an event could not be created; the head is then unusable.
+  bool valid() const;
   // Octets dropped because a handle's buffer was full.
   uint64_t droppedOctets() const { return droppedOctets_; }
 
