@@ -107,6 +107,13 @@ class MPXHead : private FrameSink {
   uint8_t dialUpAtDlci() const { return dialUpAtDlci_; }
   // Ends the control and flags threads: they see it at their next wake-up,
   // which this gives them.
+  // COM_PowerDown notes a suspend; re-synchronisation asks whether one came
+  // while it ran.
+  void setPowerDownSeen(bool seen) { powerDownSeen_ = seen; }
+  bool powerDownSeen() const { return powerDownSeen_; }
+  // The unsolicited channel (HDX1:'s AT DLCI): a ring wake is reported there.
+  void setUnsolicitedDlci(uint8_t dlci) { unsolicitedDlci_ = dlci; }
+  uint8_t unsolicitedDlci() const { return unsolicitedDlci_; }
   void setExiting();
   bool exiting() const { return exiting_; }
   // False when an event could not be created; the head is then unusable.
@@ -175,6 +182,8 @@ class MPXHead : private FrameSink {
   std::atomic<bool> gprsActive_{false};
   std::atomic<bool> exiting_{false};
   std::atomic<uint8_t> dialUpAtDlci_{17};
+  std::atomic<uint8_t> unsolicitedDlci_{1};
+  std::atomic<bool> powerDownSeen_{false};
   std::atomic<uint64_t> droppedOctets_{0};
 
   mutable std::mutex handlesMutex_;

@@ -47,6 +47,10 @@ class ScriptedModem : public SerialLine {
  public:
   int write(std::span<const uint8_t> octets) override {
     writes.emplace_back(octets.begin(), octets.end());
+    if (auto it = rawAnswers.find(std::string(octets.begin(), octets.end())); it != rawAnswers.end()) {
+      toHandheld(it->second);
+      return static_cast<int>(octets.size());
+    }
     if (!inMultiplexerMode) {
       const std::string line(octets.begin(), octets.end());
       if (line == "AT+CMUX=0\r" && answerCmux) {
@@ -85,6 +89,8 @@ class ScriptedModem : public SerialLine {
   std::set<uint8_t> refusedDlcis;  // SABM answered with DM
   int wakeUpFlagAnswers = 0;       // how many flag bursts get one flag back
   std::vector<uint8_t> afterNextMsc;  // sent when the next MSC command arrives
+  // Answers to exact writes, sent unframed (flags, "AT\r" on the raw line).
+  std::map<std::string, std::vector<uint8_t>> rawAnswers;
   // Answers to command lines, each part in a frame of its own.
   std::map<std::string, std::vector<std::string>> atAnswers;
   std::vector<std::pair<uint8_t, std::string>> received;  // data frames: DLCI and text
