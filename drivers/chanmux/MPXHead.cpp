@@ -408,26 +408,22 @@ size_t MPXHead::read(MPXOpenHead& handle, std::span<uint8_t> out) {
     case Channel::GprsData: counters_.add(TrafficCounters::GprsReceived, static_cast<uint32_t>(n)); break;
     case Channel::At: break;
   }
-  if (flowOn) {
-    ControlWork work;
-    work.kind = ControlWork::Kind::FlowControl;
-    for (const auto& h : handles())
-      if (h.get() == &handle) work.handle = h;
-    queueControlWork(std::move(work));
-  }
+  if (flowOn) requestFlowControl(handle);
   return n;
+}
+
+void MPXHead::requestFlowControl(const MPXOpenHead& handle) {
+  ControlWork work;
+  work.kind = ControlWork::Kind::FlowControl;
+  for (const auto& h : handles())
+    if (h.get() == &handle) work.handle = h;
+  queueControlWork(std::move(work));
 }
 
 void MPXHead::purgeReceive(MPXOpenHead& handle) {
   bool flowOn = false;
   handle.purge(flowOn);
-  if (flowOn) {
-    ControlWork work;
-    work.kind = ControlWork::Kind::FlowControl;
-    for (const auto& h : handles())
-      if (h.get() == &handle) work.handle = h;
-    queueControlWork(std::move(work));
-  }
+  if (flowOn) requestFlowControl(handle);
 }
 
 void MPXHead::dropDialUpConnections() {
@@ -470,7 +466,10 @@ void MPXHead::resetReceiveState() {
   decoder_.reset();
 }
 
-void MPXHead::flagReceived() { flagSeenSignal_->set(); }
+void MPXHead::flagReceived() {
+  // Only a wake-up waits for flags; other times this is every frame's end.
+  if (wakingUp_) flagSeenSignal_->set();
+}
 
 void MPXHead::wakeUpFlagsReceived() { flagSignal_->set(); }
 
@@ -583,12 +582,7 @@ void MPXHead::dataFrameReceived(uint8_t dlci, std::span<const uint8_t> informati
     droppedOctets_ += dropped;
     trace_.error("HDLCRead: Error - receive buffer of DLCI %d full, %zu octets dropped", dlci, dropped);
   }
-  if (flowOff) {
-    ControlWork work;
-    work.kind = ControlWork::Kind::FlowControl;
-    work.handle = handle;
-    queueControlWork(std::move(work));
-  }
+  if (flowOff) requestFlowControl(*handle);
 }
 
 void MPXHead::queueControlWork(ControlWork work) {
@@ -772,11 +766,14 @@ void MPXHead::TranslateControlMessage(const ControlWork& work) {
 
 void MPXHead::wakeUpModem() {
   flagSeenSignal_->reset();
-  for (int round = 0; round < kWakeUpRounds && !exiting_; ++round) {
-    if (!HDLCSendFlags()) return;
-    if (flagSeenSignal_->wait(kWakeUpRoundMs)) return;
+  wakingUp_ = true;
+  bool answered = false;
+  for (int round = 0; round < kWakeUpRounds && !exiting_ && !answered; ++round) {
+    if (!HDLCSendFlags()) break;
+    answered = flagSeenSignal_->wait(kWakeUpRoundMs);
   }
-  trace_.error("TranslateControlMessage: Error - modem did not answer the wake-up flags");
+  wakingUp_ = false;
+  if (!answered) trace_.error("TranslateControlMessage: Error - modem did not answer the wake-up flags");
 }
 
 void MPXHead::lineStatusCommand(std::span<const uint8_t> value) {

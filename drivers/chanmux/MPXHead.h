@@ -147,6 +147,8 @@ class MPXHead : private FrameSink {
   void mscResponseReceived(const ControlMessage& message);
   void crashRestartReceived();
   void queueControlWork(ControlWork work);
+  // The control thread sends the handle's MSC with its current FC bit.
+  void requestFlowControl(const MPXOpenHead& handle);
   bool captureAtAnswer(const MPXOpenHead& handle, uint8_t dlci, std::span<const uint8_t> information);
   void endAtCapture(MPXOpenHead& handle, size_t consumed);
 
@@ -184,6 +186,7 @@ class MPXHead : private FrameSink {
   std::atomic<uint8_t> dialUpAtDlci_{17};
   std::atomic<uint8_t> unsolicitedDlci_{1};
   std::atomic<bool> powerDownSeen_{false};
+  std::atomic<bool> wakingUp_{false};
   std::atomic<uint64_t> droppedOctets_{0};
 
   mutable std::mutex handlesMutex_;
