@@ -165,7 +165,9 @@ bool MPXHead::HDLCSendFlags() {
 }
 
 bool MPXHead::sendControlMessage(const std::vector<uint8_t>& message) {
-  return HDLCWrite(addressFor(kControlDlci, true), kUih, message);
+  // The frame's C/R follows the message's: this side's responses carry 0.
+  const bool command = !message.empty() && (message[0] & kCr);
+  return HDLCWrite(addressFor(kControlDlci, command), kUih, message);
 }
 
 bool MPXHead::SendUAResponse(uint8_t dlci) { return HDLCWrite(addressFor(dlci, false), kUa | kPf, {}); }

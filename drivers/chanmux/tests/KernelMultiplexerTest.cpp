@@ -113,7 +113,7 @@ TEST_F(KernelMultiplexerTest, StartsAndAnswersTheModemOnItsOwnThreads) {
   // DV from the modem: the control thread answers and reports the data call.
   line.toHandheld(modemControl(bytes({0xE3, 0x07, 0x47, 0x8D, 0x01})));
   EXPECT_EQ(head.criticalErrors().query(10000), CriticalErrorCode::GsmDataStart);
-  EXPECT_TRUE(eventually([&] { return line.count(handheldControl(bytes({0xE1, 0x07, 0x47, 0x8D, 0x01}))) == 1; }));
+  EXPECT_TRUE(eventually([&] { return line.count(handheldResponse(bytes({0xE1, 0x07, 0x47, 0x8D, 0x01}))) == 1; }));
   EXPECT_EQ(com->currentDlci(), 41);
 
   // A full buffer flows the channel off from the control thread while the

@@ -39,6 +39,8 @@ inline std::vector<uint8_t> handheldData(uint8_t dlci, const std::vector<uint8_t
   return frame(static_cast<uint8_t>((dlci << 2) | 3), 0xEF, information);
 }
 inline std::vector<uint8_t> handheldControl(const std::vector<uint8_t>& message) { return handheldData(0, message); }
+// A control-channel response from the handheld: C/R 0 in the address too.
+inline std::vector<uint8_t> handheldResponse(const std::vector<uint8_t>& message) { return frame(0x01, 0xEF, message); }
 inline std::vector<uint8_t> handheldMsc(uint8_t dlci, uint8_t signals) {
   return handheldControl(bytes({0xE3, 0x07, (dlci << 2) | 3, (signals << 1) | 1, 0x01}));
 }
