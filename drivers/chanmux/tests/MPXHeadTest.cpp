@@ -342,5 +342,28 @@ TEST(CriticalErrorReport, CodesAreReadInTheOrderTheyCame) {
   EXPECT_EQ(report.pending(), CriticalErrorReport::kMaxPending);
 }
 
+TEST_F(MultiplexerTest, DataCountersNotifyAfterMoreThanFiftyOctets) {
+  start();
+  auto gsmReceived = environment.createSignal(false, false);
+  auto gprsSent = environment.createSignal(false, false);
+  head.counters().setNotification(TrafficCounters::GsmReceived, gsmReceived.get());
+  head.counters().setNotification(TrafficCounters::GprsSent, gprsSent.get());
+  com->selectChannel(Channel::GsmData);
+  modem.toHandheld(modemData(41, std::vector<uint8_t>(49, 'x')));
+  environment.runUntilIdle();
+  EXPECT_EQ(readAll(*com).size(), 49u);
+  EXPECT_FALSE(gsmReceived->wait(0));
+  modem.toHandheld(modemData(41, std::vector<uint8_t>(2, 'x')));
+  environment.runUntilIdle();
+  readAll(*com);
+  EXPECT_TRUE(gsmReceived->wait(0));
+  com->selectChannel(Channel::GprsData);
+  EXPECT_EQ(head.channelWrite(*com, std::vector<uint8_t>(60, 'y')), 60);
+  EXPECT_TRUE(gprsSent->wait(0));
+  EXPECT_EQ(head.counters().values(), (std::array<uint32_t, 4>{0, 51, 60, 0}));
+  head.counters().zero();
+  EXPECT_EQ(head.counters().values(), (std::array<uint32_t, 4>{0, 0, 0, 0}));
+}
+
 }  // namespace
 }  // namespace chanmux
