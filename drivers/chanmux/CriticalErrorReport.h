@@ -47,6 +47,7 @@ class CriticalErrorReport {
   // The oldest unread code, waiting for one up to the time-out.
   std::optional<CriticalErrorCode> query(uint32_t timeoutMs);
   size_t pending() const;
+  bool valid() const { return available_ != nullptr; }
 
  private:
   mutable std::mutex mutex_;

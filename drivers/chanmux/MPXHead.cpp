@@ -55,6 +55,17 @@ MPXHead::MPXHead(SerialLine& line, MuxEnvironment& environment, TraceLog& trace)
 
 MPXHead::~MPXHead() = default;
 
+bool MPXHead::valid() const {
+  return dlcAnswerSignal_ && mscResponseSignal_ && atAnswerSignal_ && controlSignal_ && flagSignal_ && flagSeenSignal_ &&
+         criticalErrors_.valid();
+}
+
+void MPXHead::setExiting() {
+  exiting_ = true;
+  controlSignal_->set();
+  flagSignal_->set();
+}
+
 // ---- handles -------------------------------------------------------------
 
 std::shared_ptr<MPXOpenHead> MPXHead::openHandle() {
@@ -64,8 +75,12 @@ std::shared_ptr<MPXOpenHead> MPXHead::openHandle() {
     trace_.error("MPX_Open: Error - Failed to allocate DLCI");
     return nullptr;
   }
-  *free = true;
   auto handle = std::make_shared<MPXOpenHead>(environment_, static_cast<uint8_t>(free - slotTaken_.begin()));
+  if (!handle->valid()) {
+    trace_.error("MPX_Open: Error - Failed to create the handle's events");
+    return nullptr;
+  }
+  *free = true;
   handles_.insert(handles_.begin(), handle);
   return handle;
 }
@@ -150,7 +165,9 @@ bool MPXHead::HDLCSendFlags() {
 }
 
 bool MPXHead::sendControlMessage(const std::vector<uint8_t>& message) {
-  return HDLCWrite(addressFor(kControlDlci, true), kUih, message);
+  // The frame's C/R follows the message's: this side's responses carry 0.
+  const bool command = !message.empty() && (message[0] & kCr);
+  return HDLCWrite(addressFor(kControlDlci, command), kUih, message);
 }
 
 bool MPXHead::SendUAResponse(uint8_t dlci) { return HDLCWrite(addressFor(dlci, false), kUa | kPf, {}); }
@@ -393,26 +410,22 @@ size_t MPXHead::read(MPXOpenHead& handle, std::span<uint8_t> out) {
     case Channel::GprsData: counters_.add(TrafficCounters::GprsReceived, static_cast<uint32_t>(n)); break;
     case Channel::At: break;
   }
-  if (flowOn) {
-    ControlWork work;
-    work.kind = ControlWork::Kind::FlowControl;
-    for (const auto& h : handles())
-      if (h.get() == &handle) work.handle = h;
-    queueControlWork(std::move(work));
-  }
+  if (flowOn) requestFlowControl(handle);
   return n;
+}
+
+void MPXHead::requestFlowControl(const MPXOpenHead& handle) {
+  ControlWork work;
+  work.kind = ControlWork::Kind::FlowControl;
+  for (const auto& h : handles())
+    if (h.get() == &handle) work.handle = h;
+  queueControlWork(std::move(work));
 }
 
 void MPXHead::purgeReceive(MPXOpenHead& handle) {
   bool flowOn = false;
   handle.purge(flowOn);
-  if (flowOn) {
-    ControlWork work;
-    work.kind = ControlWork::Kind::FlowControl;
-    for (const auto& h : handles())
-      if (h.get() == &handle) work.handle = h;
-    queueControlWork(std::move(work));
-  }
+  if (flowOn) requestFlowControl(handle);
 }
 
 void MPXHead::dropDialUpConnections() {
@@ -455,7 +468,10 @@ void MPXHead::resetReceiveState() {
   decoder_.reset();
 }
 
-void MPXHead::flagReceived() { flagSeenSignal_->set(); }
+void MPXHead::flagReceived() {
+  // Only a wake-up waits for flags; other times this is every frame's end.
+  if (wakingUp_) flagSeenSignal_->set();
+}
 
 void MPXHead::wakeUpFlagsReceived() { flagSignal_->set(); }
 
@@ -568,12 +584,7 @@ void MPXHead::dataFrameReceived(uint8_t dlci, std::span<const uint8_t> informati
     droppedOctets_ += dropped;
     trace_.error("HDLCRead: Error - receive buffer of DLCI %d full, %zu octets dropped", dlci, dropped);
   }
-  if (flowOff) {
-    ControlWork work;
-    work.kind = ControlWork::Kind::FlowControl;
-    work.handle = handle;
-    queueControlWork(std::move(work));
-  }
+  if (flowOff) requestFlowControl(*handle);
 }
 
 void MPXHead::queueControlWork(ControlWork work) {
@@ -757,11 +768,14 @@ void MPXHead::TranslateControlMessage(const ControlWork& work) {
 
 void MPXHead::wakeUpModem() {
   flagSeenSignal_->reset();
-  for (int round = 0; round < kWakeUpRounds && !exiting_; ++round) {
-    if (!HDLCSendFlags()) return;
-    if (flagSeenSignal_->wait(kWakeUpRoundMs)) return;
+  wakingUp_ = true;
+  bool answered = false;
+  for (int round = 0; round < kWakeUpRounds && !exiting_ && !answered; ++round) {
+    if (!HDLCSendFlags()) break;
+    answered = flagSeenSignal_->wait(kWakeUpRoundMs);
   }
-  trace_.error("TranslateControlMessage: Error - modem did not answer the wake-up flags");
+  wakingUp_ = false;
+  if (!answered) trace_.error("TranslateControlMessage: Error - modem did not answer the wake-up flags");
 }
 
 void MPXHead::lineStatusCommand(std::span<const uint8_t> value) {

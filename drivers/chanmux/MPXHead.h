@@ -105,7 +105,19 @@ class MPXHead : private FrameSink {
   void setGprsActive(bool on) { gprsActive_ = on; }
   void setDialUpAtDlci(uint8_t dlci) { dialUpAtDlci_ = dlci; }
   uint8_t dialUpAtDlci() const { return dialUpAtDlci_; }
-  void setExiting() { exiting_ = true; }
+  // Ends the control and flags threads: they see it at their next wake-up,
+  // which this gives them.
+  // COM_PowerDown notes a suspend; re-synchronisation asks whether one came
+  // while it ran.
+  void setPowerDownSeen(bool seen) { powerDownSeen_ = seen; }
+  bool powerDownSeen() const { return powerDownSeen_; }
+  // The unsolicited channel (HDX1:'s AT DLCI): a ring wake is reported there.
+  void setUnsolicitedDlci(uint8_t dlci) { unsolicitedDlci_ = dlci; }
+  uint8_t unsolicitedDlci() const { return unsolicitedDlci_; }
+  void setExiting();
+  bool exiting() const { return exiting_; }
+  // False when an event could not be created; the head is then unusable.
+  bool valid() const;
   // Octets dropped because a handle's buffer was full.
   uint64_t droppedOctets() const { return droppedOctets_; }
 
@@ -135,6 +147,8 @@ class MPXHead : private FrameSink {
   void mscResponseReceived(const ControlMessage& message);
   void crashRestartReceived();
   void queueControlWork(ControlWork work);
+  // The control thread sends the handle's MSC with its current FC bit.
+  void requestFlowControl(const MPXOpenHead& handle);
   bool captureAtAnswer(const MPXOpenHead& handle, uint8_t dlci, std::span<const uint8_t> information);
   void endAtCapture(MPXOpenHead& handle, size_t consumed);
 
@@ -170,6 +184,9 @@ class MPXHead : private FrameSink {
   std::atomic<bool> gprsActive_{false};
   std::atomic<bool> exiting_{false};
   std::atomic<uint8_t> dialUpAtDlci_{17};
+  std::atomic<uint8_t> unsolicitedDlci_{1};
+  std::atomic<bool> powerDownSeen_{false};
+  std::atomic<bool> wakingUp_{false};
   std::atomic<uint64_t> droppedOctets_{0};
 
   mutable std::mutex handlesMutex_;

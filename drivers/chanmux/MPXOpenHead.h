@@ -41,6 +41,7 @@ class MPXOpenHead {
   // The DLCI slot taken at open; it is the one freed at close, whatever the
   // handle's DLCIs became since.
   uint8_t slot() const { return slot_; }
+  bool valid() const { return readSignal_ && commSignal_; }
 
   void setDlcis(uint8_t at, uint8_t gsmData, uint8_t gprsData);
   uint8_t dlciOf(Channel channel) const;

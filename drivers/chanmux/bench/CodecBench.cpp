@@ -109,13 +109,20 @@ class NoLine : public SerialLine {
   int read(std::span<uint8_t>) override { return 0; }
 };
 
-void BM_ReceiveToChannel(benchmark::State& state) {
+// A multiplexer with one handle on the GPRS data channel.
+struct GprsChannel {
+  GprsChannel() { handle->setDlcis(49, 49, 49); }
   QuietEnvironment environment;
   NoLine line;
   SilentTraceLog trace;
-  MPXHead head(line, environment, trace);
-  auto handle = head.openHandle();
-  handle->setDlcis(49, 49, 49);
+  MPXHead head{line, environment, trace};
+  std::shared_ptr<MPXOpenHead> handle = head.openHandle();
+};
+
+void BM_ReceiveToChannel(benchmark::State& state) {
+  GprsChannel channel;
+  MPXHead& head = channel.head;
+  auto& handle = channel.handle;
   const auto input = stream(0xC5, 100, kDefaultN1);  // 3100 octets: below the flow-off mark
   std::vector<uint8_t> out(4096);
   for (auto _ : state) {
@@ -128,12 +135,9 @@ void BM_ReceiveToChannel(benchmark::State& state) {
 BENCHMARK(BM_ReceiveToChannel);
 
 void BM_SendThroughMultiplexer(benchmark::State& state) {
-  QuietEnvironment environment;
-  NoLine line;
-  SilentTraceLog trace;
-  MPXHead head(line, environment, trace);
-  auto handle = head.openHandle();
-  handle->setDlcis(49, 49, 49);
+  GprsChannel channel;
+  MPXHead& head = channel.head;
+  auto& handle = channel.handle;
   head.setChannelsEstablished(true);
   const auto data = payload(1550);  // a PPP frame of a full IP packet
   for (auto _ : state) benchmark::DoNotOptimize(head.channelWrite(*handle, data));

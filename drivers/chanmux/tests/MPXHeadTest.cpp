@@ -191,7 +191,7 @@ TEST_F(MultiplexerTest, ModemStatusCommandsSwitchTheDialUpChannel) {
   // DV on for the dial-up port, three value octets (with break).
   modem.toHandheld(modemControl(bytes({0xE3, 0x07, 0x47, 0x8D, 0x01})));
   environment.runUntilIdle();
-  EXPECT_EQ(sentSinceStart(), std::vector<std::vector<uint8_t>>{handheldControl(bytes({0xE1, 0x07, 0x47, 0x8D, 0x01}))});
+  EXPECT_EQ(sentSinceStart(), std::vector<std::vector<uint8_t>>{handheldResponse(bytes({0xE1, 0x07, 0x47, 0x8D, 0x01}))});
   EXPECT_EQ(com->selectedChannel(), Channel::GsmData);
   EXPECT_EQ(com->currentDlci(), 41);
   EXPECT_EQ(com->takeEvents(), EV_RLSD);
@@ -202,7 +202,7 @@ TEST_F(MultiplexerTest, ModemStatusCommandsSwitchTheDialUpChannel) {
   mark = modem.writes.size();
   modem.toHandheld(modemControl(bytes({0xE3, 0x05, 0xA7, 0x0D})));
   environment.runUntilIdle();
-  EXPECT_EQ(sentSinceStart(), std::vector<std::vector<uint8_t>>{handheldControl(bytes({0xE1, 0x05, 0xA7, 0x0D}))});
+  EXPECT_EQ(sentSinceStart(), std::vector<std::vector<uint8_t>>{handheldResponse(bytes({0xE1, 0x05, 0xA7, 0x0D}))});
   EXPECT_EQ(com->currentDlci(), 17);
 
   head.setGprsActive(true);
@@ -218,8 +218,8 @@ TEST_F(MultiplexerTest, CommEventsAccumulateUntilCollected) {
   modem.toHandheld(modemControl(bytes({0x53, 0x05, 0x07, 0x05})));
   modem.toHandheld(modemControl(bytes({0xE3, 0x07, 0x07, 0xCD, 0x01})));
   environment.runUntilIdle();
-  EXPECT_EQ(sentSinceStart(), (std::vector<std::vector<uint8_t>>{handheldControl(bytes({0x51, 0x05, 0x07, 0x05})),
-                                                                  handheldControl(bytes({0xE1, 0x07, 0x07, 0xCD, 0x01}))}));
+  EXPECT_EQ(sentSinceStart(), (std::vector<std::vector<uint8_t>>{handheldResponse(bytes({0x51, 0x05, 0x07, 0x05})),
+                                                                  handheldResponse(bytes({0xE1, 0x07, 0x07, 0xCD, 0x01}))}));
   EXPECT_EQ(hdx1->takeEvents(), EV_ERR | EV_RING | EV_RLSD);
   EXPECT_EQ(hdx1->takeEvents(), 0u);
 }
@@ -232,8 +232,8 @@ TEST_F(MultiplexerTest, FlowControlForAllChannelsIsAnsweredAndHoldsWrites) {
   modem.toHandheld(modemControl(bytes({0xA3, 0x01})));
   environment.runUntilIdle();
   EXPECT_EQ(head.channelWrite(*hdx2, text("AT\r")), 3);
-  EXPECT_EQ(sentSinceStart(), (std::vector<std::vector<uint8_t>>{handheldControl(bytes({0x61, 0x01})),
-                                                                  handheldControl(bytes({0xA1, 0x01})),
+  EXPECT_EQ(sentSinceStart(), (std::vector<std::vector<uint8_t>>{handheldResponse(bytes({0x61, 0x01})),
+                                                                  handheldResponse(bytes({0xA1, 0x01})),
                                                                   bytes({0xF9, 0x27, 0xEF, 0x07, 0x41, 0x54, 0x0D, 0x06, 0xF9})}));
 }
 
@@ -241,7 +241,7 @@ TEST_F(MultiplexerTest, CloseDownIsAnsweredAndClosesLocally) {
   start();
   modem.toHandheld(modemControl(bytes({0xC3, 0x01})));
   environment.runUntilIdle();
-  EXPECT_EQ(sentSinceStart(), std::vector<std::vector<uint8_t>>{handheldControl(bytes({0xC1, 0x01}))});
+  EXPECT_EQ(sentSinceStart(), std::vector<std::vector<uint8_t>>{handheldResponse(bytes({0xC1, 0x01}))});
   EXPECT_FALSE(head.multiplexerMode());
   EXPECT_FALSE(head.channelsEstablished());
 }
@@ -257,9 +257,9 @@ TEST_F(MultiplexerTest, UnsupportedAndOversizeCommandsAreConsumedSafely) {
   modem.toHandheld(modemControl(oversize));
   modem.toHandheld(modemControl(bytes({0xE3, 0x07, 0x27, 0x8D, 0x01})));
   environment.runUntilIdle();
-  EXPECT_EQ(sentSinceStart(), (std::vector<std::vector<uint8_t>>{handheldControl(bytes({0x11, 0x03, 0x23})),
-                                                                  handheldControl(bytes({0x11, 0x03, 0x23})),
-                                                                  handheldControl(bytes({0xE1, 0x07, 0x27, 0x8D, 0x01}))}));
+  EXPECT_EQ(sentSinceStart(), (std::vector<std::vector<uint8_t>>{handheldResponse(bytes({0x11, 0x03, 0x23})),
+                                                                  handheldResponse(bytes({0x11, 0x03, 0x23})),
+                                                                  handheldResponse(bytes({0xE1, 0x07, 0x27, 0x8D, 0x01}))}));
 }
 
 TEST_F(MultiplexerTest, PowerSavingIsAnsweredThenTheModemIsWokenWithFlags) {
@@ -267,7 +267,7 @@ TEST_F(MultiplexerTest, PowerSavingIsAnsweredThenTheModemIsWokenWithFlags) {
   modem.wakeUpFlagAnswers = 1;
   modem.toHandheld(bytes({0xF9, 0x01, 0xEF, 0x05, 0x43, 0x01, 0x93, 0xF9}));
   environment.runUntilIdle();
-  EXPECT_EQ(sentSinceStart(), (std::vector<std::vector<uint8_t>>{handheldControl(bytes({0x41, 0x01})),
+  EXPECT_EQ(sentSinceStart(), (std::vector<std::vector<uint8_t>>{handheldResponse(bytes({0x41, 0x01})),
                                                                   bytes({0xF9, 0xF9, 0xF9, 0xF9})}));
 }
 
@@ -340,6 +340,29 @@ TEST(CriticalErrorReport, CodesAreReadInTheOrderTheyCame) {
   EXPECT_EQ(report.query(kWaitForever), CriticalErrorCode::None);
   for (int i = 0; i < 40; ++i) report.post(CriticalErrorCode::GprsStart);
   EXPECT_EQ(report.pending(), CriticalErrorReport::kMaxPending);
+}
+
+TEST_F(MultiplexerTest, DataCountersNotifyAfterMoreThanFiftyOctets) {
+  start();
+  auto gsmReceived = environment.createSignal(false, false);
+  auto gprsSent = environment.createSignal(false, false);
+  head.counters().setNotification(TrafficCounters::GsmReceived, gsmReceived.get());
+  head.counters().setNotification(TrafficCounters::GprsSent, gprsSent.get());
+  com->selectChannel(Channel::GsmData);
+  modem.toHandheld(modemData(41, std::vector<uint8_t>(49, 'x')));
+  environment.runUntilIdle();
+  EXPECT_EQ(readAll(*com).size(), 49u);
+  EXPECT_FALSE(gsmReceived->wait(0));
+  modem.toHandheld(modemData(41, std::vector<uint8_t>(2, 'x')));
+  environment.runUntilIdle();
+  readAll(*com);
+  EXPECT_TRUE(gsmReceived->wait(0));
+  com->selectChannel(Channel::GprsData);
+  EXPECT_EQ(head.channelWrite(*com, std::vector<uint8_t>(60, 'y')), 60);
+  EXPECT_TRUE(gprsSent->wait(0));
+  EXPECT_EQ(head.counters().values(), (std::array<uint32_t, 4>{0, 51, 60, 0}));
+  head.counters().zero();
+  EXPECT_EQ(head.counters().values(), (std::array<uint32_t, 4>{0, 0, 0, 0}));
 }
 
 }  // namespace

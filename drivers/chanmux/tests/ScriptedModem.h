@@ -39,6 +39,8 @@ inline std::vector<uint8_t> handheldData(uint8_t dlci, const std::vector<uint8_t
   return frame(static_cast<uint8_t>((dlci << 2) | 3), 0xEF, information);
 }
 inline std::vector<uint8_t> handheldControl(const std::vector<uint8_t>& message) { return handheldData(0, message); }
+// A control-channel response from the handheld: C/R 0 in the address too.
+inline std::vector<uint8_t> handheldResponse(const std::vector<uint8_t>& message) { return frame(0x01, 0xEF, message); }
 inline std::vector<uint8_t> handheldMsc(uint8_t dlci, uint8_t signals) {
   return handheldControl(bytes({0xE3, 0x07, (dlci << 2) | 3, (signals << 1) | 1, 0x01}));
 }
@@ -47,6 +49,10 @@ class ScriptedModem : public SerialLine {
  public:
   int write(std::span<const uint8_t> octets) override {
     writes.emplace_back(octets.begin(), octets.end());
+    if (auto it = rawAnswers.find(std::string(octets.begin(), octets.end())); it != rawAnswers.end()) {
+      toHandheld(it->second);
+      return static_cast<int>(octets.size());
+    }
     if (!inMultiplexerMode) {
       const std::string line(octets.begin(), octets.end());
       if (line == "AT+CMUX=0\r" && answerCmux) {
@@ -85,6 +91,8 @@ class ScriptedModem : public SerialLine {
   std::set<uint8_t> refusedDlcis;  // SABM answered with DM
   int wakeUpFlagAnswers = 0;       // how many flag bursts get one flag back
   std::vector<uint8_t> afterNextMsc;  // sent when the next MSC command arrives
+  // Answers to exact writes, sent unframed (flags, "AT\r" on the raw line).
+  std::map<std::string, std::vector<uint8_t>> rawAnswers;
   // Answers to command lines, each part in a frame of its own.
   std::map<std::string, std::vector<std::string>> atAnswers;
   std::vector<std::pair<uint8_t, std::string>> received;  // data frames: DLCI and text

@@ -31,7 +31,7 @@ class SteppedEnvironment : public MuxEnvironment {
 
   // What the read thread does when the line has data.
   bool deliverReceived() {
-    if (!head_ || !modem_->hasPending() || !head_->multiplexerMode()) return false;
+    if (!head_ || holdReadThread || !modem_->hasPending() || !head_->multiplexerMode()) return false;
     head_->HDLCRead();
     return true;
   }
@@ -48,6 +48,8 @@ class SteppedEnvironment : public MuxEnvironment {
   }
 
   uint32_t now = 0;
+  // Re-synchronisation holds the read thread and reads the line itself.
+  bool holdReadThread = false;
 
  private:
   class Signal : public MuxSignal {

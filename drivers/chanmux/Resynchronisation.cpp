@@ -1,0 +1,155 @@
+#include "Resynchronisation.h"
+
+#include <array>
+
+#include "ModemProbe.h"
+
+namespace chanmux {
+namespace {
+
+constexpr uint8_t kFlags[] = {kFlag, kFlag, kFlag, kFlag};
+constexpr uint8_t kAt[] = {'A', 'T', '\r'};
+constexpr uint32_t kProbeReadConstantMs = 200;
+constexpr uint32_t kNormalReadConstantMs = 100;
+constexpr uint32_t kAfterFlagsMs = 50;
+// After a power-down the modem may take a while to speak again.
+constexpr uint32_t kAfterPowerDownMs = 6000;
+constexpr size_t kFlagAnswerSize = 128;
+constexpr size_t kAtAnswerSize = 80;
+
+}  // namespace
+
+Resynchronisation::Resynchronisation(MPXHead& head, SerialLine& line, ResyncPort& port, MuxSignal& insertion,
+                                     MuxEnvironment& environment, TraceLog& trace)
+    : head_(head), line_(line), port_(port), insertion_(insertion), environment_(environment), trace_(trace) {}
+
+bool Resynchronisation::reopen() {
+  for (int timeouts = 0;;) {
+    if (port_.openParentPort()) return true;
+    trace_.error("ParentPortMonitor: Error - Failed to reopen the parent port!!!!!");
+    trace_.information("ParentPortMonitor: waiting for insertion event");
+    if (!insertion_.wait(kInsertionWaitMs)) {
+      trace_.error("ParentPortMonitor(SC_ReInit) timed out waiting for hMonitoredInsertionEvent");
+      if (++timeouts == kReopenAttempts) {
+        head_.criticalErrors().post(CriticalErrorCode::ReinitTimeout);
+        return false;
+      }
+      continue;
+    }
+    insertion_.reset();
+    trace_.information("ParentPortMonitor(SC_ReInit) finally, received hMonitoredInsertionEvent");
+    if (head_.exiting()) return false;
+  }
+}
+
+void Resynchronisation::crashRestart(const char* what) {
+  trace_.information("ParentPortMonitor: CrashRestart %s detected, informing HDX...", what);
+  head_.setMultiplexerMode(true);
+  head_.setChannelsEstablished(false);
+  head_.criticalErrors().post(CriticalErrorCode::CrashRestart);
+  head_.dropDialUpConnections();
+}
+
+size_t Resynchronisation::readAnswer(uint8_t* buffer, size_t size) {
+  const int n = line_.read(std::span<uint8_t>(buffer, size));
+  if (n < 0) {
+    trace_.error("ParentPortMonitor: read bytes failed!!!");
+    return 0;  // a failed read counts as silence
+  }
+  return static_cast<size_t>(n);
+}
+
+void Resynchronisation::takeAnswer(std::span<const uint8_t> answer) {
+  // Whatever the modem sent is decoded as it stands, so every frame in it
+  // reaches its channel (a "+CLIP:" after the "RING" as well); a ring that
+  // woke the handheld is reported from the ring indicator itself.
+  if (port_.modemStatusRegister() & kRingIndicator) {
+    trace_.information("ParentPortMonitor: RING bit set");
+    for (const auto& handle : head_.handles())
+      if (handle->currentDlci() == head_.unsolicitedDlci()) handle->addEvents(EV_RING);
+  }
+  head_.receive(answer);
+  head_.setMultiplexerMode(true);
+  // After a suspend the modem kept its channels; after a re-insertion it did not.
+  head_.setChannelsEstablished(port_.resumed());
+}
+
+void Resynchronisation::ParentPortMonitor() {
+  head_.setPowerDownSeen(false);
+  port_.closeParentPort();
+  head_.setChannelsEstablished(false);
+  head_.setMultiplexerMode(true);
+  if (!reopen()) return;
+  port_.raiseDtrAndRts();
+
+  // The modem's firmware marks a crash in the card's attribute memory. The
+  // driver is the one that reads the mark, so it clears it once the crash is
+  // reported; otherwise every later re-synchronisation (every resume) would
+  // report the same crash again and drop the dial-up connection.
+  if (port_.crashMarker() == kCrashMarker) {
+    crashRestart("condition ([0x3ff]=0xaa)");
+    port_.clearCrashMarker();
+  } else {
+    head_.resetReceiveState();
+    if (line_.write(kFlags) != static_cast<int>(sizeof kFlags)) trace_.error("ParentPortMonitor: write flags failed(1)");
+    port_.setReadTotalConstant(kProbeReadConstantMs);
+    environment_.sleep(kAfterFlagsMs);
+    std::array<uint8_t, kFlagAnswerSize> answer{};
+    size_t n = readAnswer(answer.data(), answer.size());
+    port_.setReadTotalConstant(kNormalReadConstantMs);
+    if (n == 0 && head_.powerDownSeen()) {
+      environment_.sleep(kAfterPowerDownMs);
+      trace_.information("ParentPortMonitor: trying to read again");
+      n = readAnswer(answer.data(), kAtAnswerSize);
+    }
+    const auto read = std::span<const uint8_t>(answer).first(n);
+    if (n > 0) {
+      if (containsCrashRestart(read))
+        crashRestart("Packet");
+      else
+        takeAnswer(read);
+    } else {
+      // A power-down came while this ran: the next insertion starts over.
+      if (head_.powerDownSeen()) return;
+      if (line_.write(kAt) != static_cast<int>(sizeof kAt))
+        trace_.error("ParentPortMonitor: Error - Failed to write \"AT\" to firmware!!!!!");
+      const size_t m = readAnswer(answer.data(), kAtAnswerSize);
+      const auto atAnswer = std::span<const uint8_t>(answer).first(m);
+      if (m > 0 && containsCrashRestart(atAnswer)) {
+        crashRestart("Packet");
+      } else {
+        switch (classifyProbeAnswer(atAnswer)) {
+          case ProbeAnswer::Multiplexer:
+            head_.setMultiplexerMode(true);
+            head_.setChannelsEstablished(true);
+            break;
+          case ProbeAnswer::CommandMode:
+            head_.setMultiplexerMode(false);
+            head_.setChannelsEstablished(false);
+            break;
+          case ProbeAnswer::Unrecognised:
+            if (!port_.cardRemoved()) {
+              trace_.error("ParentPortMonitor: device did not respond OK to AT!!");
+              head_.criticalErrors().post(CriticalErrorCode::NoAtAnswer);
+            }
+            break;
+          case ProbeAnswer::Silent:
+            if (head_.powerDownSeen()) return;
+            if (!port_.cardRemoved()) {
+              head_.setMultiplexerMode(true);
+              head_.setChannelsEstablished(true);
+              head_.criticalErrors().post(CriticalErrorCode::DeviceBack);
+            }
+            break;
+        }
+      }
+    }
+  }
+  if (port_.cardRemoved()) return;
+  head_.setDeviceRemoved(false);
+  if (port_.cardRemoved()) return;
+  trace_.information("ParentPortMonitor informing all clients that device is back.");
+  port_.deviceBack();
+}
+
+}  // namespace chanmux
