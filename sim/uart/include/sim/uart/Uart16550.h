@@ -50,8 +50,9 @@ class Uart16550 final : public LineSide {
   void setModemInputs(ModemInputs inputs) override;
   void peerHasData() override;
 
-  // Brings the line up to the clock's time. Runs by itself; public for clocks
-  // driven from outside.
+  // Brings the line up to the clock's time, event by event. Runs by itself
+  // (on the UART's thread, or on each step of a hand-stepped clock); public for
+  // clocks driven from outside, from one thread at a time.
   void service();
 
  private:
