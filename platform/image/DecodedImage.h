@@ -1,0 +1,21 @@
+// A decoded picture before it becomes a bitmap: 0x00RRGGBB pixels, top row first.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace hdk::image {
+
+struct DecodedImage {
+  int width = 0;
+  int height = 0;
+  bool monochrome = false;  // a black-and-white 1-bit BMP: a mask
+  std::vector<uint32_t> pixels;
+};
+
+struct SizeLimit {
+  int maxWidth = 0;   // 0: no limit of the caller's
+  int maxHeight = 0;
+};
+
+}  // namespace hdk::image
