@@ -50,6 +50,16 @@ void ModemLine::resetModem() {
   modem_.powerUp();
 }
 
+bool ModemLine::crashMarker() {
+  std::lock_guard lock(modemMutex_);
+  return modem_.crashMarker();
+}
+
+void ModemLine::clearCrashMarker() {
+  std::lock_guard lock(modemMutex_);
+  modem_.clearCrashMarker();
+}
+
 void ModemLine::poll() {
   std::lock_guard lock(modemMutex_);
   modem_.poll();

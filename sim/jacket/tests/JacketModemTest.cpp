@@ -94,15 +94,22 @@ TEST_F(JacketModemTest, RtsLowHoldsTheModemsAnswer) {
   EXPECT_EQ(heard, "AT\r\r\nOK\r\n");
 }
 
-TEST_F(JacketModemTest, ResetSequenceRestartsTheModem) {
+TEST_F(JacketModemTest, ResetSequenceRestartsTheModemAndClearsItsCrashMarker) {
   open();
   type("ATE0\r");
   clock.advance(2ms);
   heard.clear();
+  modem.crash();
+  clock.advance(2ms);
+  EXPECT_EQ(heard, std::string("\xF9\xA3\xEF\x05\x13\x47\xF1\xF9", 8));  // the crash-restart frame
+  EXPECT_EQ(socket.readAttribute(0), PcCard::kCrashMarker);
   for (uint8_t value : PcCard::kResetSequence) socket.writeAttribute(PcCard::kModemResetPort, value);
+  EXPECT_NE(socket.readAttribute(0), PcCard::kCrashMarker);
+  EXPECT_FALSE(modem.multiplexed());
+  heard.clear();
   type("AT\r");
   clock.advance(2ms);
-  EXPECT_EQ(heard, "AT\r\r\nOK\r\n");  // echo is back on after the restart
+  EXPECT_EQ(heard, "AT\r\r\nOK\r\n");  // command mode, echo back on after the restart
 }
 
 }  // namespace

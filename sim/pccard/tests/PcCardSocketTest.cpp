@@ -14,7 +14,7 @@ using namespace hdk::sim;
 
 namespace {
 
-class CountingModem : public ModemReset {
+class CountingModem : public CardModem {
  public:
   void resetModem() override { ++resets; }
   int resets = 0;

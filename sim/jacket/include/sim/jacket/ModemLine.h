@@ -26,7 +26,7 @@ class LineModemClock final : public ModemClock {
 // thread-safe, so every call into it goes through this line's lock. Its timed
 // work (rings, delayed answers) runs on each step of a hand-stepped clock;
 // with a clock running by itself the owner calls poll().
-class ModemLine final : public BufferedLinePeer, public ModemReset {
+class ModemLine final : public BufferedLinePeer, public CardModem {
  public:
   ModemLine(Modem& modem, Clock& clock);
   ~ModemLine() override;
@@ -37,6 +37,8 @@ class ModemLine final : public BufferedLinePeer, public ModemReset {
   void receive(uint8_t byte) override;
   // The card's reset sequence: the modem restarts as after power-up.
   void resetModem() override;
+  bool crashMarker() override;
+  void clearCrashMarker() override;
   void poll();
 
  private:
