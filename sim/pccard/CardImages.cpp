@@ -61,7 +61,7 @@ std::vector<uint8_t> foreignCardCis() {
                  {{TPCE_INDX_DEFAULT | 0x01, TPCE_FS_IO, TPCE_IO_RANGE | TPCE_IO_8BIT | 10, 0x60, 0xF8, 0x02, 0x07}});
 }
 
-std::shared_ptr<PcCard> makeJacketCard(Uart16550& uart, ModemReset* modem) {
+std::shared_ptr<PcCard> makeJacketCard(Uart16550& uart, CardModem* modem) {
   return std::make_shared<PcCard>(CardImage{.cis = jacketCis(), .function = &uart, .modem = modem});
 }
 
@@ -69,7 +69,7 @@ std::shared_ptr<PcCard> makeFlatBatteryJacket() {
   return std::make_shared<PcCard>(CardImage{.cis = jacketCis(), .attributes = CardImage::Attributes::AllZero});
 }
 
-std::shared_ptr<PcCard> makeUnreadableJacket(Uart16550& uart, ModemReset* modem) {
+std::shared_ptr<PcCard> makeUnreadableJacket(Uart16550& uart, CardModem* modem) {
   return std::make_shared<PcCard>(CardImage{
       .cis = jacketCis(), .function = &uart, .modem = modem, .attributes = CardImage::Attributes::Faulting});
 }

@@ -20,13 +20,13 @@ PcCard::PcCard(CardImage image) : image_(std::move(image)) {
 }
 
 std::optional<uint8_t> PcCard::readAttribute(uint32_t address) {
-  std::lock_guard lock(mutex_);
   switch (image_.attributes) {
     case CardImage::Attributes::Faulting: return std::nullopt;
     case CardImage::Attributes::AllZero: return 0;
     case CardImage::Attributes::Readable: break;
   }
-  if (address == 0 && crashMarker_) return kCrashMarker;
+  if (address == 0 && crashMarkerSet()) return kCrashMarker;
+  std::lock_guard lock(mutex_);
   if (address < kCisEnd) {
     size_t octet = address / 2;
     return (address % 2 == 0 && octet < image_.cis.size()) ? image_.cis[octet] : kUndriven;
@@ -58,13 +58,16 @@ bool PcCard::writeAttribute(uint32_t address, uint8_t value) {
       if (resetProgress_ == std::size(kResetSequence)) {
         resetProgress_ = 0;
         crashMarker_ = false;
-        resetModem = image_.modem != nullptr;
+        resetModem = true;
       }
     }
   }
   // Outside the lock: either may call back into the card.
   if (resetUart && image_.function) image_.function->masterReset();
-  if (resetModem) image_.modem->resetModem();
+  if (resetModem && image_.modem) {
+    image_.modem->clearCrashMarker();
+    image_.modem->resetModem();
+  }
   return true;
 }
 
@@ -109,9 +112,13 @@ void PcCard::setCrashMarker() {
   crashMarker_ = true;
 }
 
-bool PcCard::crashMarkerSet() const {
-  std::lock_guard lock(mutex_);
-  return crashMarker_;
+bool PcCard::crashMarkerSet() {
+  {
+    std::lock_guard lock(mutex_);
+    if (crashMarker_) return true;
+  }
+  // Asked with the card unlocked: the modem may be busy calling back into the slot.
+  return image_.modem && image_.modem->crashMarker();
 }
 
 void PcCard::powerOff() {

@@ -70,8 +70,8 @@ void PcCardSocket::resume() {
     suspended_ = false;
     powered = card_;
     if (detectedAtSuspend_ || card_) events_.push_back(CARD_REMOVAL);
-    events_.push_back(PM_RESUME);
     if (card_) events_.push_back(CARD_INSERTION);
+    events_.push_back(PM_RESUME);
   }
   switchPower(nullptr, powered);
   deliver();

@@ -14,7 +14,7 @@ using namespace hdk::sim;
 
 namespace {
 
-class CountingModem : public ModemReset {
+class CountingModem : public CardModem {
  public:
   void resetModem() override { ++resets; }
   int resets = 0;
@@ -143,7 +143,7 @@ TEST_F(SocketTest, SuspendAndResumeInTheHandheldsOrder) {
   EXPECT_FALSE(socket.readAttribute(0x10));  // the slot has no power
   socket.resume();
   EXPECT_EQ(events, (std::vector<std::pair<uint8_t, bool>>{
-                        {PM_SUSPEND, true}, {CARD_REMOVAL, true}, {PM_RESUME, true}, {CARD_INSERTION, true}}));
+                        {PM_SUSPEND, true}, {CARD_REMOVAL, true}, {CARD_INSERTION, true}, {PM_RESUME, true}}));
   EXPECT_EQ(identity(), kJacketIdentity);
   EXPECT_EQ(socket.card()->configurationIndex(), 0);  // configuration lost with the power
   EXPECT_EQ(modem.resets, 0);                          // the modem runs on its own battery

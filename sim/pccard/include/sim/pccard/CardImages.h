@@ -18,11 +18,11 @@ std::vector<uint8_t> jacketCis();
 std::vector<uint8_t> foreignCardCis();
 
 // The jacket with its UART and modem; the modem may be absent in tests of the card alone.
-std::shared_ptr<PcCard> makeJacketCard(Uart16550& uart, ModemReset* modem);
+std::shared_ptr<PcCard> makeJacketCard(Uart16550& uart, CardModem* modem);
 // The jacket with a flat battery: its attribute memory reads all zero, nothing answers.
 std::shared_ptr<PcCard> makeFlatBatteryJacket();
 // A jacket whose attribute memory faults on every access.
-std::shared_ptr<PcCard> makeUnreadableJacket(Uart16550& uart, ModemReset* modem);
+std::shared_ptr<PcCard> makeUnreadableJacket(Uart16550& uart, CardModem* modem);
 // Some other maker's card in the slot.
 std::shared_ptr<PcCard> makeForeignCard();
 

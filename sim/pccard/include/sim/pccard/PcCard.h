@@ -12,11 +12,14 @@ namespace hdk::sim {
 
 class Uart16550;
 
-// The reset input of the modem behind the card.
-class ModemReset {
+// The modem behind the card as the card's attribute memory reaches it: its
+// reset input and the marker its firmware leaves after a crash.
+class CardModem {
  public:
-  virtual ~ModemReset() = default;
+  virtual ~CardModem() = default;
   virtual void resetModem() = 0;
+  virtual bool crashMarker() { return false; }
+  virtual void clearCrashMarker() {}
 };
 
 // What a card is made of: its CIS, the function in its I/O space and how its
@@ -24,7 +27,7 @@ class ModemReset {
 struct CardImage {
   std::vector<uint8_t> cis;
   Uart16550* function = nullptr;
-  ModemReset* modem = nullptr;
+  CardModem* modem = nullptr;
   enum class Attributes { Readable, AllZero, Faulting } attributes = Attributes::Readable;
 };
 
@@ -55,10 +58,10 @@ class PcCard {
   uint8_t readIo(uint32_t port);
   void writeIo(uint32_t port, uint8_t value);
 
-  // Set by the modem after a firmware crash; the reset sequence clears it,
-  // since the modem then starts afresh.
+  // The modem's crash marker, or one set here for a card tested alone. The
+  // reset sequence clears both, since the modem then starts afresh.
   void setCrashMarker();
-  bool crashMarkerSet() const;
+  bool crashMarkerSet();
 
   // Socket power: a card losing power forgets its configuration, and its
   // function starts from reset when power returns. The modem has its own supply.

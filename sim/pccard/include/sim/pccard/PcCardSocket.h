@@ -23,9 +23,10 @@ constexpr uint8_t CARD_INSERTION = 0x40;
 //  - insertion: CARD_INSERTION;
 //  - removal: CARD_REMOVAL, with card detect already off;
 //  - suspend: PM_SUSPEND, then the slot's power goes off;
-//  - resume: power returns and the card is probed again as if it had been
-//    re-inserted: CARD_REMOVAL (card detect still on), PM_RESUME, then
-//    CARD_INSERTION; a card pulled during the suspend gives CARD_REMOVAL with
+//  - resume: power returns and the card is probed again: CARD_REMOVAL (card
+//    detect still on), CARD_INSERTION, then PM_RESUME last, so a client that
+//    clears its "came back from a suspend" state on removal and insertion ends
+//    with it set; a card pulled during the suspend gives CARD_REMOVAL with
 //    card detect off and PM_RESUME only.
 // Without a powered card every access fails, as a pulled card faults the bus.
 class PcCardSocket {

@@ -19,6 +19,8 @@ namespace hdk::sim {
 // A 16550 UART as software sees it through its eight registers, with its line
 // side paced at the programmed baud rate. Thread-safe: registers may be used
 // from any thread, including from inside the interrupt callback.
+// As on the real part, CTS and DSR are only reported: output flow control is
+// the driver's, while RTS and DTR go to the peer, which may honour them.
 class Uart16550 final : public LineSide {
  public:
   // Called with the level of the INTR output as gated by MCR.OUT2, on every change.
@@ -48,8 +50,9 @@ class Uart16550 final : public LineSide {
   void setModemInputs(ModemInputs inputs) override;
   void peerHasData() override;
 
-  // Brings the line up to the clock's time. Runs by itself; public for clocks
-  // driven from outside.
+  // Brings the line up to the clock's time, event by event. Runs by itself
+  // (on the UART's thread, or on each step of a hand-stepped clock); public for
+  // clocks driven from outside, from one thread at a time.
   void service();
 
  private:

@@ -1,0 +1,72 @@
+#include "sim/jacket/ModemLine.h"
+
+#include <string_view>
+
+namespace hdk::sim {
+
+Milliseconds LineModemClock::now() const { return std::chrono::duration_cast<Milliseconds>(clock_.now()); }
+
+ModemLine::ModemLine(Modem& modem, Clock& clock) : modem_(modem), clock_(clock) {
+  // The modem answers from inside write(): what it says joins the queue the
+  // UART's receiver takes from, held while RTS is low.
+  modem_.setOutput([this](std::string_view bytes) {
+    send(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  });
+  modem_.setLineHandler([this](const ModemLines& lines) { setModemInputs(inputsOf(lines)); });
+  subscription_ = clock_.subscribe([this] { poll(); });
+}
+
+ModemLine::~ModemLine() {
+  if (subscription_ != 0) clock_.unsubscribe(subscription_);
+  std::lock_guard lock(modemMutex_);
+  modem_.setOutput(nullptr);
+  modem_.setLineHandler(nullptr);
+}
+
+void ModemLine::attached(LineSide* side) {
+  BufferedLinePeer::attached(side);
+  ModemInputs inputs;
+  {
+    std::lock_guard lock(modemMutex_);
+    inputs = inputsOf(modem_.lines());
+  }
+  setModemInputs(inputs);
+}
+
+void ModemLine::receive(uint8_t byte) {
+  std::lock_guard lock(modemMutex_);
+  modem_.write(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+}
+
+void ModemLine::onControlLines(ControlLines lines) {
+  std::lock_guard lock(modemMutex_);
+  modem_.setDtr(lines.dtr);
+  modem_.setRts(lines.rts);
+}
+
+void ModemLine::resetModem() {
+  std::lock_guard lock(modemMutex_);
+  modem_.powerDown();
+  modem_.powerUp();
+}
+
+bool ModemLine::crashMarker() {
+  std::lock_guard lock(modemMutex_);
+  return modem_.crashMarker();
+}
+
+void ModemLine::clearCrashMarker() {
+  std::lock_guard lock(modemMutex_);
+  modem_.clearCrashMarker();
+}
+
+void ModemLine::poll() {
+  std::lock_guard lock(modemMutex_);
+  modem_.poll();
+}
+
+ModemInputs ModemLine::inputsOf(const ModemLines& lines) {
+  return ModemInputs{.cts = lines.cts, .dsr = lines.dsr, .ri = lines.ri, .dcd = lines.dcd};
+}
+
+}  // namespace hdk::sim

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <mutex>
+
+#include "modem/Modem.h"
+#include "modem/ModemClock.h"
+#include "sim/pccard/PcCard.h"
+#include "sim/uart/BufferedLinePeer.h"
+#include "sim/uart/Clock.h"
+
+namespace hdk::sim {
+
+// The modem's time read from the clock that paces the UART, so both ends of
+// the line agree.
+class LineModemClock final : public ModemClock {
+ public:
+  explicit LineModemClock(const Clock& clock) : clock_(clock) {}
+  Milliseconds now() const override;
+
+ private:
+  const Clock& clock_;
+};
+
+// The modem at the far end of the UART's line and behind the card's reset
+// port: octets and V.24 lines in both directions. The modem is not
+// thread-safe, so every call into it goes through this line's lock. Its timed
+// work (rings, delayed answers) runs on each step of a hand-stepped clock;
+// with a clock running by itself the owner calls poll().
+class ModemLine final : public BufferedLinePeer, public CardModem {
+ public:
+  ModemLine(Modem& modem, Clock& clock);
+  ~ModemLine() override;
+  ModemLine(const ModemLine&) = delete;
+  ModemLine& operator=(const ModemLine&) = delete;
+
+  void attached(LineSide* side) override;
+  void receive(uint8_t byte) override;
+  // The card's reset sequence: the modem restarts as after power-up.
+  void resetModem() override;
+  bool crashMarker() override;
+  void clearCrashMarker() override;
+  void poll();
+
+ private:
+  void onControlLines(ControlLines lines) override;
+  static ModemInputs inputsOf(const ModemLines& lines);
+
+  Modem& modem_;
+  Clock& clock_;
+  int subscription_ = 0;
+  // Recursive: a modem's line change raises the UART's interrupt, and the
+  // interrupt routine's writes come back here on the same thread.
+  std::recursive_mutex modemMutex_;
+};
+
+}  // namespace hdk::sim
