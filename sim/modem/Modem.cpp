@@ -121,11 +121,16 @@ void Modem::connectData(AtChannel& dial, bool packet) {
     channelOutput(target, b);
   };
   if (AtChannel* c = channel(target)) c->enterOnline(echo);
-  if (mux_) {
-    mux_->sendModemStatus(target, modemV24(true));
-  } else if (dial.settings().dcdMode == 1) {
-    setLine(&ModemLines::dcd, true);
-  }
+  // The carrier is signalled once CONNECT has gone out.
+  const bool dcdFollowsCarrier = dial.settings().dcdMode == 1;
+  core_.scheduler.after(Milliseconds(0), [this, target, dcdFollowsCarrier] {
+    if (!data_ || data_->dataChannel != target) return;
+    if (mux_) {
+      mux_->sendModemStatus(target, modemV24(true));
+    } else if (dcdFollowsCarrier) {
+      setLine(&ModemLines::dcd, true);
+    }
+  });
 }
 
 void Modem::endData() {

@@ -91,8 +91,9 @@ void ModemCore::setRegistration(int stat) {
   if (!network.registered()) {
     network.currentOperator.clear();
     if (packet.attached) setPacketRegistration(stat == reg::kSearching ? reg::kSearching : reg::kNotRegistered);
-  } else if (packet.attached) {
-    setPacketRegistration(stat);
+  } else {
+    if (settings.gprsAutoAttach) packet.attached = true;
+    if (packet.attached) setPacketRegistration(stat);
   }
 }
 
