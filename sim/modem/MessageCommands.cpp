@@ -62,7 +62,7 @@ AtResult serviceCentre(CommandContext& c) {
   const auto type = args.integer(1, ok, 128, 255);
   if (!ok || !sca) return unsupported();
   m.sca = *sca;
-  m.scaType = static_cast<int>(type.value_or(sca->starts_with('+') ? 145 : 129));
+  m.scaType = static_cast<int>(type.value_or(typeOfAddress(*sca)));
   return AtResult::ok();
 }
 
@@ -167,7 +167,7 @@ AtResult sendMessage(CommandContext& c) {
     const auto da = args.text(0);
     const auto type = args.integer(1, ok, 128, 255);
     if (!ok || !da || da->empty()) return AtResult::cmsError(cms::kInvalidTextModeParameter);
-    m = newSubmit(core, *da, static_cast<int>(type.value_or(da->starts_with('+') ? 145 : 129)));
+    m = newSubmit(core, *da, static_cast<int>(type.value_or(typeOfAddress(*da))));
   } else {
     const auto length = args.integer(0, ok, 1, 176);
     if (!ok || !length) return AtResult::cmsError(cms::kInvalidPduModeParameter);
@@ -192,7 +192,7 @@ AtResult writeMessage(CommandContext& c) {
   const auto da = core.messages.cmgf == 1 ? args.text(0) : std::nullopt;
   const auto type = core.messages.cmgf == 1 ? args.integer(1, ok, 128, 255) : std::nullopt;
   if (!ok) return AtResult::cmsError(cms::kInvalidTextModeParameter);
-  ShortMessage m = newSubmit(core, da.value_or(""), static_cast<int>(type.value_or(da && da->starts_with('+') ? 145 : 129)));
+  ShortMessage m = newSubmit(core, da.value_or(""), static_cast<int>(type.value_or(da ? typeOfAddress(*da) : kUnknownNumber)));
   c.channel.beginTextEntry([&core, m, &channel = c.channel](std::string typed) mutable {
     AtResult refusal;
     if (!takeText(core, typed, m, refusal)) return refusal;
@@ -272,14 +272,13 @@ AtResult listMessages(CommandContext& c) {
   std::string lines;
   for (auto& [index, m] : core.messages.slots()) {
     if (wanted && m.stat != *wanted) continue;
-    if (!lines.empty()) lines += "\r\n";
-    if (text) {
-      lines += "+CMGL: " + cmglText(index, m, core.messages.csdh);
+        if (text) {
+      appendLine(lines, "+CMGL: " + cmglText(index, m, core.messages.csdh));
     } else {
       int length = 0;
       const std::string pdu = messagePdu(m, length);
-      lines += "+CMGL: " + std::to_string(index) + "," + std::to_string(static_cast<int>(m.stat)) + ",," +
-               std::to_string(length) + "\r\n" + pdu;
+      appendLine(lines, "+CMGL: " + std::to_string(index) + "," + std::to_string(static_cast<int>(m.stat)) + ",," +
+               std::to_string(length) + "\r\n" + pdu);
     }
     markRead(m);
   }

@@ -1,3 +1,4 @@
+#include "modem/TypeOfAddress.h"
 #include "modem/ModemCore.h"
 
 #include "modem/GsmPacking.h"
@@ -12,7 +13,7 @@ ModemCore::ModemCore(const ModemClock& clock, ModemSettings s)
       messages(settings.smsCapacity) {
   services.networkPassword = settings.networkPassword;
   messages.sca = settings.serviceCentre;
-  messages.scaType = settings.serviceCentre.starts_with('+') ? 145 : 129;
+  messages.scaType = typeOfAddress(settings.serviceCentre);
   device.batteryLevel = settings.batteryLevel;
   device.batteryStatus = settings.batteryStatus;
   if (sim.state() == SimCard::State::Ready) simUnlocked();

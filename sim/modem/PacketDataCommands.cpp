@@ -33,8 +33,7 @@ AtResult defineContext(CommandContext& c) {
   if (c.isRead()) {
     std::string lines;
     for (const auto& [cid, context] : p.contexts) {
-      if (!lines.empty()) lines += "\r\n";
-      lines += "+CGDCONT: " + std::to_string(cid) + "," + quoted(context.type) + "," + quoted(context.apn) + ",\"\",0,0";
+            appendLine(lines, "+CGDCONT: " + std::to_string(cid) + "," + quoted(context.type) + "," + quoted(context.apn) + ",\"\",0,0");
     }
     if (!lines.empty()) c.info(lines);
     return AtResult::ok();
@@ -71,10 +70,9 @@ AtResult qualityOfService(CommandContext& c, const char* prefix, std::map<int, Q
   if (c.isRead()) {
     std::string lines;
     for (const auto& [cid, q] : profiles) {
-      if (!lines.empty()) lines += "\r\n";
-      lines += std::string(prefix) + ": " + std::to_string(cid) + "," + std::to_string(q.precedence) + "," +
+            appendLine(lines, std::string(prefix) + ": " + std::to_string(cid) + "," + std::to_string(q.precedence) + "," +
                std::to_string(q.delay) + "," + std::to_string(q.reliability) + "," + std::to_string(q.peak) + "," +
-               std::to_string(q.mean);
+               std::to_string(q.mean));
     }
     if (!lines.empty()) c.info(lines);
     return AtResult::ok();
@@ -126,8 +124,7 @@ AtResult activation(CommandContext& c) {
   if (c.isRead()) {
     std::string lines;
     for (const auto& [cid, context] : p.contexts) {
-      if (!lines.empty()) lines += "\r\n";
-      lines += "+CGACT: " + std::to_string(cid) + "," + (context.active ? "1" : "0");
+            appendLine(lines, "+CGACT: " + std::to_string(cid) + "," + (context.active ? "1" : "0"));
     }
     if (!lines.empty()) c.info(lines);
     return AtResult::ok();

@@ -45,7 +45,7 @@ AtResult fetch(CommandContext& c) {
   auto it = c.core.toolkit.pending.find(*type);
   if (it == c.core.toolkit.pending.end()) return AtResult::cmeError(cme::kOperationNotAllowed);
   std::string lines;
-  for (const auto& line : it->second.lines) lines += (lines.empty() ? "" : "\r\n") + line;
+  for (const auto& line : it->second.lines) appendLine(lines, line);
   if (!lines.empty()) c.info(lines);
   return AtResult::ok();
 }
