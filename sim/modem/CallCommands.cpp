@@ -92,7 +92,7 @@ AtResult answer(CommandContext& c) {
 
 AtResult hangUp(CommandContext& c) {
   if (!c.command.args.empty() && c.command.args != "0") return AtResult::error();
-  if (c.core.dataCallActive && c.core.hooks.endData) c.core.hooks.endData();
+  if (c.core.dataCallActive && c.core.hooks.endData) c.core.hooks.endData(true);
   c.core.releaseAll();
   return AtResult::ok();
 }
@@ -254,9 +254,14 @@ void registerCallCommands(CommandTable& t) {
   t.add("D", dial);
   t.add("A", answer);
   t.add("H", hangUp);
+  t.add("O", [](CommandContext& c) {
+    if (!c.command.args.empty() && c.command.args != "0") return AtResult::error();
+    if (!c.core.hooks.resumeData || !c.core.hooks.resumeData(c.channel)) return AtResult::noCarrier();
+    return AtResult::connect();
+  });
   t.add("+CHUP", [](CommandContext& c) {
     if (c.isTest()) return AtResult::ok();
-    if (c.core.dataCallActive && c.core.hooks.endData) c.core.hooks.endData();
+    if (c.core.dataCallActive && c.core.hooks.endData) c.core.hooks.endData(true);
     c.core.releaseAll();
     return AtResult::ok();
   });

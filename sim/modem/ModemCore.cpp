@@ -108,7 +108,7 @@ void ModemCore::loseNetwork() {
   network.coverage = false;
   // Calls and data cannot survive the loss of the radio link.
   while (!calls.empty()) remoteHangUp(calls.all().front().index);
-  if (dataCallActive && hooks.endData) hooks.endData();
+  if (dataCallActive && hooks.endData) hooks.endData(false);
   for (auto& [cid, context] : packet.contexts) context.active = false;
   if (network.stat != reg::kNotRegistered) setRegistration(reg::kSearching);
 }

@@ -18,7 +18,7 @@ AtResult attach(ModemCore& core) {
 }
 
 void detach(ModemCore& core) {
-  if (core.dataCallActive && core.hooks.endData) core.hooks.endData();
+  if (core.dataCallActive && core.hooks.endData) core.hooks.endData(true);
   for (auto& [cid, context] : core.packet.contexts) context.active = false;
   core.packet.attached = false;
   core.setPacketRegistration(reg::kNotRegistered);

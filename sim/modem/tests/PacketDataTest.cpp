@@ -71,6 +71,30 @@ TEST_F(PacketData, CircuitSwitchedDataOnThePlainLine) {
   EXPECT_EQ(send("AT+CLCC\r"), "\r\nOK\r\n");
 }
 
+TEST_F(PacketData, DtrWithAmpersandD1GoesToOnlineCommandStateAndOReturns) {
+  send("AT&D1\r");
+  send("ATD*99#\r");
+  EXPECT_EQ(advance(300), "\r\nCONNECT\r\n");
+  modem.setDtr(false);
+  EXPECT_EQ(take(), "\r\nOK\r\n");
+  modem.setDtr(true);
+  EXPECT_EQ(send("AT+CGACT?\r"), "\r\n+CGACT: 1,1\r\n\r\nOK\r\n");
+  EXPECT_EQ(send("ATO\r"), "\r\nCONNECT\r\n");
+  EXPECT_EQ(send("data"), "data");
+  // ATH from online command state ends the call.
+  modem.setDtr(false);
+  take();
+  EXPECT_EQ(send("ATH\r"), "\r\nOK\r\n");
+  EXPECT_EQ(send("ATO\r"), "\r\nNO CARRIER\r\n");
+}
+
+TEST_F(PacketData, RtsHoldsTheModemsOutputOnThePlainLine) {
+  modem.setRts(false);
+  EXPECT_EQ(send("AT\r"), "");
+  modem.setRts(true);
+  EXPECT_EQ(take(), "\r\nOK\r\n");
+}
+
 TEST_F(PacketData, NetworkEndsThePacketCall) {
   send("ATD*99#\r");
   EXPECT_EQ(advance(300), "\r\nCONNECT\r\n");
