@@ -77,6 +77,25 @@ TEST_F(Messages, IncomingMessageIsIndicatedStoredReadAndDeleted) {
   EXPECT_EQ(send("AT+CMGD=31\r"), "\r\n+CMS ERROR: 321\r\n");
 }
 
+TEST_F(Messages, StoredDraftIsSentFromStorageAndPduModeSends) {
+  EXPECT_EQ(send("AT+CMGW=\"+15550111\"\r"), "\r\n> ");
+  EXPECT_EQ(send("Draft\x1A"), "\r\n+CMGW: 1\r\n\r\nOK\r\n");
+  EXPECT_EQ(send("AT+CMGR=1\r"),
+            "\r\n+CMGR: \"STO UNSENT\",\"+15550111\",,145,17,0,0,167,\"+15550199\",145,5\r\nDraft\r\n\r\nOK\r\n");
+  EXPECT_EQ(send("AT+CMSS=1\r"), "");
+  EXPECT_EQ(advance(500), "\r\n+CMSS: 0\r\n\r\nOK\r\n");
+  EXPECT_EQ(send("AT+CMGL=\"STO SENT\"\r").find("+CMGL: 1,\"STO SENT\""), 2u);
+  EXPECT_EQ(send("AT+CMSS=2\r"), "\r\n+CMS ERROR: 321\r\n");
+  // PDU mode: the length, then the PDU in hexadecimal.
+  send("AT+CMGF=0\r");
+  EXPECT_EQ(send("AT+CMGS=14\r"), "\r\n> ");
+  EXPECT_EQ(send("0011000B915155101160F10000AA02C834\x1A"), "");
+  EXPECT_EQ(advance(500), "\r\n+CMGS: 1\r\n\r\nOK\r\n");
+  EXPECT_EQ(send("AT+CMGS=14\r"), "\r\n> ");
+  EXPECT_EQ(send("not hex\x1A"), "\r\n+CMS ERROR: 304\r\n");
+  EXPECT_EQ(modem.core().messages.sent.size(), 2u);
+}
+
 TEST_F(Messages, DirectDeliveryAndHexData) {
   send("AT+CNMI=2,2,0,0\r");
   modem.deliverMessage("5550144", "Hello");
