@@ -14,7 +14,11 @@ Modem::Modem(const ModemClock& clock, ModemSettings settings) : core_(clock, std
   core_.hooks.connectData = [this](AtChannel& dial, bool packet) { connectData(dial, packet); };
   core_.hooks.endData = [this](bool byCommand) { endData(!byCommand); };
   core_.hooks.ringIndicator = [this](bool on) { setLine(&ModemLines::ri, on); };
-  core_.hooks.startMultiplexer = [this](std::size_t n1) { pendingMultiplexer_ = n1; };
+  core_.hooks.startMultiplexer = [this](std::size_t n1) {
+    if (mux_) return false;
+    pendingMultiplexer_ = n1;
+    return true;
+  };
   core_.hooks.channel = [this](int id) { return channel(id); };
   core_.hooks.resumeData = [this](AtChannel& c) { return resumeData(c); };
   raw_ = std::make_unique<AtChannel>(core_, kRawLine, [this](std::string_view b) { channelOutput(kRawLine, b); });

@@ -45,8 +45,9 @@ struct ModemHooks {
   // V.250 O: back to online data on the channel of the data call.
   std::function<bool(AtChannel&)> resumeData;
   std::function<void(bool)> ringIndicator;
-  // +CMUX accepted: the line switches to the multiplexer after the OK.
-  std::function<void(std::size_t n1)> startMultiplexer;
+  // +CMUX accepted: the line switches to the multiplexer after the OK. False
+  // when the line is multiplexed already.
+  std::function<bool(std::size_t n1)> startMultiplexer;
   // A channel that may have closed since an action was scheduled.
   std::function<AtChannel*(int id)> channel;
 };
