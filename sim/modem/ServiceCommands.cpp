@@ -352,7 +352,10 @@ AtResult executeServiceString(CommandContext& c, const std::string& text) {
       std::optional<std::string> number;
       if (!field(1).empty()) number = field(1);
       const int cfMode = (mode == 1 && number) ? 3 : mode;
-      const int time = field(3).empty() ? 20 : std::stoi(field(3).substr(0, 2));
+      const std::string timeText = field(3);
+      const bool timeGiven = !timeText.empty() && timeText.size() <= 2 &&
+                             timeText.find_first_not_of("0123456789") == std::string::npos;
+      const int time = timeGiven ? std::stoi(timeText) : 20;
       return forward(c, code.reason, cfMode, number, number ? typeOfAddress(*number) : kUnknownNumber,
                      classesOf(field(2)), time < 5 || time > 30 ? 20 : time);
     }

@@ -60,6 +60,8 @@ TEST_F(Refusals, EachAsTheStandardSays) {
       {"AT+STGC=XY\r", "\r\n+CME ERROR: 50\r\n"},
       {"AT+CGSN=1\r", "\r\nERROR\r\n"},
       {"ATI9\r", "\r\nERROR\r\n"},
+      {"ATD**61*123**A#;\r", "\r\nOK\r\n"},  // a time that is no number: the default applies
+      {"ATD##61#;\r", "\r\nOK\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
