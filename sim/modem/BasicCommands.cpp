@@ -75,8 +75,10 @@ AtResult multiplexer(CommandContext& c) {
   const auto n1 = args.integer(3, ok, 1, 127);
   for (std::size_t i = 4; i < args.size(); ++i) args.integer(i, ok, 0, 255);
   if (!ok || !mode) return badParameters();
-  if (!c.core.hooks.startMultiplexer) return AtResult::cmeError(cme::kOperationNotAllowed);
-  c.core.hooks.startMultiplexer(n1 ? static_cast<std::size_t>(*n1) : c.core.settings.n1);
+  const std::size_t frameSize = n1 ? static_cast<std::size_t>(*n1) : c.core.settings.n1;
+  if (!c.core.hooks.startMultiplexer || !c.core.hooks.startMultiplexer(frameSize)) {
+    return AtResult::cmeError(cme::kOperationNotAllowed);
+  }
   return AtResult::ok();
 }
 

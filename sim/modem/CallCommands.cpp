@@ -14,7 +14,7 @@ namespace {
 AtResult dataCall(CommandContext& c, const std::string& number) {
   ModemCore& core = c.core;
   if (core.dataCallActive || !core.calls.empty()) return AtResult::cmeError(cme::kOperationNotAllowed);
-  Call* call = core.dial(number, number.starts_with('+') ? 145 : 129, false);
+  Call* call = core.dial(number, typeOfAddress(number), false);
   if (!call) return AtResult::cmeError(cme::kOperationNotAllowed);
   const int index = call->index;
   const int channelId = c.channel.id();
@@ -76,7 +76,7 @@ AtResult dial(CommandContext& c) {
     return AtResult::cmeError(cme::kOperationNotAllowed);
   }
   // 27.007 6.2: OK as soon as the call is set up; the answer comes as +COLP.
-  if (!core.dial(dial.number, dial.number.starts_with('+') ? 145 : 129, true)) return AtResult::cmeError(cme::kOperationNotAllowed);
+  if (!core.dial(dial.number, typeOfAddress(dial.number), true)) return AtResult::cmeError(cme::kOperationNotAllowed);
   return AtResult::ok();
 }
 
@@ -92,7 +92,7 @@ AtResult answer(CommandContext& c) {
 
 AtResult hangUp(CommandContext& c) {
   if (!c.command.args.empty() && c.command.args != "0") return AtResult::error();
-  if (c.core.dataCallActive && c.core.hooks.endData) c.core.hooks.endData();
+  if (c.core.dataCallActive && c.core.hooks.endData) c.core.hooks.endData(true);
   c.core.releaseAll();
   return AtResult::ok();
 }
@@ -218,8 +218,7 @@ AtResult currentCalls(CommandContext& c) {
   if (!c.isAction()) return AtResult::error();
   std::string lines;
   for (const auto& call : c.core.calls.sorted()) {
-    if (!lines.empty()) lines += "\r\n";
-    lines += c.core.callLine("+CLCC", call);
+        appendLine(lines, c.core.callLine("+CLCC", call));
   }
   if (!lines.empty()) c.info(lines);
   return AtResult::ok();
@@ -255,9 +254,14 @@ void registerCallCommands(CommandTable& t) {
   t.add("D", dial);
   t.add("A", answer);
   t.add("H", hangUp);
+  t.add("O", [](CommandContext& c) {
+    if (!c.command.args.empty() && c.command.args != "0") return AtResult::error();
+    if (!c.core.hooks.resumeData || !c.core.hooks.resumeData(c.channel)) return AtResult::noCarrier();
+    return AtResult::connect();
+  });
   t.add("+CHUP", [](CommandContext& c) {
     if (c.isTest()) return AtResult::ok();
-    if (c.core.dataCallActive && c.core.hooks.endData) c.core.hooks.endData();
+    if (c.core.dataCallActive && c.core.hooks.endData) c.core.hooks.endData(true);
     c.core.releaseAll();
     return AtResult::ok();
   });

@@ -6,10 +6,17 @@
 #include "modem/AtChannel.h"
 #include "modem/CommandTable.h"
 #include "modem/ModemCore.h"
+#include "modem/TypeOfAddress.h"
 
 namespace hdk::sim {
 
 inline std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// Lines of one information response are parted by CR LF only (27.007 4.1).
+inline void appendLine(std::string& lines, const std::string& line) {
+  if (!lines.empty()) lines += "\r\n";
+  lines += line;
+}
 
 // The error a command that needs the unlocked SIM gets, or OK.
 inline AtResult simAccess(const ModemCore& core) {

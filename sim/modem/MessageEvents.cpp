@@ -69,8 +69,8 @@ void ModemCore::deliverStatusReport(ShortMessage r) {
 
 void ModemCore::broadcastPage(int serial, int id, int dcs, int page, int pages, const std::string& text) {
   if (messages.cnmi[0] == 0 || messages.cnmi[2] != 2) return;
-  if (!messages.cbIds.count(id)) return;
-  if (!messages.cbCodings.empty() && !messages.cbCodings.count(dcs)) return;
+  if (id < 0 || id > 65535 || !messages.cbIds[static_cast<std::size_t>(id)]) return;
+  if (dcs < 0 || dcs > 255 || !messages.cbCodings[static_cast<std::size_t>(dcs)]) return;
   const bool hex = dcsAlphabet(dcs) != 0;
   urc("+CBM: " + std::to_string(serial) + "," + std::to_string(id) + "," + std::to_string(dcs) + "," +
       std::to_string(page) + "," + std::to_string(pages) + "\r\n" + (hex ? toHex(text) : text));

@@ -4,7 +4,6 @@
 
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -58,9 +57,10 @@ public:
   int scaType = 145;
   int nextReference = 0;
   // Cell broadcast: accepted message identifiers and coding schemes (+CSCB).
-  int cbMode = 0;
-  std::set<int> cbIds;
-  std::set<int> cbCodings;
+  std::vector<bool> cbIds = std::vector<bool>(65536, false);
+  std::vector<bool> cbCodings = std::vector<bool>(256, true);
+  // What went out with +CMGS and +CMSS, for the network side to inspect.
+  std::vector<ShortMessage> sent;
 
 private:
   int capacity_;

@@ -12,10 +12,15 @@ Modem::Modem(const ModemClock& clock, ModemSettings settings) : core_(clock, std
     if (AtChannel* c = unsolicitedChannel()) c->unsolicitedCode(kind, text);
   };
   core_.hooks.connectData = [this](AtChannel& dial, bool packet) { connectData(dial, packet); };
-  core_.hooks.endData = [this] { endData(); };
+  core_.hooks.endData = [this](bool byCommand) { endData(!byCommand); };
   core_.hooks.ringIndicator = [this](bool on) { setLine(&ModemLines::ri, on); };
-  core_.hooks.startMultiplexer = [this](std::size_t n1) { pendingMultiplexer_ = n1; };
+  core_.hooks.startMultiplexer = [this](std::size_t n1) {
+    if (mux_) return false;
+    pendingMultiplexer_ = n1;
+    return true;
+  };
   core_.hooks.channel = [this](int id) { return channel(id); };
+  core_.hooks.resumeData = [this](AtChannel& c) { return resumeData(c); };
   raw_ = std::make_unique<AtChannel>(core_, kRawLine, [this](std::string_view b) { channelOutput(kRawLine, b); });
 }
 
@@ -116,19 +121,33 @@ void Modem::connectData(AtChannel& dial, bool packet) {
   data_ = session;
   core_.dataCallActive = true;
   const int target = session.dataChannel;
-  auto echo = [this, target](std::string_view b) {
+  if (AtChannel* c = channel(target)) c->enterOnline(dataEcho(target));
+  // The carrier is signalled once CONNECT has gone out.
+  const bool dcdFollowsCarrier = dial.settings().dcdMode == 1;
+  core_.scheduler.after(Milliseconds(0), [this, target, dcdFollowsCarrier] {
+    if (!data_ || data_->dataChannel != target) return;
+    if (mux_) {
+      mux_->sendModemStatus(target, modemV24(true));
+    } else if (dcdFollowsCarrier) {
+      setLine(&ModemLines::dcd, true);
+    }
+  });
+}
+
+std::function<void(std::string_view)> Modem::dataEcho(int target) {
+  return [this, target](std::string_view b) {
     dataEchoed_ += b.size();
     channelOutput(target, b);
   };
-  if (AtChannel* c = channel(target)) c->enterOnline(echo);
-  if (mux_) {
-    mux_->sendModemStatus(target, modemV24(true));
-  } else if (dial.settings().dcdMode == 1) {
-    setLine(&ModemLines::dcd, true);
-  }
 }
 
-void Modem::endData() {
+bool Modem::resumeData(AtChannel& c) {
+  if (!data_ || data_->dataChannel != c.id() || c.online()) return false;
+  c.enterOnline(dataEcho(c.id()));
+  return true;
+}
+
+void Modem::endData(bool reportNoCarrier) {
   if (!data_) return;
   const DataSession session = *data_;
   data_.reset();
@@ -146,7 +165,9 @@ void Modem::endData() {
   } else {
     setLine(&ModemLines::dcd, false);
   }
-  if (AtChannel* dial = channel(session.dialChannel)) dial->unsolicitedCode(AtResult::Kind::NoCarrier, "NO CARRIER");
+  if (AtChannel* dial = channel(session.dialChannel); dial && reportNoCarrier) {
+    dial->unsolicitedCode(AtResult::Kind::NoCarrier, "NO CARRIER");
+  }
 }
 
 void Modem::onHostModemStatus(int dlci, std::uint8_t v24) {
@@ -160,7 +181,21 @@ void Modem::onHostModemStatus(int dlci, std::uint8_t v24) {
 
 void Modem::setDtr(bool on) {
   dtr_ = on;
-  if (!on && !mux_ && data_ && raw_->settings().dtrMode != 0) endData();
+  if (on || mux_ || !data_) return;
+  // V.250 &D: 0 ignores DTR, 1 goes to online command state, 2 hangs up.
+  switch (raw_->settings().dtrMode) {
+    case 1:
+      if (raw_->online()) {
+        raw_->leaveOnline();
+        raw_->unsolicitedCode(AtResult::Kind::Ok, "OK");
+      }
+      break;
+    case 2:
+      endData();
+      break;
+    default:
+      break;
+  }
 }
 
 void Modem::setRts(bool on) {

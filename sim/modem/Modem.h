@@ -4,7 +4,8 @@
 // AT interpreter; after it, a 27.010 responder with one interpreter per DLC.
 // The V.24 lines (DTR/RTS in, CTS/DSR/DCD/RI out) are there for a UART
 // simulator. Nothing runs on its own thread: call poll() when time has moved.
-// The second half of the interface is the control side a test or a person
+// Not thread-safe: one thread at a time drives a modem (host bytes, poll and
+// control alike). The second half of the interface is the control side a test or a person
 // uses to play the network, the remote party and faults.
 
 #include <functional>
@@ -109,7 +110,9 @@ private:
   void startMultiplexer(std::size_t n1);
   void leaveMultiplexer();
   void connectData(AtChannel& dial, bool packet);
-  void endData();
+  void endData(bool reportNoCarrier = true);
+  bool resumeData(AtChannel& channel);
+  std::function<void(std::string_view)> dataEcho(int target);
   void onHostModemStatus(int dlci, std::uint8_t v24);
   void setLine(bool ModemLines::*line, bool value);
   std::uint8_t modemV24(bool carrier) const;

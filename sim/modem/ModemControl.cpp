@@ -2,12 +2,13 @@
 // firmware do on their own, driven by a test or by a person through the
 // standalone program.
 
+#include "modem/TypeOfAddress.h"
 #include "modem/Modem.h"
 
 namespace hdk::sim {
 
 std::optional<int> Modem::incomingCall(const std::string& number, int cliValidity) {
-  const auto index = core_.incomingCall(number, number.starts_with('+') ? 145 : 129, cliValidity);
+  const auto index = core_.incomingCall(number, typeOfAddress(number), cliValidity);
   poll();
   return index;
 }
@@ -42,12 +43,12 @@ void Modem::remoteHangUp(int index) {
 std::optional<int> Modem::deliverMessage(const std::string& from, const std::string& text, int dcs, int firstOctet) {
   ShortMessage m;
   m.address = from;
-  m.addressType = from.starts_with('+') ? 145 : 129;
+  m.addressType = typeOfAddress(from);
   m.text = text;
   m.dcs = dcs;
   m.firstOctet = firstOctet;
   m.sca = core_.settings.serviceCentre;
-  m.scaType = m.sca.starts_with('+') ? 145 : 129;
+  m.scaType = typeOfAddress(m.sca);
   m.scts = "26/12/14,17:45:00+04";
   return core_.deliverMessage(std::move(m));
 }
@@ -57,7 +58,7 @@ void Modem::statusReport(int reference, int status, const std::string& recipient
   r.firstOctet = 6;  // SMS-STATUS-REPORT, no more messages
   r.mr = reference;
   r.address = recipient;
-  r.addressType = recipient.starts_with('+') ? 145 : 129;
+  r.addressType = typeOfAddress(recipient);
   r.scts = "26/12/14,17:45:00+04";
   r.dischargeTime = "26/12/14,17:45:05+04";
   r.status = status;

@@ -1,3 +1,4 @@
+#include "modem/TypeOfAddress.h"
 #include "modem/ModemCore.h"
 
 #include "modem/GsmPacking.h"
@@ -12,7 +13,7 @@ ModemCore::ModemCore(const ModemClock& clock, ModemSettings s)
       messages(settings.smsCapacity) {
   services.networkPassword = settings.networkPassword;
   messages.sca = settings.serviceCentre;
-  messages.scaType = settings.serviceCentre.starts_with('+') ? 145 : 129;
+  messages.scaType = typeOfAddress(settings.serviceCentre);
   device.batteryLevel = settings.batteryLevel;
   device.batteryStatus = settings.batteryStatus;
   if (sim.state() == SimCard::State::Ready) simUnlocked();
@@ -91,8 +92,9 @@ void ModemCore::setRegistration(int stat) {
   if (!network.registered()) {
     network.currentOperator.clear();
     if (packet.attached) setPacketRegistration(stat == reg::kSearching ? reg::kSearching : reg::kNotRegistered);
-  } else if (packet.attached) {
-    setPacketRegistration(stat);
+  } else {
+    if (settings.gprsAutoAttach) packet.attached = true;
+    if (packet.attached) setPacketRegistration(stat);
   }
 }
 
@@ -106,7 +108,7 @@ void ModemCore::loseNetwork() {
   network.coverage = false;
   // Calls and data cannot survive the loss of the radio link.
   while (!calls.empty()) remoteHangUp(calls.all().front().index);
-  if (dataCallActive && hooks.endData) hooks.endData();
+  if (dataCallActive && hooks.endData) hooks.endData(false);
   for (auto& [cid, context] : packet.contexts) context.active = false;
   if (network.stat != reg::kNotRegistered) setRegistration(reg::kSearching);
 }

@@ -39,11 +39,15 @@ struct ModemHooks {
   std::function<void(AtResult::Kind, std::string_view)> unsolicitedCode;
   // A data call reached CONNECT on the given channel.
   std::function<void(AtChannel& dialChannel, bool packet)> connectData;
-  // The network or the host ended the data call.
-  std::function<void()> endData;
+  // The data call ends: by a command of the host (whose final result says
+  // so), or by the network or DTR (NO CARRIER).
+  std::function<void(bool byCommand)> endData;
+  // V.250 O: back to online data on the channel of the data call.
+  std::function<bool(AtChannel&)> resumeData;
   std::function<void(bool)> ringIndicator;
-  // +CMUX accepted: the line switches to the multiplexer after the OK.
-  std::function<void(std::size_t n1)> startMultiplexer;
+  // +CMUX accepted: the line switches to the multiplexer after the OK. False
+  // when the line is multiplexed already.
+  std::function<bool(std::size_t n1)> startMultiplexer;
   // A channel that may have closed since an action was scheduled.
   std::function<AtChannel*(int id)> channel;
 };

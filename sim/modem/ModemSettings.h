@@ -64,6 +64,7 @@ struct ModemSettings {
   int batteryStatus = 0;  // +CBC <bcs>: 0 on battery, 1 charging, 2 no battery, 3 power fault
   int band = 4;           // vendor band: 1 900, 2 1800, 3 1900, 4 900/1800, 5 900/1900
   std::vector<std::string> gprsClasses = {"B", "CG", "CC"};
+  bool gprsAutoAttach = true;  // attach to GPRS as soon as the network is registered
 
   // Timings.
   Milliseconds registrationDelay{1500};  // SIM ready -> registered (searching meanwhile)

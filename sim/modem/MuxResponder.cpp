@@ -48,13 +48,13 @@ void MuxResponder::onFlag(int consecutive) {
   // Flags outside frames are the host's wake-up call (27.010 5.4.7) or its
   // probe for a multiplexed modem: answer once per run, and with fewer flags
   // than would make the host answer again.
-  if (consecutive == 3) {
-    asleep_ = false;
-    sendFlags(wakeFlags_);
-  }
+  if (consecutive == 3) sendFlags(wakeFlags_);
 }
 
-void MuxResponder::sendFlags(int count) { callbacks_.writeLine(std::string(static_cast<std::size_t>(count), static_cast<char>(kFlag))); }
+void MuxResponder::sendFlags(int count) {
+  asleep_ = false;  // flags are the wake-up call itself
+  callbacks_.writeLine(std::string(static_cast<std::size_t>(count), static_cast<char>(kFlag)));
+}
 
 void MuxResponder::onFrame(const Frame& frame) {
   if (!frame.fcsOk || frame.length > n1_ || frame.dlci > 63) {

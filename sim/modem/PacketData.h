@@ -1,5 +1,6 @@
 #pragma once
-// GPRS attachment and PDP contexts (27.007 chapter 10).
+// GPRS attachment, PDP contexts and their quality of service (27.007
+// chapter 10).
 
 #include <map>
 #include <string>
@@ -10,20 +11,22 @@ namespace hdk::sim {
 // "subscribed".
 struct QualityOfService {
   int precedence = 0, delay = 0, reliability = 0, peak = 0, mean = 0;
-  bool defined = false;
 };
 
 struct PdpContext {
   std::string type = "IP";
   std::string apn;
   bool active = false;
-  QualityOfService minimum, requested;
 };
 
 class PacketData {
 public:
+  static constexpr int kMaxContexts = 3;
+
   bool attached = false;
-  std::map<int, PdpContext> contexts;  // by <cid>
+  std::map<int, PdpContext> contexts;           // by <cid>
+  std::map<int, QualityOfService> minimum;      // +CGQMIN
+  std::map<int, QualityOfService> requested;    // +CGQREQ
 };
 
 }  // namespace hdk::sim

@@ -48,8 +48,7 @@ AtResult forward(CommandContext& c, int reason, int mode, const std::optional<st
     for (int bit : classBits(classes)) {
       auto it = ss.forwarding.find({reason, bit});
       if (it == ss.forwarding.end() || !it->second.active) continue;
-      if (!lines.empty()) lines += "\r\n";
-      lines += "+CCFC: 1," + std::to_string(bit) + "," + quoted(it->second.number) + "," + std::to_string(it->second.type);
+            appendLine(lines, "+CCFC: 1," + std::to_string(bit) + "," + quoted(it->second.number) + "," + std::to_string(it->second.type));
       if (reason == forwarding::kNoReply) lines += ",,," + std::to_string(it->second.time);
     }
     c.info(lines.empty() ? "+CCFC: 0," + std::to_string(classes) : lines);
@@ -101,7 +100,7 @@ AtResult callForwarding(CommandContext& c) {
   const auto classes = args.integer(4, ok, 1, 255);
   const auto time = args.integer(7, ok, 5, 30);
   if (!ok || !reason || !mode) return badParameters();
-  const int numberType = static_cast<int>(type.value_or(number && number->starts_with('+') ? 145 : 129));
+  const int numberType = static_cast<int>(type.value_or(number ? typeOfAddress(*number) : kUnknownNumber));
   return forward(c, static_cast<int>(*reason), static_cast<int>(*mode), number, numberType,
                  static_cast<int>(classes.value_or(kAllClasses)) & kAllClasses, static_cast<int>(time.value_or(20)));
 }
@@ -113,8 +112,7 @@ AtResult barring(CommandContext& c, const std::string& fac, int mode, const std:
     std::string lines;
     const int active = ss.barring.count(fac) ? ss.barring[fac] : 0;
     for (int bit : classBits(active & classes)) {
-      if (!lines.empty()) lines += "\r\n";
-      lines += "+CLCK: 1," + std::to_string(bit);
+            appendLine(lines, "+CLCK: 1," + std::to_string(bit));
     }
     c.info(lines.empty() ? "+CLCK: 0," + std::to_string(classes) : lines);
     return AtResult::ok();
@@ -205,8 +203,7 @@ AtResult changePassword(CommandContext& c) {
 AtResult waitingQuery(CommandContext& c, int classes) {
   std::string lines;
   for (int bit : classBits(c.core.services.waitingClasses & classes)) {
-    if (!lines.empty()) lines += "\r\n";
-    lines += "+CCWA: 1," + std::to_string(bit);
+        appendLine(lines, "+CCWA: 1," + std::to_string(bit));
   }
   c.info(lines.empty() ? "+CCWA: 0," + std::to_string(classes) : lines);
   return AtResult::ok();
@@ -355,8 +352,11 @@ AtResult executeServiceString(CommandContext& c, const std::string& text) {
       std::optional<std::string> number;
       if (!field(1).empty()) number = field(1);
       const int cfMode = (mode == 1 && number) ? 3 : mode;
-      const int time = field(3).empty() ? 20 : std::stoi(field(3).substr(0, 2));
-      return forward(c, code.reason, cfMode, number, number && number->starts_with('+') ? 145 : 129,
+      const std::string timeText = field(3);
+      const bool timeGiven = !timeText.empty() && timeText.size() <= 2 &&
+                             timeText.find_first_not_of("0123456789") == std::string::npos;
+      const int time = timeGiven ? std::stoi(timeText) : 20;
+      return forward(c, code.reason, cfMode, number, number ? typeOfAddress(*number) : kUnknownNumber,
                      classesOf(field(2)), time < 5 || time > 30 ? 20 : time);
     }
     if (sc == "43") {

@@ -1,3 +1,4 @@
+#include "modem/TypeOfAddress.h"
 #include "modem/SimCard.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ SimCard::SimCard(const ModemSettings& s)
       pinEnabled_(s.pinEnabled), imsi_(s.imsi),
       sm_(s.phoneBookCapacity), fd_(s.fixedDialingCapacity), on_(2) {
   if (s.simInserted) powerUp();
-  on_.write(1, PhoneBookEntry{s.ownNumber, s.ownNumber.starts_with('+') ? 145 : 129, s.ownNumberAlpha});
+  on_.write(1, PhoneBookEntry{s.ownNumber, typeOfAddress(s.ownNumber), s.ownNumberAlpha});
 }
 
 void SimCard::powerUp() {

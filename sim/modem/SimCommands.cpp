@@ -94,8 +94,7 @@ AtResult readEntries(CommandContext& c) {
   std::string text;
   for (long i = *from; i <= last; ++i) {
     if (const PhoneBookEntry* e = book.at(static_cast<int>(i))) {
-      if (!text.empty()) text += "\r\n";
-      text += entryLine("+CPBR", static_cast<int>(i), *e);
+            appendLine(text, entryLine("+CPBR", static_cast<int>(i), *e));
     }
   }
   if (!text.empty()) c.info(text);
@@ -136,7 +135,7 @@ AtResult writeEntry(CommandContext& c) {
   if (!std::all_of(number->begin(), number->end(), isDialCharacter)) return AtResult::cmeError(cme::kInvalidDialCharacters);
   const std::string entryText = text.value_or("");
   if (entryText.size() > static_cast<std::size_t>(s.phoneBookTextLength)) return AtResult::cmeError(cme::kTextTooLong);
-  PhoneBookEntry entry{*number, static_cast<int>(type.value_or(number->starts_with('+') ? 145 : 129)), entryText};
+  PhoneBookEntry entry{*number, static_cast<int>(type.value_or(typeOfAddress(*number))), entryText};
   if (!book.write(static_cast<int>(index.value_or(0)), std::move(entry))) return AtResult::cmeError(cme::kMemoryFull);
   return AtResult::ok();
 }
@@ -155,8 +154,7 @@ AtResult findEntries(CommandContext& c) {
   if (!args.valid() || !text) return badParameters();
   std::string lines;
   for (const auto& [index, entry] : sim.book(sim.selectedBook).findByTextPrefix(*text)) {
-    if (!lines.empty()) lines += "\r\n";
-    lines += entryLine("+CPBF", index, entry);
+        appendLine(lines, entryLine("+CPBF", index, entry));
   }
   if (lines.empty()) return AtResult::cmeError(cme::kNotFound);
   c.info(lines);

@@ -31,9 +31,8 @@ AtResult callList(CommandContext& c) {
   if (!c.isAction()) return AtResult::error();
   std::string lines;
   for (const auto& call : c.core.calls.sorted()) {
-    if (!lines.empty()) lines += "\r\n";
-    lines += "_QLCC: " + std::to_string(call.index) + "," + std::to_string(call.direction) + "," +
-             std::to_string(call.stat) + "," + std::to_string(call.mode) + "," + (call.multiparty ? "1" : "0");
+        appendLine(lines, "_QLCC: " + std::to_string(call.index) + "," + std::to_string(call.direction) + "," +
+             std::to_string(call.stat) + "," + std::to_string(call.mode) + "," + (call.multiparty ? "1" : "0"));
   }
   if (!lines.empty()) c.info(lines);
   return AtResult::ok();

@@ -51,6 +51,13 @@ TEST_F(Multiplexer, SabmRightAfterTheCmuxLineIsFramed) {
   EXPECT_EQ(send("AT+CMUX=0\r" + kSabm0), "\r\nOK\r\n" + kUa0);
 }
 
+TEST_F(Multiplexer, CmuxOnADlcIsRefused) {
+  openControlAndAt();
+  send(gsm0710::encodeFrame(0x27, 0xEF, "ATE0\r"));
+  EXPECT_EQ(send(gsm0710::encodeFrame(0x27, 0xEF, "AT+CMUX=0\r")), gsm0710::encodeFrame(0x25, 0xEF, "\r\nERROR\r\n"));
+  EXPECT_EQ(send(kAtOn9), kOkOn9);
+}
+
 TEST_F(Multiplexer, ModemStatusCommandIsAnsweredWithItsValues) {
   openControlAndAt();
   EXPECT_EQ(send(bytes({0xF9, 0x03, 0xEF, 0x0B, 0xE3, 0x07, 0x27, 0x8D, 0x01, 0x18, 0xF9})),

@@ -1,0 +1,200 @@
+#include "ControlCommand.h"
+
+#include <sstream>
+#include <vector>
+
+#include "modem/GsmPacking.h"
+
+namespace hdk::sim {
+namespace {
+
+constexpr const char* kHelp =
+    "call <number> [withheld|unavailable] | answer [index] | busy [index] | hangup <index> | "
+    "sms <from> <text> | report <reference> <status> <recipient> | cb <serial> <id> <dcs> <page> <pages> <text> | "
+    "ussd <m> <text> | ussd-answer <request> <m> <text> | stk <type-hex> <line>[|<line>...] | stk-notice <line> | "
+    "netloss | netreturn | signal <rssi> <ber> | battery <level> <status> | sim-remove | sim-insert | "
+    "silent on|off | garbage <hex> | crash | clear-crash-marker | power-down | power-up | ringwake <number> | "
+    "drop-data | msc <dlci> <v24-hex> | fcon | fcoff | psc | cld | rls <dlci> <status> | test <hex> | quit";
+
+std::string rest(std::istringstream& in) {
+  std::string text;
+  std::getline(in, text);
+  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+  return text;
+}
+
+bool integer(std::istringstream& in, int& value, int base = 10) {
+  std::string word;
+  if (!(in >> word)) return false;
+  try {
+    std::size_t used = 0;
+    value = std::stoi(word, &used, base);
+    return used == word.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+std::string optionalIndex(std::istringstream& in, int& index) {
+  index = 0;
+  std::string word;
+  if (in >> word) {
+    try {
+      index = std::stoi(word);
+    } catch (...) {
+      return "error: bad index";
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string runControlCommand(Modem& modem, const std::string& line) {
+  std::istringstream in(line);
+  std::string verb;
+  if (!(in >> verb)) return "error: empty command";
+  int a = 0, b = 0, c = 0, d = 0, e = 0;
+  if (verb == "help") return kHelp;
+  if (verb == "call" || verb == "ringwake") {
+    std::string number, presentation;
+    if (!(in >> number)) return "error: call <number>";
+    in >> presentation;
+    const int validity = presentation == "withheld" ? 1 : presentation == "unavailable" ? 2 : 0;
+    const auto index = verb == "call" ? modem.incomingCall(number, validity) : modem.ringWake(number);
+    return index ? "ok " + std::to_string(*index) : "error: caller gets busy";
+  }
+  if (verb == "answer" || verb == "busy") {
+    if (auto error = optionalIndex(in, a); !error.empty()) return error;
+    verb == "answer" ? modem.remoteAnswer(a) : modem.remoteBusy(a);
+    return "ok";
+  }
+  if (verb == "hangup") {
+    if (!integer(in, a)) return "error: hangup <index>";
+    modem.remoteHangUp(a);
+    return "ok";
+  }
+  if (verb == "sms") {
+    std::string from;
+    if (!(in >> from)) return "error: sms <from> <text>";
+    const auto index = modem.deliverMessage(from, rest(in));
+    return index ? "ok " + std::to_string(*index) : "error: storage full";
+  }
+  if (verb == "report") {
+    std::string recipient;
+    if (!integer(in, a) || !integer(in, b)) return "error: report <reference> <status> <recipient>";
+    in >> recipient;
+    modem.statusReport(a, b, recipient);
+    return "ok";
+  }
+  if (verb == "cb") {
+    if (!integer(in, a) || !integer(in, b) || !integer(in, c) || !integer(in, d) || !integer(in, e)) {
+      return "error: cb <serial> <id> <dcs> <page> <pages> <text>";
+    }
+    modem.broadcastPage(a, b, c, d, e, rest(in));
+    return "ok";
+  }
+  if (verb == "ussd") {
+    if (!integer(in, a)) return "error: ussd <m> <text>";
+    modem.ussdFromNetwork(a, rest(in));
+    return "ok";
+  }
+  if (verb == "ussd-answer") {
+    std::string request;
+    if (!(in >> request) || !integer(in, a)) return "error: ussd-answer <request> <m> <text>";
+    modem.setUssdAnswer(request, a, rest(in));
+    return "ok";
+  }
+  if (verb == "stk") {
+    if (!integer(in, a, 16)) return "error: stk <type-hex> <line>[|<line>...]";
+    std::vector<std::string> lines;
+    std::istringstream text(rest(in));
+    for (std::string part; std::getline(text, part, '|');) lines.push_back(part);
+    modem.toolkitCommand(a, std::move(lines));
+    return "ok";
+  }
+  if (verb == "stk-notice") {
+    modem.toolkitNotice(rest(in));
+    return "ok";
+  }
+  if (verb == "netloss") {
+    modem.loseNetwork();
+    return "ok";
+  }
+  if (verb == "netreturn") {
+    modem.returnNetwork();
+    return "ok";
+  }
+  if (verb == "signal" || verb == "battery") {
+    if (!integer(in, a) || !integer(in, b)) return "error: " + verb + " <value> <value>";
+    verb == "signal" ? modem.setSignal(a, b) : modem.setBattery(a, b);
+    return "ok";
+  }
+  if (verb == "sim-remove") {
+    modem.removeSim();
+    return "ok";
+  }
+  if (verb == "sim-insert") {
+    modem.insertSim();
+    return "ok";
+  }
+  if (verb == "silent") {
+    std::string state;
+    in >> state;
+    if (state != "on" && state != "off") return "error: silent on|off";
+    modem.setSilent(state == "on");
+    return "ok";
+  }
+  if (verb == "garbage" || verb == "test") {
+    std::string hex, octets;
+    in >> hex;
+    if (!fromHex(hex, octets)) return "error: " + verb + " <hex>";
+    verb == "garbage" ? modem.sendRaw(octets) : modem.sendTest(octets);
+    return "ok";
+  }
+  if (verb == "crash") {
+    modem.crash();
+    return "ok";
+  }
+  if (verb == "clear-crash-marker") {
+    modem.clearCrashMarker();
+    return "ok";
+  }
+  if (verb == "power-down") {
+    modem.powerDown();
+    return "ok";
+  }
+  if (verb == "power-up") {
+    modem.powerUp();
+    return "ok";
+  }
+  if (verb == "drop-data") {
+    modem.dropDataCall();
+    return "ok";
+  }
+  if (verb == "msc") {
+    if (!integer(in, a) || !integer(in, b, 16)) return "error: msc <dlci> <v24-hex>";
+    modem.sendModemStatus(a, static_cast<std::uint8_t>(b));
+    return "ok";
+  }
+  if (verb == "rls") {
+    if (!integer(in, a) || !integer(in, b)) return "error: rls <dlci> <status>";
+    modem.sendLineStatus(a, static_cast<std::uint8_t>(b));
+    return "ok";
+  }
+  if (verb == "fcon" || verb == "fcoff") {
+    modem.sendFlowControl(verb == "fcon");
+    return "ok";
+  }
+  if (verb == "psc") {
+    modem.sendPowerSaving();
+    return "ok";
+  }
+  if (verb == "cld") {
+    modem.sendCloseDown();
+    return "ok";
+  }
+  return "error: unknown command (try help)";
+}
+
+}  // namespace hdk::sim
