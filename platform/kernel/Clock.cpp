@@ -58,6 +58,7 @@ struct State {
   std::atomic<uint64_t> manualStartUtc{kManualDefaultUtc};
   std::atomic<int64_t> utcAdjustment{0};
   std::atomic<int32_t> biasMinutes{0};
+  std::atomic<size_t> timedWaiters{0};
 
   std::mutex listenersGuard;
   std::map<ListenerId, std::shared_ptr<Listener>> listeners;
@@ -128,6 +129,8 @@ void useScaledClock() {
 
 bool isManual() { return state().manual; }
 
+size_t timedWaiters() { return state().timedWaiters; }
+
 void advance(uint64_t ms) {
   if (!state().manual) return;
   state().manualNow += ms;
@@ -176,7 +179,10 @@ bool waitUntil(std::condition_variable& condition, std::unique_lock<std::mutex>&
   // In manual mode a listener wakes the wait when the clock moves; the short
   // host time-out covers an advance that lands between the check and the wait.
   ListenerId listener = 0;
-  if (isManual() && deadlineMs != kNoDeadline) listener = addAdvanceListener([&condition] { condition.notify_all(); });
+  if (isManual() && deadlineMs != kNoDeadline) {
+    listener = addAdvanceListener([&condition] { condition.notify_all(); });
+    ++state().timedWaiters;
+  }
   bool result = false;
   for (;;) {
     if (done()) {
@@ -193,6 +199,7 @@ bool waitUntil(std::condition_variable& condition, std::unique_lock<std::mutex>&
     }
   }
   if (listener) {
+    --state().timedWaiters;
     lock.unlock();
     removeAdvanceListener(listener);
     lock.lock();

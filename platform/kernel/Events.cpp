@@ -28,7 +28,7 @@ BOOL changeEvent(HANDLE event, Change change) {
     return FALSE;
   }
   change(*slot);
-  object->table().broadcast();
+  object->table().changed(*slot);
   return TRUE;
 }
 

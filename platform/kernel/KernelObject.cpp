@@ -28,6 +28,14 @@ HANDLE handleFor(ObjectTable& table, ObjectRef ref, Kind kind) {
   return addHandle(std::make_shared<KernelObject>(table, ref, kind));
 }
 
+uint32_t waitingThreads(HANDLE handle) {
+  auto object = findKernelObject(handle, Kind::Free);
+  if (!object) return 0;
+  ObjectTable::Lock lock(object->table());
+  Slot* slot = object->table().get(object->ref());
+  return slot ? slot->waiters : 0;
+}
+
 namespace {
 bool nameTooLong(std::u16string_view name) {
   if (name.size() <= kMaxNameLength) return false;
@@ -113,7 +121,9 @@ struct OwnedMutexes {
   };
   std::vector<Owned> owned;
 
-  ~OwnedMutexes() {
+  ~OwnedMutexes() { abandonAll(); }
+
+  void abandonAll() {
     uint32_t tid = currentTid();
     for (Owned& entry : owned) {
       ObjectTable::Lock lock(*entry.table);
@@ -123,14 +133,17 @@ struct OwnedMutexes {
       slot->ownerTid = 0;
       slot->recursion = 0;
       slot->abandoned = 1;
-      entry.table->broadcast();
+      entry.table->changed(*slot);
     }
+    owned.clear();
   }
 };
 
 thread_local OwnedMutexes ownedMutexes;
 
 }  // namespace
+
+void abandonMutexesOfThisThread() { ownedMutexes.abandonAll(); }
 
 void noteMutexAcquired(ObjectTable& table, ObjectRef ref) {
   ownedMutexes.owned.push_back({&table, ref});

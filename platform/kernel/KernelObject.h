@@ -39,9 +39,15 @@ HANDLE createObject(Kind kind, const WCHAR* name, const std::function<bool(Slot&
 HANDLE openObject(Kind kind, const WCHAR* name);
 HANDLE handleFor(ObjectTable& table, ObjectRef ref, Kind kind);
 
+// Threads (of any process) waiting on the object now; for tests that must
+// know a waiter is in place before they act.
+uint32_t waitingThreads(HANDLE handle);
+
 // Mutex ownership bookkeeping of the calling thread, so that its mutexes are
 // abandoned when it ends.
 void noteMutexAcquired(ObjectTable& table, ObjectRef ref);
 void noteMutexReleased(ObjectTable& table, ObjectRef ref);
+// Abandons what the calling thread still owns; runs when a thread ends.
+void abandonMutexesOfThisThread();
 
 }  // namespace hdk::kernel

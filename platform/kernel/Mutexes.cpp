@@ -48,7 +48,7 @@ BOOL ReleaseMutex(HANDLE mutex) {
       slot->ownerTid = 0;
       slot->ownerStartTime = 0;
       released = true;
-      table.broadcast();
+      table.changed(*slot);
     }
   }
   if (released) noteMutexReleased(table, object->ref());

@@ -1,6 +1,7 @@
 #include "ObjectTable.h"
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -26,7 +27,7 @@ namespace hdk::kernel {
 namespace {
 
 constexpr uint32_t kMagic = 0x4B4F4248;  // "HBOK"
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 
 // The start time (in clock ticks since boot) of a process, or 0 when it is
 // gone or already a zombie.
@@ -44,6 +45,16 @@ uint64_t readStartTime(int32_t pid) {
     if (i == 22) return std::strtoull(field.c_str(), nullptr, 10);
   }
   return 0;
+}
+
+void futexWake(uint32_t* word) {
+  syscall(SYS_futex, word, FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
+}
+
+// Sleeps while *word == seen, until woken or the absolute monotonic `hostNs`.
+void futexWait(uint32_t* word, uint32_t seen, uint64_t hostNs) {
+  timespec until{static_cast<time_t>(hostNs / 1000000000ull), static_cast<long>(hostNs % 1000000000ull)};
+  syscall(SYS_futex, word, FUTEX_WAIT_BITSET, seen, hostNs ? &until : nullptr, nullptr, FUTEX_BITSET_MATCH_ANY);
 }
 
 void check(int result, const char* what) {
@@ -109,7 +120,7 @@ ObjectTable::ObjectTable(const std::filesystem::path& directory) : directory_(di
   }
   header_ = static_cast<Header*>(memory);
   slots_ = reinterpret_cast<Slot*>(static_cast<char*>(memory) + sizeof(Header));
-  if (fresh || header_->magic != kMagic) {
+  if (fresh || header_->magic != kMagic || header_->version != kVersion) {
     std::memset(memory, 0, sizeof(Header));
     header_->version = kVersion;
     header_->slotCount = kSlotCount;
@@ -120,12 +131,6 @@ ObjectTable::ObjectTable(const std::filesystem::path& directory) : directory_(di
     pthread_mutexattr_setrobust(&mutexAttributes, PTHREAD_MUTEX_ROBUST);
     check(pthread_mutex_init(&header_->mutex, &mutexAttributes), "mutex");
     pthread_mutexattr_destroy(&mutexAttributes);
-    pthread_condattr_t conditionAttributes;
-    pthread_condattr_init(&conditionAttributes);
-    pthread_condattr_setpshared(&conditionAttributes, PTHREAD_PROCESS_SHARED);
-    pthread_condattr_setclock(&conditionAttributes, CLOCK_MONOTONIC);
-    check(pthread_cond_init(&header_->changed, &conditionAttributes), "condition");
-    pthread_condattr_destroy(&conditionAttributes);
     __atomic_store_n(&header_->magic, kMagic, __ATOMIC_RELEASE);
   }
   flock(fd, LOCK_UN);
@@ -138,7 +143,7 @@ ObjectTable::ObjectTable(const std::filesystem::path& directory) : directory_(di
   // clock wakes them so they can see their deadline.
   hdk::clock::addAdvanceListener([this] {
     Lock lock(*this);
-    broadcast();
+    changedAll();
   });
 }
 
@@ -155,15 +160,18 @@ ObjectTable::Lock::Lock(ObjectTable& table) : table_(table) {
 
 ObjectTable::Lock::~Lock() { pthread_mutex_unlock(&table_.header_->mutex); }
 
-void ObjectTable::Lock::wait(uint64_t hostNs) {
-  int result;
-  if (hostNs == 0) {
-    result = pthread_cond_wait(&table_.header_->changed, &table_.header_->mutex);
-  } else {
-    timespec until{static_cast<time_t>(hostNs / 1000000000ull), static_cast<long>(hostNs % 1000000000ull)};
-    result = pthread_cond_timedwait(&table_.header_->changed, &table_.header_->mutex, &until);
-  }
-  if (result == EOWNERDEAD) pthread_mutex_consistent(&table_.header_->mutex);
+void ObjectTable::Lock::wait(Slot* single, uint64_t hostNs) {
+  Header& header = *table_.header_;
+  // The word is read under the table lock, so a change made after the
+  // unlock alters it and the futex wait returns at once.
+  uint32_t* word = single ? &single->changes : &header.changes;
+  uint32_t seen = __atomic_load_n(word, __ATOMIC_SEQ_CST);
+  if (!single) ++header.multiWaiters;
+  pthread_mutex_unlock(&header.mutex);
+  futexWait(word, seen, hostNs);
+  int result = pthread_mutex_lock(&header.mutex);
+  if (result == EOWNERDEAD) pthread_mutex_consistent(&header.mutex);
+  if (!single) --header.multiWaiters;
 }
 
 Slot* ObjectTable::get(ObjectRef ref) {
@@ -206,8 +214,12 @@ int32_t ObjectTable::allocate(Kind kind, std::u16string_view name) {
       Slot& slot = slots_[i];
       if (slot.kind != Kind::Free) continue;
       uint32_t generation = slot.generation;
+      uint32_t changes = slot.changes;
+      uint32_t waiters = slot.waiters;
       std::memset(&slot, 0, sizeof slot);
       slot.generation = generation;
+      slot.changes = changes;
+      slot.waiters = waiters;
       slot.kind = kind;
       slot.nameLength = static_cast<uint32_t>(name.size());
       std::copy(name.begin(), name.end(), slot.name);
@@ -260,12 +272,34 @@ void ObjectTable::release(Slot& slot) {
     std::filesystem::remove(mappingPath(slot.fileId), ignored);
   }
   uint32_t generation = slot.generation + 1;
+  uint32_t changes = slot.changes;
+  uint32_t waiters = slot.waiters;
   std::memset(&slot, 0, sizeof slot);
   slot.generation = generation;
-  broadcast();
+  slot.changes = changes;
+  slot.waiters = waiters;  // threads still inside a wait on the old object
+  changed(slot);
 }
 
-void ObjectTable::broadcast() { pthread_cond_broadcast(&header_->changed); }
+void ObjectTable::changed(Slot& slot) {
+  __atomic_add_fetch(&slot.changes, 1, __ATOMIC_SEQ_CST);
+  futexWake(&slot.changes);
+  if (header_->multiWaiters > 0) {
+    __atomic_add_fetch(&header_->changes, 1, __ATOMIC_SEQ_CST);
+    futexWake(&header_->changes);
+  }
+}
+
+void ObjectTable::changedAll() {
+  for (uint32_t i = 0; i < header_->highWater; ++i) {
+    if (slots_[i].waiters > 0) {
+      __atomic_add_fetch(&slots_[i].changes, 1, __ATOMIC_SEQ_CST);
+      futexWake(&slots_[i].changes);
+    }
+  }
+  __atomic_add_fetch(&header_->changes, 1, __ATOMIC_SEQ_CST);
+  futexWake(&header_->changes);
+}
 
 std::filesystem::path ObjectTable::mappingPath(uint64_t fileId) const {
   return directory_ / ("mapping-" + std::to_string(fileId));
@@ -278,7 +312,7 @@ bool ObjectTable::abandonIfOwnerDead(Slot& slot) {
   slot.ownerTid = 0;
   slot.recursion = 0;
   slot.abandoned = 1;
-  broadcast();
+  changed(slot);
   return true;
 }
 

@@ -1,9 +1,13 @@
 // The handheld's table of kernel objects: one memory-mapped file in the
 // handheld's directory, shared by all of its processes, guarded by one robust
-// process-shared mutex with one condition variable that is broadcast on every
-// state change (waiters recheck what they wait for). Named and unnamed objects
-// both live here, so one wait can mix them and a named object is visible to
-// every process of the handheld and to no other.
+// process-shared mutex. Every state change bumps a change counter of the
+// object (and one of the table) and wakes the futex waiters on it; waiters
+// recheck what they wait for. Futexes rather than process-shared condition
+// variables, because a waiter killed inside a condition wait can leave the
+// condition blocking every later broadcast; a killed futex waiter leaves
+// nothing behind. Named and unnamed objects both live here, so one wait can
+// mix them and a named object is visible to every process of the handheld
+// and to no other.
 #pragma once
 
 #include <pthread.h>
@@ -42,6 +46,7 @@ struct Slot {
   uint64_t pulseGeneration;  // bumped by PulseEvent when threads wait
   uint32_t pulseTickets;     // auto-reset pulses not yet taken by a waiter
   uint32_t waiters;          // threads waiting on this object now
+  uint32_t changes;          // futex word: bumped on every change
 
   // Mutexes: the owner thread, its process and how often it acquired it.
   int32_t ownerPid;
@@ -74,7 +79,8 @@ struct Header {
   uint32_t highWater;  // slots at and above it have never been used
   uint64_t nextFileId;
   pthread_mutex_t mutex;
-  pthread_cond_t changed;
+  uint32_t changes;       // futex word of waits on several objects
+  uint32_t multiWaiters;  // threads sleeping on it
 };
 
 // A reference to an object from this process: slot index plus generation.
@@ -96,9 +102,9 @@ class ObjectTable {
     ~Lock();
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
-    // Waits for a state change until the host monotonic time `hostNs`
-    // (0: without limit).
-    void wait(uint64_t hostNs);
+    // Releases the table until `single` (or, when null, any object) changes
+    // or the host monotonic time reaches `hostNs` (0: without limit).
+    void wait(Slot* single, uint64_t hostNs);
 
    private:
     ObjectTable& table_;
@@ -115,7 +121,9 @@ class ObjectTable {
   void addHolder(uint32_t index);
   // Frees the object when no process holds it any more.
   void dropHolder(uint32_t index);
-  void broadcast();
+  // Wakes the waiters of one object, or of all objects.
+  void changed(Slot& slot);
+  void changedAll();
   uint64_t newFileId() { return header_->nextFileId++; }
 
   // The host file that backs a mapping.

@@ -32,7 +32,7 @@ void reap(ObjectTable& table, ObjectRef ref, pid_t pid) {
     slot->exitCode = 0xC0000000u | static_cast<uint32_t>(WTERMSIG(status));
   }
   slot->signalled = 1;
-  table.broadcast();
+  table.changed(*slot);
   table.dropHolder(ref.index);  // the reaper's hold
 }
 

@@ -34,6 +34,6 @@ BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LPLONG previousCount)
   }
   if (previousCount) *previousCount = slot->count;
   slot->count += releaseCount;
-  object->table().broadcast();
+  object->table().changed(*slot);
   return TRUE;
 }

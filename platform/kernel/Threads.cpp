@@ -46,7 +46,7 @@ void finish(ObjectTable& table, ObjectRef ref, DWORD exitCode) {
   if (Slot* slot = table.get(ref)) {
     slot->signalled = 1;
     slot->exitCode = exitCode;
-    table.broadcast();
+    table.changed(*slot);
     table.dropHolder(ref.index);  // the running thread's own hold
   }
 }
@@ -76,6 +76,9 @@ void* threadMain(void* argument) {
   } catch (const ThreadExit& exit) {
     exitCode = exit.exitCode;
   }
+  // As on the handheld: the thread's mutexes are abandoned before its handle
+  // is signalled.
+  abandonMutexesOfThisThread();
   finish(table, ref, exitCode);
   return nullptr;
 }
@@ -174,7 +177,7 @@ BOOL TerminateThread(HANDLE thread, DWORD exitCode) {
     control.resumed.notify_all();
   }
   ObjectTable::Lock lock(object->table());
-  object->table().broadcast();
+  object->table().changedAll();
   return TRUE;
 }
 

@@ -117,11 +117,11 @@ class Wait {
 
  private:
   void leave() {
+    // The count stays with the place even when the object was freed meanwhile.
     for (const Waited& waited : objects_) {
-      if (Slot* slot = table_.get(waited.ref)) {
-        --slot->waiters;
-        slot->pulseTickets = std::min(slot->pulseTickets, slot->waiters);
-      }
+      Slot& slot = table_.at(waited.ref.index);
+      --slot.waiters;
+      if (table_.get(waited.ref)) slot.pulseTickets = std::min(slot.pulseTickets, slot.waiters);
     }
   }
 
@@ -147,14 +147,12 @@ class Wait {
           for (size_t i = 0; i < objects_.size(); ++i) {
             if (take(*slots[i], objects_[i]) && result == WAIT_OBJECT_0) result = WAIT_ABANDONED_0 + static_cast<DWORD>(i);
           }
-          table_.broadcast();
           return result;
         }
       } else {
         for (size_t i = 0; i < objects_.size(); ++i) {
           if (!ready(*slots[i], objects_[i])) continue;
           bool abandoned = take(*slots[i], objects_[i]);
-          table_.broadcast();
           return (abandoned ? WAIT_ABANDONED_0 : WAIT_OBJECT_0) + static_cast<DWORD>(i);
         }
       }
@@ -168,7 +166,7 @@ class Wait {
         auto hostNs = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(host.time_since_epoch()).count());
         wake = std::min(wake, hostNs);
       }
-      lock.wait(std::max<uint64_t>(wake, 1));
+      lock.wait(objects_.size() == 1 ? slots[0] : nullptr, std::max<uint64_t>(wake, 1));
     }
   }
 

@@ -1,7 +1,6 @@
 #include "CePaths.h"
 
 #include "hdk/Text.h"
-#include "hdk/Text.h"
 #include "hdk/Device.h"
 
 namespace hdk::resources {

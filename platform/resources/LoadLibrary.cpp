@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fstream>
 
-#include "hdk/Text.h"
 #include "CePaths.h"
 #include "ModuleTable.h"
 #include "hdk/Text.h"

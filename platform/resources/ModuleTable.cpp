@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include "hdk/Text.h"
 #include "ElfSection.h"
 #include "hdk/Text.h"
 

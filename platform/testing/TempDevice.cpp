@@ -3,11 +3,12 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "hdk/Clock.h"
 #include "hdk/Device.h"
 
 namespace hdk::testing {
 
-TempDevice::TempDevice() {
+TempDevice::TempDevice(ClockMode clock) : manualClock_(clock == ClockMode::Manual) {
   std::string pattern = (std::filesystem::temp_directory_path() / "hdk-device-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary handheld");
   path_ = pattern;
@@ -17,9 +18,11 @@ TempDevice::TempDevice() {
   }
   setenv("HALCYON_DEVICE", path_.c_str(), 1);
   resetDeviceDirectory();
+  if (manualClock_) hdk::clock::useManualClock();
 }
 
 TempDevice::~TempDevice() {
+  if (manualClock_) hdk::clock::useScaledClock();
   if (hadPrevious_) {
     setenv("HALCYON_DEVICE", previous_.c_str(), 1);
   } else {

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "Hostutil.h"
-#include "WideText.h"
+#include "win32/strings.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ std::atomic<LONG> flashWriteCount{0};
 
 void FlashWriteGuard::enable(const WCHAR* path) {
   if (holdsCount_ || path == nullptr) return;
-  if (WideText::compareNoCase(path, kJacketDiskPrefix, kJacketDiskPrefixLength) != 0) return;
+  if (_wcsnicmp(path, kJacketDiskPrefix, kJacketDiskPrefixLength) != 0) return;
   if (++flashWriteCount == 1) PPC_EnableFlashWrite();
   holdsCount_ = true;
 }

@@ -1,26 +1,17 @@
 #include "LibraryStrings.h"
 
-#include "StringTableScript.h"
+#include "win32/resources.h"
 
-extern const char kRadioCoreResourceScript[];
-
-namespace {
-
-const StringTableScript& libraryStrings() {
-  static const StringTableScript table = [] {
-    StringTableScript script;
-    script.parse(kRadioCoreResourceScript);
-    return script;
-  }();
-  return table;
+HMODULE getStringModule() {
+  HMODULE library = GetModuleHandleW(u"RadioCore.dll");
+  return library != nullptr ? library : GetModuleHandleW(nullptr);
 }
 
-}  // namespace
-
 bool findLibraryString(UINT id, const WCHAR*& text, int& length) {
-  const std::u16string* found = libraryStrings().find(id);
-  if (found == nullptr || found->empty()) return false;
-  text = found->data();
-  length = static_cast<int>(found->size());
+  // With no buffer size, LoadStringW hands out the module's own text.
+  const WCHAR* found = nullptr;
+  length = LoadStringW(getStringModule(), id, reinterpret_cast<LPWSTR>(&found), 0);
+  if (length <= 0 || found == nullptr) return false;
+  text = found;
   return true;
 }

@@ -1,12 +1,14 @@
-// Where StringBuffer::loadString finds the library's texts: the platform's
-// string resource of the library, read by length (not zero-terminated).
-//
-// Until the platform's resource bundles and LoadStringW are available, the
-// texts come from the library's resource script RadioCore.rc, built into the
-// library. No language file is consulted yet.
+// Where StringBuffer::loadString finds the library's texts.
 #pragma once
 
+#include "win32/modules.h"
 #include "win32/types.h"
 
-// False when the library has no text with that id (or an empty one).
+// The module whose string table holds the library's texts. The language file
+// replaces the library here once the module loader loads one; until then it is
+// the library itself, "RadioCore.dll", or the program that links the engine in.
+HMODULE getStringModule();
+
+// The text as the platform keeps it (not zero-terminated) and its length;
+// false when the string module has no such text or an empty one.
 bool findLibraryString(UINT id, const WCHAR*& text, int& length);

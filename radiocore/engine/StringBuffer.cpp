@@ -2,9 +2,10 @@
 
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "LibraryStrings.h"
-#include "WideText.h"
+#include "win32/strings.h"
 
 StringBuffer::StringBuffer(const WCHAR* text) { assign(text); }
 
@@ -29,7 +30,7 @@ bool StringBuffer::copyFrom(const WCHAR* text, int length) {
 
 void StringBuffer::assign(const WCHAR* text) {
   if (text == text_) return;
-  const int length = WideText::length(text);
+  const int length = lstrlenW(text);
   if (length == 0) {
     clear();
     return;
@@ -42,10 +43,10 @@ void StringBuffer::clear() {
   text_ = nullptr;
 }
 
-int StringBuffer::getLength() const { return WideText::length(text_); }
+int StringBuffer::getLength() const { return lstrlenW(text_); }
 
 void StringBuffer::append(const WCHAR* text) {
-  const int added = WideText::length(text);
+  const int added = lstrlenW(text);
   if (added == 0) return;
   const int length = getLength();
   if (length == 0) {
@@ -90,7 +91,7 @@ bool StringBuffer::loadString(UINT id) {
 
 bool StringBuffer::loadStringFrom(const WCHAR* moduleName, UINT id) {
   // Only the library's own module is loaded until the module loader exists.
-  if (moduleName == nullptr || WideText::compareNoCase(moduleName, u"RadioCore.dll", 0) != 0) {
+  if (moduleName == nullptr || _wcsicmp(moduleName, u"RadioCore.dll") != 0) {
     clear();
     return false;
   }
@@ -100,7 +101,17 @@ bool StringBuffer::loadStringFrom(const WCHAR* moduleName, UINT id) {
 int StringBuffer::compareWith(const WCHAR* text, int count, bool ignoreCase) const {
   if (text == nullptr) return isEmpty() ? 0 : 1;
   if (isEmpty()) return -1;
-  return ignoreCase ? WideText::compareNoCase(text_, text, count) : WideText::compare(text_, text, count);
+  if (ignoreCase) {
+    const int result = count >= 1 ? _wcsnicmp(text_, text, static_cast<size_t>(count)) : _wcsicmp(text_, text);
+    return (result > 0) - (result < 0);
+  }
+  std::u16string_view held(text_), given(text);
+  if (count >= 1) {
+    held = held.substr(0, static_cast<size_t>(count));
+    given = given.substr(0, static_cast<size_t>(count));
+  }
+  const int result = held.compare(given);
+  return (result > 0) - (result < 0);
 }
 
 int StringBuffer::compare(const WCHAR* text, int count) const { return compareWith(text, count, false); }

@@ -48,7 +48,7 @@ uint8_t Uart16550::read(unsigned offset) {
   uint8_t value = 0;
   {
     std::lock_guard lock(mutex_);
-    Duration now = clock_.now();
+    Duration now = currentTime();
     catchUp(now);
     bool dlab = lcr_ & LCR_DLAB;
     switch (offset) {
@@ -93,7 +93,7 @@ void Uart16550::write(unsigned offset, uint8_t value) {
   if (offset >= kRegisterCount) return;
   {
     std::lock_guard lock(mutex_);
-    Duration now = clock_.now();
+    Duration now = currentTime();
     catchUp(now);
     bool dlab = lcr_ & LCR_DLAB;
     switch (offset) {
@@ -159,7 +159,7 @@ void Uart16550::write(unsigned offset, uint8_t value) {
 void Uart16550::masterReset() {
   {
     std::lock_guard lock(mutex_);
-    catchUp(clock_.now());
+    catchUp(currentTime());
     ModemInputs before = effectiveInputs();
     resetState();
     changeInputs(before);
@@ -194,7 +194,7 @@ void Uart16550::setInterruptLine(InterruptLine line) {
 
 bool Uart16550::interruptAsserted() const {
   std::lock_guard lock(mutex_);
-  return interruptLevel(clock_.now());
+  return interruptLevel(currentTime());
 }
 
 void Uart16550::connect(LinePeer* peer) {
@@ -213,7 +213,7 @@ void Uart16550::connect(LinePeer* peer) {
 void Uart16550::setModemInputs(ModemInputs inputs) {
   {
     std::lock_guard lock(mutex_);
-    catchUp(clock_.now());
+    catchUp(currentTime());
     ModemInputs before = effectiveInputs();
     inputs_ = inputs;
     changeInputs(before);
@@ -224,23 +224,43 @@ void Uart16550::setModemInputs(ModemInputs inputs) {
 void Uart16550::peerHasData() {
   {
     std::lock_guard lock(mutex_);
-    catchUp(clock_.now());
+    catchUp(currentTime());
   }
   wake_.notify_all();
   deliver();
 }
 
+// Steps from one line event to the next up to the clock's time, handing each
+// event's effects to the peer and the interrupt line before the next one: a
+// peer answers, and a driver's interrupt routine reads, at the moment they
+// would on a real line, however far the clock jumped.
 void Uart16550::service() {
-  {
-    std::lock_guard lock(mutex_);
-    catchUp(clock_.now());
+  Duration target = clock_.now();
+  std::thread::id outer = steppingThread_.exchange(std::this_thread::get_id());
+  for (;;) {
+    bool reached;
+    {
+      std::lock_guard lock(mutex_);
+      auto next = nextDeadline(lineTime_);
+      reached = !next || *next > target;
+      catchUp(reached ? target : *next);
+    }
+    deliver();
+    if (reached) break;
   }
-  deliver();
+  steppingThread_ = outer;
+}
+
+// Inside a step, everything happens at the step's time; elsewhere at the clock's.
+Clock::Duration Uart16550::currentTime() const {
+  if (steppingThread_.load() == std::this_thread::get_id()) return lineTime_;
+  return std::max(clock_.now(), lineTime_);
 }
 
 // Runs the line's events up to `now` in the order they happen, so a long step
 // of the clock gives the same result as many short ones.
 void Uart16550::catchUp(Duration now) {
+  now = std::max(now, lineTime_);  // the line never runs backwards
   for (;;) {
     bool running = characterTime().has_value();
     bool txDue = running && txShifting_ && txDoneAt_ <= now;
@@ -260,6 +280,7 @@ void Uart16550::catchUp(Duration now) {
       completeReception(rxDoneAt_);
     }
   }
+  lineTime_ = now;
   startTransmitter(now);
   startReceiver(now);
 }
@@ -407,12 +428,16 @@ std::optional<Clock::Duration> Uart16550::nextDeadline(Duration now) const {
 }
 
 // Hands the queued effects to the peer and the interrupt line with no lock
-// held, so either may call straight back into the registers. A call made from
-// inside a delivery leaves its effects to the delivery already running.
+// held, so either may call straight back into the UART. One thread delivers at
+// a time and keeps going until nothing is left: effects queued meanwhile, by
+// itself from inside a callback or by another thread, are handed on by it in
+// order, and nobody waits for a delivery in progress.
 void Uart16550::deliver() {
-  if (deliveringThread_.load() == std::this_thread::get_id()) return;
-  std::lock_guard delivering(deliverMutex_);
-  deliveringThread_ = std::this_thread::get_id();
+  {
+    std::lock_guard lock(mutex_);
+    if (delivering_) return;
+    delivering_ = true;
+  }
   for (;;) {
     std::optional<Outgoing> item;
     LinePeer* peer = nullptr;
@@ -425,8 +450,11 @@ void Uart16550::deliver() {
         outbox_.pop_front();
         peer = peer_;
       } else {
-        level = interruptLevel(clock_.now());
-        if (level == reportedLevel_) break;
+        level = interruptLevel(currentTime());
+        if (level == reportedLevel_) {
+          delivering_ = false;
+          return;
+        }
         reportedLevel_ = level;
         line = interruptLine_;
       }
@@ -442,20 +470,17 @@ void Uart16550::deliver() {
       line(level);
     }
   }
-  deliveringThread_ = std::thread::id{};
 }
 
 void Uart16550::pump() {
-  std::unique_lock lock(mutex_);
-  while (!stopping_) {
-    Duration now = clock_.now();
-    catchUp(now);
-    Duration wait = kIdlePoll;
-    if (auto deadline = nextDeadline(now)) wait = std::clamp(*deadline - now, Duration::zero(), wait);
-    lock.unlock();
-    deliver();
-    lock.lock();
+  for (;;) {
+    service();
+    std::unique_lock lock(mutex_);
     if (stopping_) break;
+    Duration now = clock_.now();
+    Duration wait = kIdlePoll;
+    if (auto deadline = nextDeadline(lineTime_))
+      wait = std::clamp(clock_.hostSpan(*deadline - now), Duration::zero(), wait);
     if (wait > Duration::zero()) wake_.wait_for(lock, wait);
   }
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace chanmux::testing {
@@ -24,6 +25,8 @@ inline std::vector<uint8_t> bytes(std::initializer_list<int> values) {
   for (int v : values) out.push_back(static_cast<uint8_t>(v));
   return out;
 }
+
+inline std::vector<uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 inline std::vector<uint8_t> text(const char* s) {
   std::vector<uint8_t> out;

@@ -59,6 +59,11 @@ void removeAdvanceListener(ListenerId id);
 bool waitUntil(std::condition_variable& condition, std::unique_lock<std::mutex>& lock, uint64_t deadlineMs,
                const std::function<bool()>& done);
 
+// Threads of this process inside waitUntil or sleepUntil with a deadline in
+// manual mode: a test waits for its timer thread to be in place before it
+// advances the clock. Kernel object waits are not counted.
+size_t timedWaiters();
+
 // Sleeps until the clock reaches `deadlineMs`.
 void sleepUntil(uint64_t deadlineMs);
 

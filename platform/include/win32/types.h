@@ -31,6 +31,7 @@ using LPVOID = void*;
 using LPCVOID = const void*;
 using PVOID = void*;
 using LPBYTE = BYTE*;
+using PBYTE = BYTE*;
 using LPDWORD = DWORD*;
 using PDWORD = DWORD*;
 using LPLONG = LONG*;

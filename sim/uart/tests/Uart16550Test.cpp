@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -300,7 +302,8 @@ TEST_F(UartTest, DriverInterruptRoutineExchangesALineWithAnEchoingPeer) {
   uart.write(FCR, 0x87);
   uart.write(MCR, MCR_OUT2 | MCR_DTR | MCR_RTS);
   uart.write(IER, 0x0F);
-  for (int i = 0; i < 100; ++i) clock.advance(200us);
+  // One long step: the echo and the interrupts still happen character by character.
+  clock.advance(20ms);
   EXPECT_EQ(peer.received(), bytes(toSend));
   EXPECT_EQ(heard, toSend);
 }
@@ -321,6 +324,44 @@ TEST(UartRealTime, PacesOnTheSteadyClockByItself) {
     while (uart.read(LSR) & LSR_DR) heard += char(uart.read(RBR));
   }
   EXPECT_EQ(heard, "AT\r");
+}
+
+// The same exchange on real time: the interrupt routine runs on the UART's own
+// thread while the test thread waits.
+TEST(UartRealTime, InterruptDrivenEchoOfAThousandOctets) {
+  LoopbackPeer echo(true);
+  Uart16550 uart;
+  std::string toSend;
+  for (int i = 0; i < 1000; ++i) toSend += char('0' + i % 10);
+  std::mutex mutex;
+  std::condition_variable done;
+  std::string heard;
+  size_t next = 0;
+  uart.setInterruptLine([&](bool asserted) {
+    if (!asserted) return;
+    for (uint8_t iir; !((iir = uart.read(IIR)) & IIR_NO_INTERRUPT);) {
+      if ((iir & 0x0F) == IIR_THRE) {
+        for (int i = 0; i < 16 && next < toSend.size(); ++i) uart.write(THR, toSend[next++]);
+      } else if ((iir & 0x0F) == IIR_RECEIVED_DATA || (iir & 0x0F) == IIR_CHARACTER_TIMEOUT) {
+        std::lock_guard lock(mutex);
+        while (uart.read(LSR) & LSR_DR) heard += char(uart.read(RBR));
+        done.notify_all();
+      } else {
+        uart.read(LSR);
+        uart.read(MSR);
+      }
+    }
+  });
+  uart.connect(&echo);
+  uart.write(LCR, LCR_DLAB);
+  uart.write(DLL, 1);
+  uart.write(LCR, 0x03);
+  uart.write(FCR, 0x87);
+  uart.write(MCR, MCR_OUT2 | MCR_RTS | MCR_DTR);
+  uart.write(IER, 0x0F);
+  std::unique_lock lock(mutex);
+  done.wait_for(lock, 20s, [&] { return heard.size() >= toSend.size(); });
+  EXPECT_EQ(heard, toSend);
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ class Clock {
   // its users keep time with a thread of their own.
   virtual int subscribe(std::function<void()> onAdvance) { return 0; }
   virtual void unsubscribe(int subscription) {}
+
+  // How long a thread of the host sleeps for `span` of this clock's time (a
+  // clock running faster than real time shortens it).
+  virtual Duration hostSpan(Duration span) const { return span; }
 };
 
 class SteadyClock final : public Clock {

@@ -41,7 +41,9 @@ class LineSide {
 };
 
 // The device at the other end of the cable (the modem, a test peer, a tty).
-// Every call comes without the UART's own lock held, except transmit().
+// Every call comes without the UART's own lock held, except transmit(); so a
+// peer may call the UART from any of them, but never while it holds a lock
+// that its transmit() takes.
 class LinePeer {
  public:
   virtual ~LinePeer() = default;

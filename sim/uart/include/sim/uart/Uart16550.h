@@ -61,6 +61,7 @@ class Uart16550 final : public LineSide {
   using Duration = Clock::Duration;
 
   void start();
+  Duration currentTime() const;
   void catchUp(Duration now);
   std::optional<Duration> characterTime() const;
   void startTransmitter(Duration at);
@@ -86,6 +87,9 @@ class Uart16550 final : public LineSide {
 
   mutable std::mutex mutex_;
   LinePeer* peer_ = nullptr;
+  // How far the line has run; ahead of it nothing has happened yet.
+  Duration lineTime_{};
+  std::atomic<std::thread::id> steppingThread_{};
 
   uint8_t ier_ = 0, lcr_ = 0, mcr_ = 0, scr_ = 0, dll_ = 0, dlm_ = 0;
   bool fifoEnabled_ = false;
@@ -111,8 +115,7 @@ class Uart16550 final : public LineSide {
   ControlLines announcedLines_;
   InterruptLine interruptLine_;
   bool reportedLevel_ = false;
-  std::mutex deliverMutex_;
-  std::atomic<std::thread::id> deliveringThread_{};
+  bool delivering_ = false;
 
   std::condition_variable wake_;
   bool stopping_ = false;

@@ -1,0 +1,1 @@
+// Anchor of libraries assembled only from static pieces.

@@ -1,0 +1,820 @@
+#include "MPXHead.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "AtAnswer.h"
+#include "FrameEncoder.h"
+
+namespace chanmux {
+namespace {
+
+constexpr uint32_t kSabmWaitMs = 10000;
+constexpr uint32_t kDiscWaitMs = 20000;
+constexpr uint32_t kDiscSecondWaitMs = 6000;
+constexpr uint32_t kMscWaitMs = 6000;
+// A short write is retried once after a pause, then at short intervals.
+constexpr uint32_t kShortWritePauseMs = 1000;
+constexpr uint32_t kShortWriteRetryMs = 20;
+constexpr int kShortWriteRetries = 450;
+// The wake-up after a power-saving message: flags until the modem answers with one.
+constexpr uint32_t kWakeUpRoundMs = 200;
+constexpr int kWakeUpRounds = 50;
+// Switching the modem into the multiplexer: "AT+CMUX=0" must be answered within
+// 16 reads half a second apart, with "OK" in the first 127 octets.
+constexpr uint32_t kCmuxReadPauseMs = 500;
+constexpr int kCmuxReads = 16;
+constexpr size_t kCmuxAnswerScan = 127;
+constexpr uint8_t kCrashRestartMarker[] = {0x13, 0x47};
+
+const char* channelName(Channel channel) {
+  switch (channel) {
+    case Channel::At: return "AT command";
+    case Channel::GsmData: return "GSM data";
+    case Channel::GprsData: return "GPRS data";
+  }
+  return "";
+}
+
+}  // namespace
+
+MPXHead::MPXHead(SerialLine& line, MuxEnvironment& environment, TraceLog& trace)
+    : line_(line),
+      environment_(environment),
+      trace_(trace),
+      criticalErrors_(environment),
+      decoder_(*this),
+      dlcAnswerSignal_(environment.createSignal(false, false)),
+      mscResponseSignal_(environment.createSignal(false, false)),
+      atAnswerSignal_(environment.createSignal(false, false)),
+      controlSignal_(environment.createSignal(false, false)),
+      flagSignal_(environment.createSignal(false, false)),
+      flagSeenSignal_(environment.createSignal(false, false)) {
+  slotTaken_[0] = true;  // DLCI 0 is the control channel
+}
+
+MPXHead::~MPXHead() = default;
+
+// ---- handles -------------------------------------------------------------
+
+std::shared_ptr<MPXOpenHead> MPXHead::openHandle() {
+  std::lock_guard lock(handlesMutex_);
+  const auto free = std::find(slotTaken_.begin(), slotTaken_.end(), false);
+  if (free == slotTaken_.end()) {
+    trace_.error("MPX_Open: Error - Failed to allocate DLCI");
+    return nullptr;
+  }
+  *free = true;
+  auto handle = std::make_shared<MPXOpenHead>(environment_, static_cast<uint8_t>(free - slotTaken_.begin()));
+  handles_.insert(handles_.begin(), handle);
+  return handle;
+}
+
+bool MPXHead::closeHandle(const std::shared_ptr<MPXOpenHead>& handle) {
+  {
+    std::lock_guard lock(handlesMutex_);
+    const auto it = std::find(handles_.begin(), handles_.end(), handle);
+    if (it == handles_.end()) {
+      trace_.error("MPX_Close: Error - Close of non-open MPX port");
+      return false;
+    }
+    slotTaken_[handle->slot()] = false;
+    handles_.erase(it);
+  }
+  // Waiters on the handle wake up; the handle itself lives on while they hold it.
+  handle->readSignal().set();
+  handle->commSignal().set();
+  return true;
+}
+
+std::vector<std::shared_ptr<MPXOpenHead>> MPXHead::handles() const {
+  std::lock_guard lock(handlesMutex_);
+  return handles_;
+}
+
+std::shared_ptr<MPXOpenHead> MPXHead::handleOwning(uint8_t dlci) const {
+  std::lock_guard lock(handlesMutex_);
+  for (const auto& h : handles_)
+    if (h->ownsDlci(dlci)) return h;
+  return nullptr;
+}
+
+// ---- sending -------------------------------------------------------------
+
+bool MPXHead::writeFrame(std::span<const uint8_t> frame) {
+  int written = line_.write(frame);
+  if (written == static_cast<int>(frame.size())) return true;
+  if (written < 0) return false;
+  // The line is held (flow control): give it time, then keep trying briefly.
+  size_t done = static_cast<size_t>(written);
+  for (int attempt = 0; attempt <= kShortWriteRetries; ++attempt) {
+    environment_.sleep(attempt == 0 ? kShortWritePauseMs : kShortWriteRetryMs);
+    written = line_.write(frame.subspan(done));
+    if (written < 0) return false;
+    done += static_cast<size_t>(written);
+    if (done == frame.size()) return true;
+  }
+  return false;
+}
+
+bool MPXHead::HDLCWrite(uint8_t address, uint8_t control, std::span<const uint8_t> data, size_t* sent) {
+  if (sent) *sent = 0;
+  if (deviceRemoved_) return false;
+  std::lock_guard lock(writeMutex_);
+  if (deviceRemoved_) return false;
+  size_t done = 0;
+  FrameBuffer frame;
+  do {
+    const size_t n = std::min(data.size() - done, n1_);
+    const size_t size = encodeFrame(address, control, data.subspan(done, n), frame);
+    if (!writeFrame(std::span<const uint8_t>(frame).first(size))) {
+      trace_.error("HDLCWrite: write packet failed!!");
+      if (sent) *sent = done;
+      return false;
+    }
+    done += n;
+  } while (done < data.size());
+  if (sent) *sent = done;
+  return true;
+}
+
+bool MPXHead::HDLCSendFlags() {
+  if (deviceRemoved_) return false;
+  static constexpr uint8_t kFlags[] = {kFlag, kFlag, kFlag, kFlag};
+  std::lock_guard lock(writeMutex_);
+  if (deviceRemoved_ || line_.write(kFlags) != static_cast<int>(sizeof kFlags)) {
+    trace_.error("HDLCSendFlags: write packet failed");
+    return false;
+  }
+  return true;
+}
+
+bool MPXHead::sendControlMessage(const std::vector<uint8_t>& message) {
+  return HDLCWrite(addressFor(kControlDlci, true), kUih, message);
+}
+
+bool MPXHead::SendUAResponse(uint8_t dlci) { return HDLCWrite(addressFor(dlci, false), kUa | kPf, {}); }
+
+MPXHead::DlcAnswer MPXHead::awaitDlcAnswer(uint8_t dlci, uint8_t control, uint32_t firstMs, uint32_t secondMs) {
+  std::lock_guard command(dlcCommandMutex_);
+  {
+    std::lock_guard lock(awaitMutex_);
+    awaitingDlc_ = true;
+    awaitedDlci_ = dlci;
+    dlcAnswer_ = DlcAnswer::None;
+    dlcAnswerSignal_->reset();
+  }
+  DlcAnswer answer = DlcAnswer::None;
+  for (uint32_t waitMs : {firstMs, secondMs}) {
+    if (!HDLCWrite(addressFor(dlci, true), control, {})) break;
+    if (dlcAnswerSignal_->wait(waitMs)) {
+      std::lock_guard lock(awaitMutex_);
+      answer = dlcAnswer_;
+      break;
+    }
+  }
+  std::lock_guard lock(awaitMutex_);
+  awaitingDlc_ = false;
+  return answer;
+}
+
+bool MPXHead::SendSABMCommand(uint8_t dlci) {
+  switch (awaitDlcAnswer(dlci, kSabm | kPf, kSabmWaitMs, kSabmWaitMs)) {
+    case DlcAnswer::Ua: return true;
+    case DlcAnswer::Dm:
+      trace_.error("SendSABMCommand: Error - DLCI = %d refused (DM)", dlci);
+      return false;
+    case DlcAnswer::None: break;
+  }
+  trace_.error("SendSABMCommand: Error - timed-out waiting for UA packet for the second time!");
+  return false;
+}
+
+bool MPXHead::SendDISCCommand(uint8_t dlci) {
+  // Either answer means the channel is closed.
+  if (awaitDlcAnswer(dlci, kDisc | kPf, kDiscWaitMs, kDiscSecondWaitMs) != DlcAnswer::None) return true;
+  trace_.error("SendDISCCommand: Error - timed-out for second time waiting for UA packet");
+  return false;
+}
+
+bool MPXHead::sendModemStatus(uint8_t dlci, uint8_t signals) {
+  std::lock_guard command(mscCommandMutex_);
+  {
+    std::lock_guard lock(awaitMutex_);
+    awaitingMsc_ = true;
+    awaitedMscDlci_ = dlci;
+    mscSignalsSent_ = signals;
+    mscResponseSignal_->reset();
+  }
+  const auto message = encodeMscCommand(dlci, signals);
+  bool answered = false;
+  for (int attempt = 0; attempt < 2 && !answered; ++attempt) {
+    size_t sent = 0;
+    if (!HDLCWrite(addressFor(kControlDlci, true), kUih, message, &sent) || sent == 0) break;
+    answered = mscResponseSignal_->wait(kMscWaitMs);
+    if (!answered)
+      trace_.error(attempt == 0 ? "SendModemStatusCommand: Error - timed-out waiting for MSC response packet; retrying..."
+                                : "SendModemStatusCommand: Error - timed-out waiting for MSC response packet for the second time!");
+  }
+  std::lock_guard lock(awaitMutex_);
+  awaitingMsc_ = false;
+  return answered;
+}
+
+bool MPXHead::SendModemStatusCommand(MPXOpenHead& handle) {
+  return sendModemStatus(handle.currentDlci(), handle.signalsSent());
+}
+
+bool MPXHead::EstablishDLC(MPXOpenHead& handle) {
+  if (SendSABMCommand(handle.currentDlci())) return true;
+  trace_.error("EstablishDLC: Error - unable to establish a DLC with DLCI = 0x%X", handle.currentDlci());
+  return false;
+}
+
+bool MPXHead::ReleaseDLC(MPXOpenHead& handle) {
+  if (SendDISCCommand(handle.currentDlci())) return true;
+  trace_.error("ReleaseDLC: Error - unable to release the DLC with DLCI = 0x%X", handle.currentDlci());
+  return false;
+}
+
+// ---- start and stop ------------------------------------------------------
+
+bool MPXHead::switchToMultiplexerMode() {
+  static constexpr uint8_t kCarriageReturns[] = {'\r', '\r', '\r', '\r'};
+  static constexpr uint8_t kCmux[] = {'A', 'T', '+', 'C', 'M', 'U', 'X', '=', '0', '\r'};
+  if (line_.write(kCarriageReturns) != static_cast<int>(sizeof kCarriageReturns)) {
+    trace_.error("MUXStart: Send CR string failed");
+    return false;
+  }
+  environment_.sleep(kCmuxReadPauseMs);
+  if (line_.write(kCmux) != static_cast<int>(sizeof kCmux)) {
+    trace_.error("MUXStart: Send AT command (+CMUX) failed");
+    return false;
+  }
+  trace_.information("MUXStart: Waiting for modem response...");
+  std::array<uint8_t, 128> answer{};
+  int n = 0;
+  for (int reads = 1;; ++reads) {
+    n = line_.read(answer);
+    if (n < 0) {
+      trace_.error("MUXStart: Error - cannot read modem response");
+      return false;
+    }
+    if (n > 0) break;
+    if (reads == kCmuxReads) {
+      trace_.error("MUXStart: Error - AT+CMUX=0 response timed out!");
+      return false;
+    }
+    environment_.sleep(kCmuxReadPauseMs);
+  }
+  trace_.information("MUXStart: bytes received = %d", n);
+  bool ok = false;
+  const size_t scan = std::min<size_t>(static_cast<size_t>(n), kCmuxAnswerScan);
+  for (size_t i = 0; i < scan && !ok; ++i) {
+    if (answer[i] == kFlag) multiplexerMode_ = true;
+    ok = answer[i] == 'O' && i + 1 < static_cast<size_t>(n) && answer[i + 1] == 'K';
+  }
+  if (!ok) {
+    trace_.error("MUXStart: Error - no OK response to AT+CMUX command");
+    return false;
+  }
+  modemRestartRequested_ = false;
+  resynchronisationPending_ = false;
+  multiplexerMode_ = true;
+  environment_.sleep(120);
+  if (answer[static_cast<size_t>(n) - 1] != kFlag) environment_.sleep(1000);
+  return true;
+}
+
+bool MPXHead::openChannels(MPXOpenHead& handle) {
+  const uint8_t at = handle.atDlci();
+  for (Channel channel : {Channel::At, Channel::GsmData, Channel::GprsData}) {
+    const uint8_t dlci = handle.dlciOf(channel);
+    if (channel != Channel::At && dlci == at) continue;
+    handle.setCurrentDlci(dlci);
+    if (!SendSABMCommand(dlci)) {
+      trace_.error("MPXStart: Error - unable to establish a DLC for the %s channel (DLCI = %d)", channelName(channel), dlci);
+      handle.setCurrentDlci(at);
+      return false;
+    }
+    if (!SendModemStatusCommand(handle)) {
+      trace_.error("MPXStart: Error - unable to send MSC for the %s channel (DLCI = %d)", channelName(channel), dlci);
+      handle.setCurrentDlci(at);
+      return false;
+    }
+    trace_.information("MPXStart: Successfully connected to the %s channel", channelName(channel));
+  }
+  handle.setCurrentDlci(at);
+  return true;
+}
+
+bool MPXHead::MUXStart() {
+  trace_.information("+MPXStart");
+  if (!multiplexerMode_) {
+    if (modemRestartRequested_) {
+      if (!switchToMultiplexerMode()) return false;
+    } else {
+      resynchronisationPending_ = false;
+      multiplexerMode_ = true;
+      environment_.sleep(120);
+      environment_.sleep(1000);
+      HDLCSendFlags();
+      environment_.sleep(1000);
+    }
+  }
+  if (!SendSABMCommand(kControlDlci)) {
+    trace_.error("MPXStart: Error - unable to establish a DLC for the control channel");
+    return false;
+  }
+  trace_.information("MPXStart: Successfully connected to the control channel");
+  for (const auto& handle : handles())
+    if (!openChannels(*handle)) return false;
+  channelsEstablished_ = true;
+  criticalErrors_.clear();
+  trace_.information("-MPXStart");
+  return true;
+}
+
+bool MPXHead::MPXStop() {
+  for (const auto& handle : handles()) {
+    const uint8_t at = handle->atDlci();
+    for (Channel channel : {Channel::At, Channel::GsmData, Channel::GprsData}) {
+      const uint8_t dlci = handle->dlciOf(channel);
+      if (channel != Channel::At && dlci == at) continue;
+      if (!SendDISCCommand(dlci)) {
+        trace_.error("MPXStop: Error - unable to release the DLC for the %s channel (DLCI = %d)", channelName(channel), dlci);
+        return false;
+      }
+    }
+  }
+  if (!SendDISCCommand(kControlDlci)) {
+    trace_.error("MPXStop: Error - unable to release the DLC for the control channel");
+    return false;
+  }
+  multiplexerMode_ = false;
+  return true;
+}
+
+// ---- data ----------------------------------------------------------------
+
+int MPXHead::channelWrite(MPXOpenHead& handle, std::span<const uint8_t> data) {
+  if (!channelsEstablished_) {
+    const int written = line_.write(data);
+    if (written != static_cast<int>(data.size())) trace_.error("MPX_Write: COM write failed");
+    return written;
+  }
+  if (!modemFlowOn_) {
+    trace_.information("MPX_Write: HDLC write - all channels flowed off by modem");
+    return 0;
+  }
+  size_t sent = 0;
+  if (!HDLCWrite(addressFor(handle.currentDlci(), true), kUih, data, &sent)) {
+    trace_.error("MPX_Write: HDLC write failed");
+    countSent(handle, sent);
+    return sent > 0 ? static_cast<int>(sent) : -1;
+  }
+  countSent(handle, sent);
+  return static_cast<int>(sent);
+}
+
+void MPXHead::countSent(const MPXOpenHead& handle, size_t octets) {
+  switch (handle.selectedChannel()) {
+    case Channel::GsmData: counters_.add(TrafficCounters::GsmSent, static_cast<uint32_t>(octets)); break;
+    case Channel::GprsData: counters_.add(TrafficCounters::GprsSent, static_cast<uint32_t>(octets)); break;
+    case Channel::At: break;
+  }
+}
+
+size_t MPXHead::read(MPXOpenHead& handle, std::span<uint8_t> out) {
+  bool flowOn = false;
+  const size_t n = handle.ReadData(out, flowOn);
+  switch (handle.selectedChannel()) {
+    case Channel::GsmData: counters_.add(TrafficCounters::GsmReceived, static_cast<uint32_t>(n)); break;
+    case Channel::GprsData: counters_.add(TrafficCounters::GprsReceived, static_cast<uint32_t>(n)); break;
+    case Channel::At: break;
+  }
+  if (flowOn) {
+    ControlWork work;
+    work.kind = ControlWork::Kind::FlowControl;
+    for (const auto& h : handles())
+      if (h.get() == &handle) work.handle = h;
+    queueControlWork(std::move(work));
+  }
+  return n;
+}
+
+void MPXHead::purgeReceive(MPXOpenHead& handle) {
+  bool flowOn = false;
+  handle.purge(flowOn);
+  if (flowOn) {
+    ControlWork work;
+    work.kind = ControlWork::Kind::FlowControl;
+    for (const auto& h : handles())
+      if (h.get() == &handle) work.handle = h;
+    queueControlWork(std::move(work));
+  }
+}
+
+void MPXHead::dropDialUpConnections() {
+  for (const auto& handle : handles()) {
+    if (handle->atDlci() != dialUpAtDlci_) continue;
+    trace_.information("In response to firmware crash, connection is dropped; COM port set to AT command channel for DLCI=0x%X",
+                       handle->atDlci());
+    handle->selectChannel(Channel::At);
+    handle->addEvents(EV_RLSD);
+  }
+}
+
+// ---- receiving -----------------------------------------------------------
+
+bool MPXHead::HDLCRead() {
+  std::lock_guard lock(readMutex_);
+  std::array<uint8_t, 64> chunk;
+  while (!deviceRemoved_ && multiplexerMode_) {
+    const int n = line_.read(chunk);
+    if (n < 0) {
+      trace_.error("HDLCRead: read packet failed");
+      decoder_.reset();
+      return false;
+    }
+    if (n == 0) break;
+    const auto octets = std::span<const uint8_t>(chunk).first(static_cast<size_t>(n));
+    if (trace_.mask() & kTraceReadDump) trace_.hexDump(octets);
+    decoder_.push(octets);
+  }
+  return true;
+}
+
+void MPXHead::receive(std::span<const uint8_t> octets) {
+  std::lock_guard lock(readMutex_);
+  decoder_.push(octets);
+}
+
+void MPXHead::resetReceiveState() {
+  std::lock_guard lock(readMutex_);
+  decoder_.reset();
+}
+
+void MPXHead::flagReceived() { flagSeenSignal_->set(); }
+
+void MPXHead::wakeUpFlagsReceived() { flagSignal_->set(); }
+
+void MPXHead::framingError(FramingError error) {
+  switch (error) {
+    case FramingError::TwoOctetLength: trace_.error("HDLCRead: Packet Length detection fail"); break;
+    case FramingError::ClosingFlagMissing: trace_.error("HDLCRead: Error - End of frame not found"); break;
+    case FramingError::BadFcs:
+      trace_.error("HDLCRead: Error - FCS check failed, invalid packet");
+      flagSignal_->set();
+      break;
+    case FramingError::AddressWithoutEa: break;  // noise between frames
+  }
+}
+
+void MPXHead::frameReceived(const ReceivedFrame& frame) {
+  const uint8_t dlci = frame.dlci();
+  // The crash announcement is acted on before, and regardless of, its FCS.
+  if (dlci == kCrashRestartDlci && frame.information.size() >= 2 &&
+      std::equal(std::begin(kCrashRestartMarker), std::end(kCrashRestartMarker), frame.information.begin()))
+    crashRestartReceived();
+  if (!frame.valid()) return;
+  switch (frame.type()) {
+    case kDm:
+      // A response: it ends a wait, and 27.010 never answers it.
+      dlcAnswerReceived(dlci, DlcAnswer::Dm);
+      return;
+    case kUa:
+      trace_.information("HDLCRead: Received UA");
+      dlcAnswerReceived(dlci, DlcAnswer::Ua);
+      return;
+    case kDisc: {
+      ControlWork work;
+      work.kind = ControlWork::Kind::AnswerDisc;
+      work.dlci = dlci;
+      queueControlWork(std::move(work));
+      return;
+    }
+    default: break;
+  }
+  if (dlci == kControlDlci)
+    controlFrameReceived(frame.information);
+  else
+    dataFrameReceived(dlci, frame.information);
+}
+
+void MPXHead::crashRestartReceived() {
+  trace_.information("HDLCRead: CrashRestart Packet detected, informing HDX...");
+  multiplexerMode_ = true;
+  if (!flashing_) channelsEstablished_ = false;
+  criticalErrors_.post(CriticalErrorCode::CrashRestart);
+  dropDialUpConnections();
+}
+
+void MPXHead::dlcAnswerReceived(uint8_t dlci, DlcAnswer answer) {
+  std::lock_guard lock(awaitMutex_);
+  if (!awaitingDlc_ || dlci != awaitedDlci_) {
+    trace_.information("HDLCRead: answer for DLCI %d that nobody waits for; ignored", dlci);
+    return;
+  }
+  dlcAnswer_ = answer;
+  dlcAnswerSignal_->set();
+}
+
+void MPXHead::controlFrameReceived(std::span<const uint8_t> information) {
+  // A control-channel frame without information (a SABM from the modem)
+  // carries no message.
+  ControlMessageReader reader(information);
+  while (auto message = reader.next()) {
+    if (message->type() == kMsc && !message->command() && message->complete()) {
+      mscResponseReceived(*message);
+      continue;
+    }
+    ControlWork work;
+    work.typeOctet = message->typeOctet;
+    work.complete = message->complete();
+    work.size = static_cast<uint8_t>(message->value.size());
+    std::copy(message->value.begin(), message->value.end(), work.value.begin());
+    queueControlWork(std::move(work));
+  }
+}
+
+void MPXHead::mscResponseReceived(const ControlMessage& message) {
+  if (message.value.size() < 2) return;
+  const uint8_t dlci = message.value[0] >> 2;
+  const uint8_t signals = message.value[1] >> 1;
+  std::lock_guard lock(awaitMutex_);
+  if (!awaitingMsc_ || dlci != awaitedMscDlci_) {
+    trace_.information("TranslateControlMessage: MSC response for DLCI %d that nobody waits for; ignored", dlci);
+    return;
+  }
+  if (signals != mscSignalsSent_)
+    trace_.error("ControlThread: Error - Modem status response (0x%X) does not match that sent (0x%X)", signals,
+                 mscSignalsSent_);
+  mscResponseSignal_->set();
+}
+
+void MPXHead::dataFrameReceived(uint8_t dlci, std::span<const uint8_t> information) {
+  const auto handle = handleOwning(dlci);
+  if (!handle) {
+    trace_.error("HDLCRead: Error - Unknown address, discarding packet");
+    return;
+  }
+  // Only the channel the handle has selected reaches its reader.
+  if (handle->currentDlci() != dlci || information.empty()) return;
+  if (captureAtAnswer(*handle, dlci, information)) return;
+  bool flowOff = false;
+  const size_t dropped = handle->deliver(information, flowOff);
+  if (dropped > 0) {
+    droppedOctets_ += dropped;
+    trace_.error("HDLCRead: Error - receive buffer of DLCI %d full, %zu octets dropped", dlci, dropped);
+  }
+  if (flowOff) {
+    ControlWork work;
+    work.kind = ControlWork::Kind::FlowControl;
+    work.handle = handle;
+    queueControlWork(std::move(work));
+  }
+}
+
+void MPXHead::queueControlWork(ControlWork work) {
+  {
+    std::lock_guard lock(controlMutex_);
+    if (controlWork_.size() == kMaxControlWork) {
+      trace_.error("HDLCRead: Error - control channel overrun, message dropped");
+      return;
+    }
+    controlWork_.push_back(std::move(work));
+  }
+  controlSignal_->set();
+}
+
+// ---- AT executor ---------------------------------------------------------
+
+bool MPXHead::captureAtAnswer(const MPXOpenHead& handle, uint8_t dlci, std::span<const uint8_t> information) {
+  std::lock_guard lock(awaitMutex_);
+  if (!atCapturing_ || atCaptureHandle_ != &handle || atCaptureDlci_ != dlci) return false;
+  if (atCapture_.size() + information.size() > kMaxAtAnswer) return false;  // not an answer: the reader's data
+  atCapture_.insert(atCapture_.end(), information.begin(), information.end());
+  atAnswerSignal_->set();
+  return true;
+}
+
+void MPXHead::endAtCapture(MPXOpenHead& handle, size_t consumed) {
+  std::vector<uint8_t> rest;
+  {
+    std::lock_guard lock(awaitMutex_);
+    atCapturing_ = false;
+    atCaptureHandle_ = nullptr;
+    if (consumed < atCapture_.size()) rest.assign(atCapture_.begin() + static_cast<std::ptrdiff_t>(consumed), atCapture_.end());
+    atCapture_.clear();
+  }
+  if (rest.empty()) return;
+  bool flowOff = false;
+  handle.deliver(rest, flowOff);
+}
+
+AtResult MPXHead::ExecuteATa(MPXOpenHead& handle, std::span<const uint8_t> command, uint32_t timeoutMs) {
+  if (!channelsEstablished_) return AtResult::Failed;
+  std::lock_guard executor(atExecutorMutex_);
+  {
+    std::lock_guard lock(awaitMutex_);
+    atCapture_.clear();
+    atCaptureHandle_ = &handle;
+    atCaptureDlci_ = handle.currentDlci();
+    atCapturing_ = timeoutMs != 0;
+    atAnswerSignal_->reset();
+  }
+  if (channelWrite(handle, command) != static_cast<int>(command.size())) {
+    trace_.error("ExecuteATa: internalSend failed.");
+    endAtCapture(handle, 0);
+    return AtResult::Failed;
+  }
+  if (timeoutMs == 0) return AtResult::NotAwaited;
+  const uint32_t start = environment_.tickCount();
+  for (;;) {
+    AtAnswer answer;
+    bool anything = false;
+    {
+      std::lock_guard lock(awaitMutex_);
+      answer = classifyAtAnswer(atCapture_);
+      anything = !atCapture_.empty();
+    }
+    if (answer.result != AtResult::NotAwaited) {
+      endAtCapture(handle, answer.consumed);
+      return answer.result;
+    }
+    const uint32_t elapsed = environment_.tickCount() - start;
+    if (elapsed >= timeoutMs || !atAnswerSignal_->wait(timeoutMs - elapsed)) {
+      trace_.error("ExecuteATa: response timed out.");
+      // An answer without a final result is not ours to keep.
+      endAtCapture(handle, 0);
+      return anything ? AtResult::NotAwaited : AtResult::Failed;
+    }
+  }
+}
+
+AtResult MPXHead::ExecuteAT(MPXOpenHead& handle, std::u16string_view command, uint32_t timeoutMs) {
+  // The command goes out in the system code page through a 128-octet buffer.
+  std::vector<uint8_t> octets;
+  for (char16_t c : command) {
+    if (c > 0xFF || octets.size() == 127) {
+      trace_.error("ExecuteAT: GPRS setup command conversion failed.");
+      return AtResult::Failed;
+    }
+    octets.push_back(static_cast<uint8_t>(c));
+  }
+  return ExecuteATa(handle, octets, timeoutMs);
+}
+
+// ---- control thread ------------------------------------------------------
+
+bool MPXHead::ControlThreadStep(uint32_t timeoutMs) {
+  if (!controlSignal_->wait(timeoutMs)) return false;
+  for (;;) {
+    ControlWork work;
+    {
+      std::lock_guard lock(controlMutex_);
+      if (controlWork_.empty()) break;
+      work = std::move(controlWork_.front());
+      controlWork_.pop_front();
+    }
+    if (exiting_) continue;
+    switch (work.kind) {
+      case ControlWork::Kind::AnswerDisc:
+        trace_.information("ControlThread: Received DISC control packet");
+        SendUAResponse(work.dlci);
+        break;
+      case ControlWork::Kind::FlowControl:
+        if (auto handle = work.handle.lock(); handle && !SendModemStatusCommand(*handle))
+          trace_.error("HDLCRead: Error - unable to send MSC for DLCI = %d", handle->currentDlci());
+        break;
+      case ControlWork::Kind::Message:
+        TranslateControlMessage(work);
+        break;
+    }
+  }
+  return true;
+}
+
+bool MPXHead::FlagsThreadStep(uint32_t timeoutMs) {
+  if (!flagSignal_->wait(timeoutMs)) return false;
+  if (!exiting_) HDLCSendFlags();
+  return true;
+}
+
+void MPXHead::TranslateControlMessage(const ControlWork& work) {
+  const uint8_t type = work.typeOctet & 0xFC;
+  const bool command = (work.typeOctet & kCr) != 0;
+  const std::span<const uint8_t> value(work.value.data(), work.size);
+  // 27.010 answers commands only; a response that nobody waits for is dropped.
+  if (!command) {
+    trace_.information("TranslateControlMessage: response 0x%X ignored", work.typeOctet);
+    return;
+  }
+  const bool handled = type == kPsc || type == kRls || type == kFcOff || type == kFcOn || type == kCld || type == kMsc;
+  if (!handled) {
+    trace_.information("TranslateControlMessage: Received unsupported control message - 0x%X", work.typeOctet);
+    const uint8_t nsc[] = {static_cast<uint8_t>(work.typeOctet | kEa)};
+    sendControlMessage(encodeControlMessage(kNsc, false, nsc));
+    return;
+  }
+  if (!work.complete) {
+    trace_.error("TranslateControlMessage: Error - message 0x%X longer than its frame, discarded", work.typeOctet);
+    return;
+  }
+  switch (type) {
+    case kPsc:
+      trace_.information("TranslateControlMessage: Received power down message");
+      sendControlMessage(encodeControlMessage(kPsc, false, {}));
+      wakeUpModem();
+      return;
+    case kRls:
+      lineStatusCommand(value);
+      return;
+    case kFcOff:
+      trace_.information("TranslateControlMessage: GSM0710_FCOFF_MSG received!");
+      modemFlowOn_ = false;
+      sendControlMessage(encodeControlMessage(kFcOff, false, {}));
+      return;
+    case kFcOn:
+      trace_.information("TranslateControlMessage: GSM0710_FCON_MSG received!");
+      modemFlowOn_ = true;
+      sendControlMessage(encodeControlMessage(kFcOn, false, {}));
+      return;
+    case kCld:
+      // The modem has already closed down: answer, and close our side
+      // locally instead of sending DISCs it will never answer.
+      sendControlMessage(encodeControlMessage(kCld, false, {}));
+      multiplexerMode_ = false;
+      channelsEstablished_ = false;
+      return;
+    case kMsc:
+      modemStatusCommand(value);
+      return;
+    default: return;
+  }
+}
+
+void MPXHead::wakeUpModem() {
+  flagSeenSignal_->reset();
+  for (int round = 0; round < kWakeUpRounds && !exiting_; ++round) {
+    if (!HDLCSendFlags()) return;
+    if (flagSeenSignal_->wait(kWakeUpRoundMs)) return;
+  }
+  trace_.error("TranslateControlMessage: Error - modem did not answer the wake-up flags");
+}
+
+void MPXHead::lineStatusCommand(std::span<const uint8_t> value) {
+  if (value.size() < 2) return;
+  const uint8_t dlci = value[0] >> 2;
+  const uint8_t status = value[1] >> 1;
+  std::shared_ptr<MPXOpenHead> handle;
+  for (const auto& h : handles())
+    if (h->currentDlci() == dlci) handle = h;
+  if (!handle) {
+    trace_.error("TranslateControlMessage: Error - Unknown address, discarding message");
+    return;
+  }
+  const uint8_t response[] = {dlciOctet(dlci), signalOctet(status)};
+  sendControlMessage(encodeControlMessage(kRls, false, response));
+  if (status & 0x02) handle->addEvents(EV_ERR);
+}
+
+void MPXHead::modemStatusCommand(std::span<const uint8_t> value) {
+  if (value.size() < 2) return;
+  const uint8_t dlci = value[0] >> 2;
+  const uint8_t signals = value[1] >> 1;
+  const auto handle = handleOwning(dlci);
+  if (!handle) {
+    trace_.error("TranslateControlMessage: Error - Unknown address, discarding message");
+    return;
+  }
+  const std::optional<uint8_t> breakOctet = value.size() >= 3 ? std::optional<uint8_t>(value[2]) : std::nullopt;
+  const uint8_t old = handle->exchangeSignalsReceived(signals);
+  sendControlMessage(encodeMscResponse(dlci, signals, breakOctet));
+  const uint8_t changed = old ^ signals;
+  uint32_t events = 0;
+  if (changed & kV24Fc)
+    trace_.information((signals & kV24Fc) ? "Received MSC with FC bit set!" : "Received MSC with FC bit reset!");
+  if (changed & kV24Rtr) events |= EV_CTS;
+  if (changed & kV24Rtc) events |= EV_DSR;
+  if (changed & kV24Ic) events |= EV_RING;
+  if (changed & kV24Dv) {
+    events |= EV_RLSD;
+    if (!(signals & kV24Dv)) {
+      handle->selectChannel(Channel::At);
+      trace_.information("COM port set to AT command channel");
+    } else if (gprsActive_) {
+      handle->selectChannel(Channel::GprsData);
+      trace_.information("COM port set to GPRS data channel");
+    } else {
+      handle->selectChannel(Channel::GsmData);
+      trace_.information("COM port set to GSM data channel");
+      trace_.information("TranslateControlMessage: informing HDX of GSM start...");
+      criticalErrors_.post(CriticalErrorCode::GsmDataStart);
+    }
+  }
+  handle->addEvents(events);
+}
+
+}  // namespace chanmux

@@ -1,0 +1,18 @@
+// Keeps PINs, PUKs and passwords out of the trace file: the AT lines written
+// on the virtual ports are traced with their secret arguments as asterisks.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace chanmux {
+
+// In a line carrying +CPIN, +CPWD or +CLCK, every character between double
+// quotes (and an unquoted +CPIN argument) becomes '*'. In a dialled service
+// string that carries a PIN, PUK or barring password (**04*, **042*, **05*,
+// **052*, **03*, and the call-barring codes), everything after the service
+// code up to '#' becomes '*'. Other octets are kept.
+std::vector<uint8_t> maskSecrets(std::span<const uint8_t> line);
+
+}  // namespace chanmux

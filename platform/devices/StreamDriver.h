@@ -1,0 +1,31 @@
+// One registered instance of a stream driver ("HDX2:"): its library, its
+// entries and the device context its XXX_Init returned.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "win32/devices.h"
+#include "win32/modules.h"
+
+namespace hdk::devices {
+
+struct StreamDriver {
+  std::u16string name;       // "HDX2:"
+  std::u16string activeKey;  // "Drivers\Active\NN" when activated from the registry
+  HMODULE module = nullptr;
+  DWORD_PTR deviceContext = 0;
+  PFN_DEVICE_INIT init = nullptr;
+  PFN_DEVICE_DEINIT deinit = nullptr;
+  PFN_DEVICE_OPEN open = nullptr;
+  PFN_DEVICE_CLOSE close = nullptr;
+  PFN_DEVICE_READ read = nullptr;
+  PFN_DEVICE_WRITE write = nullptr;
+  PFN_DEVICE_SEEK seek = nullptr;
+  PFN_DEVICE_IOCONTROL ioControl = nullptr;
+  PFN_DEVICE_POWER powerUp = nullptr;
+  PFN_DEVICE_POWER powerDown = nullptr;
+  std::atomic<bool> registered{false};
+};
+
+}  // namespace hdk::devices

@@ -1,0 +1,129 @@
+// The other process of the device-manager tests: opens "TST1:" through the
+// host's socket and runs one scenario; its exit code says what it saw.
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "TestDriverCodes.h"
+#include "hdk/Stream.h"
+#include "win32/errors.h"
+#include "win32/kernel.h"
+#include "win32/serial.h"
+
+namespace {
+
+hdk::StreamObject& stream(HANDLE h) { return *hdk::findHandleAs<hdk::StreamObject>(h); }
+
+void say(const char* line) {
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+}
+
+int echo(HANDLE h) {
+  DWORD n = 0;
+  if (!stream(h).write("hello", 5, &n) || n != 5) return 2;
+  char buffer[8] = {};
+  if (!stream(h).read(buffer, sizeof(buffer), &n) || n != 5 || std::memcmp(buffer, "hello", 5) != 0) return 3;
+  return 0;
+}
+
+int serial(HANDLE h) {
+  DCB dcb{};
+  dcb.DCBlength = sizeof(DCB);
+  dcb.BaudRate = CBR_115200;
+  dcb.fBinary = 1;
+  dcb.fOutxCtsFlow = 1;
+  dcb.fDtrControl = DTR_CONTROL_ENABLE;
+  dcb.fTXContinueOnXoff = 1;
+  dcb.fRtsControl = RTS_CONTROL_HANDSHAKE;
+  dcb.XonLim = 512;
+  dcb.XoffLim = 128;
+  dcb.ByteSize = 8;
+  dcb.XonChar = 0x11;
+  dcb.XoffChar = 0x13;
+  dcb.ErrorChar = dcb.EofChar = dcb.EvtChar = 0x0D;
+  if (!SetCommState(h, &dcb)) return 2;
+  DCB back{};
+  if (!GetCommState(h, &back) || std::memcmp(&dcb, &back, sizeof(DCB)) != 0) return 3;
+  COMMTIMEOUTS timeouts{MAXDWORD, 0, 0, 10, 100};
+  COMMTIMEOUTS timeoutsBack{};
+  if (!SetCommTimeouts(h, &timeouts) || !GetCommTimeouts(h, &timeoutsBack) ||
+      std::memcmp(&timeouts, &timeoutsBack, sizeof(timeouts)) != 0)
+    return 4;
+  DWORD errors = 0;
+  COMSTAT stat{};
+  if (!ClearCommError(h, &errors, &stat) || errors != CE_FRAME || !stat.fCtsHold || stat.cbOutQue != 7) return 5;
+  return 0;
+}
+
+int wait(HANDLE h) {
+  if (!SetCommMask(h, EV_RXCHAR | EV_EVENT1)) return 2;
+  say("waiting");
+  DWORD events = 0;
+  if (!WaitCommEvent(h, &events, nullptr) || events != EV_EVENT1) return 3;
+  // A second wait, released from another thread by clearing the mask.
+  std::thread releaser([h] {
+    Sleep(200);
+    SetCommMask(h, 0);
+  });
+  events = 0xFFFF;
+  BOOL ok = WaitCommEvent(h, &events, nullptr);
+  releaser.join();
+  if (!ok || events != 0) return 4;
+  // A wait with no mask is refused by the driver.
+  if (WaitCommEvent(h, &events, nullptr) || GetLastError() != ERROR_INVALID_PARAMETER) return 5;
+  return 0;
+}
+
+int readBlocks(HANDLE h) {
+  std::atomic<bool> readDone{false};
+  char byte = 0;
+  std::thread reader([&] {
+    DWORD n = 0;
+    if (stream(h).read(&byte, 1, &n) && n == 1) readDone = true;
+  });
+  Sleep(100);
+  // The reader is blocked inside the driver; a control call on the same handle
+  // from this thread still completes.
+  COMMTIMEOUTS timeouts{};
+  if (!GetCommTimeouts(h, &timeouts)) return 2;
+  if (readDone) return 3;
+  DWORD n = 0;
+  stream(h).write("x", 1, &n);
+  reader.join();
+  return readDone && byte == 'x' ? 0 : 4;
+}
+
+int error(HANDLE h) {
+  DWORD returned = 0;
+  if (DeviceIoControl(h, kTestFail, nullptr, 0, nullptr, 0, &returned, nullptr)) return 2;
+  return GetLastError() == kTestErrorCode ? 0 : 3;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 64;
+  std::string scenario = argv[1];
+  if (scenario == "missing") {
+    HANDLE h = hdk::openDevice(u"NOP1:", 0, 0);
+    return h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_DEV_NOT_EXIST ? 0 : 1;
+  }
+  HANDLE h = hdk::openDevice(u"TST1:", 0xC0000000u, 0);
+  if (h == INVALID_HANDLE_VALUE) return 1;
+  int result = 64;
+  if (scenario == "echo") result = echo(h);
+  if (scenario == "serial") result = serial(h);
+  if (scenario == "wait") result = wait(h);
+  if (scenario == "read-blocks") result = readBlocks(h);
+  if (scenario == "error") result = error(h);
+  if (scenario == "hold") {
+    say("opened");
+    pause();
+  }
+  CloseHandle(h);
+  return result;
+}

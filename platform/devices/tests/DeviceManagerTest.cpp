@@ -1,0 +1,238 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DeviceManager.h"
+#include "DeviceServer.h"
+#include "SocketPath.h"
+#include "TempDevice.h"
+#include "TestDriverCodes.h"
+#include "hdk/Stream.h"
+#include "win32/errors.h"
+#include "win32/kernel.h"
+#include "win32/registry.h"
+#include "win32/serial.h"
+
+using hdk::devices::DeviceManager;
+using hdk::devices::DeviceServer;
+using hdk::devices::WakeReason;
+
+namespace {
+
+// A client process running one scenario of DeviceClient, with its stdout.
+struct Child {
+  pid_t pid = -1;
+  int output = -1;
+
+  static Child start(const std::string& scenario) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    Child child;
+    child.pid = fork();
+    if (child.pid == 0) {
+      dup2(fds[1], 1);
+      execl(DEVICE_CLIENT_PATH, DEVICE_CLIENT_PATH, scenario.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    child.output = fds[0];
+    return child;
+  }
+
+  std::string readLine() {
+    std::string line;
+    char c;
+    while (read(output, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  }
+
+  int exitCode() {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(output);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+class DeviceManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto windows = device_.path() / "fs" / "Windows";
+    std::filesystem::create_directories(windows);
+    std::filesystem::copy_file(TEST_DRIVER_PATH, windows / "Testdrv.dll");
+    manager_ = &DeviceManager::host();
+  }
+  void TearDown() override {
+    server_.reset();
+    DeviceManager::shutdownHost();
+  }
+
+  void writeDriverKey(const std::u16string& path, const std::u16string& prefix, DWORD index) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    std::u16string dll = u"Testdrv.dll";
+    RegSetValueExW(key, u"Prefix", 0, REG_SZ, reinterpret_cast<const BYTE*>(prefix.c_str()),
+                   static_cast<DWORD>((prefix.size() + 1) * 2));
+    RegSetValueExW(key, u"Dll", 0, REG_SZ, reinterpret_cast<const BYTE*>(dll.c_str()),
+                   static_cast<DWORD>((dll.size() + 1) * 2));
+    RegSetValueExW(key, u"Index", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), 4);
+    RegCloseKey(key);
+  }
+
+  HANDLE registerTestDevice() { return RegisterDevice(u"TST", 1, u"Testdrv.dll", 0); }
+
+  void serve() {
+    server_ = std::make_unique<DeviceServer>(*manager_);
+    ASSERT_TRUE(server_->start());
+  }
+
+  TestCounters counters(HANDLE h) {
+    TestCounters c{};
+    DWORD n = 0;
+    EXPECT_TRUE(DeviceIoControl(h, kTestCounters, nullptr, 0, &c, sizeof(c), &n, nullptr));
+    return c;
+  }
+
+  hdk::testing::TempDevice device_;
+  DeviceManager* manager_ = nullptr;
+  std::unique_ptr<DeviceServer> server_;
+};
+
+TEST_F(DeviceManagerTest, ClientProcessesReachTheDriverThroughTheHost) {
+  ASSERT_NE(registerTestDevice(), nullptr);
+  serve();
+  // Each scenario runs in its own process against the one host.
+  for (const char* scenario : {"echo", "serial", "read-blocks", "error", "missing"}) {
+    SCOPED_TRACE(scenario);
+    EXPECT_EQ(Child::start(scenario).exitCode(), 0);
+  }
+}
+
+TEST_F(DeviceManagerTest, CommEventWaitInAnotherProcessIsCompletedAndReleased) {
+  ASSERT_NE(registerTestDevice(), nullptr);
+  serve();
+  Child child = Child::start("wait");
+  ASSERT_EQ(child.readLine(), "waiting");
+  HANDLE local = hdk::openDevice(u"TST1:", 0, 0);
+  ASSERT_NE(local, INVALID_HANDLE_VALUE);
+  DWORD events = EV_EVENT1, n = 0;
+  EXPECT_TRUE(DeviceIoControl(local, kTestRaiseEvents, &events, sizeof(events), nullptr, 0, &n, nullptr));
+  CloseHandle(local);
+  EXPECT_EQ(child.exitCode(), 0);
+}
+
+TEST_F(DeviceManagerTest, KilledClientsHandlesAreClosedWithTheExitNotice) {
+  ASSERT_NE(registerTestDevice(), nullptr);
+  serve();
+  Child child = Child::start("hold");
+  ASSERT_EQ(child.readLine(), "opened");
+  HANDLE local = hdk::openDevice(u"TST1:", 0, 0);
+  ASSERT_NE(local, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(counters(local).closes, 0u);
+  kill(child.pid, SIGKILL);
+  child.exitCode();
+  // The host notices within its reaping period; wait for it, boundedly.
+  for (int i = 0; i < 200 && counters(local).closes == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  TestCounters c = counters(local);
+  EXPECT_EQ(c.closes, 1u);
+  EXPECT_EQ(c.exitNotices, 1u);
+  EXPECT_EQ(c.exitedProcess, static_cast<DWORD>(child.pid));
+  CloseHandle(local);
+}
+
+TEST_F(DeviceManagerTest, SuspendAndWakeReachEveryDriverInOrder) {
+  ASSERT_NE(registerTestDevice(), nullptr);
+  std::vector<std::string> seen;
+  manager_->setPowerListener([&](bool suspending, WakeReason reason) {
+    seen.push_back(suspending ? "suspend" : "wake " + std::to_string(static_cast<int>(reason)));
+  });
+  HANDLE h = hdk::openDevice(u"TST1:", 0, 0);
+  manager_->suspend();
+  TestCounters c = counters(h);
+  EXPECT_EQ(c.powerDowns, 1u);
+  EXPECT_EQ(c.lastPowerEvent, 1u);
+  manager_->resume(WakeReason::Ring);
+  c = counters(h);
+  EXPECT_EQ(c.powerUps, 1u);
+  EXPECT_EQ(c.lastPowerEvent, 2u);
+  // The hardware hears of the suspend after the drivers, and of the wake before.
+  EXPECT_EQ(seen, (std::vector<std::string>{"suspend", "wake 1"}));
+  CloseHandle(h);
+}
+
+TEST_F(DeviceManagerTest, ActivationRecordsTheActiveKeyAndDriversRegisterReentrantly) {
+  writeDriverKey(u"Drivers\\BuiltIn\\Test", u"TST", 1);
+  std::vector<std::pair<bool, std::u16string>> ports;
+  manager_->setPortListener([&](bool arrival, const std::u16string& name) { ports.emplace_back(arrival, name); });
+  manager_->loadBuiltInDrivers();
+  HANDLE h = hdk::openDevice(u"tst1:", 0, 0);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  // Init was given the path of its "Drivers\Active" entry, which names the port
+  // and the key it came from.
+  WCHAR context[64] = {};
+  DWORD n = 0;
+  ASSERT_TRUE(DeviceIoControl(h, kTestContext, nullptr, 0, context, sizeof(context) - 2, &n, nullptr));
+  std::u16string activePath(context);
+  HKEY active = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, activePath.c_str(), 0, KEY_READ, &active), ERROR_SUCCESS);
+  WCHAR text[64] = {};
+  DWORD size = sizeof(text);
+  ASSERT_EQ(RegQueryValueExW(active, u"Name", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(text), u"TST1:");
+  size = sizeof(text);
+  ASSERT_EQ(RegQueryValueExW(active, u"Key", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(text), u"Drivers\\BuiltIn\\Test");
+  RegCloseKey(active);
+  CloseHandle(h);
+
+  // A driver whose Init registers a sibling and opens it inside that Init.
+  HANDLE nested = RegisterDevice(u"TST", 3, u"Testdrv.dll", reinterpret_cast<DWORD_PTR>(u"nested"));
+  ASSERT_NE(nested, nullptr);
+  HANDLE sibling = hdk::openDevice(u"TST2:", 0, 0);
+  ASSERT_NE(sibling, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(counters(sibling).opens, 2u);  // the Init's own open and this one
+  CloseHandle(sibling);
+  EXPECT_EQ(ports, (std::vector<std::pair<bool, std::u16string>>{{true, u"TST1:"}, {true, u"TST2:"}, {true, u"TST3:"}}));
+
+  // Deactivation removes the active entry and announces the removal.
+  EXPECT_TRUE(DeregisterDevice(nested));
+  EXPECT_EQ(ports.back(), (std::pair<bool, std::u16string>{false, u"TST3:"}));
+  EXPECT_EQ(hdk::openDevice(u"TST3:", 0, 0), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEV_NOT_EXIST));
+}
+
+TEST_F(DeviceManagerTest, MalformedRequestsAreRefusedWithoutHarmingOtherClients) {
+  ASSERT_NE(registerTestDevice(), nullptr);
+  serve();
+  const std::vector<std::vector<uint8_t>> hostile = {
+      {0xFF, 0xFF, 0xFF, 0x7F},                    // a body far above the limit
+      {0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00},  // a body too short for its fields
+      {0x10, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},  // open, absurd name length
+      {0x0C, 0, 0, 0, 99, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},                      // unknown operation
+  };
+  for (const auto& bytes : hostile) {
+    int fd = hdk::devices::connectToDeviceSocket();
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    shutdown(fd, SHUT_WR);
+    char c;
+    // The host drops the connection rather than answering.
+    EXPECT_EQ(recv(fd, &c, 1, 0), 0);
+    close(fd);
+  }
+  EXPECT_EQ(Child::start("echo").exitCode(), 0);
+}
+
+}  // namespace

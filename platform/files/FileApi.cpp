@@ -1,0 +1,250 @@
+// Opening files of the object store and the calls on an open file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "FileErrors.h"
+#include "FileFaults.h"
+#include "FileHandles.h"
+#include "FileMetadata.h"
+#include "FileTime.h"
+#include "hdk/CePath.h"
+#include "hdk/DeviceOpen.h"
+#include "hdk/StreamObject.h"
+#include "win32/files.h"
+
+using namespace hdk::files;
+
+namespace hdk::files {
+HANDLE openDevice(const std::u16string& name, DWORD access, DWORD share);
+}
+
+namespace {
+
+HANDLE failOpen(DWORD code) {
+  SetLastError(code);
+  return INVALID_HANDLE_VALUE;
+}
+
+FileIdentity identityOf(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return {};
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition,
+                   DWORD flags, HANDLE) {
+  if (!fileName) return failOpen(ERROR_INVALID_PARAMETER);
+  std::u16string name(fileName);
+  if (hdk::isDeviceName(name)) return openDevice(name, access, share);
+  if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) return failOpen(ERROR_INVALID_PARAMETER);
+  if (disposition == TRUNCATE_EXISTING && !(access & GENERIC_WRITE)) return failOpen(ERROR_INVALID_PARAMETER);
+
+  // The table's lock spans the whole open, so the share check and the change
+  // it allows are one step for every process of the handheld.
+  OpenFileTable table;
+  if (!table.ok()) return failOpen(ERROR_GEN_FAILURE);
+  hdk::ResolvedPath path;
+  if (DWORD rc = hdk::resolveCePath(name, path); rc != ERROR_SUCCESS) return failOpen(rc);
+  if (path.isDirectory) return failOpen(ERROR_ACCESS_DENIED);
+
+  const bool mayCreate = disposition == CREATE_NEW || disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
+  if (!path.exists && !mayCreate) return failOpen(ERROR_FILE_NOT_FOUND);
+  if (path.exists && disposition == CREATE_NEW) return failOpen(ERROR_FILE_EXISTS);
+  if (!path.exists && diskFull()) return failOpen(ERROR_DISK_FULL);
+
+  const bool truncate = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
+  const bool needsWrite = (access & GENERIC_WRITE) || (path.exists && truncate);
+  if (path.exists && needsWrite && (storedAttributesAt(path.host.c_str()) & FILE_ATTRIBUTE_READONLY)) {
+    return failOpen(ERROR_ACCESS_DENIED);
+  }
+  // The descriptor may do more than the handle allows; ReadFile and WriteFile
+  // check the handle's access.
+  const int mode = needsWrite ? O_RDWR : O_RDONLY;
+  bool created = false;
+  int fd = -1;
+  if (!path.exists) {
+    fd = open(path.host.c_str(), mode | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    created = fd >= 0;
+    // Made meanwhile by something outside the platform's calls.
+    if (!created && errno == EEXIST && disposition == CREATE_NEW) return failOpen(ERROR_FILE_EXISTS);
+  }
+  if (fd < 0) fd = open(path.host.c_str(), mode | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return failOpen(errorFromErrno(errno));
+
+  auto file = std::make_shared<OpenFile>();
+  file->fd = fd;
+  file->access = access;
+  file->identity = identityOf(fd);
+  if (!created && table.conflicts(file->identity, access, share)) return failOpen(ERROR_SHARING_VIOLATION);
+  if (truncate && !created && ftruncate(fd, 0) != 0) return failOpen(errorFromErrno(errno));
+  if (created || (truncate && disposition == CREATE_ALWAYS)) {
+    // A new file, or one that CREATE_ALWAYS makes anew: attributes from the
+    // call, archive as for every written file.
+    DWORD attributes = (flags & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
+    storeAttributes(fd, attributes);
+  }
+  if (created) storeCreationTime(fd, now());
+  file->tableHandle = nextTableHandle();
+  table.add(file->tableHandle, file->identity, access, share);
+  HANDLE handle = addFile(std::move(file));
+  SetLastError(path.exists && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
+                                                                                           : ERROR_SUCCESS);
+  return handle;
+}
+
+BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD bytesRead, LPOVERLAPPED) {
+  if (bytesRead) *bytesRead = 0;
+  auto file = findFile(handle);
+  if (!file) {
+    auto stream = hdk::findHandleAs<hdk::StreamObject>(handle);
+    if (!stream) return failWith(ERROR_INVALID_HANDLE);
+    DWORD done = 0;
+    bool ok = stream->read(buffer, toRead, done);
+    if (bytesRead) *bytesRead = done;
+    return ok;
+  }
+  if (!(file->access & GENERIC_READ)) return failWith(ERROR_ACCESS_DENIED);
+  std::lock_guard lock(file->mutex);
+  DWORD done = 0;
+  while (done < toRead) {
+    ssize_t n = read(file->fd, static_cast<char*>(buffer) + done, toRead - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return failWith(errorFromErrno(errno));
+    if (n == 0) break;
+    done += static_cast<DWORD>(n);
+  }
+  if (bytesRead) *bytesRead = done;
+  return TRUE;
+}
+
+BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD bytesWritten, LPOVERLAPPED) {
+  if (bytesWritten) *bytesWritten = 0;
+  auto file = findFile(handle);
+  if (!file) {
+    auto stream = hdk::findHandleAs<hdk::StreamObject>(handle);
+    if (!stream) return failWith(ERROR_INVALID_HANDLE);
+    DWORD done = 0;
+    bool ok = stream->write(buffer, toWrite, done);
+    if (bytesWritten) *bytesWritten = done;
+    return ok;
+  }
+  if (!(file->access & GENERIC_WRITE)) return failWith(ERROR_ACCESS_DENIED);
+  if (DWORD fault = faultFor(FaultPoint::Write); fault != ERROR_SUCCESS) return failWith(fault);
+  std::lock_guard lock(file->mutex);
+  DWORD done = 0;
+  while (done < toWrite) {
+    ssize_t n = write(file->fd, static_cast<const char*>(buffer) + done, toWrite - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (bytesWritten) *bytesWritten = done;
+      return failWith(errorFromErrno(errno));
+    }
+    done += static_cast<DWORD>(n);
+  }
+  if (bytesWritten) *bytesWritten = done;
+  return TRUE;
+}
+
+DWORD SetFilePointer(HANDLE handle, LONG distance, LPLONG distanceHigh, DWORD method) {
+  auto file = findFile(handle);
+  if (!file) {
+    DWORD position = INVALID_SET_FILE_POINTER;
+    auto stream = hdk::findHandleAs<hdk::StreamObject>(handle);
+    if (!stream) {
+      SetLastError(ERROR_INVALID_HANDLE);
+    } else if (!stream->seek(distance, method, position)) {
+      position = INVALID_SET_FILE_POINTER;
+    }
+    return position;
+  }
+  int64_t move = distanceHigh ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh))
+                                                      << 32) |
+                                                     static_cast<uint32_t>(distance))
+                              : distance;
+  int whence;
+  switch (method) {
+    case FILE_BEGIN: whence = SEEK_SET; break;
+    case FILE_CURRENT: whence = SEEK_CUR; break;
+    case FILE_END: whence = SEEK_END; break;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return INVALID_SET_FILE_POINTER;
+  }
+  std::lock_guard lock(file->mutex);
+  off_t base = whence == SEEK_SET ? 0 : lseek(file->fd, 0, whence);
+  if (base + move < 0) {
+    SetLastError(ERROR_NEGATIVE_SEEK);
+    return INVALID_SET_FILE_POINTER;
+  }
+  off_t at = lseek(file->fd, base + move, SEEK_SET);
+  if (at < 0) {
+    SetLastError(errorFromErrno(errno));
+    return INVALID_SET_FILE_POINTER;
+  }
+  if (distanceHigh) *distanceHigh = static_cast<LONG>(static_cast<uint64_t>(at) >> 32);
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(static_cast<uint64_t>(at) & 0xFFFFFFFFu);
+}
+
+BOOL SetEndOfFile(HANDLE handle) {
+  auto file = findFile(handle);
+  if (!file) return failWith(ERROR_INVALID_HANDLE);
+  if (!(file->access & GENERIC_WRITE)) return failWith(ERROR_ACCESS_DENIED);
+  std::lock_guard lock(file->mutex);
+  off_t at = lseek(file->fd, 0, SEEK_CUR);
+  if (at < 0 || ftruncate(file->fd, at) != 0) return failWith(errorFromErrno(errno));
+  return TRUE;
+}
+
+DWORD GetFileSize(HANDLE handle, LPDWORD sizeHigh) {
+  auto file = findFile(handle);
+  struct stat st;
+  if (!file || fstat(file->fd, &st) != 0) {
+    SetLastError(file ? errorFromErrno(errno) : ERROR_INVALID_HANDLE);
+    return INVALID_FILE_SIZE;
+  }
+  auto size = static_cast<uint64_t>(st.st_size);
+  if (sizeHigh) *sizeHigh = static_cast<DWORD>(size >> 32);
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(size & 0xFFFFFFFFu);
+}
+
+BOOL FlushFileBuffers(HANDLE handle) {
+  auto file = findFile(handle);
+  if (!file) {
+    auto stream = hdk::findHandleAs<hdk::StreamObject>(handle);
+    return stream ? stream->flush() : failWith(ERROR_INVALID_HANDLE);
+  }
+  if (DWORD fault = faultFor(FaultPoint::Flush); fault != ERROR_SUCCESS) return failWith(fault);
+  if (fsync(file->fd) != 0) return failWith(errorFromErrno(errno));
+  return TRUE;
+}
+
+BOOL GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite) {
+  auto file = findFile(handle);
+  struct stat st;
+  if (!file || fstat(file->fd, &st) != 0) return failWith(file ? errorFromErrno(errno) : ERROR_INVALID_HANDLE);
+  if (creation) *creation = storedCreationTime(file->fd).value_or(fromTimespec(st.st_mtim));
+  if (lastAccess) *lastAccess = fromTimespec(st.st_atim);
+  if (lastWrite) *lastWrite = fromTimespec(st.st_mtim);
+  return TRUE;
+}
+
+BOOL SetFileTime(HANDLE handle, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite) {
+  auto file = findFile(handle);
+  if (!file) return failWith(ERROR_INVALID_HANDLE);
+  if (!(file->access & GENERIC_WRITE)) return failWith(ERROR_ACCESS_DENIED);
+  if (creation && !storeCreationTime(file->fd, *creation)) return failWith(errorFromErrno(errno));
+  if (lastAccess || lastWrite) {
+    timespec times[2];
+    times[0] = lastAccess ? toTimespec(*lastAccess) : timespec{0, UTIME_OMIT};
+    times[1] = lastWrite ? toTimespec(*lastWrite) : timespec{0, UTIME_OMIT};
+    if (futimens(file->fd, times) != 0) return failWith(errorFromErrno(errno));
+  }
+  return TRUE;
+}

@@ -1,0 +1,18 @@
+// Test hooks of the file calls: fail the nth write, flush or rename (counted
+// from when the hook is armed, in this process) or report the disk full.
+#pragma once
+
+namespace hdk::files {
+
+enum class FaultPoint { Write, Flush, Rename, Any };
+
+// The nth call (1-based) of that kind fails with ERROR_WRITE_FAULT; with Any,
+// writes, flushes and renames are counted together. n = 0 disarms.
+void failNth(FaultPoint kind, int n);
+
+// While set, writes and file creation fail with ERROR_DISK_FULL.
+void setDiskFull(bool full);
+
+void clearFaults();
+
+}  // namespace hdk::files

@@ -1,0 +1,238 @@
+#include "MessageQueue.h"
+
+#include <algorithm>
+#include <map>
+
+#include "WindowManager.h"
+#include "hdk/Clock.h"
+#include "win32/kernel.h"
+
+namespace hdk::user {
+namespace {
+
+// Windows keeps timers at least this far apart.
+constexpr UINT kMinimumTimerMs = 10;
+// How often a waiting sender asks whether its answer can still come.
+constexpr uint64_t kLivenessCheckMs = 500;
+
+std::mutex queuesGuard;
+std::map<DWORD, std::weak_ptr<MessageQueue>>& queues() {
+  static auto* all = new std::map<DWORD, std::weak_ptr<MessageQueue>>;
+  return *all;
+}
+
+// Ends the thread's queue and destroys its windows when the thread ends.
+struct ThreadQueue {
+  std::shared_ptr<MessageQueue> queue;
+  ~ThreadQueue() {
+    if (!queue) return;
+    WindowManager::instance().threadEnded(queue->threadId());
+    queue->shutDown();
+    std::lock_guard lock(queuesGuard);
+    queues().erase(queue->threadId());
+  }
+};
+thread_local ThreadQueue threadQueue;
+
+}  // namespace
+
+std::shared_ptr<MessageQueue> MessageQueue::current() {
+  if (!threadQueue.queue) {
+    threadQueue.queue = std::make_shared<MessageQueue>(GetCurrentThreadId());
+    std::lock_guard lock(queuesGuard);
+    queues()[threadQueue.queue->threadId()] = threadQueue.queue;
+  }
+  return threadQueue.queue;
+}
+
+std::shared_ptr<MessageQueue> MessageQueue::ofThread(DWORD threadId) {
+  std::lock_guard lock(queuesGuard);
+  auto found = queues().find(threadId);
+  return found == queues().end() ? nullptr : found->second.lock();
+}
+
+void MessageQueue::changed() {
+  ++changes_;
+  condition_.notify_all();
+}
+
+bool MessageQueue::post(const MSG& message, Payload payload) {
+  std::lock_guard lock(mutex_);
+  if (shutDown_) return false;
+  posted_.push_back({message, std::move(payload)});
+  changed();
+  return true;
+}
+
+void MessageQueue::postQuit(int exitCode) {
+  std::lock_guard lock(mutex_);
+  quit_ = true;
+  quitCode_ = exitCode;
+  changed();
+}
+
+void MessageQueue::deliverSent(std::shared_ptr<SentMessage> sent) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!shutDown_) {
+      sent_.push_back(std::move(sent));
+      changed();
+      return;
+    }
+  }
+  sent->complete(0);
+}
+
+void MessageQueue::finish(const std::shared_ptr<PendingReply>& reply, LRESULT result) {
+  std::lock_guard lock(reply->waiter->mutex_);
+  reply->done = true;
+  reply->result = result;
+  reply->waiter->changed();
+}
+
+bool MessageQueue::matches(const MSG& message, HWND filter, UINT first, UINT last) {
+  if (first != 0 || last != 0) {
+    if (message.message < first || message.message > last) return false;
+  }
+  if (!filter) return true;
+  // A window filter takes the window's own messages and its children's.
+  for (HWND window = message.hwnd; window; window = WindowManager::instance().parentOf(window)) {
+    if (window == filter) return true;
+  }
+  return false;
+}
+
+bool MessageQueue::take(MSG& message, HWND filter, UINT first, UINT last, bool remove, bool wait) {
+  for (;;) {
+    std::unique_lock lock(mutex_);
+    if (!sent_.empty()) {
+      auto sent = std::move(sent_.front());
+      sent_.pop_front();
+      lock.unlock();
+      handleSent(sent);
+      continue;
+    }
+    auto posted = std::find_if(posted_.begin(), posted_.end(),
+                               [&](const Posted& p) { return matches(p.message, filter, first, last); });
+    if (posted != posted_.end()) {
+      message = posted->message;
+      message.lParam = payloadParam(posted->payload, message.lParam);
+      if (remove) {
+        retrieved_ = std::move(posted->payload);
+        posted_.erase(posted);
+      }
+      return true;
+    }
+    if (quit_) {
+      message = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitCode_), 0, 0, {0, 0}};
+      if (remove) quit_ = false;
+      return true;
+    }
+    uint64_t now = clock::now();
+    uint64_t nextDue = clock::kNoDeadline;
+    Timer* due = nullptr;
+    for (auto& timer : timers_) {
+      MSG probe{timer.window, WM_TIMER, timer.id, 0, 0, {0, 0}};
+      if (!matches(probe, filter, first, last)) continue;
+      if (timer.due <= now && (!due || timer.due < due->due)) due = &timer;
+      nextDue = std::min(nextDue, timer.due);
+    }
+    if (due) {
+      message = MSG{due->window, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->callback),
+                    static_cast<DWORD>(now), {0, 0}};
+      // The periods that passed while nobody looked make this one message.
+      if (remove) due->due = now + due->interval;
+      return true;
+    }
+    if (!wait) return false;
+    uint64_t seen = changes_;
+    clock::waitUntil(condition_, lock, nextDue, [&] { return changes_ != seen; });
+  }
+}
+
+LRESULT MessageQueue::waitForReply(const std::shared_ptr<PendingReply>& reply,
+                                   const std::function<bool()>& stillPossible) {
+  uint64_t nextCheck = clock::now() + kLivenessCheckMs;
+  for (;;) {
+    std::unique_lock lock(mutex_);
+    if (reply->done) return reply->result;
+    if (!sent_.empty()) {
+      auto sent = std::move(sent_.front());
+      sent_.pop_front();
+      lock.unlock();
+      handleSent(sent);
+      continue;
+    }
+    if (clock::now() >= nextCheck) {
+      lock.unlock();
+      if (!stillPossible()) return 0;
+      nextCheck = clock::now() + kLivenessCheckMs;
+      continue;
+    }
+    uint64_t seen = changes_;
+    clock::waitUntil(condition_, lock, nextCheck, [&] { return changes_ != seen; });
+  }
+}
+
+UINT_PTR MessageQueue::setTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC callback) {
+  std::lock_guard lock(mutex_);
+  UINT interval = std::max(elapseMs, kMinimumTimerMs);
+  uint64_t due = clock::now() + interval;
+  if (!window) {
+    // A timer without a window gets its own id unless it names one of the
+    // thread's windowless timers.
+    bool known = id && std::any_of(timers_.begin(), timers_.end(),
+                                   [&](const Timer& t) { return !t.window && t.id == id; });
+    if (!known) id = nextTimerId_++;
+  }
+  auto existing = std::find_if(timers_.begin(), timers_.end(),
+                               [&](const Timer& t) { return t.window == window && t.id == id; });
+  if (existing != timers_.end()) {
+    *existing = {window, id, interval, due, callback};
+  } else {
+    timers_.push_back({window, id, interval, due, callback});
+  }
+  changed();
+  return window ? (id ? id : 1) : id;
+}
+
+bool MessageQueue::killTimer(HWND window, UINT_PTR id) {
+  std::lock_guard lock(mutex_);
+  auto removed = std::remove_if(timers_.begin(), timers_.end(),
+                                [&](const Timer& t) { return t.window == window && t.id == id; });
+  bool found = removed != timers_.end();
+  timers_.erase(removed, timers_.end());
+  return found;
+}
+
+bool MessageQueue::isTimerCallback(UINT_PTR id, TIMERPROC callback) {
+  std::lock_guard lock(mutex_);
+  return std::any_of(timers_.begin(), timers_.end(),
+                     [&](const Timer& t) { return t.id == id && t.callback == callback; });
+}
+
+void MessageQueue::forgetWindow(HWND window) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(posted_, [&](const Posted& p) { return p.message.hwnd == window; });
+  std::erase_if(timers_, [&](const Timer& t) { return t.window == window; });
+}
+
+void MessageQueue::shutDown() {
+  std::deque<std::shared_ptr<SentMessage>> waiting;
+  {
+    std::lock_guard lock(mutex_);
+    shutDown_ = true;
+    waiting.swap(sent_);
+    posted_.clear();
+    timers_.clear();
+  }
+  for (auto& sent : waiting) sent->complete(0);
+}
+
+void handleSent(const std::shared_ptr<SentMessage>& sent) {
+  LRESULT result = WindowManager::instance().callProcedure(sent->window, sent->message, sent->wParam,
+                                                           payloadParam(sent->payload, sent->lParam));
+  sent->complete(result);
+}
+
+}  // namespace hdk::user

@@ -1,0 +1,158 @@
+#include "MessageTransport.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "SharedWindows.h"
+#include "WindowManager.h"
+#include "hdk/Device.h"
+
+namespace hdk::user {
+namespace {
+
+constexpr int kPollMs = 200;
+
+sockaddr_un addressOf(const std::string& device, uint32_t pid, socklen_t& length) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  char name[96];
+  int n = std::snprintf(name, sizeof name, "hdk-user-%016zx-%u", std::hash<std::string>{}(device), pid);
+  // A leading zero byte puts the name in the abstract namespace.
+  std::memcpy(address.sun_path + 1, name, static_cast<size_t>(n));
+  length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + static_cast<size_t>(n));
+  return address;
+}
+
+}  // namespace
+
+MessageTransport& MessageTransport::instance() {
+  // Never destroyed: its listening thread runs until the process ends.
+  static auto* transport = new MessageTransport;
+  return *transport;
+}
+
+MessageTransport::MessageTransport() {
+  sending_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  std::thread([this] { receive(); }).detach();
+}
+
+void MessageTransport::listen() {
+  std::string device = deviceDirectory().string();
+  std::lock_guard lock(mutex_);
+  if (device == device_) return;
+  int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  socklen_t length = 0;
+  sockaddr_un address = addressOf(device, static_cast<uint32_t>(::getpid()), length);
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+    if (fd >= 0) ::close(fd);
+    return;
+  }
+  // Sockets of handhelds this process knew before stay open: closing one
+  // under the listening thread could hand its number to an unrelated file.
+  listening_.push_back(fd);
+  device_ = device;
+}
+
+bool MessageTransport::deliver(uint32_t pid, const MessageFrame& frame) {
+  socklen_t length = 0;
+  sockaddr_un address = addressOf(deviceDirectory().string(), pid, length);
+  auto bytes = encodeFrame(frame);
+  return ::sendto(sending_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&address), length) ==
+         static_cast<ssize_t>(bytes.size());
+}
+
+bool MessageTransport::post(uint32_t pid, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                            const Payload& payload) {
+  MessageFrame frame{MessageFrame::Post, static_cast<uint32_t>(::getpid()), 0, handleValue(window), message,
+                     wParam, payload ? 0 : lParam, payload ? *payload : std::vector<uint8_t>{}};
+  return deliver(pid, frame);
+}
+
+LRESULT MessageTransport::send(uint32_t pid, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                               const Payload& payload) {
+  listen();  // the reply comes to this process's socket
+  auto reply = std::make_shared<PendingReply>();
+  reply->waiter = MessageQueue::current();
+  uint64_t id;
+  {
+    std::lock_guard lock(mutex_);
+    id = nextSendId_++;
+    pending_[id] = reply;
+  }
+  MessageFrame frame{MessageFrame::Send, static_cast<uint32_t>(::getpid()), id, handleValue(window), message,
+                     wParam, payload ? 0 : lParam, payload ? *payload : std::vector<uint8_t>{}};
+  LRESULT result = 0;
+  if (deliver(pid, frame)) result = reply->waiter->waitForReply(reply, [pid] { return processIsAlive(pid); });
+  std::lock_guard lock(mutex_);
+  pending_.erase(id);
+  return result;
+}
+
+void MessageTransport::receive() {
+  std::vector<uint8_t> buffer(kFrameHeaderSize + kMaxPayloadSize + 1);
+  for (;;) {
+    std::vector<pollfd> fds;
+    {
+      std::lock_guard lock(mutex_);
+      for (int fd : listening_) fds.push_back({fd, POLLIN, 0});
+    }
+    if (fds.empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+      continue;
+    }
+    if (::poll(fds.data(), fds.size(), kPollMs) <= 0) continue;
+    for (const auto& p : fds) {
+      if (!(p.revents & POLLIN)) continue;
+      ssize_t n = ::recv(p.fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
+      if (n <= 0) continue;
+      // A datagram that is not a frame (cut, oversized, foreign) is dropped.
+      if (auto frame = decodeFrame({buffer.data(), static_cast<size_t>(n)})) handle(std::move(*frame));
+    }
+  }
+}
+
+void MessageTransport::handle(MessageFrame frame) {
+  if (frame.kind == MessageFrame::Reply) {
+    std::shared_ptr<PendingReply> reply;
+    {
+      std::lock_guard lock(mutex_);
+      auto found = pending_.find(frame.sendId);
+      if (found == pending_.end()) return;
+      reply = found->second;
+    }
+    MessageQueue::finish(reply, static_cast<LRESULT>(frame.lParam));
+    return;
+  }
+  HWND handle = windowOf(frame.window);
+  auto window = WindowManager::instance().find(handle);
+  Payload payload = frame.payload.empty() ? nullptr : std::make_shared<std::vector<uint8_t>>(frame.payload);
+  if (frame.kind == MessageFrame::Post) {
+    if (window) {
+      window->queue->post(MSG{handle, frame.message, static_cast<WPARAM>(frame.wParam),
+                              static_cast<LPARAM>(frame.lParam), 0, {0, 0}},
+                          std::move(payload));
+    }
+    return;
+  }
+  uint32_t sender = frame.senderPid;
+  uint64_t id = frame.sendId;
+  auto answer = [this, sender, id](LRESULT result) {
+    deliver(sender, MessageFrame{MessageFrame::Reply, static_cast<uint32_t>(::getpid()), id, 0, 0, 0,
+                                 static_cast<int64_t>(result), {}});
+  };
+  if (!window) {
+    answer(0);
+    return;
+  }
+  window->queue->deliverSent(std::make_shared<SentMessage>(SentMessage{
+      handle, frame.message, static_cast<WPARAM>(frame.wParam), static_cast<LPARAM>(frame.lParam),
+      std::move(payload), answer}));
+}
+
+}  // namespace hdk::user

@@ -1,0 +1,85 @@
+#include "WindowRecord.h"
+
+#include <charconv>
+
+#include "hdk/Text.h"
+
+namespace hdk::user {
+namespace {
+
+std::string escape(std::u16string_view text) {
+  std::string out;
+  for (char c : toUtf8(text)) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else out += c;
+  }
+  return out;
+}
+
+std::optional<std::u16string> unescape(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
+    if (++i == text.size()) return std::nullopt;
+    if (text[i] == '\\') out += '\\';
+    else if (text[i] == 'n') out += '\n';
+    else if (text[i] == 'r') out += '\r';
+    else return std::nullopt;
+  }
+  return fromUtf8(out);
+}
+
+bool number(std::string_view text, uint32_t& value, int base) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string formatWindowRecord(const WindowRecord& record) {
+  char style[9], parent[9];
+  *std::to_chars(style, style + 8, record.style, 16).ptr = 0;
+  *std::to_chars(parent, parent + 8, record.parent, 16).ptr = 0;
+  return "pid " + std::to_string(record.pid) + "\nthread " + std::to_string(record.thread) + "\nstyle " + style +
+         "\nparent " + parent + "\nclass " + escape(record.className) + "\ntitle " + escape(record.title) + "\n";
+}
+
+std::optional<WindowRecord> parseWindowRecord(std::string_view text) {
+  WindowRecord record;
+  int seen = 0;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    if (end == std::string_view::npos) return std::nullopt;  // a record is written whole, ending in a newline
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    size_t space = line.find(' ');
+    if (space == std::string_view::npos) return std::nullopt;
+    std::string_view key = line.substr(0, space), value = line.substr(space + 1);
+    bool ok = true;
+    if (key == "pid") ok = number(value, record.pid, 10), seen |= 1;
+    else if (key == "thread") ok = number(value, record.thread, 10), seen |= 2;
+    else if (key == "style") ok = number(value, record.style, 16), seen |= 4;
+    else if (key == "parent") ok = number(value, record.parent, 16), seen |= 8;
+    else if (key == "class") {
+      auto name = unescape(value);
+      ok = name.has_value();
+      if (ok) record.className = *name;
+      seen |= 16;
+    } else if (key == "title") {
+      auto title = unescape(value);
+      ok = title.has_value();
+      if (ok) record.title = *title;
+      seen |= 32;
+    }
+    if (!ok) return std::nullopt;
+  }
+  if (seen != 63) return std::nullopt;
+  return record;
+}
+
+}  // namespace hdk::user

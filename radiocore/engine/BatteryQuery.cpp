@@ -1,0 +1,3 @@
+#include "BatteryQuery.h"
+
+void submitBatteryQuery() {}

@@ -1,0 +1,3 @@
+#include "CallListRefresh.h"
+
+void submitCallListRefresh() {}

@@ -1,0 +1,16 @@
+// The data statistics' session bounds, which the multiplexer's critical-error
+// codes report on DriverThread.
+//
+// Seam: the statistics do not exist yet, so there is nothing to count and the
+// bodies do nothing. The data statistics replace them.
+#pragma once
+
+namespace GSM {
+
+class Statistics {
+ public:
+  static void startSession(bool gprs);
+  static void endSession();
+};
+
+}  // namespace GSM

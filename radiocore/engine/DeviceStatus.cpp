@@ -1,0 +1,3 @@
+#include "DeviceStatus.h"
+
+int getDeviceStatus() { return 0; }

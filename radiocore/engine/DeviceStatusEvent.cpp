@@ -1,0 +1,3 @@
+#include "DeviceStatusEvent.h"
+
+void postDeviceStatusEvent(int, const GSM::Result&) {}

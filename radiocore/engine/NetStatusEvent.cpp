@@ -1,0 +1,3 @@
+#include "NetStatusEvent.h"
+
+void postNetStatusEvent(int, int) {}

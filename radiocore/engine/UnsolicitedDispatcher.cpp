@@ -1,0 +1,5 @@
+#include "UnsolicitedDispatcher.h"
+
+#include "AtStream.h"
+
+void dispatchUnsolicited(AtStream& stream, int) { stream.finishResponse(AtStream::cSkipLineAndReset); }

@@ -1,0 +1,3 @@
+#include "WaitCursorEvent.h"
+
+void postWaitCursorEvent(bool) {}

@@ -1,0 +1,169 @@
+// The driver thread against a scripted modem: start-up, commands from another
+// thread, a silent modem's test and recovery, and the multiplexer's critical
+// errors.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AtStream.h"
+#include "Command.h"
+#include "Driver.h"
+#include "EventReceiver.h"
+#include "ScriptedPort.h"
+#include "hdk/Clock.h"
+
+namespace {
+
+constexpr char kInitLine[] = "ATE0;+CMEE=1;_QPDI=1;+CSMINS=1;_QBSI=1";
+constexpr char kOk[] = "\r\nOK\r\n";
+
+struct Outcome {
+  std::vector<std::string> completed;
+  std::vector<GSM::Result> results;
+};
+
+class LineCommand : public Command {
+ public:
+  LineCommand(Outcome& outcome, std::string text, int32_t discard = cKeepWhenSilent)
+      : Command(19, cNormalQueue, discard), outcome_(outcome), text_(std::move(text)) {}
+  void execute(AtStream& stream) override { runQuery(stream, text_.c_str(), nullptr, 0); }
+  void complete() override {
+    outcome_.completed.push_back(text_);
+    outcome_.results.push_back(result_);
+    delete this;
+  }
+
+ private:
+  Outcome& outcome_;
+  std::string text_;
+};
+
+// Runs the user-interface side (the walk of the receiver window) until the
+// condition holds; bounded, so a fault fails the test instead of hanging it.
+bool uiLoopUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    EventReceiver::get().runCompletedRequests();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+class DriverRun : public ::testing::Test {
+ protected:
+  // Pauses of 2 s between attempts and after a multiplexer restart: run the
+  // layer's clock fast.
+  void SetUp() override {
+    setenv("HDK_CLOCK_SCALE", "1000", 1);
+    hdk::clock::useScaledClock();
+    port.answer(kInitLine, kOk);
+    port.answer("AT+CREG?", "\r\n+CREG: 1,1\r\n\r\nOK\r\n");
+  }
+  void TearDown() override {
+    driver.stopAndWait();
+    EventReceiver::get().runCompletedRequests();
+    unsetenv("HDK_CLOCK_SCALE");
+    hdk::clock::useScaledClock();
+  }
+
+  void startAndWaitRunning() {
+    ASSERT_TRUE(driver.start().isOk());
+    ASSERT_TRUE(uiLoopUntil([&] { return listener.getStatuses() == std::vector<int>{16}; }));
+    driver.startRunning();
+    ASSERT_EQ(driver.getState(), Driver::cRunning);
+  }
+
+  ScriptedPort port;
+  RecordingListener listener;
+  Driver driver{port, listener};
+  Outcome outcome;
+};
+
+TEST_F(DriverRun, StartsTheModemAndRunsCommandsSubmittedFromAnotherThread) {
+  startAndWaitRunning();
+  port.answer("AT+CSQ", "\r\n+CSQ: 17,99\r\n\r\nOK\r\n");
+  port.answer("AT+CPIN?", "\r\n+CME ERROR: 10\r\n");
+  std::thread submitter([&] {
+    Command::submit(new LineCommand(outcome, "+CSQ"));
+    Command::submit(new LineCommand(outcome, "+CPIN?"));
+  });
+  submitter.join();
+  ASSERT_TRUE(uiLoopUntil([&] { return outcome.completed.size() == 2; }));
+  EXPECT_TRUE(outcome.results[0].isOk());
+  EXPECT_EQ(outcome.results[1], GSM::Result(0, 10, GSM::Result::cCmeError));
+  EXPECT_EQ(port.getWritten(), std::string(kInitLine) + "\rAT+CREG?\rAT+CSQ\rAT+CPIN?\r");
+
+  driver.stopAndWait();
+  EXPECT_EQ(driver.getState(), Driver::cOutOfOrder);
+  EXPECT_FALSE(driver.isRunning());
+  // Submissions after the stop are refused and never completed.
+  EXPECT_FALSE(Command::submit(new LineCommand(outcome, "+LATE")).isOk());
+}
+
+TEST_F(DriverRun, ASilentModemIsTestedAndBackInServiceWhenItAnswers) {
+  startAndWaitRunning();
+  port.answer("AT", kOk);
+  Command::submit(new LineCommand(outcome, "+CSQ"));  // no answer: silent
+  ASSERT_TRUE(uiLoopUntil([&] { return listener.getStatuses().size() == 2; }));
+  EXPECT_EQ(listener.getStatuses(), (std::vector<int>{16, 9}));
+  EXPECT_EQ(driver.getState(), Driver::cInitializing);
+  ASSERT_TRUE(uiLoopUntil([&] { return outcome.completed.size() == 1; }));
+  EXPECT_EQ(outcome.results[0].errorCode(), 4213u);
+  EXPECT_EQ(port.getWritten(), std::string(kInitLine) + "\rAT+CREG?\rAT+CSQ\rAT\r");
+  EXPECT_TRUE(port.events.empty()) << "no multiplexer restart was needed";
+}
+
+TEST_F(DriverRun, AModemThatFailsItsTestIsRestartedThroughTheMultiplexer) {
+  startAndWaitRunning();
+  // "AT" gets no answer; after the multiplexer restart the quiet initialisation works.
+  port.answer(kInitLine, kOk);
+  Command::submit(new LineCommand(outcome, "+CSQ", Command::cDiscardWhenSilent));
+  ASSERT_TRUE(uiLoopUntil([&] { return listener.getStatuses().size() == 2; }));
+  EXPECT_EQ(listener.getStatuses(), (std::vector<int>{16, 9}));
+  EXPECT_EQ(port.getWritten(), std::string(kInitLine) + "\rAT+CREG?\rAT+CSQ\rAT\r" + kInitLine + "\r");
+  EXPECT_EQ(port.events, (std::vector<std::string>{"disable multiplexer", "enable multiplexer"}));
+  ASSERT_TRUE(uiLoopUntil([&] { return listener.getWaitCursor().size() == 2; }));
+  EXPECT_EQ(listener.getWaitCursor(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(listener.netStatuses, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}}));
+  EXPECT_EQ(driver.getState(), Driver::cInitializing);
+  EventReceiver::get().runCompletedRequests();
+  EXPECT_TRUE(outcome.completed.empty()) << "the discardable command disappears";
+}
+
+TEST_F(DriverRun, AFailedRecoveryReportsTheDeviceNotResponding) {
+  startAndWaitRunning();
+  port.multiplexerEnables = false;
+  Command::submit(new LineCommand(outcome, "+CSQ"));
+  ASSERT_TRUE(uiLoopUntil([&] { return listener.getStatuses().size() == 2; }));
+  EXPECT_EQ(listener.getStatuses(), (std::vector<int>{16, 1}));
+}
+
+TEST_F(DriverRun, CriticalErrorsOfTheMultiplexerReachTheDriver) {
+  startAndWaitRunning();
+  // A query that reads the reset code slot (0) does not end DriverThread.
+  port.cancelCriticalErrorQuery();
+  port.reportCriticalError(5);  // not responding
+  ASSERT_TRUE(uiLoopUntil([&] { return listener.getStatuses().size() == 2; }));
+  EXPECT_EQ(listener.getStatuses(), (std::vector<int>{16, 1}));
+  port.reportCriticalError(11);  // device removed
+  ASSERT_TRUE(uiLoopUntil([&] { return driver.getState() == Driver::cStopped; }));
+  EXPECT_TRUE(driver.getStream().isAborted());
+}
+
+TEST_F(DriverRun, AChannelThatCannotBeOpenedEndsTheDriverAndRefusesCommands) {
+  port.openSucceeds = false;
+  ASSERT_TRUE(driver.start().isOk());
+  ASSERT_TRUE(uiLoopUntil([&] { return !driver.isRunning(); }));
+  EXPECT_EQ(driver.getState(), Driver::cOutOfOrder);
+  EXPECT_EQ(listener.getStatuses(), std::vector<int>{0});
+  const GSM::Result refused = Command::submit(new LineCommand(outcome, "+CSQ"));
+  EXPECT_EQ(refused.errorCode(), 4208u);
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+#include "ScriptedPort.h"
+
+#include "AtStream.h"
+#include "RawText.h"
+
+void RecordingListener::dispatchUnsolicited(AtStream& stream, int keywordIndex) {
+  StringBuffer rest;
+  RawText(rest, "\r\n", false).read(stream);
+  std::string bytes;
+  for (const WCHAR* c = rest.getText(); c != nullptr && *c != 0; ++c) bytes += static_cast<char>(*c);
+  unsolicited.emplace_back(keywordIndex, bytes);
+  stream.clearLatch(AtStream::cLatchFinal);
+}

@@ -1,0 +1,3 @@
+#include "ErrorMessageBox.h"
+
+void showErrorMessageBox(const WCHAR*, const WCHAR*) {}

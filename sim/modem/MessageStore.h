@@ -1,0 +1,70 @@
+#pragma once
+// Short messages on the SIM (storage "SM") and the 27.005 settings that shape
+// how they are sent and reported.
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace hdk::sim {
+
+struct ShortMessage {
+  enum class Kind { Deliver, Submit, StatusReport };
+  // 27.005 <stat>: the text form and the PDU-mode number share the order.
+  enum class Stat { RecUnread = 0, RecRead = 1, StoUnsent = 2, StoSent = 3 };
+
+  Kind kind = Kind::Deliver;
+  Stat stat = Stat::RecUnread;
+  std::string address;   // <oa> or <da> or <ra>
+  int addressType = 129;
+  std::string alpha;
+  std::string scts;      // "yy/MM/dd,hh:mm:ss+zz"
+  std::string sca;
+  int scaType = 145;
+  int firstOctet = 4;    // SMS-DELIVER
+  int pid = 0;
+  int dcs = 0;
+  int vp = 167;
+  std::string text;      // bytes as the host and the network exchange them
+  int mr = 0;            // status report: message reference
+  std::string dischargeTime;
+  int status = 0;        // status report: TP-Status
+};
+
+const char* statText(ShortMessage::Stat stat);
+std::optional<ShortMessage::Stat> statFromText(const std::string& text);
+
+class MessageStore {
+public:
+  explicit MessageStore(int capacity) : capacity_(capacity) {}
+
+  int capacity() const { return capacity_; }
+  int used() const { return static_cast<int>(slots_.size()); }
+  // Returns the location used, or nothing when the storage is full.
+  std::optional<int> store(ShortMessage message);
+  ShortMessage* at(int index);
+  bool erase(int index);
+  std::map<int, ShortMessage>& slots() { return slots_; }
+  void clear() { slots_.clear(); }
+
+  // 27.005 settings kept by the modem.
+  int cmgf = 0;                                 // 0 PDU, 1 text
+  bool csdh = false;
+  int cnmi[5] = {0, 0, 0, 0, 0};                // mode, mt, bm, ds, bfr
+  int smpFirstOctet = 17, smpVp = 167, smpPid = 0, smpDcs = 0;
+  std::string sca;
+  int scaType = 145;
+  int nextReference = 0;
+  // Cell broadcast: accepted message identifiers and coding schemes (+CSCB).
+  int cbMode = 0;
+  std::set<int> cbIds;
+  std::set<int> cbCodings;
+
+private:
+  int capacity_;
+  std::map<int, ShortMessage> slots_;
+};
+
+}  // namespace hdk::sim

@@ -1,0 +1,116 @@
+#pragma once
+// The one state model behind every channel: the SIM, the network, the calls,
+// the messages, the services, packet data and the toolkit, with the events that
+// move them (network answers, the remote party, the clock). Channels and the
+// control interface act on it; it speaks to the host only through the hooks the
+// Modem installs (unsolicited output and data sessions).
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "modem/AtResult.h"
+#include "modem/CallList.h"
+#include "modem/CommandTable.h"
+#include "modem/DeviceStatus.h"
+#include "modem/MessageStore.h"
+#include "modem/ModemSettings.h"
+#include "modem/Network.h"
+#include "modem/PacketData.h"
+#include "modem/Scheduler.h"
+#include "modem/SimCard.h"
+#include "modem/SupplementaryServices.h"
+#include "modem/Toolkit.h"
+
+namespace hdk::sim {
+
+class AtChannel;
+
+// Switches a test turns to make the modem misbehave in ways real modems do.
+struct ModemBehaviour {
+  bool promptAfterCarriageReturn = true;  // 27.005: "> " again after each CR of the text
+  std::optional<int> failNextSend;        // +CMS error for the next +CMGS
+  std::optional<int> failNextHold;        // +CME error for the next +CHLD
+};
+
+struct ModemHooks {
+  std::function<void(std::string_view)> unsolicited;
+  std::function<void(AtResult::Kind, std::string_view)> unsolicitedCode;
+  // A data call reached CONNECT on the given channel.
+  std::function<void(AtChannel& dialChannel, bool packet)> connectData;
+  // The network or the host ended the data call.
+  std::function<void()> endData;
+  std::function<void(bool)> ringIndicator;
+  // +CMUX accepted: the line switches to the multiplexer after the OK.
+  std::function<void(std::size_t n1)> startMultiplexer;
+  // A channel that may have closed since an action was scheduled.
+  std::function<AtChannel*(int id)> channel;
+};
+
+class ModemCore {
+public:
+  ModemCore(const ModemClock& clock, ModemSettings settings);
+
+  ModemSettings settings;
+  Scheduler scheduler;
+  CommandTable commands;
+  SimCard sim;
+  Network network;
+  CallList calls;
+  MessageStore messages;
+  SupplementaryServices services;
+  PacketData packet;
+  Toolkit toolkit;
+  UnsolicitedConfig urcConfig;
+  DeviceStatus device;
+  ModemBehaviour behaviour;
+  ModemHooks hooks;
+  bool dataCallActive = false;
+
+  void urc(std::string_view text);
+  void urcCode(AtResult::Kind kind, std::string_view text);
+
+  // Power and SIM.
+  void restart();  // firmware start: defaults, SIM locked again, calls gone
+  void simUnlocked();
+
+  // Network (ModemCore.cpp).
+  void startRegistration();
+  void setRegistration(int stat);
+  void setPacketRegistration(int stat);
+  void loseNetwork();
+  void returnNetwork();
+  void setSignal(int rssi, int ber);
+  void setBattery(int level, int status);
+  void announceOperatorName();
+  std::string registrationLine(const char* prefix, int n, int stat) const;
+
+  // Calls (CallEvents.cpp).
+  Call* dial(const std::string& number, int type, bool voice);
+  void remoteAnswer(int index);
+  void remoteBusy(int index);
+  void remoteHangUp(int index);
+  // Returns the new call's index, or nothing when the caller got busy.
+  std::optional<int> incomingCall(const std::string& number, int type, int validity);
+  void releaseCall(int index);
+  void releaseAll();
+  std::string callLine(const char* prefix, const Call& call) const;
+
+  // Messages and broadcasts (MessageEvents.cpp).
+  std::optional<int> deliverMessage(ShortMessage message);
+  void deliverStatusReport(ShortMessage report);
+  void broadcastPage(int serial, int id, int dcs, int page, int pages, const std::string& text);
+
+  // USSD and toolkit (MessageEvents.cpp).
+  void ussdRequest(const std::string& request);
+  void ussdFromNetwork(int m, const std::string& text, int dcs);
+  void announceToolkit(ToolkitCommand command);
+  void toolkitAnswered(int type);
+
+private:
+  void ring(int index);
+  void stopRinging(Call& call);
+};
+
+}  // namespace hdk::sim

@@ -1,0 +1,7 @@
+#include "modem/CommandHelpers.h"
+
+namespace hdk::sim {
+
+void registerToolkitCommands(CommandTable&) {}
+
+}  // namespace hdk::sim
