@@ -7,6 +7,7 @@
 
 #include "win32/messagebox.h"
 #include "win32/modules.h"
+#include "win32/windef.h"
 
 struct HWND__;
 using HWND = HWND__*;
@@ -21,18 +22,6 @@ using HBRUSH = HBRUSH__*;
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
-
-struct POINT {
-  LONG x;
-  LONG y;
-};
-
-struct RECT {
-  LONG left;
-  LONG top;
-  LONG right;
-  LONG bottom;
-};
 
 struct MSG {
   HWND hwnd;
