@@ -255,6 +255,27 @@ bool defaultPainting(HWND window, UINT message, WPARAM wParam, LRESULT& result) 
     result = 0;
     return true;
   }
+  // Default control colours: text and background colour set on the control's
+  // context, the background brush returned.
+  struct Colours {
+    UINT message;
+    int text;
+    int background;
+  };
+  static constexpr Colours kControlColours[] = {
+      {WM_CTLCOLORSTATIC, COLOR_STATICTEXT, COLOR_STATIC}, {WM_CTLCOLORDLG, COLOR_WINDOWTEXT, COLOR_STATIC},
+      {WM_CTLCOLORMSGBOX, COLOR_WINDOWTEXT, COLOR_STATIC}, {WM_CTLCOLOREDIT, COLOR_WINDOWTEXT, COLOR_WINDOW},
+      {WM_CTLCOLORLISTBOX, COLOR_WINDOWTEXT, COLOR_WINDOW}, {WM_CTLCOLORBTN, COLOR_BTNTEXT, COLOR_BTNFACE},
+      {WM_CTLCOLORSCROLLBAR, COLOR_WINDOWTEXT, COLOR_SCROLLBAR},
+  };
+  for (const Colours& c : kControlColours) {
+    if (c.message != message) continue;
+    auto dc = reinterpret_cast<HDC>(wParam);
+    SetTextColor(dc, GetSysColor(c.text));
+    SetBkColor(dc, GetSysColor(c.background));
+    result = reinterpret_cast<LRESULT>(GetSysColorBrush(c.background));
+    return true;
+  }
   if (message == WM_ERASEBKGND) {
     auto local = WindowManager::instance().find(window);
     HBRUSH brush = local ? local->windowClass->info.hbrBackground : nullptr;

@@ -16,7 +16,8 @@ class MessageQueue;
 HWND nextWindowToPaint(const MessageQueue* queue, const std::function<bool(HWND)>& accept);
 // Drops the window's update area and, for a top-level window, its surface.
 void forgetPainting(HWND window);
-// DefWindowProcW's part for WM_PAINT and WM_ERASEBKGND: true when it handled the message.
+// DefWindowProcW's part for WM_PAINT, WM_ERASEBKGND and WM_CTLCOLOR*: true when
+// it handled the message.
 bool defaultPainting(HWND window, UINT message, WPARAM wParam, LRESULT& result);
 
 }  // namespace hdk::user

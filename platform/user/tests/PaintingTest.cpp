@@ -164,3 +164,30 @@ TEST_F(PaintingTest, WindowContextDrawsIntoTheSurface) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaintingTest, DefaultControlColoursComeFromTheSystemColours) {
+  struct Case {
+    UINT message;
+    int text;
+    int background;
+  };
+  const Case cases[] = {{WM_CTLCOLORSTATIC, COLOR_STATICTEXT, COLOR_STATIC},
+                        {WM_CTLCOLOREDIT, COLOR_WINDOWTEXT, COLOR_WINDOW},
+                        {WM_CTLCOLORBTN, COLOR_BTNTEXT, COLOR_BTNFACE},
+                        {WM_CTLCOLORDLG, COLOR_WINDOWTEXT, COLOR_STATIC}};
+  HWND window = make(u"PaintTest", 0, 0, 0, 10, 10);
+  HDC dc = GetDC(window);
+  for (const Case& c : cases) {
+    SetTextColor(dc, RGB(1, 1, 1));
+    SetBkColor(dc, RGB(2, 2, 2));
+    LRESULT brush = DefWindowProcW(window, c.message, reinterpret_cast<WPARAM>(dc), 0);
+    EXPECT_EQ(brush, reinterpret_cast<LRESULT>(GetSysColorBrush(c.background))) << std::hex << c.message;
+    EXPECT_EQ(GetTextColor(dc), GetSysColor(c.text)) << std::hex << c.message;
+    EXPECT_EQ(GetBkColor(dc), GetSysColor(c.background)) << std::hex << c.message;
+  }
+  ReleaseDC(window, dc);
+}
+
+}  // namespace
