@@ -12,7 +12,7 @@
 
 #include "Bitmap.h"
 #include "GdiObject.h"
-#include "Region.h"
+#include "hdk/Region.h"
 
 namespace hdk::gdi {
 

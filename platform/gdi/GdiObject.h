@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "Region.h"
+#include "hdk/Region.h"
 #include "win32/gdi.h"
 
 namespace hdk::gdi {

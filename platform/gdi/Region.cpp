@@ -1,4 +1,4 @@
-#include "Region.h"
+#include "hdk/Region.h"
 
 #include <algorithm>
 

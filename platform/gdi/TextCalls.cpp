@@ -6,6 +6,7 @@
 #include "DeviceContext.h"
 #include "Handles.h"
 #include "Raster.h"
+#include "Record.h"
 #include "TextLayout.h"
 #include "hdk/DrawLog.h"
 #include "win32/errors.h"
@@ -69,7 +70,7 @@ void drawRun(DeviceContext& dc, FontFace& face, int x, int top, std::u16string_v
   if (lf.lfUnderline) strokeAcross(baseline + 1);
   if (lf.lfStrikeOut) strokeAcross(baseline - m.tmAscent / 3);
 
-  if (hdk::DrawLog::enabled()) {
+  if (hdk::DrawLog::enabled() && !text.empty()) {
     hdk::DrawOperation op;
     op.kind = hdk::DrawOperation::Kind::Text;
     op.surface = dc.target().label();
@@ -157,10 +158,14 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
   std::optional<RECT> limit;
   if (rect) {
     RECT r = dc->toDevice(*rect);
-    if (options & ETO_OPAQUE) fillDeviceRect(*dc, r, targetPixel(*dc, dc->backgroundColour));
+    if (options & ETO_OPAQUE) {
+      // Also how the class library fills a rectangle with a plain colour.
+      fillDeviceRect(*dc, r, targetPixel(*dc, dc->backgroundColour));
+      record(*dc, hdk::DrawOperation::Kind::Fill, r, dc->backgroundColour);
+    }
     if (options & ETO_CLIPPED) limit = r;
   }
-  drawRun(*dc, *face, p.x, p.y, run, dx, limit, -1);
+  if (!run.empty()) drawRun(*dc, *face, p.x, p.y, run, dx, limit, -1);
   return TRUE;
 }
 

@@ -52,7 +52,10 @@ std::unique_ptr<SurfaceFile> SurfaceFile::create(const std::string& name, int wi
   // Written under a temporary name and renamed, so a reader never maps a half-made file.
   std::filesystem::path target = pathOf(name);
   std::filesystem::path temporary = target;
-  temporary += "." + std::to_string(getpid()) + ".new";
+  std::string suffix = ".";
+  suffix += std::to_string(getpid());
+  suffix += ".new";
+  temporary += suffix;
   int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;
   size_t bytes = kHeaderBytes + static_cast<size_t>(width) * height * 4;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "Painting.h"
 #include "WindowManager.h"
 #include "hdk/Clock.h"
 #include "win32/kernel.h"
@@ -128,6 +129,18 @@ bool MessageQueue::take(MSG& message, HWND filter, UINT first, UINT last, bool r
       if (remove) quit_ = false;
       return true;
     }
+    // Painting comes after posted messages and before timers. The painting
+    // state has its own lock, so the queue's is let go while it is asked.
+    uint64_t seen = changes_;
+    lock.unlock();
+    HWND paint = nextWindowToPaint(this, [&](HWND window) {
+      return matches(MSG{window, WM_PAINT, 0, 0, 0, {0, 0}}, filter, first, last);
+    });
+    if (paint) {
+      message = MSG{paint, WM_PAINT, 0, 0, static_cast<DWORD>(clock::now()), {0, 0}};
+      return true;
+    }
+    lock.lock();
     uint64_t now = clock::now();
     uint64_t nextDue = clock::kNoDeadline;
     Timer* due = nullptr;
@@ -145,9 +158,13 @@ bool MessageQueue::take(MSG& message, HWND filter, UINT first, UINT last, bool r
       return true;
     }
     if (!wait) return false;
-    uint64_t seen = changes_;
     clock::waitUntil(condition_, lock, nextDue, [&] { return changes_ != seen; });
   }
+}
+
+void MessageQueue::wake() {
+  std::lock_guard lock(mutex_);
+  changed();
 }
 
 LRESULT MessageQueue::waitForReply(const std::shared_ptr<PendingReply>& reply,

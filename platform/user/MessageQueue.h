@@ -66,6 +66,9 @@ class MessageQueue : public std::enable_shared_from_this<MessageQueue> {
   void forgetWindow(HWND window);
   // The thread ended: every send still waiting is answered with 0.
   void shutDown();
+  // Something the queue reports without a message in it (a window's update
+  // area) changed: a waiting GetMessage looks again.
+  void wake();
 
  private:
   struct Posted {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "MessageTransport.h"
+#include "Painting.h"
 #include "SharedWindows.h"
 #include "WindowManager.h"
 #include "hdk/Device.h"
@@ -195,6 +196,7 @@ LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wPa
 
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto& manager = WindowManager::instance();
+  if (LRESULT painted = 0; hdk::user::defaultPainting(window, message, wParam, painted)) return painted;
   switch (message) {
     case WM_NCCREATE:
       return TRUE;

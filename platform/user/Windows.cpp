@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "MessageTransport.h"
+#include "Painting.h"
 #include "SharedWindows.h"
 #include "WindowManager.h"
 #include "hdk/Text.h"
 #include "win32/errors.h"
 #include "win32/kernel.h"
+#include "win32/paint.h"
 
 using hdk::user::handleValue;
 using hdk::user::SharedWindows;
@@ -114,6 +116,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
+  // A window made visible is painted whole, background first.
+  if (style & WS_VISIBLE) InvalidateRect(handle, nullptr, TRUE);
   return handle;
 }
 
@@ -132,6 +136,7 @@ BOOL DestroyWindow(HWND handle) {
   for (HWND child : manager.childrenOf(handle)) DestroyWindow(child);
   SendMessageW(handle, WM_NCDESTROY, 0, 0);
   manager.remove(handle);
+  hdk::user::forgetPainting(handle);
   SharedWindows::withdraw(handleValue(handle));
   window->queue->forgetWindow(handle);
   return TRUE;

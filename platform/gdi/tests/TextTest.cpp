@@ -226,3 +226,19 @@ TEST_F(TextTest, BaselinePositioningAndOpaqueBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextTest, OpaqueTextOutWithoutTextFillsTheRectangle) {
+  HDC dc = colourContext(4, 1);
+  SetBkColor(dc, RGB(9, 8, 7));
+  RECT r{1, 0, 3, 1};
+  ASSERT_TRUE(ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr));
+  EXPECT_EQ(row(dc, 0, 4), (std::vector<COLORREF>{0, RGB(9, 8, 7), RGB(9, 8, 7), 0}));
+  auto ops = hdk::DrawLog::operations();
+  ASSERT_EQ(ops.size(), 1u);
+  EXPECT_EQ(ops[0].kind, hdk::DrawOperation::Kind::Fill);
+  EXPECT_EQ(ops[0].colour, RGB(9, 8, 7));
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
-// A set of pixels made of disjoint rectangles: clip areas and update areas.
+// A set of pixels made of disjoint rectangles: clip areas and the update
+// areas of windows.
 #pragma once
 
 #include <vector>
