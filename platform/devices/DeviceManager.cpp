@@ -1,12 +1,15 @@
 #include "DeviceManager.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <optional>
 
 #include "hdk/Text.h"
 #include "win32/errors.h"
 #include "win32/registry.h"
 #include "win32/strings.h"
+#include "win32/user.h"
 
 namespace hdk::devices {
 namespace {
@@ -315,6 +318,16 @@ void DeviceManager::setPowerListener(PowerListener listener) {
 }
 
 void DeviceManager::announce(bool arrival, const std::u16string& name) {
+  // Every top-level window of the handheld hears of the port, as on the device;
+  // the window manager copies the structure into each receiving process.
+  std::vector<BYTE> buffer(offsetof(DEV_BROADCAST_PORT_W, dbcp_name) + (name.size() + 1) * sizeof(WCHAR));
+  auto* port = reinterpret_cast<DEV_BROADCAST_PORT_W*>(buffer.data());
+  port->dbcp_size = static_cast<DWORD>(buffer.size());
+  port->dbcp_devicetype = DBT_DEVTYP_PORT;
+  port->dbcp_reserved = 0;
+  std::memcpy(port->dbcp_name, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
+  PostMessageW(HWND_BROADCAST, WM_DEVICECHANGE, arrival ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE,
+               reinterpret_cast<LPARAM>(port));
   PortListener listener;
   {
     std::lock_guard lock(mutex_);

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "win32/kernel.h"
 #include "win32/registry.h"
 #include "win32/serial.h"
+#include "win32/user.h"
 
 using hdk::devices::DeviceManager;
 using hdk::devices::DeviceServer;
@@ -233,6 +236,33 @@ TEST_F(DeviceManagerTest, MalformedRequestsAreRefusedWithoutHarmingOtherClients)
     close(fd);
   }
   EXPECT_EQ(Child::start("echo").exitCode(), 0);
+}
+
+TEST_F(DeviceManagerTest, APortArrivalReachesAnotherProcesssWindowWithItsName) {
+  pid_t peer = fork();
+  if (peer == 0) {
+    execl(USER_PEER_PATH, USER_PEER_PATH, "PortWatcher", "Watcher", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  HWND window = nullptr;
+  for (int i = 0; i < 500 && !window; ++i) {
+    window = FindWindowW(nullptr, u"Watcher");
+    if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(registerTestDevice(), nullptr);
+  const auto log = device_.path() / "peer-Watcher.log";
+  const std::string expected = "devicechange " + std::to_string(DBT_DEVICEARRIVAL) + " 3 TST1:";
+  std::string text;
+  for (int i = 0; i < 500 && text.find(expected) == std::string::npos; ++i) {
+    std::ifstream in(log);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (text.find(expected) == std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_NE(text.find(expected), std::string::npos) << text;
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  int status = 0;
+  waitpid(peer, &status, 0);
 }
 
 }  // namespace
