@@ -3,7 +3,8 @@
 
 #include "DeviceHandles.h"
 #include "DeviceManager.h"
-#include "hdk/Stream.h"
+#include "hdk/DeviceOpen.h"
+#include "hdk/StreamObject.h"
 #include "win32/devices.h"
 #include "win32/errors.h"
 
@@ -20,33 +21,38 @@ DeviceManager* managerOrFail() {
 
 }  // namespace
 
-namespace hdk {
+namespace hdk::devices {
 
-bool isDeviceName(const WCHAR* name) {
-  if (!name) return false;
-  for (int i = 0; i < 3; ++i) {
-    WCHAR c = name[i];
-    if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))) return false;
+bool LocalDeviceHandle::seek(LONG distance, DWORD method, DWORD& position) {
+  position = device_->seek(distance, method);
+  if (position == static_cast<DWORD>(-1)) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return false;
   }
-  return name[3] >= u'0' && name[3] <= u'9' && name[4] == u':' && name[5] == 0;
+  return true;
 }
 
-HANDLE openDevice(const WCHAR* name, DWORD access, DWORD shareMode) {
-  if (!isDeviceName(name)) {
-    SetLastError(ERROR_DEV_NOT_EXIST);
-    return INVALID_HANDLE_VALUE;
-  }
+HANDLE openDevice(const std::u16string& name, DWORD access, DWORD shareMode) {
   HANDLE handle = nullptr;
   if (DeviceManager* manager = DeviceManager::local()) {
     auto device = manager->open(name, access, shareMode, static_cast<DWORD>(::getpid()));
-    if (device) handle = addHandle(std::make_shared<devices::LocalDeviceHandle>(device));
+    if (device) handle = addHandle(std::make_shared<LocalDeviceHandle>(device));
   } else {
-    handle = devices::openRemoteDevice(name, access, shareMode);
+    handle = openRemoteDevice(name, access, shareMode);
   }
   return handle ? handle : INVALID_HANDLE_VALUE;
 }
 
-}  // namespace hdk
+namespace {
+// Device names in CreateFileW come here in every process that links the device
+// manager's client.
+const bool openerInstalled = [] {
+  hdk::setDeviceOpener(openDevice);
+  return true;
+}();
+}  // namespace
+
+}  // namespace hdk::devices
 
 HANDLE RegisterDevice(LPCWSTR prefix, DWORD index, LPCWSTR dllName, DWORD_PTR context) {
   DeviceManager* manager = managerOrFail();
@@ -88,7 +94,7 @@ BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID 
     return FALSE;
   }
   DWORD returned = 0;
-  BOOL ok = stream->ioControl(code, in, in ? inSize : 0, out, out ? outSize : 0, &returned);
+  bool ok = stream->ioControl(code, in, in ? inSize : 0, out, out ? outSize : 0, returned);
   if (bytesReturned) *bytesReturned = returned;
-  return ok;
+  return ok ? TRUE : FALSE;
 }

@@ -3,21 +3,22 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "OpenDevice.h"
-#include "hdk/Stream.h"
+#include "hdk/StreamObject.h"
 
 namespace hdk::devices {
 
 class LocalDeviceHandle : public StreamObject {
  public:
   explicit LocalDeviceHandle(std::shared_ptr<OpenDevice> device) : device_(std::move(device)) {}
-  BOOL read(void* buffer, DWORD count, DWORD* done) override { return device_->read(buffer, count, done); }
-  BOOL write(const void* buffer, DWORD count, DWORD* done) override { return device_->write(buffer, count, done); }
-  BOOL ioControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned) override {
-    return device_->ioControl(code, in, inSize, out, outSize, returned);
+  bool read(void* buffer, DWORD size, DWORD& done) override { return device_->read(buffer, size, &done); }
+  bool write(const void* buffer, DWORD size, DWORD& done) override { return device_->write(buffer, size, &done); }
+  bool seek(LONG distance, DWORD method, DWORD& position) override;
+  bool ioControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD& returned) override {
+    return device_->ioControl(code, in, inSize, out, outSize, &returned);
   }
-  DWORD seek(LONG amount, DWORD method) override { return device_->seek(amount, method); }
   bool close() override { return device_->close(); }
 
  private:
@@ -27,10 +28,10 @@ class LocalDeviceHandle : public StreamObject {
 class RemoteDeviceHandle : public StreamObject {
  public:
   explicit RemoteDeviceHandle(uint64_t id) : id_(id) {}
-  BOOL read(void* buffer, DWORD count, DWORD* done) override;
-  BOOL write(const void* buffer, DWORD count, DWORD* done) override;
-  BOOL ioControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned) override;
-  DWORD seek(LONG amount, DWORD method) override;
+  bool read(void* buffer, DWORD size, DWORD& done) override;
+  bool write(const void* buffer, DWORD size, DWORD& done) override;
+  bool seek(LONG distance, DWORD method, DWORD& position) override;
+  bool ioControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD& returned) override;
   bool close() override;
 
  private:
@@ -39,5 +40,9 @@ class RemoteDeviceHandle : public StreamObject {
 
 // Opens a device through the host's socket; null with the last error.
 HANDLE openRemoteDevice(const std::u16string& name, DWORD access, DWORD shareMode);
+
+// CreateFileW's way to a device name: the local manager when this process hosts
+// it, else the host's socket. INVALID_HANDLE_VALUE with the last error.
+HANDLE openDevice(const std::u16string& name, DWORD access, DWORD shareMode);
 
 }  // namespace hdk::devices

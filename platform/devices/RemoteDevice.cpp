@@ -94,8 +94,8 @@ HANDLE openRemoteDevice(const std::u16string& name, DWORD access, DWORD shareMod
   return hdk::addHandle(std::make_shared<RemoteDeviceHandle>(*id));
 }
 
-BOOL RemoteDeviceHandle::read(void* buffer, DWORD count, DWORD* done) {
-  if (done) *done = 0;
+bool RemoteDeviceHandle::read(void* buffer, DWORD count, DWORD& done) {
+  done = 0;
   if (count > kMaxTransfer) count = kMaxTransfer;  // a short read, as the driver may give
   auto w = request(WireOp::Read, id_);
   w.u32(count);
@@ -111,13 +111,13 @@ BOOL RemoteDeviceHandle::read(void* buffer, DWORD count, DWORD* done) {
     return FALSE;
   }
   if (!data->empty()) std::memcpy(buffer, data->data(), data->size());
-  if (done) *done = static_cast<DWORD>(data->size());
+  done = static_cast<DWORD>(data->size());
   SetLastError(error);
   return ok;
 }
 
-BOOL RemoteDeviceHandle::write(const void* buffer, DWORD count, DWORD* done) {
-  if (done) *done = 0;
+bool RemoteDeviceHandle::write(const void* buffer, DWORD count, DWORD& done) {
+  done = 0;
   if (count > kMaxTransfer) count = kMaxTransfer;
   auto w = request(WireOp::Write, id_);
   w.blob(buffer, count);
@@ -128,14 +128,14 @@ BOOL RemoteDeviceHandle::write(const void* buffer, DWORD count, DWORD* done) {
   DWORD error;
   if (!status(in, ok, error)) return FALSE;
   auto n = in.u32();
-  if (done && n) *done = std::min(*n, count);
+  if (n) done = std::min(*n, count);
   SetLastError(error);
   return ok;
 }
 
-BOOL RemoteDeviceHandle::ioControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize,
-                                   DWORD* returned) {
-  if (returned) *returned = 0;
+bool RemoteDeviceHandle::ioControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize,
+                                   DWORD& returned) {
+  returned = 0;
   if (inSize > kMaxTransfer || outSize > kMaxTransfer) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -154,21 +154,27 @@ BOOL RemoteDeviceHandle::ioControl(DWORD code, const void* in, DWORD inSize, voi
     return FALSE;
   }
   if (!data->empty()) std::memcpy(out, data->data(), data->size());
-  if (returned) *returned = static_cast<DWORD>(data->size());
+  returned = static_cast<DWORD>(data->size());
   SetLastError(error);
   return ok;
 }
 
-DWORD RemoteDeviceHandle::seek(LONG amount, DWORD method) {
+bool RemoteDeviceHandle::seek(LONG amount, DWORD method, DWORD& position) {
   auto w = request(WireOp::Seek, id_);
   w.u32(static_cast<uint32_t>(amount)).u32(method);
   auto reply = call(w);
-  if (!reply) return static_cast<DWORD>(-1);
+  if (!reply) return false;
   WireReader in(reply->body);
   BOOL ok;
   DWORD error;
-  if (!status(in, ok, error)) return static_cast<DWORD>(-1);
-  return in.u32().value_or(static_cast<DWORD>(-1));
+  if (!status(in, ok, error)) return false;
+  position = in.u32().value_or(static_cast<DWORD>(-1));
+  // Stream drivers have no position: -1 is their answer to a seek.
+  if (position == static_cast<DWORD>(-1)) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return false;
+  }
+  return true;
 }
 
 bool RemoteDeviceHandle::close() {

@@ -8,14 +8,16 @@
 #include <thread>
 
 #include "TestDriverCodes.h"
-#include "hdk/Stream.h"
+#include "win32/files.h"
 #include "win32/errors.h"
 #include "win32/kernel.h"
 #include "win32/serial.h"
 
 namespace {
 
-hdk::StreamObject& stream(HANDLE h) { return *hdk::findHandleAs<hdk::StreamObject>(h); }
+HANDLE openPort(const WCHAR* name) {
+  return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+}
 
 void say(const char* line) {
   std::printf("%s\n", line);
@@ -24,9 +26,9 @@ void say(const char* line) {
 
 int echo(HANDLE h) {
   DWORD n = 0;
-  if (!stream(h).write("hello", 5, &n) || n != 5) return 2;
+  if (!WriteFile(h, "hello", 5, &n, nullptr) || n != 5) return 2;
   char buffer[8] = {};
-  if (!stream(h).read(buffer, sizeof(buffer), &n) || n != 5 || std::memcmp(buffer, "hello", 5) != 0) return 3;
+  if (!ReadFile(h, buffer, sizeof(buffer), &n, nullptr) || n != 5 || std::memcmp(buffer, "hello", 5) != 0) return 3;
   return 0;
 }
 
@@ -83,7 +85,7 @@ int readBlocks(HANDLE h) {
   char byte = 0;
   std::thread reader([&] {
     DWORD n = 0;
-    if (stream(h).read(&byte, 1, &n) && n == 1) readDone = true;
+    if (ReadFile(h, &byte, 1, &n, nullptr) && n == 1) readDone = true;
   });
   Sleep(100);
   // The reader is blocked inside the driver; a control call on the same handle
@@ -92,7 +94,7 @@ int readBlocks(HANDLE h) {
   if (!GetCommTimeouts(h, &timeouts)) return 2;
   if (readDone) return 3;
   DWORD n = 0;
-  stream(h).write("x", 1, &n);
+  WriteFile(h, "x", 1, &n, nullptr);
   reader.join();
   return readDone && byte == 'x' ? 0 : 4;
 }
@@ -109,11 +111,14 @@ int main(int argc, char** argv) {
   if (argc < 2) return 64;
   std::string scenario = argv[1];
   if (scenario == "missing") {
-    HANDLE h = hdk::openDevice(u"NOP1:", 0, 0);
+    HANDLE h = openPort(u"NOP1:");
     return h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_DEV_NOT_EXIST ? 0 : 1;
   }
-  HANDLE h = hdk::openDevice(u"TST1:", 0xC0000000u, 0);
-  if (h == INVALID_HANDLE_VALUE) return 1;
+  HANDLE h = openPort(u"TST1:");
+  if (h == INVALID_HANDLE_VALUE) {
+    std::fprintf(stderr, "open failed: %u\n", static_cast<unsigned>(GetLastError()));
+    return 1;
+  }
   int result = 64;
   if (scenario == "echo") result = echo(h);
   if (scenario == "serial") result = serial(h);

@@ -18,7 +18,7 @@
 #include "SocketPath.h"
 #include "TempDevice.h"
 #include "TestDriverCodes.h"
-#include "hdk/Stream.h"
+#include "win32/files.h"
 #include "win32/errors.h"
 #include "win32/kernel.h"
 #include "win32/registry.h"
@@ -125,7 +125,7 @@ TEST_F(DeviceManagerTest, CommEventWaitInAnotherProcessIsCompletedAndReleased) {
   serve();
   Child child = Child::start("wait");
   ASSERT_EQ(child.readLine(), "waiting");
-  HANDLE local = hdk::openDevice(u"TST1:", 0, 0);
+  HANDLE local = CreateFileW(u"TST1:", 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(local, INVALID_HANDLE_VALUE);
   DWORD events = EV_EVENT1, n = 0;
   EXPECT_TRUE(DeviceIoControl(local, kTestRaiseEvents, &events, sizeof(events), nullptr, 0, &n, nullptr));
@@ -138,7 +138,7 @@ TEST_F(DeviceManagerTest, KilledClientsHandlesAreClosedWithTheExitNotice) {
   serve();
   Child child = Child::start("hold");
   ASSERT_EQ(child.readLine(), "opened");
-  HANDLE local = hdk::openDevice(u"TST1:", 0, 0);
+  HANDLE local = CreateFileW(u"TST1:", 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(local, INVALID_HANDLE_VALUE);
   EXPECT_EQ(counters(local).closes, 0u);
   kill(child.pid, SIGKILL);
@@ -158,7 +158,7 @@ TEST_F(DeviceManagerTest, SuspendAndWakeReachEveryDriverInOrder) {
   manager_->setPowerListener([&](bool suspending, WakeReason reason) {
     seen.push_back(suspending ? "suspend" : "wake " + std::to_string(static_cast<int>(reason)));
   });
-  HANDLE h = hdk::openDevice(u"TST1:", 0, 0);
+  HANDLE h = CreateFileW(u"TST1:", 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   manager_->suspend();
   TestCounters c = counters(h);
   EXPECT_EQ(c.powerDowns, 1u);
@@ -177,7 +177,7 @@ TEST_F(DeviceManagerTest, ActivationRecordsTheActiveKeyAndDriversRegisterReentra
   std::vector<std::pair<bool, std::u16string>> ports;
   manager_->setPortListener([&](bool arrival, const std::u16string& name) { ports.emplace_back(arrival, name); });
   manager_->loadBuiltInDrivers();
-  HANDLE h = hdk::openDevice(u"tst1:", 0, 0);
+  HANDLE h = CreateFileW(u"tst1:", 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   // Init was given the path of its "Drivers\Active" entry, which names the port
   // and the key it came from.
@@ -200,7 +200,7 @@ TEST_F(DeviceManagerTest, ActivationRecordsTheActiveKeyAndDriversRegisterReentra
   // A driver whose Init registers a sibling and opens it inside that Init.
   HANDLE nested = RegisterDevice(u"TST", 3, u"Testdrv.dll", reinterpret_cast<DWORD_PTR>(u"nested"));
   ASSERT_NE(nested, nullptr);
-  HANDLE sibling = hdk::openDevice(u"TST2:", 0, 0);
+  HANDLE sibling = CreateFileW(u"TST2:", 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(sibling, INVALID_HANDLE_VALUE);
   EXPECT_EQ(counters(sibling).opens, 2u);  // the Init's own open and this one
   CloseHandle(sibling);
@@ -209,7 +209,7 @@ TEST_F(DeviceManagerTest, ActivationRecordsTheActiveKeyAndDriversRegisterReentra
   // Deactivation removes the active entry and announces the removal.
   EXPECT_TRUE(DeregisterDevice(nested));
   EXPECT_EQ(ports.back(), (std::pair<bool, std::u16string>{false, u"TST3:"}));
-  EXPECT_EQ(hdk::openDevice(u"TST3:", 0, 0), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CreateFileW(u"TST3:", 0, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEV_NOT_EXIST));
 }
 

@@ -10,7 +10,7 @@
 
 #include "TestDriverCodes.h"
 #include "hdk/ModuleExports.h"
-#include "hdk/Stream.h"
+#include "win32/files.h"
 #include "win32/errors.h"
 #include "win32/kernel.h"
 #include "win32/serial.h"
@@ -48,7 +48,7 @@ DWORD_PTR TST_Init(DWORD_PTR context) {
   // multiplexer does with its ports.
   if (device->context == u"nested") {
     if (!RegisterDevice(u"TST", 2, u"Testdrv.dll", 0)) return 0;
-    device->nested = hdk::openDevice(u"TST2:", 0, 0);
+    device->nested = CreateFileW(u"TST2:", 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (device->nested == INVALID_HANDLE_VALUE) return 0;
   }
   return reinterpret_cast<DWORD_PTR>(device);

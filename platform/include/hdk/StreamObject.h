@@ -1,6 +1,7 @@
 // A handle that is not a file but reads and writes like one: an open device
 // ("COM1:", "HDX2:"). The device manager's handles derive from it, so that
-// ReadFile, WriteFile, SetFilePointer and FlushFileBuffers reach the driver.
+// ReadFile, WriteFile, SetFilePointer, FlushFileBuffers and DeviceIoControl
+// reach the driver.
 #pragma once
 
 #include "hdk/Handles.h"
@@ -20,6 +21,12 @@ class StreamObject : public HandleObject {
     return false;
   }
   virtual bool flush() { return true; }
+  // DeviceIoControl; `returned` is at most outSize.
+  virtual bool ioControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD& returned) {
+    returned = 0;
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return false;
+  }
 };
 
 }  // namespace hdk

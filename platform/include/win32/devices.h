@@ -6,6 +6,7 @@
 // context, device and open contexts) are pointer-wide here.
 #pragma once
 
+#include "win32/dbt.h"
 #include "win32/types.h"
 
 // Stream-driver entries, as the device manager calls them.
@@ -58,22 +59,3 @@ struct DEVICE_PSL_NOTIFY {
   DWORD hThread;
 };
 static_assert(sizeof(DEVICE_PSL_NOTIFY) == 16);
-
-// WM_DEVICECHANGE: a port's arrival or removal, sent to every top-level window.
-#define WM_DEVICECHANGE 0x0219
-#define DBT_DEVICEARRIVAL 0x8000
-#define DBT_DEVICEREMOVECOMPLETE 0x8004
-#define DBT_DEVTYP_PORT 0x00000003
-
-struct DEV_BROADCAST_HDR {
-  DWORD dbch_size;
-  DWORD dbch_devicetype;
-  DWORD dbch_reserved;
-};
-
-struct DEV_BROADCAST_PORT_W {
-  DWORD dbcp_size;
-  DWORD dbcp_devicetype;
-  DWORD dbcp_reserved;
-  WCHAR dbcp_name[1];
-};
