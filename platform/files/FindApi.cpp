@@ -53,6 +53,9 @@ bool describe(const std::filesystem::path& host, const std::u16string& name, WIN
 }
 
 HANDLE startSearch(std::vector<WIN32_FIND_DATAW> found, LPWIN32_FIND_DATAW first) {
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return hdk::foldCase(a.cFileName) < hdk::foldCase(b.cFileName);
+  });
   auto search = std::make_shared<Search>();
   search->found = std::move(found);
   *first = search->found[0];
@@ -98,9 +101,6 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    return hdk::foldCase(a.cFileName) < hdk::foldCase(b.cFileName);
-  });
   return startSearch(std::move(found), findData);
 }
 

@@ -22,7 +22,8 @@ struct Search : hdk::HandleObject {
 // entries that cannot be described.
 bool describe(const std::filesystem::path& host, const std::u16string& name, WIN32_FIND_DATAW& data);
 
-// A handle on `found` (not empty) with its first entry copied to `first`.
+// A handle on `found` (not empty) in the order of the names without regard
+// to case, with the first entry copied to `first`.
 HANDLE startSearch(std::vector<WIN32_FIND_DATAW> found, LPWIN32_FIND_DATAW first);
 
 }  // namespace hdk::files

@@ -1,6 +1,5 @@
 #include <dirent.h>
 
-#include <algorithm>
 #include <cstring>
 
 #include "FindSearch.h"
@@ -29,9 +28,6 @@ HANDLE FindFirstFlashCard(LPWIN32_FIND_DATAW findData) {
     SetLastError(ERROR_NO_MORE_FILES);
     return INVALID_HANDLE_VALUE;
   }
-  std::sort(cards.begin(), cards.end(), [](const auto& a, const auto& b) {
-    return hdk::foldCase(a.cFileName) < hdk::foldCase(b.cFileName);
-  });
   return hdk::files::startSearch(std::move(cards), findData);
 }
 
