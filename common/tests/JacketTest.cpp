@@ -5,6 +5,7 @@
 #include "Jacket.h"
 #include "JacketFixture.h"
 #include "Language.h"
+#include "win32/shellfolders.h"
 
 namespace {
 
@@ -107,6 +108,17 @@ TEST_F(Jacket, FoldersAndFilesWithAndWithoutTheJacket) {
     hdk::settings::setLocale(static_cast<DWORD>(lcid));
     EXPECT_EQ(std::u16string(GetFolderPath(FOLDER_PROGRAM)), program) << lcid;
   }
+}
+
+TEST_F(Jacket, SpecialFoldersFromTheShellOrTheDefault) {
+  WCHAR path[MAX_PATH] = {};
+  ASSERT_TRUE(GetSpecialFolderPath(CSIDL_STARTUP, path));
+  EXPECT_EQ(std::u16string(path), u"\\Windows\\StartUp");
+  EXPECT_FALSE(GetSpecialFolderPath(0x7777, path));
+  GetSpecialFolderOr(0x7777, path, u"\\Windows\\Elsewhere");
+  EXPECT_EQ(std::u16string(path), u"\\Windows\\Elsewhere");
+  GetSpecialFolderOr(CSIDL_STARTMENU, path, u"\\Windows\\Elsewhere");
+  EXPECT_EQ(std::u16string(path), u"\\Windows\\Start Menu");
 }
 
 TEST_F(Jacket, HelpLinkAndFileTest) {
