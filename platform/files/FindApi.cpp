@@ -13,6 +13,7 @@
 #include "FileErrors.h"
 #include "FileMetadata.h"
 #include "FileTime.h"
+#include "FindSearch.h"
 #include "Wildcard.h"
 #include "hdk/CePath.h"
 #include "hdk/Handles.h"
@@ -22,13 +23,7 @@
 
 using namespace hdk::files;
 
-namespace {
-
-struct Search : hdk::HandleObject {
-  std::vector<WIN32_FIND_DATAW> found;
-  size_t next = 0;
-  std::mutex mutex;
-};
+namespace hdk::files {
 
 bool describe(const std::filesystem::path& host, const std::u16string& name, WIN32_FIND_DATAW& data) {
   struct stat st;
@@ -57,7 +52,20 @@ bool describe(const std::filesystem::path& host, const std::u16string& name, WIN
   return true;
 }
 
-}  // namespace
+HANDLE startSearch(std::vector<WIN32_FIND_DATAW> found, LPWIN32_FIND_DATAW first) {
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return hdk::foldCase(a.cFileName) < hdk::foldCase(b.cFileName);
+  });
+  auto search = std::make_shared<Search>();
+  search->found = std::move(found);
+  *first = search->found[0];
+  search->next = 1;
+  HANDLE handle = hdk::addHandle(std::move(search));
+  SetLastError(ERROR_SUCCESS);
+  return handle;
+}
+
+}  // namespace hdk::files
 
 HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) {
   if (!fileName || !findData) {
@@ -76,7 +84,7 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) {
     SetLastError(rc);
     return INVALID_HANDLE_VALUE;
   }
-  auto search = std::make_shared<Search>();
+  std::vector<WIN32_FIND_DATAW> found;
   if (!pattern.empty()) {
     if (DIR* d = opendir(dir.host.c_str())) {
       while (dirent* e = readdir(d)) {
@@ -84,23 +92,16 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) {
         auto name = hdk::fromUtf8(e->d_name);
         if (!matchesWildcard(pattern, name)) continue;
         WIN32_FIND_DATAW data;
-        if (describe(dir.host / e->d_name, name, data)) search->found.push_back(data);
+        if (describe(dir.host / e->d_name, name, data)) found.push_back(data);
       }
       closedir(d);
     }
   }
-  if (search->found.empty()) {
+  if (found.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  std::sort(search->found.begin(), search->found.end(), [](const auto& a, const auto& b) {
-    return hdk::foldCase(a.cFileName) < hdk::foldCase(b.cFileName);
-  });
-  *findData = search->found[0];
-  search->next = 1;
-  HANDLE handle = hdk::addHandle(std::move(search));
-  SetLastError(ERROR_SUCCESS);
-  return handle;
+  return startSearch(std::move(found), findData);
 }
 
 BOOL FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW findData) {

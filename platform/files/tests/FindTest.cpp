@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "FilesFixture.h"
+#include "win32/flashcards.h"
 
 namespace {
 
@@ -85,6 +86,45 @@ TEST_F(Find, ReportsFoldersSizesAndAttributes) {
   EXPECT_TRUE(FindClose(h));
   EXPECT_FALSE(FindClose(h));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+}  // namespace
+
+namespace {
+
+class FlashCards : public FilesFixture {
+ protected:
+  static std::vector<std::u16string> cards() {
+    std::vector<std::u16string> names;
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFlashCard(&data);
+    if (h == INVALID_HANDLE_VALUE) {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+      return names;
+    }
+    do {
+      names.emplace_back(data.cFileName);
+    } while (FindNextFlashCard(h, &data));
+    EXPECT_TRUE(FindClose(h));
+    return names;
+  }
+};
+
+TEST_F(FlashCards, OnlyMountedRootFoldersAreCardsAndAPulledCardIsGone) {
+  EXPECT_TRUE(cards().empty());
+  ASSERT_TRUE(CreateDirectoryW(u"\\Velmor Disk", nullptr));
+  ASSERT_TRUE(CreateDirectoryW(u"\\Storage Card", nullptr));
+  ASSERT_TRUE(CreateDirectoryW(u"\\Temp\\Nested Card", nullptr));
+  ASSERT_TRUE(writeFile(u"\\Loose File", "x"));
+  // Only the mount attribute makes a folder a card, and only at the root.
+  EXPECT_TRUE(cards().empty());
+  for (const char16_t* mounted : {u"\\Velmor Disk", u"\\Storage Card", u"\\Temp\\Nested Card", u"\\Loose File"}) {
+    ASSERT_TRUE(SetFileAttributesW(mounted, FILE_ATTRIBUTE_TEMPORARY));
+  }
+  EXPECT_EQ(cards(), (std::vector<std::u16string>{u"Storage Card", u"Velmor Disk"}));
+
+  ASSERT_TRUE(RemoveDirectoryW(u"\\Storage Card"));
+  EXPECT_EQ(cards(), (std::vector<std::u16string>{u"Velmor Disk"}));
 }
 
 }  // namespace

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "ChildProcess.h"
+#include "Folders.h"
+#include "Jacket.h"
+#include "Language.h"
+#include "RegistryKey.h"
+#include "TempDevice.h"
+#include "hdk/CardSlot.h"
+#include "hdk/HandheldSettings.h"
+#include "sim/pccard/CardImages.h"
+#include "sim/pccard/PcCardSocket.h"
+#include "sim/uart/Uart16550.h"
+#include "win32/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using hdk::testing::ChildProcess;
+
+class Layout : public ::testing::Test {
+ protected:
+  Layout() {
+    hdk::hw::hostCardSlot(socket_);
+    deliverables_ = device_.path() / "deliverables";
+    fs::create_directories(deliverables_ / "de");
+    put("RadioCore.dll", "library");
+    put("Chanmux.dll", "driver");
+    put("Voice.hdm", "module");
+    put("RadioCoreLang.dll", "english texts");
+    put("de/RadioCoreLang.dll", "german texts");
+  }
+  ~Layout() override { hdk::hw::hostCardSlot(nullptr); }
+
+  void put(const std::string& name, const std::string& content) { std::ofstream(deliverables_ / name) << content; }
+
+  ChildProcess::Outcome layOut(std::vector<std::string> args) {
+    args.push_back(deliverables_.string());
+    return ChildProcess::run(HDK_LAYOUT, args);
+  }
+
+  static std::u16string text(const RegistryKey& key, LPCWSTR name) {
+    WCHAR value[128] = {};
+    DWORD size = sizeof value - sizeof(WCHAR);
+    key.getValue(name, value, size);
+    return value;
+  }
+
+  hdk::testing::TempDevice device_;
+  fs::path deliverables_;
+  hdk::sim::Uart16550 uart_;
+  std::shared_ptr<hdk::sim::PcCardSocket> socket_ = std::make_shared<hdk::sim::PcCardSocket>();
+};
+
+TEST_F(Layout, DeliverablesOnTheJacketDiskFollowTheJacketInTheSlot) {
+  auto outcome = layOut({});
+  ASSERT_TRUE(outcome.exited && outcome.exitCode == 0);
+
+  EXPECT_FALSE(IsJacketPresent());
+  EXPECT_EQ(std::u16string(GetFilePath(FILE_RADIOCORE)), u"\\RadioCore.dll");
+  EXPECT_FALSE(FileExists());
+
+  socket_->insert(hdk::sim::makeJacketCard(uart_, nullptr));
+  EXPECT_TRUE(IsJacketPresent());
+  EXPECT_EQ(std::u16string(GetFilePath(FILE_RADIOCORE)), u"\\Velmor Disk\\RadioCore.dll");
+  EXPECT_TRUE(FileExists());
+  EXPECT_TRUE(FileExists(GetJacketFolder(u"Chanmux.dll")));
+  EXPECT_TRUE(FileExists(GetJacketFolder(u"Voice.hdm")));
+  EXPECT_TRUE(FileExists(GetLanguageModulePath(LANGMOD_RADIOCORE, false)));  // en
+  hdk::settings::setLocale(0x0407);
+  EXPECT_TRUE(FileExists(GetLanguageModulePath(LANGMOD_RADIOCORE, false)));  // de
+  EXPECT_FALSE(FileExists(GetLanguageModulePath(LANGMOD_SMS, false)));
+
+  socket_->remove();
+  EXPECT_FALSE(IsJacketPresent());
+  EXPECT_EQ(std::u16string(GetJacketFolder()), u"");
+}
+
+TEST_F(Layout, InstallerKeysForTheDriverItsPortsTheCardAndTheModem) {
+  ASSERT_EQ(layOut({}).exitCode, 0);
+  RegistryKey rqm(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn\\RQM");
+  EXPECT_EQ(text(rqm, u"Dll"), u"Chanmux.dll");
+  EXPECT_EQ(text(rqm, u"Prefix"), u"COM");
+  EXPECT_EQ(rqm.getDword(u"Index"), 5u);
+  EXPECT_EQ(text(rqm, u"DeviceID"), u"Velmor-eDRO_Halcyon_Deck_for_GSM/GPRS-7C70");
+  EXPECT_EQ(rqm.getDword(u"DeviceArrayIndex"), 1u);
+  BYTE config[32] = {};
+  DWORD size = sizeof config;
+  EXPECT_EQ(rqm.getValue(u"DevConfig", config, size), 25u);
+  EXPECT_EQ(config[0], 0x20);  // the default handheld's build is 11171
+  EXPECT_EQ(config[13], 0x4B);
+
+  RegistryKey modem(HKEY_LOCAL_MACHINE, u"ExtModems\\Velmor Halcyon Deck");
+  EXPECT_EQ(text(modem, u"Port"), u"COM5:");
+  EXPECT_EQ(text(modem, u"FriendlyName"), u"Velmor Halcyon Deck");
+  EXPECT_EQ(modem.getDword(u"DeviceType"), 1u);
+  RegistryKey card(HKEY_LOCAL_MACHINE, u"Drivers\\PCMCIA\\Velmor-eDRO_Halcyon_Deck_for_GSM/GPRS-7C70");
+  EXPECT_EQ(text(card, u"Dll"), u"alaki.dll");
+
+  struct Port {
+    const char16_t* key;
+    DWORD at, gsm, gprs;
+  } ports[] = {{u"Drivers\\VirtCom", 1, 1, 1}, {u"Drivers\\VirtCom2", 9, 9, 9}, {u"Drivers\\VirtCom3", 17, 41, 49}};
+  for (const auto& p : ports) {
+    RegistryKey key(HKEY_LOCAL_MACHINE, p.key);
+    EXPECT_EQ(key.getDword(u"DLCI_AT"), p.at);
+    EXPECT_EQ(key.getDword(u"DLCI_GSM"), p.gsm);
+    EXPECT_EQ(key.getDword(u"DLCI_GPRS"), p.gprs);
+    EXPECT_EQ(text(key, u"Key"), p.key);
+  }
+}
+
+TEST_F(Layout, OptionsAndRefusals) {
+  ASSERT_EQ(layOut({"--no-registry", "--language", "fr"}).exitCode, 0);
+  EXPECT_FALSE(RegistryKey(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn\\RQM").isOpen());
+  EXPECT_NE(GetFileAttributesW(u"\\Velmor Disk\\fr\\RadioCoreLang.dll"), INVALID_FILE_ATTRIBUTES);
+
+  EXPECT_EQ(ChildProcess::run(HDK_LAYOUT, {(device_.path() / "nothing-here").string()}).exitCode, 1);
+  EXPECT_EQ(ChildProcess::run(HDK_LAYOUT, {"--language", "..", deliverables_.string()}).exitCode, 2);
+  EXPECT_EQ(ChildProcess::run(HDK_LAYOUT, {}).exitCode, 2);
+}
+
+}  // namespace
