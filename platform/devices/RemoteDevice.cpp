@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "DeviceHandles.h"
@@ -28,15 +29,37 @@ struct Connection {
 
 thread_local Connection connection;
 
+// One answer of the host: its status, then the reader at its payload.
 struct Reply {
+  explicit Reply(std::vector<uint8_t> bytes) : body(std::move(bytes)), in(body) {}
   std::vector<uint8_t> body;
+  WireReader in;
   BOOL ok = FALSE;
   DWORD error = 0;
+
+  // Copies a data payload of at most `limit` bytes; a larger or missing one is
+  // a broken answer (31).
+  bool payload(void* out, DWORD limit, DWORD& size) {
+    auto data = in.blob();
+    if (!data || data->size() > limit) {
+      SetLastError(ERROR_GEN_FAILURE);
+      return false;
+    }
+    if (!data->empty()) std::memcpy(out, data->data(), data->size());
+    size = static_cast<DWORD>(data->size());
+    return true;
+  }
+  // The call's result, with the driver's last error.
+  bool finish() const {
+    SetLastError(error);
+    return ok;
+  }
 };
 
-// Sends one request and reads its answer. A broken connection fails the call
-// with ERROR_GEN_FAILURE; no host at all, with ERROR_DEV_NOT_EXIST.
-std::optional<Reply> call(const WireWriter& request) {
+// Sends one request and reads its answer's status. A broken connection or
+// answer fails the call with ERROR_GEN_FAILURE; no host at all, with
+// ERROR_DEV_NOT_EXIST.
+std::unique_ptr<Reply> exchange(const WireWriter& request) {
   const auto& device = hdk::deviceDirectory();
   if (connection.fd >= 0 && connection.device != device) connection.reset();
   if (connection.fd < 0) {
@@ -44,29 +67,25 @@ std::optional<Reply> call(const WireWriter& request) {
     connection.device = device;
     if (connection.fd < 0) {
       SetLastError(ERROR_DEV_NOT_EXIST);
-      return std::nullopt;
+      return nullptr;
     }
   }
-  Reply reply;
-  if (!sendMessage(connection.fd, request) || !receiveMessage(connection.fd, reply.body)) {
+  std::vector<uint8_t> body;
+  if (!sendMessage(connection.fd, request) || !receiveMessage(connection.fd, body)) {
     connection.reset();
     SetLastError(ERROR_GEN_FAILURE);
-    return std::nullopt;
+    return nullptr;
   }
-  return reply;
-}
-
-// The answer's status fields, leaving the reader at the payload.
-bool status(WireReader& in, BOOL& ok, DWORD& error) {
-  auto o = in.u32();
-  auto e = in.u32();
-  if (!o || !e) {
+  auto reply = std::make_unique<Reply>(std::move(body));
+  auto ok = reply->in.u32();
+  auto error = reply->in.u32();
+  if (!ok || !error) {
     SetLastError(ERROR_GEN_FAILURE);
-    return false;
+    return nullptr;
   }
-  ok = *o ? TRUE : FALSE;
-  error = *e;
-  return true;
+  reply->ok = *ok ? TRUE : FALSE;
+  reply->error = *error;
+  return reply;
 }
 
 WireWriter request(WireOp op, uint64_t id) {
@@ -80,15 +99,11 @@ WireWriter request(WireOp op, uint64_t id) {
 HANDLE openRemoteDevice(const std::u16string& name, DWORD access, DWORD shareMode) {
   auto w = request(WireOp::Open, 0);
   w.u32(access).u32(shareMode).text(name);
-  auto reply = call(w);
+  auto reply = exchange(w);
   if (!reply) return nullptr;
-  WireReader in(reply->body);
-  BOOL ok;
-  DWORD error;
-  if (!status(in, ok, error)) return nullptr;
-  auto id = in.u64();
-  if (!ok || !id) {
-    SetLastError(error);
+  auto id = reply->in.u64();
+  if (!reply->ok || !id) {
+    SetLastError(reply->error);
     return nullptr;
   }
   return hdk::addHandle(std::make_shared<RemoteDeviceHandle>(*id));
@@ -99,21 +114,8 @@ bool RemoteDeviceHandle::read(void* buffer, DWORD count, DWORD& done) {
   if (count > kMaxTransfer) count = kMaxTransfer;  // a short read, as the driver may give
   auto w = request(WireOp::Read, id_);
   w.u32(count);
-  auto reply = call(w);
-  if (!reply) return FALSE;
-  WireReader in(reply->body);
-  BOOL ok;
-  DWORD error;
-  if (!status(in, ok, error)) return FALSE;
-  auto data = in.blob();
-  if (!data || data->size() > count) {
-    SetLastError(ERROR_GEN_FAILURE);
-    return FALSE;
-  }
-  if (!data->empty()) std::memcpy(buffer, data->data(), data->size());
-  done = static_cast<DWORD>(data->size());
-  SetLastError(error);
-  return ok;
+  auto reply = exchange(w);
+  return reply && reply->payload(buffer, count, done) && reply->finish();
 }
 
 bool RemoteDeviceHandle::write(const void* buffer, DWORD count, DWORD& done) {
@@ -121,16 +123,11 @@ bool RemoteDeviceHandle::write(const void* buffer, DWORD count, DWORD& done) {
   if (count > kMaxTransfer) count = kMaxTransfer;
   auto w = request(WireOp::Write, id_);
   w.blob(buffer, count);
-  auto reply = call(w);
-  if (!reply) return FALSE;
-  WireReader in(reply->body);
-  BOOL ok;
-  DWORD error;
-  if (!status(in, ok, error)) return FALSE;
-  auto n = in.u32();
+  auto reply = exchange(w);
+  if (!reply) return false;
+  auto n = reply->in.u32();
   if (n) done = std::min(*n, count);
-  SetLastError(error);
-  return ok;
+  return reply->finish();
 }
 
 bool RemoteDeviceHandle::ioControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize,
@@ -138,37 +135,20 @@ bool RemoteDeviceHandle::ioControl(DWORD code, const void* in, DWORD inSize, voi
   returned = 0;
   if (inSize > kMaxTransfer || outSize > kMaxTransfer) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
+    return false;
   }
   auto w = request(WireOp::IoControl, id_);
   w.u32(code).blob(in, in ? inSize : 0).u32(out ? outSize : 0);
-  auto reply = call(w);
-  if (!reply) return FALSE;
-  WireReader reader(reply->body);
-  BOOL ok;
-  DWORD error;
-  if (!status(reader, ok, error)) return FALSE;
-  auto data = reader.blob();
-  if (!data || data->size() > outSize) {
-    SetLastError(ERROR_GEN_FAILURE);
-    return FALSE;
-  }
-  if (!data->empty()) std::memcpy(out, data->data(), data->size());
-  returned = static_cast<DWORD>(data->size());
-  SetLastError(error);
-  return ok;
+  auto reply = exchange(w);
+  return reply && reply->payload(out, outSize, returned) && reply->finish();
 }
 
 bool RemoteDeviceHandle::seek(LONG amount, DWORD method, DWORD& position) {
   auto w = request(WireOp::Seek, id_);
   w.u32(static_cast<uint32_t>(amount)).u32(method);
-  auto reply = call(w);
+  auto reply = exchange(w);
   if (!reply) return false;
-  WireReader in(reply->body);
-  BOOL ok;
-  DWORD error;
-  if (!status(in, ok, error)) return false;
-  position = in.u32().value_or(static_cast<DWORD>(-1));
+  position = reply->in.u32().value_or(static_cast<DWORD>(-1));
   // Stream drivers have no position: -1 is their answer to a seek.
   if (position == static_cast<DWORD>(-1)) {
     SetLastError(ERROR_NOT_SUPPORTED);
@@ -178,14 +158,8 @@ bool RemoteDeviceHandle::seek(LONG amount, DWORD method, DWORD& position) {
 }
 
 bool RemoteDeviceHandle::close() {
-  auto reply = call(request(WireOp::Close, id_));
-  if (!reply) return false;
-  WireReader in(reply->body);
-  BOOL ok;
-  DWORD error;
-  if (!status(in, ok, error)) return false;
-  if (!ok) SetLastError(error);
-  return ok;
+  auto reply = exchange(request(WireOp::Close, id_));
+  return reply && reply->finish();
 }
 
 }  // namespace hdk::devices
