@@ -8,6 +8,18 @@ EventReceiver& EventReceiver::get() {
   return receiver;
 }
 
+EventReceiver::~EventReceiver() {
+  for (;;) {
+    Request* request = nullptr;
+    {
+      LibraryLock lock;
+      request = pending_.takeFirst();
+    }
+    if (request == nullptr) break;
+    request->discard();
+  }
+}
+
 bool EventReceiver::addRequest(Request* request) {
   if (request == nullptr) return false;
   LibraryLock lock;

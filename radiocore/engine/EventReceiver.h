@@ -18,6 +18,10 @@ class EventReceiver {
 
   static EventReceiver& get();
 
+  EventReceiver() = default;
+  // Library unload: pending requests are discarded without being run.
+  ~EventReceiver();
+
   // Under the library lock; adding a null request fails, as does a list that
   // cannot grow.
   bool addRequest(Request* request);
