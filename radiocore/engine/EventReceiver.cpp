@@ -49,10 +49,7 @@ GSM::Result EventReceiver::create() {
 }
 
 void EventReceiver::destroy() {
-  if (window_ != nullptr) {
-    DestroyWindow(window_);
-    window_ = nullptr;
-  }
+  if (HWND window = window_.exchange(nullptr)) DestroyWindow(window);
   if (classRegistered_) {
     UnregisterClassW(kClassName, getLibraryModule());
     classRegistered_ = false;
@@ -87,20 +84,21 @@ void EventReceiver::removeRequest(Request* request) {
 }
 
 void EventReceiver::notifyComplete() {
-  if (window_ != nullptr) PostMessageW(window_, kRequestsCompleted, 0, 0);
+  if (HWND window = window_) PostMessageW(window, kRequestsCompleted, 0, 0);
 }
 
 bool EventReceiver::postEvent(Event* event) {
   LibraryLock lock;
   // Only the window's thread dispatches; without the window nobody would.
-  if (window_ == nullptr) return false;
+  const HWND window = window_;
+  if (window == nullptr) return false;
   if (events_.count() >= eventLimit_ || !events_.append(event)) {
-    PostMessageW(window_, kEventRefused, 0, 0);
+    PostMessageW(window, kEventRefused, 0, 0);
     return false;
   }
   // An event whose message cannot be posted would never be dispatched, and
   // would shift every later event one message late.
-  if (!PostMessageW(window_, kEventQueued, 0, 0)) {
+  if (!PostMessageW(window, kEventQueued, 0, 0)) {
     events_.remove(event);
     return false;
   }

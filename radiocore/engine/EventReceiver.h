@@ -9,6 +9,7 @@
 // the user-interface loop (runCompletedRequests) and no event can be queued.
 #pragma once
 
+#include <atomic>
 #include <climits>
 
 #include "PointerArray.h"
@@ -77,6 +78,7 @@ class EventReceiver {
   PointerArray<Request> pending_;
   PointerArray<Event> events_;
   int eventLimit_ = INT_MAX;
-  HWND window_ = nullptr;
+  // Read by the posting threads.
+  std::atomic<HWND> window_{nullptr};
   bool classRegistered_ = false;
 };
