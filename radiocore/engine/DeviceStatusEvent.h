@@ -1,10 +1,20 @@
-// Posting a device status to the device object on the user-interface thread.
-//
-// Seam: the receiver window and the device object do not exist yet, so there
-// is nobody to post to and the body does nothing. The event classes replace it.
+// A device status for the device object on the user-interface thread: a
+// status code, or 0 with the failure that stopped the device.
 #pragma once
 
+#include "Event.h"
 #include "Result.h"
 
-// A status code, or 0 with the failure `failure`.
+class DeviceStatusEvent : public Event {
+ public:
+  DeviceStatusEvent(int status, const GSM::Result& failure) : status_(status), failure_(failure) {}
+
+  void dispatch() override;
+
+ private:
+  int status_;
+  GSM::Result failure_;
+};
+
+// Posts the status from any thread.
 void postDeviceStatusEvent(int status, const GSM::Result& failure);

@@ -1,11 +1,9 @@
 #include "LibraryStrings.h"
 
+#include "LibraryModule.h"
 #include "win32/resources.h"
 
-HMODULE getStringModule() {
-  HMODULE library = GetModuleHandleW(u"RadioCore.dll");
-  return library != nullptr ? library : GetModuleHandleW(nullptr);
-}
+HMODULE getStringModule() { return getLibraryModule(); }
 
 bool findLibraryString(UINT id, const WCHAR*& text, int& length) {
   // With no buffer size, LoadStringW hands out the module's own text.

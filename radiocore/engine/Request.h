@@ -15,6 +15,10 @@ class Request {
 
   // Runs on the user-interface thread.
   virtual void complete() = 0;
+  // Library unload with the request still pending: it is not run. Commands
+  // and jobs are the receiver's to delete; a request that lives elsewhere
+  // overrides this.
+  virtual void discard() { delete this; }
 
   // Clears the completion flag and registers the request in the pending list;
   // false when the list cannot grow.

@@ -1,7 +1,23 @@
-// Posting "show" or "hide" of the wait cursor held during a driver recovery.
-//
-// Seam: the receiver window and the wait cursor do not exist yet, so the body
-// does nothing. The event classes replace it.
+// Shows or hides the wait cursor held during a driver recovery. One wait
+// cursor at most is held, in a library-wide slot.
 #pragma once
 
+#include "Event.h"
+
+class WaitCursorEvent : public Event {
+ public:
+  explicit WaitCursorEvent(bool show) : show_(show) {}
+
+  void dispatch() override;
+
+  // Whether the slot holds a wait cursor.
+  static bool isShown();
+  // Restores the cursor and empties the slot (library exit).
+  static void clear();
+
+ private:
+  bool show_;
+};
+
+// Posts "show" or "hide" from any thread.
 void postWaitCursorEvent(bool show);

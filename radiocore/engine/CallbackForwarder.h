@@ -1,0 +1,18 @@
+// The cross-process forwarder as the hardware test reaches it.
+//
+// Seam: the forwarder does not exist yet, so get() finds none. The
+// cross-process forwarder replaces this.
+#pragma once
+
+#include <cstdint>
+
+#include "win32/types.h"
+
+class CallbackForwarder {
+ public:
+  // Null while there is none.
+  static CallbackForwarder* get();
+
+  // Callback 1029: one hardware-test step, its error text and its values.
+  void sendHardwareTestStep(int step, const WCHAR* errorText, const int32_t values[3]);
+};

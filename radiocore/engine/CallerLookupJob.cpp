@@ -1,0 +1,5 @@
+#include "CallerLookupJob.h"
+
+void CallerLookupJob::run() { markComplete(); }
+
+void CallerLookupJob::complete() { delete this; }

@@ -1,0 +1,5 @@
+#include "CellBroadcastImpl.h"
+
+CellBroadcastImpl* CellBroadcastImpl::get() { return nullptr; }
+
+void CellBroadcastImpl::signalMessage(int) {}

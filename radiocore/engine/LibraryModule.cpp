@@ -1,0 +1,6 @@
+#include "LibraryModule.h"
+
+HMODULE getLibraryModule() {
+  HMODULE library = GetModuleHandleW(u"RadioCore.dll");
+  return library != nullptr ? library : GetModuleHandleW(nullptr);
+}

@@ -1,0 +1,3 @@
+#include "ModuleNotifications.h"
+
+void invokeOpenSendingNotification(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}

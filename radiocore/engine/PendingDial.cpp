@@ -1,0 +1,5 @@
+#include "PendingDial.h"
+
+PendingDial* PendingDial::get() { return nullptr; }
+
+GSM::Result PendingDial::dial() { return {}; }

@@ -1,0 +1,5 @@
+#include "PhoneBookImpl.h"
+
+PhoneBookImpl* PhoneBookImpl::get() { return nullptr; }
+
+void PhoneBookImpl::databaseChanged(DWORD) {}

@@ -1,0 +1,14 @@
+// A program opening the dial-up port: the device answers the PIN gate.
+#pragma once
+
+#include "Event.h"
+
+class PortOpenEvent : public Event {
+ public:
+  PortOpenEvent(bool open);
+
+  void dispatch() override;
+
+ private:
+  bool open_;
+};

@@ -1,0 +1,17 @@
+// The SIM phone book as its reader's entries reach it on the user-interface
+// thread.
+//
+// Seam: the SIM phone book does not exist yet, so get() finds none. The SIM
+// phone book replaces this.
+#pragma once
+
+#include "win32/types.h"
+
+class SimPhoneBook {
+ public:
+  // Null while there is none.
+  static SimPhoneBook* get();
+
+  // Updates the SIM folder and tells every phone-book handler.
+  void entryProcessed(int index, const WCHAR* number, const WCHAR* name);
+};
