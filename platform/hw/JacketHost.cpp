@@ -1,6 +1,8 @@
 #include <mutex>
 
 #include "hdk/JacketHardware.h"
+#include "win32/errors.h"
+#include "win32/files.h"
 
 namespace hdk::hw {
 namespace {
@@ -33,6 +35,23 @@ void unhostJacket(HANDLE controlDevice) {
 std::shared_ptr<JacketHardware> hostedJacket() {
   std::lock_guard lock(hostMutex);
   return hosted;
+}
+
+bool readJacketAttributes(uint32_t offset, uint8_t* out, uint32_t count) {
+  if (!out || offset > kAttributeWindowSize || count > kAttributeWindowSize - offset) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  HANDLE jacket = CreateFileW(kJacketControlDevice, 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (jacket == INVALID_HANDLE_VALUE) return false;
+  const DWORD range[2] = {offset, count};
+  DWORD returned = 0;
+  BOOL ok = DeviceIoControl(jacket, IOCTL_JACKET_READ_ATTRIBUTES, const_cast<DWORD*>(range), sizeof range, out, count,
+                            &returned, nullptr);
+  DWORD error = GetLastError();
+  CloseHandle(jacket);
+  SetLastError(error);
+  return ok && returned == count;
 }
 
 }  // namespace hdk::hw

@@ -34,6 +34,17 @@ bool SimulatedJacket::setInterruptWakeup(bool wakeup) {
   return true;
 }
 
+std::optional<std::vector<uint8_t>> SimulatedJacket::readAttributes(uint32_t offset, uint32_t count) {
+  std::vector<uint8_t> octets;
+  octets.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    auto octet = socket_.readAttribute(offset + i);
+    if (!octet) return std::nullopt;
+    octets.push_back(*octet);
+  }
+  return octets;
+}
+
 bool SimulatedJacket::interruptEnabled() const {
   std::lock_guard lock(mutex_);
   return interruptEnabled_;

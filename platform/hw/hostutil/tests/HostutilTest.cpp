@@ -155,6 +155,29 @@ TEST_F(HostutilTest, JacketCallsFailWithoutAJacketOrForAnotherDevice) {
   EXPECT_TRUE(jacket_->powered());
 }
 
+TEST_F(HostutilTest, AttributeMemoryIsReadThroughTheDeviceManager) {
+  hostJacket();
+  const std::string identity = std::string("Velmor") + '\0' + "eDRO Halcyon Deck for GSM/GPRS";
+  auto identityRead = [] {
+    uint8_t octets[74] = {};
+    if (!hdk::hw::readJacketAttributes(0x10, octets, sizeof octets)) return std::string("failed");
+    std::string text;
+    for (size_t i = 0; i < sizeof octets; i += 2) text += char(octets[i]);
+    return text;
+  };
+  EXPECT_EQ(identityRead(), identity);
+
+  uint8_t octets[16];
+  EXPECT_FALSE(hdk::hw::readJacketAttributes(hdk::hw::kAttributeWindowSize - 8, octets, sizeof octets));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+  jacket_->socket().insert(hdk::sim::makeFlatBatteryJacket());
+  EXPECT_EQ(identityRead(), std::string(37, '\0'));
+  jacket_->socket().remove();
+  EXPECT_EQ(identityRead(), "failed");
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_READY));
+}
+
 TEST_F(HostutilTest, RebootAndInstallerNoticesAreLogged) {
   EXPECT_TRUE(entry<PFN_PPC_REBOOT>("PPC_REBOOT")(0));
   EXPECT_TRUE(entry<PFN_PPC_InstallCompleted>("PPC_InstallCompleted")(0xFFFF));

@@ -22,6 +22,7 @@ class SimulatedJacket final : public JacketHardware {
   bool setPower(bool on) override;
   bool setInterruptEnabled(bool enabled) override;
   bool setInterruptWakeup(bool wakeup) override;
+  std::optional<std::vector<uint8_t>> readAttributes(uint32_t offset, uint32_t count) override;
 
   bool powered() const { return line_.powered(); }
   bool interruptEnabled() const;
