@@ -46,8 +46,24 @@ void ModemLine::onControlLines(ControlLines lines) {
 
 void ModemLine::resetModem() {
   std::lock_guard lock(modemMutex_);
+  if (!powered_) return;  // an unpowered modem has nothing to restart
   modem_.powerDown();
   modem_.powerUp();
+}
+
+void ModemLine::setPower(bool on) {
+  std::lock_guard lock(modemMutex_);
+  if (on == powered_) return;
+  powered_ = on;
+  if (on)
+    modem_.powerUp();
+  else
+    modem_.powerDown();
+}
+
+bool ModemLine::powered() const {
+  std::lock_guard lock(modemMutex_);
+  return powered_;
 }
 
 bool ModemLine::crashMarker() {

@@ -112,4 +112,18 @@ TEST_F(JacketModemTest, ResetSequenceRestartsTheModemAndClearsItsCrashMarker) {
   EXPECT_EQ(heard, "AT\r\r\nOK\r\n");  // command mode, echo back on after the restart
 }
 
+TEST_F(JacketModemTest, ResetSequenceLeavesAnUnpoweredModemOff) {
+  open();
+  line.setPower(false);
+  for (uint8_t value : PcCard::kResetSequence) socket.writeAttribute(PcCard::kModemResetPort, value);
+  type("AT\r");
+  clock.advance(2ms);
+  EXPECT_EQ(heard, "");
+  EXPECT_EQ(port(MSR) & (MSR_CTS | MSR_DSR), 0);
+  line.setPower(true);
+  type("AT\r");
+  clock.advance(2ms);
+  EXPECT_EQ(heard, "AT\r\r\nOK\r\n");
+}
+
 }  // namespace

@@ -37,6 +37,10 @@ class ModemLine final : public BufferedLinePeer, public CardModem {
   void receive(uint8_t byte) override;
   // The card's reset sequence: the modem restarts as after power-up.
   void resetModem() override;
+  // The jacket's supply: off silences the modem and drops its lines; on starts
+  // it as after power-up. Switching to the state it is in changes nothing.
+  void setPower(bool on);
+  bool powered() const;
   bool crashMarker() override;
   void clearCrashMarker() override;
   void poll();
@@ -50,7 +54,8 @@ class ModemLine final : public BufferedLinePeer, public CardModem {
   int subscription_ = 0;
   // Recursive: a modem's line change raises the UART's interrupt, and the
   // interrupt routine's writes come back here on the same thread.
-  std::recursive_mutex modemMutex_;
+  mutable std::recursive_mutex modemMutex_;
+  bool powered_ = true;
 };
 
 }  // namespace hdk::sim

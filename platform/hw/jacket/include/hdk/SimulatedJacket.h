@@ -1,0 +1,46 @@
+// The whole simulated jacket as the device manager's host holds it: the modem
+// on the UART's line, the UART in the jacket card's I/O space, the card in the
+// handheld's slot, and the jacket's own supply and interrupt controls.
+#pragma once
+
+#include "hdk/JacketHardware.h"
+#include "modem/Modem.h"
+#include "sim/jacket/ModemLine.h"
+#include "sim/pccard/PcCardSocket.h"
+#include "sim/uart/Uart16550.h"
+
+namespace hdk::hw {
+
+class SimulatedJacket final : public JacketHardware {
+ public:
+  // The jacket card goes into the slot at once, powered.
+  explicit SimulatedJacket(sim::Clock& clock);
+  ~SimulatedJacket() override;
+  SimulatedJacket(const SimulatedJacket&) = delete;
+  SimulatedJacket& operator=(const SimulatedJacket&) = delete;
+
+  bool setPower(bool on) override;
+  bool setInterruptEnabled(bool enabled) override;
+  bool setInterruptWakeup(bool wakeup) override;
+  std::optional<std::vector<uint8_t>> readAttributes(uint32_t offset, uint32_t count) override;
+
+  bool powered() const { return line_.powered(); }
+  bool interruptEnabled() const;
+  bool interruptWakeup() const;
+
+  sim::Modem& modem() { return modem_; }
+  sim::Uart16550& uart() { return uart_; }
+  sim::PcCardSocket& socket() { return socket_; }
+
+ private:
+  sim::LineModemClock modemClock_;
+  sim::Modem modem_;
+  sim::ModemLine line_;
+  sim::Uart16550 uart_;
+  sim::PcCardSocket socket_;
+  mutable std::mutex mutex_;
+  bool interruptEnabled_ = false;
+  bool interruptWakeup_ = false;
+};
+
+}  // namespace hdk::hw
