@@ -1,6 +1,8 @@
 // Chanmux.dll loaded by the device manager hosted in this process, on the
 // modem simulator: ports reached by name as any client reaches them.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -9,6 +11,7 @@
 #include <thread>
 
 #include "DeviceManager.h"
+#include "DeviceServer.h"
 #include "InstallerKeys.h"
 #include "SimulatedModemLine.h"
 #include "TempDevice.h"
@@ -55,6 +58,7 @@ class ChanmuxDriverTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    server_.reset();
     for (HANDLE port : opened_) CloseHandle(port);
     if (driver_) DeactivateDevice(driver_);
     hdk::devices::DeviceManager::shutdownHost();
@@ -117,6 +121,7 @@ class ChanmuxDriverTest : public ::testing::Test {
   AttachLine attach_ = nullptr;
   HANDLE driver_ = nullptr;
   std::vector<HANDLE> opened_;
+  std::unique_ptr<hdk::devices::DeviceServer> server_;
 };
 
 TEST_F(ChanmuxDriverTest, StartsEveryPortAndSignalsCompletion) {
@@ -173,6 +178,39 @@ TEST_F(ChanmuxDriverTest, ExecuteAtAndBufferChecksOnTheControlCodes) {
   const uint32_t twoDlcis[2] = {9, 9};
   EXPECT_FALSE(control(hdx2, IOCTL_MPX_SET_DLCI, twoDlcis, sizeof twoDlcis));
   EXPECT_FALSE(control(hdx2, muxControlCode(23)));
+}
+
+// RadioCore is another process: the ports are reached through the device
+// manager's socket, and the answers come back across it.
+TEST_F(ChanmuxDriverTest, SecondProcessGetsOkOnHdx2AndRingOnHdx1) {
+  server_ = std::make_unique<hdk::devices::DeviceServer>(hdk::devices::DeviceManager::host());
+  ASSERT_TRUE(server_->start());
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(fds[1], 1);
+    execl(CHANMUX_CLIENT_PATH, CHANMUX_CLIENT_PATH, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  auto readLine = [&] {
+    std::string text;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') text += c;
+    return text;
+  };
+  EXPECT_EQ(readLine(), "OK");
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+  while (!line_.withModem([](hdk::sim::Modem& modem) { return modem.incomingCall("+15550177").has_value(); }) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(readLine(), "RING");
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(fds[0]);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // RadioCore's COM-port monitor answers the gate; without an answer the open fails.
