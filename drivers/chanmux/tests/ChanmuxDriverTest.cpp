@@ -22,6 +22,7 @@
 #include "win32/kernel.h"
 #include "win32/modules.h"
 #include "win32/registry.h"
+#include "win32/serial.h"
 
 namespace chanmux {
 namespace {
@@ -178,6 +179,26 @@ TEST_F(ChanmuxDriverTest, ExecuteAtAndBufferChecksOnTheControlCodes) {
   const uint32_t twoDlcis[2] = {9, 9};
   EXPECT_FALSE(control(hdx2, IOCTL_MPX_SET_DLCI, twoDlcis, sizeof twoDlcis));
   EXPECT_FALSE(control(hdx2, muxControlCode(23)));
+}
+
+TEST_F(ChanmuxDriverTest, CommWaitReportsReceivedDataAndRefusesAZeroMask) {
+  HANDLE mpx = open(u"MPX1:");
+  HANDLE hdx2 = open(u"HDX2:");
+  ASSERT_NE(mpx, INVALID_HANDLE_VALUE);
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  startMultiplexer(hdx2);
+
+  DWORD events = 0xFFFF;
+  ASSERT_TRUE(SetCommMask(mpx, 0));
+  EXPECT_FALSE(WaitCommEvent(mpx, &events, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+  ASSERT_TRUE(SetCommMask(hdx2, EV_RXCHAR));
+  writeText(hdx2, "AT\r");
+  events = 0;
+  ASSERT_TRUE(WaitCommEvent(hdx2, &events, nullptr));
+  EXPECT_EQ(events, static_cast<DWORD>(EV_RXCHAR));
+  EXPECT_NE(readUntil(hdx2, "OK\r\n").find("OK"), std::string::npos);
 }
 
 // RadioCore is another process: the ports are reached through the device
