@@ -148,7 +148,7 @@ BOOL serialCode(Call& call, DWORD code) {
     case IOCTL_SERIAL_CLR_RTS: return setSignal(call, kV24Rtr, false);
     case IOCTL_SERIAL_GET_MODEMSTATUS: return putDwords(call, {modemStatus(handle.signalsReceived())});
     default:
-      call.device.trace.error("Error - serial control code 0x%X not supported in MPX mode", code);
+      call.device.traceLog->error("Error - serial control code 0x%X not supported in MPX mode", code);
       return fail(ERROR_NOT_SUPPORTED);
   }
 }
@@ -160,10 +160,10 @@ BOOL pinAuthorization(MuxDevice& device) {
   const HANDLE answers[] = {device.pinSuccess, device.pinFailure};
   const DWORD result = WaitForMultipleObjects(2, answers, FALSE, kPinGateWaitMs);
   if (result == WAIT_OBJECT_0) {
-    device.trace.information("IOCTL PIN Authorized");
+    device.traceLog->information("IOCTL PIN Authorized");
     return TRUE;
   }
-  device.trace.error(result == WAIT_OBJECT_0 + 1 ? "IOCTL PIN Authorization failed"
+  device.traceLog->error(result == WAIT_OBJECT_0 + 1 ? "IOCTL PIN Authorization failed"
                                                 : "IOCTL Wait for PIN Authorization failed");
   return fail(ERROR_ACCESS_DENIED);
 }
@@ -185,7 +185,7 @@ BOOL channelSelect(Call& call) {
   if (!call.in || call.inSize < 1) return fail(ERROR_INVALID_PARAMETER);
   const uint8_t channel = call.in[0];
   if (channel > 2) {
-    call.device.trace.error("IOCTL COM Channel Select: Error - illegal channel number");
+    call.device.traceLog->error("IOCTL COM Channel Select: Error - illegal channel number");
     return fail(ERROR_INVALID_PARAMETER);
   }
   call.open.handle->selectChannel(static_cast<Channel>(channel));
@@ -213,7 +213,7 @@ BOOL disable(Call& call) {
   call.head.setChannelsEstablished(false);
   if (call.head.multiplexerMode()) {
     if (!call.head.SendDISCCommand(kControlDlci)) {
-      call.device.trace.error("MPXStop: Error - unable to release the DLC for the control channel");
+      call.device.traceLog->error("MPXStop: Error - unable to release the DLC for the control channel");
       return fail(ERROR_GEN_FAILURE);
     }
     call.head.setMultiplexerMode(false);
@@ -251,7 +251,11 @@ BOOL privateCode(Call& call, DWORD code) {
       const auto code = head.criticalErrors().query(kWaitForever);
       return putDwords(call, {static_cast<uint32_t>(code.value_or(CriticalErrorCode::None))});
     }
-    case IOCTL_MPX_ENABLE_FLASHING: head.setFlashing(true); return TRUE;
+    case IOCTL_MPX_ENABLE_FLASHING:
+      // The firmware tools own the line from now on; nothing of theirs is traced.
+      if (call.device.traceFile) call.device.traceFile->setMask(0);
+      head.setFlashing(true);
+      return TRUE;
     case IOCTL_MPX_DISABLE_FLASHING: head.setFlashing(false); return TRUE;
     case IOCTL_MPX_DEVICES_UNMATED: call.device.unmated = true; return TRUE;
     case IOCTL_MPX_RESET_MODEM:
@@ -260,7 +264,7 @@ BOOL privateCode(Call& call, DWORD code) {
       return fail(ERROR_NOT_SUPPORTED);
     default: break;
   }
-  call.device.trace.error(" Invalid ioctl 0x%X", code);
+  call.device.traceLog->error(" Invalid ioctl 0x%X", code);
   return fail(ERROR_INVALID_PARAMETER);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "DriverSettings.h"
 #include "ModemProbe.h"
 #include "MuxControlCodes.h"
 #include "MuxDevice.h"
@@ -73,16 +74,16 @@ bool probeModem(MuxDevice& device) {
   MPXHead& head = *device.head;
   uint8_t answer[kProbeRead];
   if (!head.HDLCSendFlags()) {
-    device.trace.error("MPX_Init: Error - Failed to send flags to firmware.");
+    device.traceLog->error("MPX_Init: Error - Failed to send flags to firmware.");
     return false;
   }
   int n = device.line.read(answer);
-  if (n < 0) device.trace.error("MPX_Init: read bytes failed (0x%X)", GetLastError());
+  if (n < 0) device.traceLog->error("MPX_Init: read bytes failed (0x%X)", GetLastError());
   bool flagsSeen = false;
   for (int i = 0; i < n; ++i) flagsSeen = flagsSeen || answer[i] == kFlag;
   static constexpr uint8_t kAt[] = {'A', 'T', '\r'};
   if (device.line.write(kAt) != static_cast<int>(sizeof kAt)) {
-    device.trace.error("MPX_Init: Error - Failed to write \"AT\" to firmware!!!!!");
+    device.traceLog->error("MPX_Init: Error - Failed to write \"AT\" to firmware!!!!!");
     return flagsSeen;
   }
   n = device.line.read(answer);
@@ -90,17 +91,17 @@ bool probeModem(MuxDevice& device) {
                            : ProbeAnswer::Silent;
   switch (probe) {
     case ProbeAnswer::CommandMode: return false;
-    case ProbeAnswer::Multiplexer: device.trace.information("MPX_Init: GotFlag?!"); return true;
+    case ProbeAnswer::Multiplexer: device.traceLog->information("MPX_Init: GotFlag?!"); return true;
     case ProbeAnswer::Silent:
       if (flagsSeen) return true;
-      device.trace.error("MPX_Init: device is not responding(5)!!");
+      device.traceLog->error("MPX_Init: device is not responding(5)!!");
       head.criticalErrors().post(CriticalErrorCode::NotResponding);
       return false;
     case ProbeAnswer::Unrecognised:
       if (flagsSeen) return true;
       break;
   }
-  device.trace.error("MPX_Init: device did not respond OK to AT!!");
+  device.traceLog->error("MPX_Init: device did not respond OK to AT!!");
   head.criticalErrors().post(CriticalErrorCode::StartupNoOk);
   return false;
 }
@@ -146,7 +147,19 @@ DWORD_PTR MPX_Init(DWORD_PTR) {
   auto* device = new MuxDevice(*line);
   device->dcb = defaultDcb();
   device->timeouts = COMMTIMEOUTS{250, 10, 100, 0, 0};
-  device->head = std::make_unique<MPXHead>(*line, device->environment, device->trace);
+  if (const uint32_t mask = readTraceMask()) {
+    device->traceOutput = std::make_unique<TraceFileOutput>();
+    if (device->traceOutput->isOpen()) {
+      device->traceFile = std::make_unique<TraceFile>(
+          *device->traceOutput, mask, TraceFile::Clock{[] { return GetTickCount(); }, [] { return GetCurrentThreadId(); }},
+          GetTickCount());
+      SYSTEMTIME now{};
+      GetLocalTime(&now);
+      device->traceFile->writeHeader(now);
+      device->traceLog = device->traceFile.get();
+    }
+  }
+  device->head = std::make_unique<MPXHead>(*line, device->environment, *device->traceLog);
   device->pinOpen = namedEvent(u"EV_COM_PORT_OPEN");
   device->pinSuccess = namedEvent(u"EV_AUTH_SUCCESS");
   device->pinFailure = namedEvent(u"EV_AUTH_FAILURE");
@@ -161,7 +174,7 @@ DWORD_PTR MPX_Init(DWORD_PTR) {
     else device->counterSignals[i] = std::make_unique<NamedSignal>(event);
   }
   if (!eventsMade) {
-    device->trace.error("MPX_Init: Error - Failed to create an event");
+    device->traceLog->error("MPX_Init: Error - Failed to create an event");
     stopDevice(device);
     return 0;
   }
@@ -170,23 +183,23 @@ DWORD_PTR MPX_Init(DWORD_PTR) {
   device->head->counters().setNotification(TrafficCounters::GprsSent, device->counterSignals[2].get());
   device->head->counters().setNotification(TrafficCounters::GprsReceived, device->counterSignals[3].get());
   device->writePath =
-      std::make_unique<WritePath>(*device->head, device->environment, device->directory, device->trace);
+      std::make_unique<WritePath>(*device->head, device->environment, device->directory, *device->traceLog);
 
   device->head->setChannelsEstablished(false);
   const bool framing = probeModem(*device);
   device->head->setMultiplexerMode(framing);
-  device->trace.information(framing ? "MPX_Init: Already in MUX mode." : "MPX_Init: Not in MUX mode.");
+  device->traceLog->information(framing ? "MPX_Init: Already in MUX mode." : "MPX_Init: Not in MUX mode.");
 
   device->threads = std::make_unique<MultiplexerThreads>(*device->head);
   device->running = true;
   if (!device->threads->start()) {
-    device->trace.error("MPX_Init: Error - Failed to create control thread");
+    device->traceLog->error("MPX_Init: Error - Failed to create control thread");
     stopDevice(device);
     return 0;
   }
   device->reader = std::thread(readThread, device);
   g_device = device;
-  device->trace.information("-MPX_Init: GSM 07.10 v7.1.0 TE-MS Multiplexor initialized");
+  device->traceLog->information("-MPX_Init: GSM 07.10 v7.1.0 TE-MS Multiplexor initialized");
   return reinterpret_cast<DWORD_PTR>(device);
 }
 
@@ -205,7 +218,7 @@ DWORD_PTR MPX_Open(DWORD_PTR deviceContext, DWORD, DWORD) {
   }
   auto handle = device->head->openHandle();
   if (!handle) {
-    device->trace.error("MPX_Open: Error - Failed to allocate DLCI");
+    device->traceLog->error("MPX_Open: Error - Failed to allocate DLCI");
     SetLastError(ERROR_OPEN_FAILED);
     return 0;
   }
@@ -224,7 +237,7 @@ BOOL MPX_Close(DWORD_PTR openContext) {
   if (!open) return fail(ERROR_INVALID_HANDLE);
   MuxDevice* device = open->device;
   if (!device->head->closeHandle(open->handle)) {
-    device->trace.error("MPX_Close: Error - Close of non-open MPX port");
+    device->traceLog->error("MPX_Close: Error - Close of non-open MPX port");
     return fail(ERROR_INVALID_HANDLE);
   }
   // Release every call still waiting on this handle before it goes.
@@ -236,7 +249,7 @@ BOOL MPX_Close(DWORD_PTR openContext) {
   for (int i = 0; i < kCloseWaits && open->users > 0; ++i) device->environment.sleep(kCloseWaitStepMs);
   if (open->users > 0) {
     // A call is still inside: leaking the record is safer than freeing it under the caller.
-    device->trace.error("MPX_Close: Error - handle still in use, not freed");
+    device->traceLog->error("MPX_Close: Error - handle still in use, not freed");
     return TRUE;
   }
   delete open;
@@ -255,7 +268,7 @@ DWORD MPX_Read(DWORD_PTR openContext, LPVOID buffer, DWORD count) {
   if (device.head->multiplexerMode())
     return static_cast<DWORD>(device.head->read(*open->handle, std::span<uint8_t>(out, count)));
   const int n = device.line.read(std::span<uint8_t>(out, count));
-  if (n < 0) device.trace.error("MPX_Read: COM read failed");
+  if (n < 0) device.traceLog->error("MPX_Read: COM read failed");
   return static_cast<DWORD>(n);
 }
 

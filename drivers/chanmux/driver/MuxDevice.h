@@ -11,6 +11,7 @@
 #include "MPXHead.h"
 #include "MultiplexerThreads.h"
 #include "PlatformDialUpDirectory.h"
+#include "TraceFileOutput.h"
 #include "TraceLog.h"
 #include "WritePath.h"
 #include "win32/serial.h"
@@ -22,7 +23,11 @@ struct MuxDevice {
 
   SerialLine& line;
   KernelMuxEnvironment environment;
-  SilentTraceLog trace;  // the trace file is not wired to the driver yet
+  // The trace: the file when the "LogMUX" mask asks for one, else silence.
+  SilentTraceLog silent;
+  std::unique_ptr<TraceFileOutput> traceOutput;
+  std::unique_ptr<TraceFile> traceFile;
+  TraceLog* traceLog = &silent;
   PlatformDialUpDirectory directory;
   std::unique_ptr<MPXHead> head;
   std::unique_ptr<WritePath> writePath;

@@ -48,6 +48,7 @@ class ChanmuxDriverTest : public ::testing::Test {
     RegSetValueExW(rqm, u"Index", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof index);
     RegCloseKey(rqm);
 
+    beforeActivation();
     hdk::devices::DeviceManager::host();
     library_ = LoadLibraryW(u"Chanmux.dll");
     ASSERT_NE(library_, nullptr);
@@ -66,6 +67,8 @@ class ChanmuxDriverTest : public ::testing::Test {
     if (attach_) attach_(nullptr);
     if (library_) FreeLibrary(library_);
   }
+
+  virtual void beforeActivation() {}
 
   static void setString(HKEY key, const char16_t* name, const std::u16string& value) {
     RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -199,6 +202,25 @@ TEST_F(ChanmuxDriverTest, CommWaitReportsReceivedDataAndRefusesAZeroMask) {
   ASSERT_TRUE(WaitCommEvent(hdx2, &events, nullptr));
   EXPECT_EQ(events, static_cast<DWORD>(EV_RXCHAR));
   EXPECT_NE(readUntil(hdx2, "OK\r\n").find("OK"), std::string::npos);
+}
+
+class ChanmuxTracingTest : public ChanmuxDriverTest {
+ protected:
+  void beforeActivation() override {
+    testing::setMachineDword(u"LogMUX", u"Mask", 0x10000008);  // information and errors
+  }
+};
+
+TEST_F(ChanmuxTracingTest, TheLogMuxMaskWritesTheTraceFile) {
+  HANDLE file = CreateFileW(u"\\My Documents\\DbgLog.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  std::string text(8192, '\0');
+  DWORD n = 0;
+  ASSERT_TRUE(ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &n, nullptr));
+  CloseHandle(file);
+  text.resize(n);
+  EXPECT_NE(text.find("-MPX_Init: GSM 07.10 v7.1.0 TE-MS Multiplexor initialized"), std::string::npos) << text;
 }
 
 // RadioCore is another process: the ports are reached through the device
