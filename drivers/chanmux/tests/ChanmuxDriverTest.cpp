@@ -276,3 +276,40 @@ TEST_F(ChanmuxDriverTest, DialUpPortOpensOnlyThroughThePinGate) {
 
 }  // namespace
 }  // namespace chanmux
+
+namespace chanmux {
+namespace {
+
+// The dial-up stack's own AT lines go through the COM port's AT channel. An
+// open that was used before the channels were up stays invalid until it is
+// closed; a new open works.
+TEST_F(ChanmuxDriverTest, DialUpPortCarriesCommandsOnItsOwnChannel) {
+  HANDLE gate = CreateEventW(nullptr, FALSE, FALSE, u"EV_COM_PORT_OPEN");
+  HANDLE success = CreateEventW(nullptr, FALSE, FALSE, u"EV_AUTH_SUCCESS");
+  ASSERT_TRUE(gate && success);
+  std::thread monitor([&] {
+    for (int i = 0; i < 2; ++i)
+      if (WaitForSingleObject(gate, 30000) == WAIT_OBJECT_0) SetEvent(success);
+  });
+  HANDLE early = CreateFileW(u"COM5:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(early, INVALID_HANDLE_VALUE);
+  char buffer[16];
+  DWORD n = 0;
+  EXPECT_FALSE(ReadFile(early, buffer, sizeof buffer, &n, nullptr));
+
+  HANDLE hdx2 = open(u"HDX2:");
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  startMultiplexer(hdx2);
+  EXPECT_FALSE(ReadFile(early, buffer, sizeof buffer, &n, nullptr));
+  CloseHandle(early);
+
+  HANDLE com = open(u"COM5:");
+  monitor.join();
+  ASSERT_NE(com, INVALID_HANDLE_VALUE);
+  writeText(com, "AT+CGMI\r");
+  EXPECT_NE(readUntil(com, "OK\r\n").find("Velmor"), std::string::npos);
+  for (HANDLE event : {gate, success}) CloseHandle(event);
+}
+
+}  // namespace
+}  // namespace chanmux
