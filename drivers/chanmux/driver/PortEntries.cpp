@@ -1,6 +1,7 @@
 #include "PortEntries.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "DriverSettings.h"
 #include "MuxControlCodes.h"
 #include "MuxDevice.h"
+#include "SecretMask.h"
 #include "win32/errors.h"
 #include "win32/files.h"
 #include "win32/kernel.h"
@@ -265,6 +267,21 @@ bool hdxServedWhileRemoved(DWORD code) {
 
 PortOpen* openOf(DWORD_PTR context) { return reinterpret_cast<PortOpen*>(context); }
 
+// RadioCore's traffic on the HDX ports, for the trace's data zone: PINs, PUKs
+// and passwords never reach the file.
+void traceHdxData(PortOpen* open, const char* call, const void* buffer, DWORD count, DWORD result) {
+  MuxDevice* device = currentMuxDevice();
+  if (!device || !device->traceFile || !(device->traceFile->mask() & kTraceHdxData)) return;
+  char line[96];
+  std::snprintf(line, sizeof line, "+%s(0x%lX,0x%lX,%lu)", call, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(open)),
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(buffer)), static_cast<unsigned long>(count));
+  device->traceFile->writeLine(line);
+  if (result != static_cast<DWORD>(-1) && result > 0)
+    device->traceFile->raw(maskSecrets(std::span<const uint8_t>(static_cast<const uint8_t*>(buffer), result)));
+  std::snprintf(line, sizeof line, "-%s, returning %ld", call, static_cast<long>(static_cast<int32_t>(result)));
+  device->traceFile->writeLine(line);
+}
+
 }  // namespace
 
 extern "C" {
@@ -418,7 +435,9 @@ DWORD HDX_Read(DWORD_PTR openContext, LPVOID buffer, DWORD count) {
   if (!open) return failCount(ERROR_INVALID_HANDLE);
   if (!(open->access & GENERIC_READ)) return failCount(kAccessTaken);
   Use use(open);
-  return transfer(open, false, buffer, count);
+  const DWORD n = transfer(open, false, buffer, count);
+  traceHdxData(open, "HDX_Read", buffer, count, n);
+  return n;
 }
 
 DWORD HDX_Write(DWORD_PTR openContext, LPCVOID buffer, DWORD count) {
@@ -430,7 +449,9 @@ DWORD HDX_Write(DWORD_PTR openContext, LPCVOID buffer, DWORD count) {
   if (!open) return failCount(ERROR_INVALID_HANDLE);
   if (!(open->access & GENERIC_WRITE)) return failCount(kAccessTaken);
   Use use(open);
-  return transfer(open, true, const_cast<void*>(buffer), count);
+  const DWORD n = transfer(open, true, const_cast<void*>(buffer), count);
+  traceHdxData(open, "HDX_Write", buffer, n == static_cast<DWORD>(-1) ? 0 : n, n);
+  return n;
 }
 
 DWORD HDX_Seek(DWORD_PTR, LONG, DWORD) { return static_cast<DWORD>(-1); }

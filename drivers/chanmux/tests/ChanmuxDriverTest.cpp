@@ -207,20 +207,33 @@ TEST_F(ChanmuxDriverTest, CommWaitReportsReceivedDataAndRefusesAZeroMask) {
 class ChanmuxTracingTest : public ChanmuxDriverTest {
  protected:
   void beforeActivation() override {
-    testing::setMachineDword(u"LogMUX", u"Mask", 0x10000008);  // information and errors
+    testing::setMachineDword(u"LogMUX", u"Mask", 0x10000009);  // information, errors, HDX data
+  }
+
+  static std::string traceText() {
+    HANDLE file = CreateFileW(u"\\My Documents\\DbgLog.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string text(65536, '\0');
+    DWORD n = 0;
+    ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &n, nullptr);
+    CloseHandle(file);
+    text.resize(n);
+    return text;
   }
 };
 
 TEST_F(ChanmuxTracingTest, TheLogMuxMaskWritesTheTraceFile) {
-  HANDLE file = CreateFileW(u"\\My Documents\\DbgLog.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  std::string text(8192, '\0');
-  DWORD n = 0;
-  ASSERT_TRUE(ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &n, nullptr));
-  CloseHandle(file);
-  text.resize(n);
-  EXPECT_NE(text.find("-MPX_Init: GSM 07.10 v7.1.0 TE-MS Multiplexor initialized"), std::string::npos) << text;
+  EXPECT_NE(traceText().find("-MPX_Init: GSM 07.10 v7.1.0 TE-MS Multiplexor initialized"), std::string::npos);
+
+  HANDLE hdx2 = open(u"HDX2:");
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  startMultiplexer(hdx2);
+  writeText(hdx2, "AT+CPIN=\"1234\"\r");
+  readUntil(hdx2, "\r\n");
+  const std::string text = traceText();
+  EXPECT_NE(text.find("AT+CPIN=\"****\"\r"), std::string::npos) << text;
+  EXPECT_EQ(text.find("1234"), std::string::npos);
 }
 
 // RadioCore is another process: the ports are reached through the device
