@@ -12,6 +12,7 @@
 
 #include "DeviceManager.h"
 #include "DeviceServer.h"
+#include "DialUpRecords.h"
 #include "InstallerKeys.h"
 #include "SimulatedModemLine.h"
 #include "TempDevice.h"
@@ -321,6 +322,37 @@ TEST_F(ChanmuxDriverTest, DialUpPortCarriesCommandsOnItsOwnChannel) {
   ASSERT_NE(com, INVALID_HANDLE_VALUE);
   writeText(com, "AT+CGMI\r");
   EXPECT_NE(readUntil(com, "OK\r\n").find("Velmor"), std::string::npos);
+  for (HANDLE event : {gate, success}) CloseHandle(event);
+}
+
+// A GPRS dial of the dial-up stack finds its entry through prv.dat and the
+// entry's HDDevCfg on the handheld, and sets the context up with its APN.
+TEST_F(ChanmuxDriverTest, GprsDialSetsTheEntrysContextUp) {
+  const auto record = testing::prvRecord(1, u"Provider");
+  HANDLE prv = CreateFileW(u"\\Windows\\prv.dat", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(prv, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(prv, record.data(), static_cast<DWORD>(record.size()), &written, nullptr));
+  CloseHandle(prv);
+  testing::setDeviceConfig(u"Provider", testing::devCfg(1, u"apn.provider.example"));
+
+  HANDLE gate = CreateEventW(nullptr, FALSE, FALSE, u"EV_COM_PORT_OPEN");
+  HANDLE success = CreateEventW(nullptr, FALSE, FALSE, u"EV_AUTH_SUCCESS");
+  ASSERT_TRUE(gate && success);
+  std::thread monitor([&] {
+    if (WaitForSingleObject(gate, 30000) == WAIT_OBJECT_0) SetEvent(success);
+  });
+  HANDLE hdx2 = open(u"HDX2:");
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  startMultiplexer(hdx2);
+  HANDLE com = open(u"COM5:");
+  monitor.join();
+  ASSERT_NE(com, INVALID_HANDLE_VALUE);
+
+  writeText(com, "ATDGPRS1\r");
+  EXPECT_NE(readUntil(com, "CONNECT").find("CONNECT"), std::string::npos);
+  writeText(hdx2, "AT+CGDCONT?\r");
+  EXPECT_NE(readUntil(hdx2, "OK\r\n").find("apn.provider.example"), std::string::npos);
   for (HANDLE event : {gate, success}) CloseHandle(event);
 }
 
