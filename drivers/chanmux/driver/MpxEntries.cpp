@@ -110,7 +110,11 @@ void stopDevice(MuxDevice* device) {
   MuxDevice* expected = device;
   g_device.compare_exchange_strong(expected, nullptr);
   device->running = false;
-  if (device->head) device->head->setExiting();
+  if (device->head) {
+    device->head->setExiting();
+    // A caller blocked in the critical-error query must leave before the head goes.
+    device->head->criticalErrors().cancel();
+  }
   if (device->threads) device->threads->stop();
   if (device->reader.joinable()) device->reader.join();
   for (HANDLE event : {device->pinOpen, device->pinSuccess, device->pinFailure, device->initialisationComplete})

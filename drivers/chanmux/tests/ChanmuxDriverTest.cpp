@@ -356,5 +356,30 @@ TEST_F(ChanmuxDriverTest, GprsDialSetsTheEntrysContextUp) {
   for (HANDLE event : {gate, success}) CloseHandle(event);
 }
 
+// RadioCore's driver thread lives in the critical-error query; a code wakes
+// it, and so does the cancel.
+TEST_F(ChanmuxDriverTest, CriticalErrorQueryWaitsForACodeOrTheCancel) {
+  HANDLE hdx2 = open(u"HDX2:");
+  HANDLE mpx = open(u"MPX1:");
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  ASSERT_NE(mpx, INVALID_HANDLE_VALUE);
+  std::atomic<uint32_t> codes[2] = {0xFF, 0xFF};
+  std::thread driverThread([&] {
+    for (auto& code : codes) {
+      uint32_t value = 0xFF;
+      control(hdx2, IOCTL_COM_CRITICAL_ERROR_QUERY, nullptr, 0, &value, sizeof value);
+      code = value;
+    }
+  });
+  const uint8_t atChannel = 0;
+  ASSERT_TRUE(control(mpx, IOCTL_COM_CHANNEL_SELECT, &atChannel, 1));  // the end of a GPRS session
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+  while (codes[0] == 0xFF && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(control(mpx, IOCTL_COM_CANCEL_CRITICAL_ERROR_QUERY));
+  driverThread.join();
+  EXPECT_EQ(codes[0], 8u);
+  EXPECT_EQ(codes[1], 0u);
+}
+
 }  // namespace
 }  // namespace chanmux
