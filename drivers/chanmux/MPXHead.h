@@ -101,6 +101,7 @@ class MPXHead : private FrameSink {
   void setDeviceRemoved(bool removed) { deviceRemoved_ = removed; }
   void requestModemRestart() { modemRestartRequested_ = true; }
   void setFlashing(bool on) { flashing_ = on; }
+  bool flashing() const { return flashing_; }
   bool gprsActive() const { return gprsActive_; }
   void setGprsActive(bool on) { gprsActive_ = on; }
   void setDialUpAtDlci(uint8_t dlci) { dialUpAtDlci_ = dlci; }

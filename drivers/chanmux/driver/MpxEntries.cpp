@@ -1,0 +1,295 @@
+#include "MpxEntries.h"
+
+#include <cstring>
+#include <string>
+
+#include "DriverSettings.h"
+#include "ModemProbe.h"
+#include "MuxControlCodes.h"
+#include "MuxDevice.h"
+#include "ParentLine.h"
+#include "win32/errors.h"
+#include "win32/kernel.h"
+
+using namespace chanmux;
+
+namespace {
+
+constexpr size_t kProbeRead = 64;
+// The longest a closing handle waits for calls still running on it.
+constexpr int kCloseWaits = 20;
+constexpr uint32_t kCloseWaitStepMs = 100;
+
+// A named platform event as the traffic counters' notification.
+class NamedSignal final : public MuxSignal {
+ public:
+  explicit NamedSignal(HANDLE event) : event_(event) {}
+  ~NamedSignal() override { CloseHandle(event_); }
+  void set() override { SetEvent(event_); }
+  void reset() override { ResetEvent(event_); }
+  bool wait(uint32_t timeoutMs) override { return WaitForSingleObject(event_, timeoutMs) == WAIT_OBJECT_0; }
+
+ private:
+  HANDLE event_;
+};
+
+// Counts a call on an open so that MPX_Close does not free it underneath.
+class OpenUse {
+ public:
+  explicit OpenUse(MuxOpen* open) : open_(open) { ++open_->users; }
+  ~OpenUse() { --open_->users; }
+  OpenUse(const OpenUse&) = delete;
+  OpenUse& operator=(const OpenUse&) = delete;
+
+ private:
+  MuxOpen* open_;
+};
+
+std::atomic<MuxDevice*> g_device{nullptr};
+
+MuxOpen* openOf(DWORD_PTR context) { return reinterpret_cast<MuxOpen*>(context); }
+
+BOOL fail(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+void readThread(MuxDevice* device) {
+  MPXHead& head = *device->head;
+  while (device->running) {
+    if (!head.multiplexerMode() || head.deviceRemoved()) {
+      device->environment.sleep(100);
+      continue;
+    }
+    if (!head.HDLCRead()) device->environment.sleep(100);
+  }
+}
+
+// Is the modem already framing (the driver was restarted under a running
+// multiplexer) or in command mode? Flags alone do not tell: a modem in command
+// mode echoes them. So "AT\r" always follows, which a framing modem ignores
+// as noise between frames and a command-mode modem answers. A code the
+// caller can query tells a modem that answers neither.
+bool probeModem(MuxDevice& device) {
+  MPXHead& head = *device.head;
+  uint8_t answer[kProbeRead];
+  if (!head.HDLCSendFlags()) {
+    device.traceLog->error("MPX_Init: Error - Failed to send flags to firmware.");
+    return false;
+  }
+  int n = device.line.read(answer);
+  if (n < 0) device.traceLog->error("MPX_Init: read bytes failed (0x%X)", GetLastError());
+  bool flagsSeen = false;
+  for (int i = 0; i < n; ++i) flagsSeen = flagsSeen || answer[i] == kFlag;
+  static constexpr uint8_t kAt[] = {'A', 'T', '\r'};
+  if (device.line.write(kAt) != static_cast<int>(sizeof kAt)) {
+    device.traceLog->error("MPX_Init: Error - Failed to write \"AT\" to firmware!!!!!");
+    return flagsSeen;
+  }
+  n = device.line.read(answer);
+  const auto probe = n > 0 ? classifyProbeAnswer(std::span<const uint8_t>(answer, static_cast<size_t>(n)))
+                           : ProbeAnswer::Silent;
+  switch (probe) {
+    case ProbeAnswer::CommandMode: return false;
+    case ProbeAnswer::Multiplexer: device.traceLog->information("MPX_Init: GotFlag?!"); return true;
+    case ProbeAnswer::Silent:
+      if (flagsSeen) return true;
+      device.traceLog->error("MPX_Init: device is not responding(5)!!");
+      head.criticalErrors().post(CriticalErrorCode::NotResponding);
+      return false;
+    case ProbeAnswer::Unrecognised:
+      if (flagsSeen) return true;
+      break;
+  }
+  device.traceLog->error("MPX_Init: device did not respond OK to AT!!");
+  head.criticalErrors().post(CriticalErrorCode::StartupNoOk);
+  return false;
+}
+
+void stopDevice(MuxDevice* device) {
+  MuxDevice* expected = device;
+  g_device.compare_exchange_strong(expected, nullptr);
+  device->running = false;
+  if (device->head) {
+    device->head->setExiting();
+    // A caller blocked in the critical-error query must leave before the head goes.
+    device->head->criticalErrors().cancel();
+  }
+  if (device->threads) device->threads->stop();
+  if (device->reader.joinable()) device->reader.join();
+  for (HANDLE event : {device->pinOpen, device->pinSuccess, device->pinFailure, device->initialisationComplete})
+    if (event) {
+      SetEvent(event);
+      CloseHandle(event);
+    }
+  delete device;
+}
+
+HANDLE namedEvent(const char16_t* name) { return CreateEventW(nullptr, FALSE, FALSE, name); }
+
+DCB defaultDcb() {
+  DCB dcb{};
+  dcb.DCBlength = sizeof(DCB);
+  dcb.BaudRate = 115200;
+  dcb.fBinary = 1;
+  dcb.ByteSize = 8;
+  return dcb;
+}
+
+}  // namespace
+
+MuxDevice* chanmux::currentMuxDevice() { return g_device; }
+
+extern "C" {
+
+DWORD_PTR MPX_Init(DWORD_PTR) {
+  SerialLine* line = attachedParentLine();
+  if (!line) {
+    SetLastError(ERROR_NOT_READY);
+    return 0;
+  }
+  auto* device = new MuxDevice(*line);
+  device->dcb = defaultDcb();
+  device->timeouts = COMMTIMEOUTS{250, 10, 100, 0, 0};
+  if (const uint32_t mask = readTraceMask()) {
+    device->traceOutput = std::make_unique<TraceFileOutput>();
+    if (device->traceOutput->isOpen()) {
+      device->traceFile = std::make_unique<TraceFile>(
+          *device->traceOutput, mask, TraceFile::Clock{[] { return GetTickCount(); }, [] { return GetCurrentThreadId(); }},
+          GetTickCount());
+      SYSTEMTIME now{};
+      GetLocalTime(&now);
+      device->traceFile->writeHeader(now);
+      device->traceLog = device->traceFile.get();
+    }
+  }
+  device->head = std::make_unique<MPXHead>(*line, device->environment, *device->traceLog);
+  device->pinOpen = namedEvent(u"EV_COM_PORT_OPEN");
+  device->pinSuccess = namedEvent(u"EV_AUTH_SUCCESS");
+  device->pinFailure = namedEvent(u"EV_AUTH_FAILURE");
+  device->initialisationComplete = CreateEventW(nullptr, TRUE, FALSE, u"hdkMuxDriverInitialisationComplete");
+  static const char16_t* const kCounterEvents[] = {u"EV_GSM_TXCOUNT_UPDATE", u"EV_GSM_RXCOUNT_UPDATE",
+                                                   u"EV_GPRS_TXCOUNT_UPDATE", u"EV_GPRS_RXCOUNT_UPDATE"};
+  bool eventsMade = device->head->valid() && device->pinOpen && device->pinSuccess && device->pinFailure &&
+                    device->initialisationComplete;
+  for (size_t i = 0; i < 4 && eventsMade; ++i) {
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, kCounterEvents[i]);
+    if (!event) eventsMade = false;
+    else device->counterSignals[i] = std::make_unique<NamedSignal>(event);
+  }
+  if (!eventsMade) {
+    device->traceLog->error("MPX_Init: Error - Failed to create an event");
+    stopDevice(device);
+    return 0;
+  }
+  device->head->counters().setNotification(TrafficCounters::GsmSent, device->counterSignals[0].get());
+  device->head->counters().setNotification(TrafficCounters::GsmReceived, device->counterSignals[1].get());
+  device->head->counters().setNotification(TrafficCounters::GprsSent, device->counterSignals[2].get());
+  device->head->counters().setNotification(TrafficCounters::GprsReceived, device->counterSignals[3].get());
+  device->writePath =
+      std::make_unique<WritePath>(*device->head, device->environment, device->directory, *device->traceLog);
+
+  device->head->setChannelsEstablished(false);
+  const bool framing = probeModem(*device);
+  device->head->setMultiplexerMode(framing);
+  device->traceLog->information(framing ? "MPX_Init: Already in MUX mode." : "MPX_Init: Not in MUX mode.");
+
+  device->threads = std::make_unique<MultiplexerThreads>(*device->head);
+  device->running = true;
+  if (!device->threads->start()) {
+    device->traceLog->error("MPX_Init: Error - Failed to create control thread");
+    stopDevice(device);
+    return 0;
+  }
+  device->reader = std::thread(readThread, device);
+  g_device = device;
+  device->traceLog->information("-MPX_Init: GSM 07.10 v7.1.0 TE-MS Multiplexor initialized");
+  return reinterpret_cast<DWORD_PTR>(device);
+}
+
+BOOL MPX_Deinit(DWORD_PTR deviceContext) {
+  auto* device = reinterpret_cast<MuxDevice*>(deviceContext);
+  if (!device) return fail(ERROR_INVALID_HANDLE);
+  stopDevice(device);
+  return TRUE;
+}
+
+DWORD_PTR MPX_Open(DWORD_PTR deviceContext, DWORD, DWORD) {
+  auto* device = reinterpret_cast<MuxDevice*>(deviceContext);
+  if (!device) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  auto handle = device->head->openHandle();
+  if (!handle) {
+    device->traceLog->error("MPX_Open: Error - Failed to allocate DLCI");
+    SetLastError(ERROR_OPEN_FAILED);
+    return 0;
+  }
+  auto* open = new MuxOpen();
+  open->device = device;
+  open->handle = std::move(handle);
+  open->dcb = device->dcb;
+  open->timeouts = device->timeouts;
+  open->timeouts.WriteTotalTimeoutMultiplier = 10;
+  open->timeouts.WriteTotalTimeoutConstant = 100;
+  return reinterpret_cast<DWORD_PTR>(open);
+}
+
+BOOL MPX_Close(DWORD_PTR openContext) {
+  MuxOpen* open = openOf(openContext);
+  if (!open) return fail(ERROR_INVALID_HANDLE);
+  MuxDevice* device = open->device;
+  if (!device->head->closeHandle(open->handle)) {
+    device->traceLog->error("MPX_Close: Error - Close of non-open MPX port");
+    return fail(ERROR_INVALID_HANDLE);
+  }
+  // Release every call still waiting on this handle before it goes.
+  open->closing = true;
+  open->maskChanged = true;
+  open->waitMask = 0;
+  open->handle->commSignal().set();
+  open->handle->readSignal().set();
+  for (int i = 0; i < kCloseWaits && open->users > 0; ++i) device->environment.sleep(kCloseWaitStepMs);
+  if (open->users > 0) {
+    // A call is still inside: leaking the record is safer than freeing it under the caller.
+    device->traceLog->error("MPX_Close: Error - handle still in use, not freed");
+    return TRUE;
+  }
+  delete open;
+  return TRUE;
+}
+
+DWORD MPX_Read(DWORD_PTR openContext, LPVOID buffer, DWORD count) {
+  MuxOpen* open = openOf(openContext);
+  if (!open || open->closing || open->device->head->deviceRemoved()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return static_cast<DWORD>(-1);
+  }
+  OpenUse use(open);
+  MuxDevice& device = *open->device;
+  auto* out = static_cast<uint8_t*>(buffer);
+  if (device.head->multiplexerMode())
+    return static_cast<DWORD>(device.head->read(*open->handle, std::span<uint8_t>(out, count)));
+  const int n = device.line.read(std::span<uint8_t>(out, count));
+  if (n < 0) device.traceLog->error("MPX_Read: COM read failed");
+  return static_cast<DWORD>(n);
+}
+
+DWORD MPX_Write(DWORD_PTR openContext, LPCVOID buffer, DWORD count) {
+  MuxOpen* open = openOf(openContext);
+  if (!open || open->closing || open->device->head->deviceRemoved()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return static_cast<DWORD>(-1);
+  }
+  OpenUse use(open);
+  const int n =
+      open->device->writePath->write(*open->handle, std::span<const uint8_t>(static_cast<const uint8_t*>(buffer), count));
+  return static_cast<DWORD>(n);
+}
+
+DWORD MPX_Seek(DWORD_PTR, LONG, DWORD) { return static_cast<DWORD>(-1); }
+void MPX_PowerUp(DWORD_PTR) {}
+void MPX_PowerDown(DWORD_PTR) {}
+
+}  // extern "C"

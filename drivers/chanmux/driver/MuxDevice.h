@@ -1,0 +1,66 @@
+// MPX1: as a stream device: the multiplexer head with its threads, and one
+// record per open handle. The entries MPX_Init ... MPX_IOControl are in
+// MpxEntries.cpp.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "KernelMuxEnvironment.h"
+#include "MPXHead.h"
+#include "MultiplexerThreads.h"
+#include "PlatformDialUpDirectory.h"
+#include "TraceFileOutput.h"
+#include "TraceLog.h"
+#include "WritePath.h"
+#include "win32/serial.h"
+
+namespace chanmux {
+
+struct MuxDevice {
+  explicit MuxDevice(SerialLine& parent) : line(parent) {}
+
+  SerialLine& line;
+  KernelMuxEnvironment environment;
+  // The trace: the file when the "LogMUX" mask asks for one, else silence.
+  SilentTraceLog silent;
+  std::unique_ptr<TraceFileOutput> traceOutput;
+  std::unique_ptr<TraceFile> traceFile;
+  TraceLog* traceLog = &silent;
+  PlatformDialUpDirectory directory;
+  std::unique_ptr<MPXHead> head;
+  std::unique_ptr<WritePath> writePath;
+  std::unique_ptr<MultiplexerThreads> threads;
+  std::thread reader;
+  std::atomic<bool> running{false};
+  std::atomic<bool> unmated{false};
+  DCB dcb{};
+  COMMTIMEOUTS timeouts{};
+  // The PIN gate and the traffic notifications, named for other processes.
+  HANDLE pinOpen = nullptr;
+  HANDLE pinSuccess = nullptr;
+  HANDLE pinFailure = nullptr;
+  HANDLE initialisationComplete = nullptr;  // manual, set by COM_Init
+  std::unique_ptr<MuxSignal> counterSignals[4];
+};
+
+struct MuxOpen {
+  MuxDevice* device = nullptr;
+  std::shared_ptr<MPXOpenHead> handle;
+  std::atomic<uint32_t> waitMask{0};
+  std::atomic<bool> maskChanged{false};
+  std::atomic<bool> closing{false};
+  std::atomic<int> users{0};
+  DCB dcb{};
+  COMMTIMEOUTS timeouts{};
+};
+
+}  // namespace chanmux
+
+namespace chanmux {
+// The one multiplexer of the driver, while MPX1: exists; the ports reach the
+// head through it for what has no control code (the dial-up AT DLCI, the
+// unsolicited channel, the removed and flashing flags).
+MuxDevice* currentMuxDevice();
+}  // namespace chanmux

@@ -1,0 +1,475 @@
+#include "PortEntries.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "DriverSettings.h"
+#include "MuxControlCodes.h"
+#include "MuxDevice.h"
+#include "SecretMask.h"
+#include "win32/errors.h"
+#include "win32/files.h"
+#include "win32/kernel.h"
+
+using namespace chanmux;
+
+namespace {
+
+// Last errors of the ports beyond the platform's list.
+constexpr DWORD kAccessTaken = 12;               // another open holds access
+constexpr DWORD kHdxDeviceRemoved = 0x20000001;  // an HDX transfer while the jacket is away
+constexpr DWORD kAnyAccess = GENERIC_READ | GENERIC_WRITE;
+// How long the COM port waits for a removed device before failing a call.
+constexpr int kRemovalWaits = 10;
+constexpr uint32_t kRemovalWaitStepMs = 400;
+constexpr uint32_t kCloseCarrierWaitMs = 2000;
+constexpr uint32_t kCloseHangUpWaitMs = 3000;
+constexpr int kCarrierTests = 6;
+
+constexpr char16_t kMuxKey[] = u"Drivers\\Chanmux";
+constexpr char16_t kHdx1Key[] = u"Drivers\\VirtCom";
+constexpr char16_t kHdx2Key[] = u"Drivers\\VirtCom2";
+constexpr char16_t kComKey[] = u"Drivers\\VirtCom3";
+
+struct PortOpen;
+
+struct PortHead {
+  bool dialUp = false;
+  HANDLE mpx = INVALID_HANDLE_VALUE;
+  uint32_t deviceArrayIndex = 0;
+  std::mutex mutex;
+  std::vector<PortOpen*> opens;
+  PortOpen* accessOwner = nullptr;
+};
+
+struct PortOpen {
+  PortHead* port = nullptr;
+  DWORD access = 0;
+  std::atomic<int> users{0};
+  std::atomic<bool> invalid{false};
+};
+
+struct Registrations {
+  HANDLE mpx = nullptr;
+  HANDLE hdx1 = nullptr;
+  HANDLE hdx2 = nullptr;
+  void deregister() {
+    for (HANDLE* device : {&hdx2, &hdx1, &mpx})
+      if (*device) {
+        DeregisterDevice(*device);
+        *device = nullptr;
+      }
+  }
+};
+
+Registrations g_registrations;
+std::atomic<bool> g_unsolicitedRecorded{false};
+
+class Use {
+ public:
+  explicit Use(PortOpen* open) : open_(open) { ++open_->users; }
+  ~Use() { --open_->users; }
+  Use(const Use&) = delete;
+  Use& operator=(const Use&) = delete;
+
+ private:
+  PortOpen* open_;
+};
+
+DWORD failCount(DWORD error) {
+  SetLastError(error);
+  return static_cast<DWORD>(-1);
+}
+
+BOOL fail(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+bool deviceRemoved() {
+  MuxDevice* device = currentMuxDevice();
+  return !device || device->head->deviceRemoved();
+}
+
+bool control(HANDLE mpx, DWORD code, const void* in, DWORD inSize, void* out = nullptr, DWORD outSize = 0) {
+  DWORD returned = 0;
+  return DeviceIoControl(mpx, code, const_cast<void*>(in), inSize, out, outSize, &returned, nullptr);
+}
+
+// Opens the port's MPX1: handle and gives it the DLCIs of its key.
+PortHead* initPort(const std::u16string& keyPath, bool dialUp) {
+  auto* port = new PortHead();
+  port->dialUp = dialUp;
+  PortSettingsError error{};
+  const auto settings = readPortSettings(keyPath, &error);
+  if (!settings) {
+    delete port;
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  port->deviceArrayIndex = settings->deviceArrayIndex;
+  port->mpx = CreateFileW(u"MPX1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (port->mpx == INVALID_HANDLE_VALUE) {
+    delete port;
+    return nullptr;
+  }
+  const uint32_t dlcis[3] = {settings->atDlci, settings->gsmDlci, settings->gprsDlci};
+  if (!control(port->mpx, IOCTL_MPX_SET_DLCI, dlcis, sizeof dlcis)) {
+    CloseHandle(port->mpx);
+    delete port;
+    return nullptr;
+  }
+  if (MuxDevice* device = currentMuxDevice()) {
+    if (dialUp) device->head->setDialUpAtDlci(settings->atDlci);
+    else if (!g_unsolicitedRecorded.exchange(true)) device->head->setUnsolicitedDlci(settings->atDlci);
+  }
+  return port;
+}
+
+void freePort(PortHead* port) {
+  for (PortOpen* open : port->opens) delete open;
+  if (port->mpx != INVALID_HANDLE_VALUE) CloseHandle(port->mpx);
+  delete port;
+}
+
+PortOpen* openPort(PortHead* port, DWORD access) {
+  std::lock_guard lock(port->mutex);
+  if ((access & kAnyAccess) && port->accessOwner) {
+    SetLastError(kAccessTaken);
+    return nullptr;
+  }
+  auto* open = new PortOpen();
+  open->port = port;
+  open->access = access;
+  if (access & kAnyAccess) port->accessOwner = open;
+  port->opens.push_back(open);
+  return open;
+}
+
+// Unlinks and frees the open once no call runs on it any more.
+BOOL closePort(PortOpen* open) {
+  PortHead* port = open->port;
+  {
+    std::lock_guard lock(port->mutex);
+    auto it = std::find(port->opens.begin(), port->opens.end(), open);
+    if (it == port->opens.end()) return fail(ERROR_INVALID_HANDLE);
+    if (port->accessOwner == open) {
+      // Releases a wait on the handle that this open may have running.
+      const DWORD noEvents = 0;
+      control(port->mpx, IOCTL_SERIAL_SET_WAIT_MASK, &noEvents, sizeof noEvents);
+      port->accessOwner = nullptr;
+    }
+    port->opens.erase(it);
+  }
+  for (int i = 0; i < 50 && open->users > 0; ++i) Sleep(40);
+  if (open->users == 0) delete open;
+  return TRUE;
+}
+
+void purgeReceive(HANDLE mpx) {
+  const DWORD flags = PURGE_RXCLEAR;
+  control(mpx, IOCTL_SERIAL_PURGE, &flags, sizeof flags);
+}
+
+// The dial-up port's check around each call: a device that went away and
+// did not come back from a suspend makes the open unusable until reopened.
+bool comPortValid(PortOpen* open) {
+  MuxDevice* device = currentMuxDevice();
+  if (device && device->head->deviceRemoved()) {
+    if (open->invalid) return false;
+    for (int i = 0; i < kRemovalWaits && device->head->deviceRemoved() && !device->unmated; ++i)
+      Sleep(kRemovalWaitStepMs);
+    if (device->head->deviceRemoved()) open->invalid = true;
+  }
+  if (!device || open->invalid || !device->head->channelsEstablished()) {
+    open->invalid = true;
+    return false;
+  }
+  return true;
+}
+
+bool isInDataMode(HANDLE mpx) {
+  for (int i = 0; i < kCarrierTests; ++i) {
+    DWORD status = 0;
+    if (GetCommModemStatus(mpx, &status)) return (status & MS_RLSD_ON) != 0;
+    Sleep(500);
+  }
+  return false;
+}
+
+// The dial-up stack closes the port without hanging up: end a data call so
+// the next dial finds the modem in command mode.
+void hangUp(HANDLE mpx) {
+  MuxDevice* device = currentMuxDevice();
+  const uint8_t atChannel = 0;
+  control(mpx, IOCTL_COM_CHANNEL_SELECT, &atChannel, 1);
+  bool carrier = false;
+  if (isInDataMode(mpx)) {
+    Sleep(kCloseCarrierWaitMs);
+    EscapeCommFunction(mpx, CLRDTR);
+    carrier = true;
+    for (int i = 0; i < kCarrierTests && carrier; ++i) {
+      Sleep(100);
+      carrier = isInDataMode(mpx);
+    }
+  }
+  if (!carrier && device && !device->head->gprsActive()) {
+    Sleep(kCloseHangUpWaitMs);
+    const char16_t ath[] = u"ATH\r";
+    uint8_t result = 0;
+    control(mpx, IOCTL_COM_EXECUTE_AT, ath, sizeof ath, &result, 1);
+  }
+  if (device) device->head->setGprsActive(false);
+}
+
+DWORD transfer(PortOpen* open, bool writing, void* buffer, DWORD count) {
+  DWORD done = 0;
+  const BOOL ok = writing ? WriteFile(open->port->mpx, buffer, count, &done, nullptr)
+                          : ReadFile(open->port->mpx, buffer, count, &done, nullptr);
+  return ok ? done : failCount(writing ? kAccessTaken : ERROR_GEN_FAILURE);
+}
+
+bool waitOrStatusCode(DWORD code) {
+  switch (code) {
+    case IOCTL_SERIAL_GET_WAIT_MASK:
+    case IOCTL_SERIAL_SET_WAIT_MASK:
+    case IOCTL_SERIAL_WAIT_ON_MASK:
+    case IOCTL_SERIAL_GET_MODEMSTATUS:
+    case IOCTL_SERIAL_GET_PROPERTIES:
+    case IOCTL_SERIAL_GET_TIMEOUTS: return true;
+    default: return false;
+  }
+}
+
+BOOL passControl(PortOpen* open, DWORD code, PBYTE in, DWORD inSize, PBYTE out, DWORD outSize, PDWORD actualOut) {
+  if (!waitOrStatusCode(code) && !(open->access & GENERIC_WRITE)) return fail(kAccessTaken);
+  DWORD returned = 0;
+  const BOOL ok = DeviceIoControl(open->port->mpx, code, in, inSize, out, outSize, &returned, nullptr);
+  if (actualOut) *actualOut = returned;
+  return ok;
+}
+
+bool hdxServedWhileRemoved(DWORD code) {
+  switch (code) {
+    case IOCTL_SERIAL_SET_WAIT_MASK:
+    case IOCTL_SERIAL_WAIT_ON_MASK:
+    case IOCTL_COM_CANCEL_CRITICAL_ERROR_QUERY:
+    case IOCTL_COM_CRITICAL_ERROR_QUERY:
+    case IOCTL_MPX_DEVICES_UNMATED: return true;
+    default: return false;
+  }
+}
+
+PortOpen* openOf(DWORD_PTR context) { return reinterpret_cast<PortOpen*>(context); }
+
+// RadioCore's traffic on the HDX ports, for the trace's data zone: PINs, PUKs
+// and passwords never reach the file.
+void traceHdxData(PortOpen* open, const char* call, const void* buffer, DWORD count, DWORD result) {
+  MuxDevice* device = currentMuxDevice();
+  if (!device || !device->traceFile || !(device->traceFile->mask() & kTraceHdxData)) return;
+  char line[96];
+  std::snprintf(line, sizeof line, "+%s(0x%lX,0x%lX,%lu)", call, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(open)),
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(buffer)), static_cast<unsigned long>(count));
+  device->traceFile->writeLine(line);
+  if (result != static_cast<DWORD>(-1) && result > 0)
+    device->traceFile->raw(maskSecrets(std::span<const uint8_t>(static_cast<const uint8_t*>(buffer), result)));
+  std::snprintf(line, sizeof line, "-%s, returning %ld", call, static_cast<long>(static_cast<int32_t>(result)));
+  device->traceFile->writeLine(line);
+}
+
+}  // namespace
+
+extern "C" {
+
+DWORD_PTR COM_Init(DWORD_PTR) {
+  g_registrations.mpx = RegisterDevice(u"MPX", 1, u"chanmux.dll", reinterpret_cast<DWORD_PTR>(kMuxKey));
+  if (!g_registrations.mpx) return 0;
+  g_registrations.hdx1 = RegisterDevice(u"HDX", 1, u"chanmux.dll", reinterpret_cast<DWORD_PTR>(kHdx1Key));
+  if (g_registrations.hdx1)
+    g_registrations.hdx2 = RegisterDevice(u"HDX", 2, u"chanmux.dll", reinterpret_cast<DWORD_PTR>(kHdx2Key));
+  PortHead* port = g_registrations.hdx2 ? initPort(kComKey, true) : nullptr;
+  if (!port) {
+    const DWORD error = GetLastError();
+    g_registrations.deregister();
+    SetLastError(error);
+    return 0;
+  }
+  // The main program and the installer wait for every port to exist.
+  if (MuxDevice* device = currentMuxDevice()) SetEvent(device->initialisationComplete);
+  return reinterpret_cast<DWORD_PTR>(port);
+}
+
+BOOL COM_Deinit(DWORD_PTR deviceContext) {
+  auto* port = reinterpret_cast<PortHead*>(deviceContext);
+  if (!port) return fail(ERROR_INVALID_HANDLE);
+  freePort(port);
+  g_registrations.deregister();
+  g_unsolicitedRecorded = false;
+  return TRUE;
+}
+
+DWORD_PTR COM_Open(DWORD_PTR deviceContext, DWORD access, DWORD) {
+  auto* port = reinterpret_cast<PortHead*>(deviceContext);
+  if (!port) return fail(ERROR_INVALID_HANDLE);
+  if (deviceRemoved()) return fail(ERROR_GEN_FAILURE);
+  {
+    std::lock_guard lock(port->mutex);
+    if ((access & kAnyAccess) && port->accessOwner) return fail(kAccessTaken);
+  }
+  // The PIN gate runs on every open, with or without access.
+  if (!control(port->mpx, IOCTL_MPX_PIN_AUTHORIZATION, nullptr, 0)) return fail(ERROR_ACCESS_DENIED);
+  PortOpen* open = openPort(port, access);
+  if (!open) return 0;
+  if (deviceRemoved()) {
+    closePort(open);
+    return fail(ERROR_GEN_FAILURE);
+  }
+  return reinterpret_cast<DWORD_PTR>(open);
+}
+
+BOOL COM_Close(DWORD_PTR openContext) {
+  PortOpen* open = openOf(openContext);
+  if (!open) return fail(ERROR_INVALID_HANDLE);
+  PortHead* port = open->port;
+  purgeReceive(port->mpx);
+  bool owner;
+  {
+    std::lock_guard lock(port->mutex);
+    owner = port->accessOwner == open;
+  }
+  if (owner) hangUp(port->mpx);
+  return closePort(open);
+}
+
+DWORD COM_Read(DWORD_PTR openContext, LPVOID buffer, DWORD count) {
+  PortOpen* open = openOf(openContext);
+  if (!open) return failCount(ERROR_INVALID_HANDLE);
+  if (!(open->access & GENERIC_READ)) return failCount(kAccessTaken);
+  Use use(open);
+  MuxDevice* device = currentMuxDevice();
+  const bool checked = !device || !device->head->flashing();
+  if (checked && !comPortValid(open)) return failCount(ERROR_GEN_FAILURE);
+  const DWORD n = transfer(open, false, buffer, count);
+  if (checked && !comPortValid(open)) return failCount(ERROR_GEN_FAILURE);
+  return n;
+}
+
+DWORD COM_Write(DWORD_PTR openContext, LPCVOID buffer, DWORD count) {
+  PortOpen* open = openOf(openContext);
+  if (!open) return failCount(ERROR_INVALID_HANDLE);
+  if (!(open->access & GENERIC_WRITE)) return failCount(kAccessTaken);
+  Use use(open);
+  MuxDevice* device = currentMuxDevice();
+  const bool checked = !device || !device->head->flashing();
+  if (checked && !comPortValid(open)) return failCount(ERROR_GEN_FAILURE);
+  const DWORD n = transfer(open, true, const_cast<void*>(buffer), count);
+  if (checked && !comPortValid(open)) return failCount(ERROR_GEN_FAILURE);
+  return n;
+}
+
+DWORD COM_Seek(DWORD_PTR, LONG, DWORD) { return static_cast<DWORD>(-1); }
+void COM_PowerUp(DWORD_PTR) {}
+void COM_PowerDown(DWORD_PTR) {}
+
+BOOL COM_IOControl(DWORD_PTR openContext, DWORD code, PBYTE in, DWORD inSize, PBYTE out, DWORD outSize,
+                   PDWORD actualOut) {
+  PortOpen* open = openOf(openContext);
+  if (!open) return fail(ERROR_INVALID_HANDLE);
+  Use use(open);
+  if (code == IOCTL_PSL_NOTIFY) return TRUE;  // a process ends; its handle's close follows
+  MuxDevice* device = currentMuxDevice();
+  const bool checked = !device || !device->head->flashing();
+  if (checked && !comPortValid(open)) return fail(ERROR_GEN_FAILURE);
+  if (deviceRemoved()) {
+    if (code == IOCTL_SERIAL_WAIT_ON_MASK) {
+      if (!out || outSize < sizeof(DWORD)) return fail(ERROR_INVALID_PARAMETER);
+      std::memset(out, 0, sizeof(DWORD));
+      if (actualOut) *actualOut = sizeof(DWORD);
+      return TRUE;
+    }
+    if (code != IOCTL_SERIAL_SET_WAIT_MASK) return fail(ERROR_GEN_FAILURE);
+  }
+  if (!passControl(open, code, in, inSize, out, outSize, actualOut)) return FALSE;
+  if (checked && !comPortValid(open)) return fail(ERROR_GEN_FAILURE);
+  return TRUE;
+}
+
+DWORD_PTR HDX_Init(DWORD_PTR context) {
+  if (!context) return fail(ERROR_INVALID_PARAMETER);
+  PortHead* port = initPort(reinterpret_cast<const char16_t*>(context), false);
+  return reinterpret_cast<DWORD_PTR>(port);
+}
+
+BOOL HDX_Deinit(DWORD_PTR deviceContext) {
+  auto* port = reinterpret_cast<PortHead*>(deviceContext);
+  if (!port) return fail(ERROR_INVALID_HANDLE);
+  freePort(port);
+  return TRUE;
+}
+
+DWORD_PTR HDX_Open(DWORD_PTR deviceContext, DWORD access, DWORD) {
+  auto* port = reinterpret_cast<PortHead*>(deviceContext);
+  if (!port) return fail(ERROR_INVALID_HANDLE);
+  if (MuxDevice* device = currentMuxDevice()) device->unmated = false;
+  return reinterpret_cast<DWORD_PTR>(openPort(port, access));
+}
+
+BOOL HDX_Close(DWORD_PTR openContext) {
+  PortOpen* open = openOf(openContext);
+  if (!open) return fail(ERROR_INVALID_HANDLE);
+  purgeReceive(open->port->mpx);
+  return closePort(open);
+}
+
+DWORD HDX_Read(DWORD_PTR openContext, LPVOID buffer, DWORD count) {
+  PortOpen* open = openOf(openContext);
+  if (deviceRemoved()) {
+    SetLastError(kHdxDeviceRemoved);
+    return 0;
+  }
+  if (!open) return failCount(ERROR_INVALID_HANDLE);
+  if (!(open->access & GENERIC_READ)) return failCount(kAccessTaken);
+  Use use(open);
+  const DWORD n = transfer(open, false, buffer, count);
+  traceHdxData(open, "HDX_Read", buffer, count, n);
+  return n;
+}
+
+DWORD HDX_Write(DWORD_PTR openContext, LPCVOID buffer, DWORD count) {
+  PortOpen* open = openOf(openContext);
+  if (deviceRemoved()) {
+    SetLastError(kHdxDeviceRemoved);
+    return 0;
+  }
+  if (!open) return failCount(ERROR_INVALID_HANDLE);
+  if (!(open->access & GENERIC_WRITE)) return failCount(kAccessTaken);
+  Use use(open);
+  const DWORD n = transfer(open, true, const_cast<void*>(buffer), count);
+  traceHdxData(open, "HDX_Write", buffer, n == static_cast<DWORD>(-1) ? 0 : n, n);
+  return n;
+}
+
+DWORD HDX_Seek(DWORD_PTR, LONG, DWORD) { return static_cast<DWORD>(-1); }
+void HDX_PowerUp(DWORD_PTR) {}
+void HDX_PowerDown(DWORD_PTR) {}
+
+BOOL HDX_IOControl(DWORD_PTR openContext, DWORD code, PBYTE in, DWORD inSize, PBYTE out, DWORD outSize,
+                   PDWORD actualOut) {
+  PortOpen* open = openOf(openContext);
+  if (!open) return fail(ERROR_INVALID_HANDLE);
+  if (code == IOCTL_PSL_NOTIFY) return TRUE;
+  if (deviceRemoved() && !hdxServedWhileRemoved(code)) return fail(ERROR_INVALID_HANDLE);
+  Use use(open);
+  if (!passControl(open, code, in, inSize, out, outSize, actualOut)) {
+    SetLastError(ERROR_GEN_FAILURE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // extern "C"

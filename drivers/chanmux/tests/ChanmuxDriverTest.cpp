@@ -1,0 +1,385 @@
+// Chanmux.dll loaded by the device manager hosted in this process, on the
+// modem simulator: ports reached by name as any client reaches them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "DeviceManager.h"
+#include "DeviceServer.h"
+#include "DialUpRecords.h"
+#include "InstallerKeys.h"
+#include "SimulatedModemLine.h"
+#include "TempDevice.h"
+#include "driver/MuxControlCodes.h"
+#include "win32/devices.h"
+#include "win32/errors.h"
+#include "win32/files.h"
+#include "win32/kernel.h"
+#include "win32/modules.h"
+#include "win32/registry.h"
+#include "win32/serial.h"
+
+namespace chanmux {
+namespace {
+
+using AttachLine = void (*)(SerialLine*);
+using namespace std::chrono_literals;
+
+constexpr auto kAnswerWait = 15s;
+
+class ChanmuxDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto windows = device_.path() / "fs" / "Windows";
+    std::filesystem::create_directories(windows);
+    std::filesystem::copy_file(CHANMUX_DLL_PATH, windows / "Chanmux.dll");
+    testing::seedInstallerKeys();
+    HKEY rqm = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn\\RQM", 0, nullptr, 0, 0, nullptr, &rqm, nullptr),
+              ERROR_SUCCESS);
+    setString(rqm, u"Prefix", u"COM");
+    setString(rqm, u"Dll", u"Chanmux.dll");
+    const DWORD index = 5;
+    RegSetValueExW(rqm, u"Index", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof index);
+    RegCloseKey(rqm);
+
+    beforeActivation();
+    hdk::devices::DeviceManager::host();
+    library_ = LoadLibraryW(u"Chanmux.dll");
+    ASSERT_NE(library_, nullptr);
+    attach_ = reinterpret_cast<AttachLine>(GetProcAddress(library_, "ChanmuxAttachParentLine"));
+    ASSERT_NE(attach_, nullptr);
+    attach_(&line_);
+    driver_ = ActivateDevice(u"Drivers\\BuiltIn\\RQM", 0);
+    ASSERT_NE(driver_, nullptr) << GetLastError();
+  }
+
+  void TearDown() override {
+    server_.reset();
+    for (HANDLE port : opened_) CloseHandle(port);
+    if (driver_) DeactivateDevice(driver_);
+    hdk::devices::DeviceManager::shutdownHost();
+    if (attach_) attach_(nullptr);
+    if (library_) FreeLibrary(library_);
+  }
+
+  virtual void beforeActivation() {}
+
+  static void setString(HKEY key, const char16_t* name, const std::u16string& value) {
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
+  }
+
+  HANDLE open(const char16_t* name, DWORD access = GENERIC_READ | GENERIC_WRITE) {
+    HANDLE port = CreateFileW(name, access, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (port != INVALID_HANDLE_VALUE) opened_.push_back(port);
+    return port;
+  }
+
+  static bool control(HANDLE port, DWORD code, const void* in = nullptr, DWORD inSize = 0, void* out = nullptr,
+                      DWORD outSize = 0) {
+    DWORD returned = 0;
+    return DeviceIoControl(port, code, const_cast<void*>(in), inSize, out, outSize, &returned, nullptr);
+  }
+
+  // What RadioCore does first: the modem into 27.010 mode, then every
+  // port's channels opened.
+  void startMultiplexer(HANDLE port) {
+    ASSERT_TRUE(control(port, IOCTL_MPX_MODEM_RESTART));
+    ASSERT_TRUE(control(port, IOCTL_MPX_ENABLE)) << GetLastError();
+  }
+
+  static void writeText(HANDLE port, const std::string& text) {
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(port, text.data(), static_cast<DWORD>(text.size()), &written, nullptr));
+    ASSERT_EQ(written, text.size());
+  }
+
+  // Reads the port until `expected` was seen or the wait ran out.
+  static std::string readUntil(HANDLE port, const std::string& expected) {
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+    while (text.find(expected) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      char buffer[256];
+      DWORD n = 0;
+      if (ReadFile(port, buffer, sizeof buffer, &n, nullptr) && n > 0) text.append(buffer, n);
+      else std::this_thread::sleep_for(20ms);
+    }
+    return text;
+  }
+
+  hdk::testing::TempDevice device_;
+  static hdk::sim::ModemSettings unlockedSim() {
+    hdk::sim::ModemSettings settings;
+    settings.pinEnabled = false;
+    return settings;
+  }
+
+  testing::SimulatedModemLine line_{unlockedSim()};
+  HMODULE library_ = nullptr;
+  AttachLine attach_ = nullptr;
+  HANDLE driver_ = nullptr;
+  std::vector<HANDLE> opened_;
+  std::unique_ptr<hdk::devices::DeviceServer> server_;
+};
+
+TEST_F(ChanmuxDriverTest, StartsEveryPortAndSignalsCompletion) {
+  HANDLE complete = CreateEventW(nullptr, TRUE, FALSE, u"hdkMuxDriverInitialisationComplete");
+  ASSERT_NE(complete, nullptr);
+  EXPECT_EQ(WaitForSingleObject(complete, 0), WAIT_OBJECT_0);
+  CloseHandle(complete);
+  EXPECT_NE(open(u"HDX1:"), INVALID_HANDLE_VALUE);
+  EXPECT_NE(open(u"HDX2:"), INVALID_HANDLE_VALUE);
+  EXPECT_NE(open(u"MPX1:"), INVALID_HANDLE_VALUE);
+}
+
+TEST_F(ChanmuxDriverTest, CommandOnHdx2AndRingOnHdx1ThroughTheMultiplexer) {
+  HANDLE hdx1 = open(u"HDX1:");
+  HANDLE hdx2 = open(u"HDX2:");
+  ASSERT_NE(hdx1, INVALID_HANDLE_VALUE);
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  startMultiplexer(hdx2);
+  for (int dlci : {0, 1, 9, 17, 41, 49})
+    EXPECT_TRUE(line_.withModem([dlci](hdk::sim::Modem& modem) { return modem.isOpen(dlci); })) << dlci;
+
+  writeText(hdx2, "AT\r");
+  EXPECT_NE(readUntil(hdx2, "OK\r\n").find("\r\nOK\r\n"), std::string::npos);
+
+  // An unsolicited result comes on HDX1: while HDX2: runs a command.
+  writeText(hdx2, "AT+CREG?\r");
+  // The call rings once the modem has registered with the network.
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+  while (!line_.withModem([](hdk::sim::Modem& modem) { return modem.incomingCall("+15550177").has_value(); }) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_NE(readUntil(hdx1, "RING").find("RING"), std::string::npos);
+  const std::string answer = readUntil(hdx2, "OK\r\n");
+  EXPECT_NE(answer.find("+CREG:"), std::string::npos);
+  EXPECT_EQ(answer.find("RING"), std::string::npos);
+}
+
+TEST_F(ChanmuxDriverTest, ExecuteAtAndBufferChecksOnTheControlCodes) {
+  HANDLE hdx2 = open(u"HDX2:");
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  startMultiplexer(hdx2);
+  const char16_t command[] = u"AT\r";
+  uint8_t result = 0xFF;
+  ASSERT_TRUE(control(hdx2, IOCTL_COM_EXECUTE_AT, command, sizeof command, &result, 1));
+  EXPECT_EQ(result, 1);  // OK
+
+  uint32_t counts[4] = {1, 1, 1, 1};
+  EXPECT_FALSE(control(hdx2, IOCTL_COM_GET_DATA_COUNTS, nullptr, 0, counts, 12));
+  ASSERT_TRUE(control(hdx2, IOCTL_COM_GET_DATA_COUNTS, nullptr, 0, counts, sizeof counts));
+  EXPECT_EQ(counts[0] + counts[1] + counts[2] + counts[3], 0u);
+
+  const uint8_t badChannel = 3;
+  EXPECT_FALSE(control(hdx2, IOCTL_COM_CHANNEL_SELECT, &badChannel, 1));
+  const uint32_t twoDlcis[2] = {9, 9};
+  EXPECT_FALSE(control(hdx2, IOCTL_MPX_SET_DLCI, twoDlcis, sizeof twoDlcis));
+  EXPECT_FALSE(control(hdx2, muxControlCode(23)));
+}
+
+TEST_F(ChanmuxDriverTest, CommWaitReportsReceivedDataAndRefusesAZeroMask) {
+  HANDLE mpx = open(u"MPX1:");
+  HANDLE hdx2 = open(u"HDX2:");
+  ASSERT_NE(mpx, INVALID_HANDLE_VALUE);
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  startMultiplexer(hdx2);
+
+  DWORD events = 0xFFFF;
+  ASSERT_TRUE(SetCommMask(mpx, 0));
+  EXPECT_FALSE(WaitCommEvent(mpx, &events, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+  ASSERT_TRUE(SetCommMask(hdx2, EV_RXCHAR));
+  writeText(hdx2, "AT\r");
+  events = 0;
+  ASSERT_TRUE(WaitCommEvent(hdx2, &events, nullptr));
+  EXPECT_EQ(events, static_cast<DWORD>(EV_RXCHAR));
+  EXPECT_NE(readUntil(hdx2, "OK\r\n").find("OK"), std::string::npos);
+}
+
+class ChanmuxTracingTest : public ChanmuxDriverTest {
+ protected:
+  void beforeActivation() override {
+    testing::setMachineDword(u"LogMUX", u"Mask", 0x10000009);  // information, errors, HDX data
+  }
+
+  static std::string traceText() {
+    HANDLE file = CreateFileW(u"\\My Documents\\DbgLog.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string text(65536, '\0');
+    DWORD n = 0;
+    ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &n, nullptr);
+    CloseHandle(file);
+    text.resize(n);
+    return text;
+  }
+};
+
+TEST_F(ChanmuxTracingTest, TheLogMuxMaskWritesTheTraceFile) {
+  EXPECT_NE(traceText().find("-MPX_Init: GSM 07.10 v7.1.0 TE-MS Multiplexor initialized"), std::string::npos);
+
+  HANDLE hdx2 = open(u"HDX2:");
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  startMultiplexer(hdx2);
+  writeText(hdx2, "AT+CPIN=\"1234\"\r");
+  readUntil(hdx2, "\r\n");
+  const std::string text = traceText();
+  EXPECT_NE(text.find("AT+CPIN=\"****\"\r"), std::string::npos) << text;
+  EXPECT_EQ(text.find("1234"), std::string::npos);
+}
+
+// RadioCore is another process: the ports are reached through the device
+// manager's socket, and the answers come back across it.
+TEST_F(ChanmuxDriverTest, SecondProcessGetsOkOnHdx2AndRingOnHdx1) {
+  server_ = std::make_unique<hdk::devices::DeviceServer>(hdk::devices::DeviceManager::host());
+  ASSERT_TRUE(server_->start());
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(fds[1], 1);
+    execl(CHANMUX_CLIENT_PATH, CHANMUX_CLIENT_PATH, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  auto readLine = [&] {
+    std::string text;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') text += c;
+    return text;
+  };
+  EXPECT_EQ(readLine(), "OK");
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+  while (!line_.withModem([](hdk::sim::Modem& modem) { return modem.incomingCall("+15550177").has_value(); }) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(readLine(), "RING");
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(fds[0]);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// RadioCore's COM-port monitor answers the gate; without an answer the open fails.
+TEST_F(ChanmuxDriverTest, DialUpPortOpensOnlyThroughThePinGate) {
+  HANDLE gate = CreateEventW(nullptr, FALSE, FALSE, u"EV_COM_PORT_OPEN");
+  HANDLE success = CreateEventW(nullptr, FALSE, FALSE, u"EV_AUTH_SUCCESS");
+  HANDLE failure = CreateEventW(nullptr, FALSE, FALSE, u"EV_AUTH_FAILURE");
+  ASSERT_TRUE(gate && success && failure);
+  std::atomic<bool> grant{false};
+  std::thread monitor([&] {
+    for (int i = 0; i < 2; ++i)
+      if (WaitForSingleObject(gate, 30000) == WAIT_OBJECT_0) SetEvent(grant ? success : failure);
+  });
+  EXPECT_EQ(open(u"COM5:"), INVALID_HANDLE_VALUE);
+  grant = true;
+  EXPECT_NE(open(u"COM5:", 0), INVALID_HANDLE_VALUE);
+  monitor.join();
+  for (HANDLE event : {gate, success, failure}) CloseHandle(event);
+}
+
+}  // namespace
+}  // namespace chanmux
+
+namespace chanmux {
+namespace {
+
+// The dial-up stack's own AT lines go through the COM port's AT channel. An
+// open that was used before the channels were up stays invalid until it is
+// closed; a new open works.
+TEST_F(ChanmuxDriverTest, DialUpPortCarriesCommandsOnItsOwnChannel) {
+  HANDLE gate = CreateEventW(nullptr, FALSE, FALSE, u"EV_COM_PORT_OPEN");
+  HANDLE success = CreateEventW(nullptr, FALSE, FALSE, u"EV_AUTH_SUCCESS");
+  ASSERT_TRUE(gate && success);
+  std::thread monitor([&] {
+    for (int i = 0; i < 2; ++i)
+      if (WaitForSingleObject(gate, 30000) == WAIT_OBJECT_0) SetEvent(success);
+  });
+  HANDLE early = CreateFileW(u"COM5:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(early, INVALID_HANDLE_VALUE);
+  char buffer[16];
+  DWORD n = 0;
+  EXPECT_FALSE(ReadFile(early, buffer, sizeof buffer, &n, nullptr));
+
+  HANDLE hdx2 = open(u"HDX2:");
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  startMultiplexer(hdx2);
+  EXPECT_FALSE(ReadFile(early, buffer, sizeof buffer, &n, nullptr));
+  CloseHandle(early);
+
+  HANDLE com = open(u"COM5:");
+  monitor.join();
+  ASSERT_NE(com, INVALID_HANDLE_VALUE);
+  writeText(com, "AT+CGMI\r");
+  EXPECT_NE(readUntil(com, "OK\r\n").find("Velmor"), std::string::npos);
+  for (HANDLE event : {gate, success}) CloseHandle(event);
+}
+
+// A GPRS dial of the dial-up stack finds its entry through prv.dat and the
+// entry's HDDevCfg on the handheld, and sets the context up with its APN.
+TEST_F(ChanmuxDriverTest, GprsDialSetsTheEntrysContextUp) {
+  const auto record = testing::prvRecord(1, u"Provider");
+  HANDLE prv = CreateFileW(u"\\Windows\\prv.dat", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(prv, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(prv, record.data(), static_cast<DWORD>(record.size()), &written, nullptr));
+  CloseHandle(prv);
+  testing::setDeviceConfig(u"Provider", testing::devCfg(1, u"apn.provider.example"));
+
+  HANDLE gate = CreateEventW(nullptr, FALSE, FALSE, u"EV_COM_PORT_OPEN");
+  HANDLE success = CreateEventW(nullptr, FALSE, FALSE, u"EV_AUTH_SUCCESS");
+  ASSERT_TRUE(gate && success);
+  std::thread monitor([&] {
+    if (WaitForSingleObject(gate, 30000) == WAIT_OBJECT_0) SetEvent(success);
+  });
+  HANDLE hdx2 = open(u"HDX2:");
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  startMultiplexer(hdx2);
+  HANDLE com = open(u"COM5:");
+  monitor.join();
+  ASSERT_NE(com, INVALID_HANDLE_VALUE);
+
+  writeText(com, "ATDGPRS1\r");
+  EXPECT_NE(readUntil(com, "CONNECT").find("CONNECT"), std::string::npos);
+  writeText(hdx2, "AT+CGDCONT?\r");
+  EXPECT_NE(readUntil(hdx2, "OK\r\n").find("apn.provider.example"), std::string::npos);
+  for (HANDLE event : {gate, success}) CloseHandle(event);
+}
+
+// RadioCore's driver thread lives in the critical-error query; a code wakes
+// it, and so does the cancel.
+TEST_F(ChanmuxDriverTest, CriticalErrorQueryWaitsForACodeOrTheCancel) {
+  HANDLE hdx2 = open(u"HDX2:");
+  HANDLE mpx = open(u"MPX1:");
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  ASSERT_NE(mpx, INVALID_HANDLE_VALUE);
+  std::atomic<uint32_t> codes[2] = {0xFF, 0xFF};
+  std::thread driverThread([&] {
+    for (auto& code : codes) {
+      uint32_t value = 0xFF;
+      control(hdx2, IOCTL_COM_CRITICAL_ERROR_QUERY, nullptr, 0, &value, sizeof value);
+      code = value;
+    }
+  });
+  const uint8_t atChannel = 0;
+  ASSERT_TRUE(control(mpx, IOCTL_COM_CHANNEL_SELECT, &atChannel, 1));  // the end of a GPRS session
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+  while (codes[0] == 0xFF && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(control(mpx, IOCTL_COM_CANCEL_CRITICAL_ERROR_QUERY));
+  driverThread.join();
+  EXPECT_EQ(codes[0], 8u);
+  EXPECT_EQ(codes[1], 0u);
+}
+
+}  // namespace
+}  // namespace chanmux
