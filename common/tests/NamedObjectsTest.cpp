@@ -52,6 +52,18 @@ class NamedObjects : public ::testing::Test {
     return text.str();
   }
 
+  // The fixture notes "released" after letting go of its mutex, so the test may
+  // obtain the mutex first: the log is read until it holds `text`, boundedly.
+  static std::string logWith(const std::string& mode, const std::string& text) {
+    auto deadline = std::chrono::steady_clock::now() + 30s;
+    std::string current = log(mode);
+    while (current.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(10ms);
+      current = log(mode);
+    }
+    return current;
+  }
+
   // Runs CloseRunningSoftware on another thread, bounded on the host's time.
   static bool closeWithin(DWORD bits, std::chrono::seconds bound) {
     auto closing = std::async(std::launch::async, [bits] { return CloseRunningSoftware(bits); });
@@ -82,7 +94,7 @@ TEST_F(NamedObjects, MainProgramClosesOnBitOneAndLeavesTheProtector) {
   EXPECT_FALSE(WaitForNamedMutex(kMainProgramMutex, 0));
 
   EXPECT_TRUE(closeWithin(CLOSE_MAIN_PROGRAM, 60s));
-  std::string main = log("main");
+  std::string main = logWith("main", "close 1\nreleased");
   EXPECT_NE(main.find("message " + std::to_string(GetCloseSoftwareMessage())), std::string::npos) << main;
   EXPECT_NE(main.find("close 1\nreleased"), std::string::npos) << main;
   // The program is still running, and its protector is there for others to see.
@@ -92,7 +104,8 @@ TEST_F(NamedObjects, MainProgramClosesOnBitOneAndLeavesTheProtector) {
 TEST_F(NamedObjects, BothBitsWithOnlyTheMainProgramRunning) {
   start({"main"});
   EXPECT_TRUE(closeWithin(CLOSE_MAIN_PROGRAM | CLOSE_APPLET, 60s));
-  EXPECT_NE(log("main").find("close 3\nreleased"), std::string::npos) << log("main");
+  std::string main = logWith("main", "close 3\nreleased");
+  EXPECT_NE(main.find("close 3\nreleased"), std::string::npos) << main;
 }
 
 TEST_F(NamedObjects, AppletClosesItsSheetOnBitTwoOnly) {
@@ -101,7 +114,7 @@ TEST_F(NamedObjects, AppletClosesItsSheetOnBitTwoOnly) {
   EXPECT_FALSE(WaitForNamedMutex(kAppletMutex, 0));
 
   EXPECT_TRUE(closeWithin(CLOSE_APPLET, 60s));
-  std::string applet = log("applet");
+  std::string applet = logWith("applet", "close 1\nclose 2\nreleased");
   EXPECT_NE(applet.find("close 1\nclose 2\nreleased"), std::string::npos) << applet;
   EXPECT_FALSE(exists(kProtectorMutex));  // only the main program makes it
 }
