@@ -86,7 +86,7 @@ void formatFloating(std::u16string& out, const Spec& spec, double value) {
 
 std::u16string formatList(const WCHAR* format, va_list& args, bool floating);
 
-// Reads one integer argument of the spec's size. Win32 long is 32-bit, so %ld
+// Reads one integer argument of the conversion's size. Win32 long is 32-bit, so %ld
 // takes an int-sized argument.
 long long signedArgument(const Spec& spec, va_list& args) {
   switch (spec.size) {
