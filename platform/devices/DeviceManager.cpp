@@ -123,13 +123,23 @@ HANDLE DeviceManager::registerDevice(const std::u16string& prefix, DWORD index, 
   }
   // The name is reserved before Init runs, so that a driver whose Init opens its
   // own device (or registers siblings) finds it.
-  HANDLE handle;
+  HANDLE handle = nullptr;
   {
     std::lock_guard lock(mutex_);
-    handle = reinterpret_cast<HANDLE>(nextHandle_++);
-    driver->registered = true;
-    drivers_.push_back(driver);
-    byHandle_[handle] = driver;
+    // Checked again under the lock: two threads may register one name at once.
+    bool taken = std::any_of(drivers_.begin(), drivers_.end(),
+                             [&](const auto& d) { return hdk::equalsNoCase(d->name, driver->name); });
+    if (!taken) {
+      handle = reinterpret_cast<HANDLE>(nextHandle_++);
+      driver->registered = true;
+      drivers_.push_back(driver);
+      byHandle_[handle] = driver;
+    }
+  }
+  if (!handle) {
+    FreeLibrary(driver->module);
+    SetLastError(ERROR_DEVICE_IN_USE);
+    return nullptr;
   }
   SetLastError(ERROR_SUCCESS);
   driver->deviceContext = driver->init(context);
