@@ -13,35 +13,6 @@ namespace {
 // any text keeps to one line.
 constexpr std::string_view kKinds[] = {"sound", "beep", "stop"};
 
-std::string escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\t') out += "\\t";
-    else if (c == '\n') out += "\\n";
-    else out += c;
-  }
-  return out;
-}
-
-std::optional<std::string> unescape(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      out += text[i];
-      continue;
-    }
-    if (++i == text.size()) return std::nullopt;
-    switch (text[i]) {
-      case '\\': out += '\\'; break;
-      case 't': out += '\t'; break;
-      case 'n': out += '\n'; break;
-      default: return std::nullopt;
-    }
-  }
-  return out;
-}
-
 std::optional<DWORD> number(std::string_view field, int base) {
   DWORD value = 0;
   auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value, base);
@@ -59,7 +30,7 @@ std::string hex(DWORD value) {
 
 std::string formatLogLine(const PlayedSound& sound) {
   return std::string(kKinds[sound.kind]) + '\t' + hex(sound.flags) + '\t' + hex(sound.volume) + '\t' +
-         std::to_string(sound.lengthMs) + '\t' + escape(toUtf8(sound.name));
+         std::to_string(sound.lengthMs) + '\t' + escapeLine(toUtf8(sound.name));
 }
 
 std::optional<PlayedSound> parseLogLine(std::string_view line) {
@@ -81,7 +52,7 @@ std::optional<PlayedSound> parseLogLine(std::string_view line) {
   auto flags = number(fields[1], 16);
   auto volume = number(fields[2], 16);
   auto length = number(fields[3], 10);
-  auto name = unescape(fields[4]);
+  auto name = unescapeLine(fields[4]);
   if (!known || !flags || !volume || !length || !name) return std::nullopt;
   sound.flags = *flags;
   sound.volume = *volume;

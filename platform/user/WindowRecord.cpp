@@ -7,31 +7,12 @@
 namespace hdk::user {
 namespace {
 
-std::string escape(std::u16string_view text) {
-  std::string out;
-  for (char c : toUtf8(text)) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else out += c;
-  }
-  return out;
-}
+std::string escape(std::u16string_view text) { return escapeLine(toUtf8(text)); }
 
 std::optional<std::u16string> unescape(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      out += text[i];
-      continue;
-    }
-    if (++i == text.size()) return std::nullopt;
-    if (text[i] == '\\') out += '\\';
-    else if (text[i] == 'n') out += '\n';
-    else if (text[i] == 'r') out += '\r';
-    else return std::nullopt;
-  }
-  return fromUtf8(out);
+  auto line = unescapeLine(text);
+  if (!line) return std::nullopt;
+  return fromUtf8(*line);
 }
 
 bool number(std::string_view text, uint32_t& value, int base) {

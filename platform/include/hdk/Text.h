@@ -2,6 +2,7 @@
 // layer's one case-folding rule (ASCII plus Latin-1).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,11 @@ int compareNoCase(std::u16string_view first, std::u16string_view second);
 inline bool equalsNoCase(std::u16string_view first, std::u16string_view second) {
   return compareNoCase(first, second) == 0;
 }
+
+// The one-line form of a text in the platform's line-based files (logs, window
+// records): backslash, tab, CR and LF become \\, \t, \r and \n.
+std::string escapeLine(std::string_view text);
+// Empty when the text holds an escape that escapeLine never writes.
+std::optional<std::string> unescapeLine(std::string_view text);
 
 }  // namespace hdk

@@ -103,3 +103,14 @@ TEST(StringHelpers, CopiesStayInsideTheirBuffers) {
 }
 
 }  // namespace
+
+TEST(LineEscape, KeepsAnyTextOnOneLineAndBack) {
+  const std::string text = "a\\b\tc\rd\ne";
+  const std::string line = hdk::escapeLine(text);
+  EXPECT_EQ(line, "a\\\\b\\tc\\rd\\ne");
+  EXPECT_EQ(line.find_first_of("\t\r\n"), std::string::npos);
+  EXPECT_EQ(hdk::unescapeLine(line), text);
+  // Escapes it never writes, and a lone backslash at the end, are refused.
+  EXPECT_FALSE(hdk::unescapeLine("a\\x"));
+  EXPECT_FALSE(hdk::unescapeLine("a\\"));
+}
