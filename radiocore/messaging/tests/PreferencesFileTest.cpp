@@ -233,6 +233,7 @@ TEST_F(PreferencesFile, AnInterruptedSaveLeavesTheOldFileAndIsRetriedByTheNextEd
   const Bytes after = preferencesFile(changed, 2, {{5, Bytes{5}}}).bytes();
 
   bool saved = false;
+  int failures = 0;
   for (int n = 1; !saved && n < 200; ++n) {
     SCOPED_TRACE(n);
     hdk::files::failNth(hdk::files::FaultPoint::Any, n);
@@ -243,6 +244,7 @@ TEST_F(PreferencesFile, AnInterruptedSaveLeavesTheOldFileAndIsRetriedByTheNextEd
     hdk::files::clearFaults();
     saved = result.isOk();
     if (!saved) {
+      ++failures;
       EXPECT_EQ(result.functionCode(), 4130);
       EXPECT_EQ(result.errorCode(), static_cast<DWORD>(ERROR_WRITE_FAULT));
       EXPECT_EQ(readPreferencesFile(), before);
@@ -250,6 +252,7 @@ TEST_F(PreferencesFile, AnInterruptedSaveLeavesTheOldFileAndIsRetriedByTheNextEd
     }
   }
   ASSERT_TRUE(saved);
+  EXPECT_GT(failures, 60);  // every write of the file, its flush and its rename
   EXPECT_EQ(readPreferencesFile(), after);
 
   // The same with a full disk, and then the retry once there is room.
