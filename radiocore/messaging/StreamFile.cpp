@@ -1,5 +1,8 @@
 #include "StreamFile.h"
 
+#include <memory>
+#include <new>
+
 #include "DbLog.h"
 #include "StreamPosSaver.h"
 #include "win32/errors.h"
@@ -131,11 +134,35 @@ DbStatus StreamFile::truncate(uint32_t position) {
   return DbStatus();
 }
 
+DbStatus StreamFile::cutInOneWrite(uint32_t to, uint32_t from, bool& done) {
+  done = false;
+  uint32_t size = 0;
+  DbStatus status = getSize(size);
+  if (status.isError() || from > size) return status;
+  const uint32_t tail = size - from;
+  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[tail > 0 ? tail : 1]);
+  if (!buffer) return status;
+  done = true;
+  status = seek(from);
+  if (status.isOk() && tail > 0) status = read(buffer.get(), tail);
+  if (status.isOk()) status = seek(to);
+  if (status.isOk() && tail > 0) status = write(buffer.get(), tail);
+  if (status.isOk()) status = truncate(to + tail);
+  return status;
+}
+
 DbStatus StreamFile::cut(uint32_t to, uint32_t from) {
   StreamPosSaver guard(*this);
+  // The later bytes move in one write when they fit in memory: a write that
+  // fails then has moved nothing, and no record after the cut is damaged.
+  bool done = false;
+  DbStatus status = cutInOneWrite(to, from, done);
+  if (done || status.isError()) {
+    if (status.isOk()) guard.commit();
+    return status;
+  }
   uint32_t source = from, target = to;
   bool moved = false;
-  DbStatus status;
   for (;;) {
     uint8_t buffer[kCutBlock];
     status = seek(source);

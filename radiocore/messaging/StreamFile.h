@@ -8,7 +8,8 @@ namespace RecordDb {
 
 class StreamFile : public Stream {
  public:
-  // cut moves the later bytes down through a buffer of this size.
+  // Without memory for all the bytes after a cut, cut moves them down
+  // through a buffer of this size.
   static constexpr uint32_t kCutBlock = 512;
 
   StreamFile() = default;
@@ -33,6 +34,8 @@ class StreamFile : public Stream {
 
  private:
   DbStatus moveBack(uint32_t count);
+  // Sets `done` when it could take the whole tail into memory.
+  DbStatus cutInOneWrite(uint32_t to, uint32_t from, bool& done);
 
   HANDLE file_ = INVALID_HANDLE_VALUE;
 };

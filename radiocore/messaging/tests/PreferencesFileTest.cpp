@@ -27,6 +27,7 @@ TEST_F(PreferencesFile, AFreshSystemHasNoBlocksAndSavesEveryFieldAndThirteenEmpt
   for (int id = 0; id < 13; ++id) EXPECT_EQ(Preferences::getSizeOfPreferences(GSM::ServiceId(id)), 0u) << id;
 
   CountingHandler handler;
+  CountingHandler copy(handler);  // a copy is not registered
   Preferences::getMainPreferences()->setRingVolume(70);
   EXPECT_TRUE(Preferences::endEdit().isOk());
 
@@ -34,6 +35,7 @@ TEST_F(PreferencesFile, AFreshSystemHasNoBlocksAndSavesEveryFieldAndThirteenEmpt
   fields.numbers[3] = 70;
   EXPECT_EQ(readPreferencesFile(), preferencesFile(fields).bytes());
   EXPECT_EQ(handler.calls, 1);
+  EXPECT_EQ(copy.calls, 0);
 }
 
 TEST_F(PreferencesFile, ABlockAloneIsSavedWithoutTellingTheHandlers) {

@@ -229,6 +229,32 @@ TEST_F(TableFile, AnAppendInterruptedAtAnyWriteLeavesTheFileAndIndexesAsBefore) 
   EXPECT_EQ(idsInOrder(table, 1), (std::vector<uint32_t>{1, 2}));
 }
 
+TEST_F(TableFile, ADeleteInterruptedAtAnyWriteDamagesNoOtherRecord) {
+  const std::u16string longText(400, u'm');
+  for (int n = 1; n <= 6; ++n) {
+    SCOPED_TRACE(n);
+    writeFile({});
+    Table table;
+    ASSERT_TRUE(table.open(path()).isOk());
+    for (uint32_t id = 1; id <= 4; ++id) ASSERT_TRUE(insertMessage(table, id, longText.c_str()).isOk());
+    ASSERT_TRUE(table.createIndex(1, kIdField, 1).isOk());
+    const ByteList before = readFile();
+
+    hdk::files::failNth(hdk::files::FaultPoint::Write, n);
+    const bool deleted = table.deleteRecord(0).isOk();
+    hdk::files::clearFaults();
+    if (!deleted) {
+      EXPECT_EQ(readFile(), before);
+      EXPECT_EQ(idsInOrder(table, 1), (std::vector<uint32_t>{1, 2, 3, 4}));
+    } else {
+      EXPECT_EQ(readFile(), ByteList(before.begin() + static_cast<long>(before.size() / 4), before.end()));
+      EXPECT_EQ(idsInOrder(table, 1), (std::vector<uint32_t>{2, 3, 4}));
+    }
+    table.close();
+    EXPECT_TRUE(table.open(path()).isOk());
+  }
+}
+
 TEST(Record, MatchingNeedsEveryPatternFieldEqual) {
   Record record;
   const uint8_t block[] = {1};
