@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "DbLog.h"
+#include "LittleEndian.h"
 #include "StreamPosSaver.h"
+#include "StreamWords.h"
 #include "TextCompare.h"
 
 namespace RecordDb {
@@ -20,15 +22,6 @@ uint32_t textLength(const WCHAR* text) {
   uint32_t length = 0;
   while (text[length] != 0) ++length;
   return length;
-}
-
-void put32(uint8_t* out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t get32(const uint8_t* in) {
-  return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16 |
-         static_cast<uint32_t>(in[3]) << 24;
 }
 
 // A value cut short is a damaged stream, not the end of one.
@@ -232,14 +225,12 @@ bool Data::operator<(const Data& other) const { return isComparableWith(other) &
 
 DbStatus Data::read(Stream& stream) {
   StreamPosSaver guard(stream);
-  uint8_t header[8];
-  DbStatus status = readPart(stream, header, 4);
+  uint32_t kind = 0, word = 0;
+  DbStatus status = readWord(stream, kind);
   if (status.isError()) return status;
-  const uint32_t kind = get32(header);
   if (kind > cId) return DbStatus(cDbCorruptStream);
-  status = readPart(stream, header + 4, 4);
+  status = readWord(stream, word);
   if (status.isError()) return status;
-  const uint32_t word = get32(header + 4);
 
   if (kind != cString && kind != cBytes) {
     setWord(kind, word, 4);
@@ -275,24 +266,24 @@ DbStatus Data::read(Stream& stream) {
 DbStatus Data::write(Stream& stream) const {
   StreamPosSaver guard(stream);
   uint8_t header[8];
-  put32(header, kind_);
+  LittleEndian::put32(header, kind_);
   const void* payload = nullptr;
   uint32_t payloadBytes = 0;
   if (kind_ == cString || kind_ == cBytes) {
     if (owned_ == nullptr) {
-      put32(header + 4, kNullLength);
+      LittleEndian::put32(header + 4, kNullLength);
     } else if (kind_ == cBytes) {
-      put32(header + 4, size_);
+      LittleEndian::put32(header + 4, size_);
       payload = owned_;
       payloadBytes = size_;
     } else {
       const uint32_t length = textLength(static_cast<const WCHAR*>(owned_));
-      put32(header + 4, length);
+      LittleEndian::put32(header + 4, length);
       payload = owned_;
       payloadBytes = length * 2;
     }
   } else {
-    put32(header + 4, kind_ == cBool ? (word_ & 0xFF ? 1 : 0) : kind_ == cChar ? (word_ & 0xFFFF) : word_);
+    LittleEndian::put32(header + 4, kind_ == cBool ? (word_ & 0xFF ? 1 : 0) : kind_ == cChar ? (word_ & 0xFFFF) : word_);
   }
   // Header and payload go out in one write.
   uint8_t small[8 + 256];

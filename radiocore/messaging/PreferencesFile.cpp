@@ -2,21 +2,9 @@
 
 #include <new>
 
+#include "LittleEndian.h"
 #include "win32/errors.h"
 #include "win32/files.h"
-
-namespace {
-
-void putLittleEndian(uint8_t* out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t getLittleEndian(const uint8_t* in) {
-  return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16 |
-         static_cast<uint32_t>(in[3]) << 24;
-}
-
-}  // namespace
 
 bool PreferencesFile::openForReading(const WCHAR* path) {
   close();
@@ -76,7 +64,7 @@ bool PreferencesFile::writeBytes(const void* data, uint32_t count) {
 
 bool PreferencesFile::writeNumber(uint32_t value) {
   uint8_t bytes[4];
-  putLittleEndian(bytes, value);
+  LittleEndian::put32(bytes, value);
   return writeBytes(bytes, sizeof bytes);
 }
 
@@ -132,7 +120,7 @@ bool PreferencesFile::skip(uint32_t count) {
 
 uint32_t PreferencesFile::readNumber() {
   uint8_t bytes[4];
-  return readExactly(bytes, sizeof bytes) ? getLittleEndian(bytes) : 0;
+  return readExactly(bytes, sizeof bytes) ? LittleEndian::get32(bytes) : 0;
 }
 
 void PreferencesFile::readText(StringBuffer& text) {

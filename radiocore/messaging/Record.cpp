@@ -1,6 +1,7 @@
 #include "Record.h"
 
 #include "StreamPosSaver.h"
+#include "StreamWords.h"
 
 namespace RecordDb {
 
@@ -72,12 +73,9 @@ DbStatus Record::copyFrom(const Record& other) {
 
 DbStatus Record::read(Stream& stream) {
   StreamPosSaver guard(stream);
-  uint8_t bytes[4];
-  DbStatus status = stream.read(bytes, 4);
-  status.map(cDbEndOfStream, cDbCorruptStream);
+  uint32_t count = 0;
+  DbStatus status = readWord(stream, count);
   if (status.isError()) return status;
-  const uint32_t count = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
   // A count the rest of the stream cannot hold is damage, found before
   // anything is allocated for it.
   if (count > 16 && count > stream.bytesLeft() / kSmallestField) return DbStatus(cDbCorruptStream);
@@ -97,9 +95,7 @@ DbStatus Record::read(Stream& stream) {
 DbStatus Record::write(Stream& stream) const {
   StreamPosSaver guard(stream);
   const uint32_t count = fields_.count();
-  const uint8_t bytes[4] = {static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8),
-                            static_cast<uint8_t>(count >> 16), static_cast<uint8_t>(count >> 24)};
-  DbStatus status = stream.write(bytes, 4);
+  DbStatus status = writeWord(stream, count);
   for (uint32_t i = 0; i < count && status.isOk(); ++i) status = fields_[i].write(stream);
   if (status.isOk()) guard.commit();
   return status;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "LittleEndian.h"
 #include "Preferences.h"
 
 namespace {
@@ -34,9 +35,7 @@ SmsPageStore::SmsPageStore() {
 
 int32_t SmsPageStore::getMessageId(uint32_t record) const {
   if (record >= getCount()) return 0;
-  const uint8_t* id = records_.data() + record * kRecordSize + kMessageIdOffset;
-  return static_cast<int32_t>(static_cast<uint32_t>(id[0]) | static_cast<uint32_t>(id[1]) << 8 |
-                              static_cast<uint32_t>(id[2]) << 16 | static_cast<uint32_t>(id[3]) << 24);
+  return static_cast<int32_t>(LittleEndian::get32(records_.data() + record * kRecordSize + kMessageIdOffset));
 }
 
 void SmsPageStore::removeMessage(int32_t messageId) {

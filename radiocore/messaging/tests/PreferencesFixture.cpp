@@ -5,10 +5,7 @@
 #include "hdk/FileFaults.h"
 #include "win32/files.h"
 
-FileImage& FileImage::number(uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(value >> (8 * i)));
-  return *this;
-}
+FileImage& FileImage::number(uint32_t value) { return raw(words({value})); }
 
 FileImage& FileImage::text(const std::u16string& value) {
   number(static_cast<uint32_t>(value.size()));
@@ -96,27 +93,10 @@ void PreferencesTest::TearDown() {
 
 std::u16string PreferencesTest::preferencesPath() { return GetFilePath(FILE_PREFERENCES); }
 
-Bytes PreferencesTest::readPreferencesFile() {
-  Bytes bytes;
-  HANDLE file = CreateFileW(preferencesPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  uint8_t chunk[4096];
-  DWORD read = 0;
-  while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) bytes.insert(bytes.end(), chunk, chunk + read);
-  CloseHandle(file);
-  return bytes;
-}
+Bytes PreferencesTest::readPreferencesFile() { return readFileBytes(preferencesPath().c_str()); }
 
 void PreferencesTest::writePreferencesFile(const Bytes& bytes) {
-  HANDLE file = CreateFileW(preferencesPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  if (!bytes.empty()) {
-    ASSERT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-  }
-  CloseHandle(file);
+  ASSERT_TRUE(writeFileBytes(preferencesPath().c_str(), bytes));
 }
 
 bool PreferencesTest::preferencesFileExists() {

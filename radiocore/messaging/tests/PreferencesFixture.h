@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "FileBytes.h"
 #include "TempDevice.h"
 #include "win32/types.h"
 
-using Bytes = std::vector<uint8_t>;
+using Bytes = ByteList;
 
 // Little-endian numbers, counted UTF-16 texts and checked blocks.
 class FileImage {

@@ -3,18 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
+#include "FileBytes.h"
 #include "TempDevice.h"
-#include "win32/types.h"
-
-using ByteList = std::vector<uint8_t>;
-
-// Little-endian words and raw bytes, as expected in a file.
-ByteList words(std::initializer_list<uint32_t> values);
-ByteList operator+(ByteList a, const ByteList& b);
 
 class RecordDbTest : public ::testing::Test {
  protected:
@@ -22,8 +12,8 @@ class RecordDbTest : public ::testing::Test {
   void TearDown() override;
 
   static const WCHAR* path() { return u"\\Inbox.dat"; }
-  static ByteList readFile();
-  static void writeFile(const ByteList& bytes);
+  static ByteList readFile() { return readFileBytes(path()); }
+  static void writeFile(const ByteList& bytes) { ASSERT_TRUE(writeFileBytes(path(), bytes)); }
 
   hdk::testing::TempDevice device_;
 };
