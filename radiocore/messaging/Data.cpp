@@ -263,6 +263,20 @@ DbStatus Data::read(Stream& stream) {
   return status;
 }
 
+DbStatus Data::skip(Stream& stream) {
+  uint32_t kind = 0, word = 0, position = 0;
+  DbStatus status = readWord(stream, kind);
+  if (status.isError()) return status;
+  if (kind > cId) return DbStatus(cDbCorruptStream);
+  status = readWord(stream, word);
+  if (status.isError() || (kind != cString && kind != cBytes) || word == kNullLength) return status;
+  const uint64_t bytes = kind == cString ? uint64_t{word} * 2 : word;
+  if (bytes > stream.bytesLeft()) return DbStatus(cDbCorruptStream);
+  status = stream.getPosition(position);
+  if (status.isOk()) status = stream.seek(position + static_cast<uint32_t>(bytes));
+  return status;
+}
+
 DbStatus Data::write(Stream& stream) const {
   StreamPosSaver guard(stream);
   uint8_t header[8];

@@ -84,6 +84,8 @@ class Data : public Streamable {
 
   DbStatus read(Stream& stream) override;
   DbStatus write(Stream& stream) const override;
+  // Moves past a value on the stream, checking it as read does.
+  static DbStatus skip(Stream& stream);
 
  private:
   DbStatus setWord(uint32_t kind, uint32_t word, uint32_t size);

@@ -9,11 +9,17 @@ namespace {
 
 std::atomic<uint32_t> pendingCode{0};
 
+// Every status clears the pending code; it is stored only when set, since a
+// store on each of the many statuses costs far more than the load.
+void clearPending() {
+  if (pendingCode.load(std::memory_order_relaxed) != 0) pendingCode.store(0, std::memory_order_relaxed);
+}
+
 }  // namespace
 
-DbStatus::DbStatus() { pendingCode = 0; }
+DbStatus::DbStatus() { clearPending(); }
 
-DbStatus::DbStatus(uint32_t code) : code_(code == cDbOk ? cDbUnspecified : code) { pendingCode = 0; }
+DbStatus::DbStatus(uint32_t code) : code_(code == cDbOk ? cDbUnspecified : code) { clearPending(); }
 
 void DbStatus::map(uint32_t from, uint32_t to) {
   if (code_ == from) code_ = to;
@@ -21,11 +27,11 @@ void DbStatus::map(uint32_t from, uint32_t to) {
 
 void DbStatus::reset() {
   code_ = cDbOk;
-  pendingCode = 0;
+  clearPending();
 }
 
 uint32_t DbStatus::getCode() const {
-  const uint32_t pendingNow = pendingCode;
+  const uint32_t pendingNow = pendingCode.load(std::memory_order_relaxed);
   return pendingNow != 0 ? pendingNow : code_;
 }
 

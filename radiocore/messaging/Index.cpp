@@ -1,5 +1,9 @@
 #include "Index.h"
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 #include "DbLog.h"
 #include "Table.h"
 
@@ -11,6 +15,7 @@ DbStatus Index::create0(uint32_t id, const uint32_t* keys, const uint8_t* direct
     keys_.clear();
     directions_.clear();
     positions_.clear();
+    keyRecords_.clear();
   }
   lastInsertion_ = -1;
   uint32_t position = 0;
@@ -21,13 +26,47 @@ DbStatus Index::create0(uint32_t id, const uint32_t* keys, const uint8_t* direct
     status = keys_.append(keys[i]);
     if (status.isOk()) status = directions_.append(directions != nullptr ? directions[i] : 1);
   }
-  if (status.isOk()) status = positions_.reserve(table_->getCount());
+  if (status.isError()) return status;
+
+  // The records in file order, then one stable sort: equal records keep the
+  // order in which they were appended, as insertion one by one gives.
+  Array<Record> read;
+  Array<uint32_t> readPositions;
+  status = read.reserve(table_->getCount());
+  if (status.isOk()) status = readPositions.reserve(table_->getCount());
   while (status.isOk()) {
     Record record;
     const uint32_t at = position;
-    status = table_->readRecord(position, record);
-    if (status.isEndOfStream()) return DbStatus();
-    if (status.isOk()) status = insert(record, at);
+    status = table_->readRecordFields(position, record, keys, n);
+    if (status.isEndOfStream()) {
+      status = DbStatus();
+      break;
+    }
+    if (status.isOk()) status = read.append(std::move(record));
+    if (status.isOk()) status = readPositions.append(at);
+  }
+  if (status.isError()) return status;
+
+  std::vector<uint32_t> order;
+  try {
+    order.resize(read.count());
+  } catch (const std::bad_alloc&) {
+    return DbStatus(cDbOutOfMemory);
+  }
+  std::iota(order.begin(), order.end(), 0u);
+  uint32_t failure = cDbOk;
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    int result = 0;
+    const DbStatus compared = compare(read[a], read[b], result);
+    if (compared.isError() && failure == cDbOk) failure = compared.getOwnCode();
+    return result < 0;
+  });
+  if (failure != cDbOk) return DbStatus(failure);
+  status = positions_.reserve(read.count());
+  if (status.isOk()) status = keyRecords_.reserve(read.count());
+  for (uint32_t i = 0; i < order.size() && status.isOk(); ++i) {
+    status = positions_.append(readPositions[order[i]]);
+    if (status.isOk()) status = keyRecords_.append(std::move(read[order[i]]));
   }
   return status;
 }
@@ -45,6 +84,7 @@ void Index::transfer(Index& other) {
   keys_ = std::move(other.keys_);
   directions_ = std::move(other.directions_);
   positions_ = std::move(other.positions_);
+  keyRecords_ = std::move(other.keyRecords_);
   lastInsertion_ = other.lastInsertion_;
   other.lastInsertion_ = -1;
 }
@@ -82,12 +122,8 @@ DbStatus Index::search(const Record& pattern, bool exact, uint32_t& ordinal) {
   bool seen = false;
   while (low < high) {
     const uint32_t mid = low + (high - low) / 2;
-    uint32_t position = positions_[mid];
-    Record record;
-    DbStatus status = table_->readRecord(position, record);
-    if (status.isError()) return status;
     int result = 0;
-    status = compare(pattern, record, result);
+    const DbStatus status = compare(pattern, keyRecords_[mid], result);
     if (status.isError()) return status;
     if (!exact) {
       if (result >= 0) {
@@ -107,16 +143,34 @@ DbStatus Index::search(const Record& pattern, bool exact, uint32_t& ordinal) {
   return DbStatus();
 }
 
+DbStatus Index::keysOf(const Record& record, Record& keys) const {
+  DbStatus status;
+  for (uint32_t k = keys_.count(); k-- > 0 && status.isOk();) {
+    const Field* field = record.find(keys_[k]);
+    if (field != nullptr) status = keys.addField(field->getId(), field->getValue());
+  }
+  return status;
+}
+
 DbStatus Index::insert(const Record& record, uint32_t position) {
+  Record keys;
+  DbStatus status = keysOf(record, keys);
   uint32_t ordinal = 0;
-  DbStatus status = search(record, false, ordinal);
-  if (status.isOk()) status = positions_.insert(ordinal, position);
+  if (status.isOk()) status = search(keys, false, ordinal);
+  if (status.isOk()) status = keyRecords_.insert(ordinal, std::move(keys));
+  if (status.isOk()) {
+    status = positions_.insert(ordinal, position);
+    if (status.isError()) keyRecords_.remove(ordinal);
+  }
   if (status.isOk()) lastInsertion_ = ordinal;
   return status;
 }
 
 void Index::undoLastInsert() {
-  if (lastInsertion_ >= 0) positions_.remove(static_cast<uint32_t>(lastInsertion_));
+  if (lastInsertion_ >= 0) {
+    positions_.remove(static_cast<uint32_t>(lastInsertion_));
+    keyRecords_.remove(static_cast<uint32_t>(lastInsertion_));
+  }
   lastInsertion_ = -1;
 }
 
@@ -139,8 +193,11 @@ DbStatus Index::contains(uint32_t position) const {
 }
 
 DbStatus Index::removeAndShift(uint32_t position, uint32_t length) {
-  DbStatus status = positions_.removeValue(position);
+  uint32_t ordinal = 0;
+  DbStatus status = positions_.indexOf(position, ordinal);
   if (status.isError()) return status;
+  positions_.remove(ordinal);
+  keyRecords_.remove(ordinal);
   for (uint32_t& later : positions_) {
     if (later > position) later -= length;
   }

@@ -1,5 +1,6 @@
 // An order of a table's records by key fields, kept in memory as record
-// positions. Every comparison reads the compared record from the table's file.
+// positions. Beside each position it keeps that record's key fields, so that
+// searching compares in memory instead of reading records back from the file.
 #pragma once
 
 #include <cstdint>
@@ -42,11 +43,15 @@ class Index {
   void transfer(Index& other);
 
  private:
+  DbStatus keysOf(const Record& record, Record& keys) const;
+
   Table* table_;
   uint32_t id_ = 0;
   Array<uint32_t> keys_;
   Array<uint8_t> directions_;
   Array<uint32_t> positions_;
+  // The key fields of the record at the same ordinal of positions_.
+  Array<Record> keyRecords_;
   int64_t lastInsertion_ = -1;
 };
 

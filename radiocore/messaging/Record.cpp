@@ -1,5 +1,7 @@
 #include "Record.h"
 
+#include <algorithm>
+
 #include "StreamPosSaver.h"
 #include "StreamWords.h"
 
@@ -71,7 +73,13 @@ DbStatus Record::copyFrom(const Record& other) {
   return status;
 }
 
-DbStatus Record::read(Stream& stream) {
+DbStatus Record::read(Stream& stream) { return readSome(stream, nullptr, 0, true); }
+
+DbStatus Record::readFields(Stream& stream, const uint32_t* ids, uint32_t n) {
+  return readSome(stream, ids, n, false);
+}
+
+DbStatus Record::readSome(Stream& stream, const uint32_t* ids, uint32_t n, bool all) {
   StreamPosSaver guard(stream);
   uint32_t count = 0;
   DbStatus status = readWord(stream, count);
@@ -80,8 +88,18 @@ DbStatus Record::read(Stream& stream) {
   // anything is allocated for it.
   if (count > 16 && count > stream.bytesLeft() / kSmallestField) return DbStatus(cDbCorruptStream);
   Array<Field> fields;
-  status = fields.reserve(count);
+  status = fields.reserve(all ? count : std::min(count, n));
   for (uint32_t i = 0; i < count && status.isOk(); ++i) {
+    bool wanted = all;
+    if (!all) {
+      uint32_t id = 0, position = 0;
+      status = stream.getPosition(position);
+      if (status.isOk()) status = readWord(stream, id);
+      for (uint32_t k = 0; k < n && !wanted; ++k) wanted = ids[k] == id;
+      if (status.isOk() && !wanted) status = Data::skip(stream);
+      if (status.isOk() && wanted) status = stream.seek(position);
+    }
+    if (status.isError() || !wanted) continue;
     Field field;
     status = field.read(stream);
     if (status.isOk()) status = fields.append(std::move(field));

@@ -37,9 +37,14 @@ class Record : public Streamable {
   const Field& getFieldAt(uint32_t ordinal) const { return fields_[ordinal]; }
 
   DbStatus read(Stream& stream) override;
+  // Reads only the fields with one of the n ids and moves past the others,
+  // checking them as read does; with n = 0 it keeps no field.
+  DbStatus readFields(Stream& stream, const uint32_t* ids, uint32_t n);
   DbStatus write(Stream& stream) const override;
 
  private:
+  DbStatus readSome(Stream& stream, const uint32_t* ids, uint32_t n, bool all);
+
   Array<Field> fields_;
 };
 

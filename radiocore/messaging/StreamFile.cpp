@@ -1,6 +1,7 @@
 #include "StreamFile.h"
 
-#include <memory>
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "DbLog.h"
@@ -15,6 +16,13 @@ namespace {
 DbStatus systemError() {
   const DWORD error = GetLastError();
   return DbStatus(error != 0 ? error : static_cast<uint32_t>(cDbUnspecified));
+}
+
+bool seekFile(HANDLE file, uint32_t position) {
+  LONG high = 0;
+  SetLastError(ERROR_SUCCESS);
+  return SetFilePointer(file, static_cast<LONG>(position), &high, FILE_BEGIN) != INVALID_SET_FILE_POINTER ||
+         GetLastError() == ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -32,6 +40,7 @@ DbStatus StreamFile::close() {
     if (!CloseHandle(file_)) dbLog("Cannot close the file", GetLastError());
     file_ = INVALID_HANDLE_VALUE;
   }
+  position_ = size_ = bufferStart_ = bufferLength_ = 0;
   return DbStatus();
 }
 
@@ -40,77 +49,96 @@ DbStatus StreamFile::open(const WCHAR* path) {
                             OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | FILE_FLAG_RANDOM_ACCESS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return systemError();
+  SetLastError(ERROR_SUCCESS);
+  const DWORD size = GetFileSize(file, nullptr);
+  if (size == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) {
+    const DbStatus status = systemError();
+    CloseHandle(file);
+    return status;
+  }
+  if (!buffer_) {
+    buffer_.reset(new (std::nothrow) uint8_t[kReadBuffer]);
+    if (!buffer_) {
+      CloseHandle(file);
+      return DbStatus(cDbOutOfMemory);
+    }
+  }
   close();
   file_ = file;
+  size_ = size;
   return DbStatus();
 }
 
-DbStatus StreamFile::moveBack(uint32_t count) {
-  if (count == 0) return DbStatus();
-  SetLastError(ERROR_SUCCESS);
-  if (SetFilePointer(file_, -static_cast<LONG>(count), nullptr, FILE_CURRENT) == INVALID_SET_FILE_POINTER &&
-      GetLastError() != ERROR_SUCCESS) {
-    const DbStatus status = systemError();
-    dbLog("Cannot move the pointer.", status.getOwnCode());
-    return status;
+DbStatus StreamFile::fill(uint32_t position) {
+  bufferLength_ = 0;
+  bufferStart_ = position;
+  if (!seekFile(file_, position)) return systemError();
+  DWORD read = 0;
+  if (!ReadFile(file_, buffer_.get(), kReadBuffer, &read, nullptr)) return systemError();
+  bufferLength_ = read;
+  return DbStatus();
+}
+
+DbStatus StreamFile::readAt(uint32_t position, uint8_t* out, uint32_t count, uint32_t& got) {
+  got = 0;
+  if (count >= kReadBuffer) {
+    if (!seekFile(file_, position)) return systemError();
+    DWORD read = 0;
+    if (!ReadFile(file_, out, count, &read, nullptr)) return systemError();
+    got = read;
+    return DbStatus();
   }
+  if (position < bufferStart_ || uint64_t{position} + count > uint64_t{bufferStart_} + bufferLength_) {
+    const DbStatus status = fill(position);
+    if (status.isError()) return status;
+  }
+  const uint32_t offset = position - bufferStart_;
+  if (offset < bufferLength_) got = std::min(count, bufferLength_ - offset);
+  if (got > 0) std::memcpy(out, buffer_.get() + offset, got);
   return DbStatus();
 }
 
 DbStatus StreamFile::read(void* buffer, uint32_t count) {
-  DWORD read = 0;
-  if (!ReadFile(file_, buffer, count, &read, nullptr)) return systemError();
-  if (read < count) {
-    moveBack(read);
-    return DbStatus(cDbEndOfStream);
-  }
-  return DbStatus();
+  uint32_t got = 0;
+  const DbStatus status = readAt(position_, static_cast<uint8_t*>(buffer), count, got);
+  if (status.isError()) return status;
+  // A short read leaves the position where the read began.
+  if (got < count) return DbStatus(cDbEndOfStream);
+  position_ += got;
+  return status;
 }
 
 DbStatus StreamFile::write(const void* buffer, uint32_t count) {
+  bufferLength_ = 0;
+  if (!seekFile(file_, position_)) return systemError();
   DWORD written = 0;
-  if (!WriteFile(file_, buffer, count, &written, nullptr)) return systemError();
+  const BOOL ok = WriteFile(file_, buffer, count, &written, nullptr);
+  const DbStatus failure = ok ? DbStatus() : systemError();
+  // What was written is in the file whatever the outcome.
+  size_ = std::max<uint32_t>(size_, position_ + written);
+  if (!ok) return failure;
   if (written < count) {
     dbLog("Unexpected state (StreamFile::write).");
-    moveBack(written);
     return DbStatus(cDbEndOfStream);
   }
+  position_ += written;
   return DbStatus();
 }
 
 DbStatus StreamFile::seek(uint32_t position) {
-  // Positions are 32-bit unsigned: the high half keeps one above 2 GB from
-  // reading as a move back.
-  LONG high = 0;
-  SetLastError(ERROR_SUCCESS);
-  if (SetFilePointer(file_, static_cast<LONG>(position), &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
-      GetLastError() != ERROR_SUCCESS) {
-    return systemError();
-  }
+  position_ = position;
   return DbStatus();
 }
 
-DbStatus StreamFile::seekToEnd() {
-  SetLastError(ERROR_SUCCESS);
-  if (SetFilePointer(file_, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS) {
-    return systemError();
-  }
-  return DbStatus();
-}
+DbStatus StreamFile::seekToEnd() { return seek(size_); }
 
 DbStatus StreamFile::getPosition(uint32_t& position) {
-  SetLastError(ERROR_SUCCESS);
-  const DWORD now = SetFilePointer(file_, 0, nullptr, FILE_CURRENT);
-  if (now == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS) return systemError();
-  position = now;
+  position = position_;
   return DbStatus();
 }
 
 DbStatus StreamFile::getSize(uint32_t& size) {
-  SetLastError(ERROR_SUCCESS);
-  const DWORD now = GetFileSize(file_, nullptr);
-  if (now == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return systemError();
-  size = now;
+  size = size_;
   return DbStatus();
 }
 
@@ -120,30 +148,26 @@ DbStatus StreamFile::getBeginPosition(uint32_t& position) {
 }
 
 DbStatus StreamFile::isEof(bool& eof) {
-  uint32_t position = 0, size = 0;
-  DbStatus status = getPosition(position);
-  if (status.isOk()) status = getSize(size);
-  if (status.isOk()) eof = position >= size;
-  return status;
+  eof = position_ >= size_;
+  return DbStatus();
 }
 
 DbStatus StreamFile::truncate(uint32_t position) {
-  DbStatus status = seek(position);
-  if (status.isError()) return status;
-  if (!SetEndOfFile(file_)) return systemError();
+  bufferLength_ = 0;
+  position_ = position;
+  if (!seekFile(file_, position) || !SetEndOfFile(file_)) return systemError();
+  size_ = position;
   return DbStatus();
 }
 
 DbStatus StreamFile::cutInOneWrite(uint32_t to, uint32_t from, bool& done) {
   done = false;
-  uint32_t size = 0;
-  DbStatus status = getSize(size);
-  if (status.isError() || from > size) return status;
-  const uint32_t tail = size - from;
+  if (from > size_) return DbStatus();
+  const uint32_t tail = size_ - from;
   std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[tail > 0 ? tail : 1]);
-  if (!buffer) return status;
+  if (!buffer) return DbStatus();
   done = true;
-  status = seek(from);
+  DbStatus status = seek(from);
   if (status.isOk() && tail > 0) status = read(buffer.get(), tail);
   if (status.isOk()) status = seek(to);
   if (status.isOk() && tail > 0) status = write(buffer.get(), tail);
@@ -165,26 +189,18 @@ DbStatus StreamFile::cut(uint32_t to, uint32_t from) {
   bool moved = false;
   for (;;) {
     uint8_t buffer[kCutBlock];
-    status = seek(source);
+    uint32_t read = 0;
+    status = readAt(source, buffer, kCutBlock, read);
     if (status.isError()) break;
-    DWORD read = 0;
-    if (!ReadFile(file_, buffer, kCutBlock, &read, nullptr)) {
-      status = systemError();
-      break;
-    }
     if (read == 0) {
       status = truncate(target);
       break;
     }
     source += read;
-    status = seek(target);
+    position_ = target;
+    status = write(buffer, read);
+    if (status.isEndOfStream()) dbLog("Unexpected state (StremFile::cut).");
     if (status.isError()) break;
-    DWORD written = 0;
-    if (!WriteFile(file_, buffer, read, &written, nullptr)) {
-      status = systemError();
-      break;
-    }
-    if (written < read) dbLog("Unexpected state (StremFile::cut).");
     target += read;
     moved = true;
   }

@@ -26,9 +26,10 @@ DbStatus Table::countRecords() {
   count_ = 0;
   uint32_t position = 0;
   DbStatus status = getBeginPosition(position);
+  // Only the records' bounds and soundness matter here: no field is kept.
   while (status.isOk()) {
     Record record;
-    status = readRecord(position, record);
+    status = readRecordFields(position, record, nullptr, 0);
     if (status.isOk()) ++count_;
   }
   if (status.isEndOfStream()) return DbStatus();
@@ -46,7 +47,13 @@ DbStatus Table::getBeginPosition(uint32_t& position) {
   return stream_->getBeginPosition(position);
 }
 
-DbStatus Table::readRecord(uint32_t& position, Record& record) {
+DbStatus Table::readRecord(uint32_t& position, Record& record) { return readAt(position, record, nullptr, 0, true); }
+
+DbStatus Table::readRecordFields(uint32_t& position, Record& record, const uint32_t* ids, uint32_t n) {
+  return readAt(position, record, ids, n, false);
+}
+
+DbStatus Table::readAt(uint32_t& position, Record& record, const uint32_t* ids, uint32_t n, bool all) {
   if (!stream_) return DbStatus(cDbUnspecified);
   DbStatus status = stream_->seek(position);
   if (status.isError()) return status;
@@ -54,7 +61,7 @@ DbStatus Table::readRecord(uint32_t& position, Record& record) {
   status = stream_->isEof(eof);
   if (status.isError()) return status;
   if (eof) return DbStatus(cDbEndOfStream);
-  status = record.read(*stream_);
+  status = all ? record.read(*stream_) : record.readFields(*stream_, ids, n);
   if (status.isOk()) status = stream_->getPosition(position);
   return status;
 }

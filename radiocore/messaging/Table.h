@@ -34,6 +34,8 @@ class Table {
   // Reads the record at the position and moves the position past it;
   // cDbEndOfStream at or past the end of the file.
   DbStatus readRecord(uint32_t& position, Record& record);
+  // The same keeping only the fields with one of the n ids.
+  DbStatus readRecordFields(uint32_t& position, Record& record, const uint32_t* ids, uint32_t n);
   // A failure leaves the file and every index as they were.
   DbStatus append(const Record& record);
   // The fields land in the file in the reverse of the given order.
@@ -51,6 +53,7 @@ class Table {
 
  private:
   DbStatus countRecords();
+  DbStatus readAt(uint32_t& position, Record& record, const uint32_t* ids, uint32_t n, bool all);
 
   std::unique_ptr<Stream> stream_;
   std::vector<std::unique_ptr<Index>> indexes_;
