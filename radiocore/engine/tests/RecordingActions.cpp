@@ -55,7 +55,11 @@ std::string describe(Event* event) {
 
 void RecordingActions::post(Event* event) {
   record(describe(event));
-  delete event;
+  if (forward) {
+    Event::post(event);
+  } else {
+    delete event;
+  }
 }
 
 bool RecordingActions::storeBroadcastPage(int serialNumber, int channel, int codingScheme, int page, int pages,

@@ -32,6 +32,8 @@ class RecordingActions : public UnsolicitedActions {
     return taken;
   }
 
+  // Posts each event for real after writing it down (else deletes it).
+  bool forward = false;
   int deviceStatus = 0;
   bool guardActive = false;
   bool jacketReplaced = false;
