@@ -1,0 +1,3 @@
+#include "RecipientLookup.h"
+
+bool lookupRecipient(const WCHAR*, RecipientFolder::Contact&) { return false; }
