@@ -100,9 +100,30 @@ DbStatus MessageBox::setStatus(int32_t id, GSM::Message::Status status) {
   // The old record lies before the new one in the file, so it is found first.
   result = remove(id);
   if (result.isError()) {
-    RecordDb::dbLog("Record modification incomplete; Database incomsistent?.", result.text());
+    // Take the changed copy back out, so that the message is not stored twice.
+    uint32_t position = 0;
+    const DbStatus undone = lastPositionOf(id, position).isOk() ? table_.deleteRecord(position) : DbStatus(0);
+    RecordDb::dbLog("Record modification incomplete; Database incomsistent?.",
+                    undone.isOk() ? result.text() : undone.text());
   }
   return result;
+}
+
+DbStatus MessageBox::lastPositionOf(int32_t id, uint32_t& found) {
+  const Record pattern = idPattern(id);
+  uint32_t position = 0;
+  DbStatus status = table_.getBeginPosition(position);
+  DbStatus result(RecordDb::cDbNotFound);
+  while (status.isOk()) {
+    const uint32_t start = position;
+    Record record;
+    status = table_.readRecord(position, record);
+    if (status.isOk() && record.matches(pattern).isOk()) {
+      found = start;
+      result = DbStatus();
+    }
+  }
+  return status.isEndOfStream() ? result : status;
 }
 
 DbStatus MessageBox::getFirst(GSM::Message::Status status, uint32_t& ordinal) {

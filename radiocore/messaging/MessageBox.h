@@ -42,6 +42,8 @@ class MessageBox {
 
  private:
   RecordDb::DbStatus openTable(const WCHAR* path);
+  // The position of the last record in the file with the id.
+  RecordDb::DbStatus lastPositionOf(int32_t id, uint32_t& position);
   // The id after `id` in the range, starting again at the first after the last.
   int32_t following(int32_t id) const;
 
