@@ -1,0 +1,175 @@
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ChildProcess.h"
+#include "DeviceManager.h"
+#include "DeviceServer.h"
+#include "TempDevice.h"
+#include "hdk/HostedJacket.h"
+#include "sim/pccard/CardImages.h"
+#include "win32/registry.h"
+
+using namespace std::chrono_literals;
+using hdk::devices::DeviceManager;
+using hdk::testing::ChildProcess;
+
+namespace {
+
+const std::u16string kJacketKey = u"Drivers\\PCMCIA\\Velmor-eDRO_Halcyon_Deck_for_GSM/GPRS-7C70";
+
+void setText(HKEY key, const WCHAR* name, const std::u16string& text) {
+  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                 DWORD((text.size() + 1) * sizeof(WCHAR)));
+}
+
+std::u16string text(HKEY key, const WCHAR* name) {
+  WCHAR buffer[260] = {};
+  DWORD size = sizeof buffer - sizeof(WCHAR), type = 0;
+  if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS) return {};
+  return buffer;
+}
+
+// The "Drivers\Active" entries as (Name, PnpId).
+std::vector<std::pair<std::u16string, std::u16string>> activeEntries() {
+  std::vector<std::pair<std::u16string, std::u16string>> entries;
+  HKEY active = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Drivers\\Active", 0, KEY_READ, &active) != ERROR_SUCCESS) return entries;
+  for (DWORD i = 0;; ++i) {
+    WCHAR name[64];
+    DWORD length = 64;
+    if (RegEnumKeyExW(active, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    HKEY entry = nullptr;
+    if (RegOpenKeyExW(active, name, 0, KEY_READ, &entry) != ERROR_SUCCESS) continue;
+    entries.emplace_back(text(entry, u"Name"), text(entry, u"PnpId"));
+    RegCloseKey(entry);
+  }
+  RegCloseKey(active);
+  return entries;
+}
+
+class PcCardSerialTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto windows = device_.path() / "fs" / "Windows";
+    std::filesystem::create_directories(windows);
+    std::filesystem::copy_file(PCSERIAL_PATH, windows / "pcserial.dll");
+    std::filesystem::copy_file(HOSTUTIL_PATH, windows / "hostutil.dll");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kJacketKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    setText(key, u"Prefix", u"COM");
+    setText(key, u"Dll", u"pcserial.dll");
+    DWORD index = 5;
+    RegSetValueExW(key, u"Index", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof index);
+    RegCloseKey(key);
+
+    manager_ = &DeviceManager::host();
+    manager_->setPortListener([this](bool arrival, const std::u16string& name) {
+      std::lock_guard lock(mutex_);
+      ports_.emplace_back(arrival, name);
+    });
+    server_ = std::make_unique<hdk::devices::DeviceServer>(*manager_);
+    ASSERT_TRUE(server_->start());
+    jacket_ = std::make_unique<hdk::hw::HostedJacket>(*manager_);
+    ASSERT_TRUE(jacket_->ok());
+  }
+  void TearDown() override {
+    server_.reset();
+    jacket_.reset();
+    DeviceManager::shutdownHost();
+  }
+
+  bool portPresent(bool present) {
+    for (int i = 0; i < 500; ++i) {
+      auto names = manager_->deviceNames();
+      bool found = std::find(names.begin(), names.end(), u"COM5:") != names.end();
+      if (found == present) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+
+  size_t announced() {
+    std::lock_guard lock(mutex_);
+    return ports_.size();
+  }
+
+  std::string talk(const std::string& line, int* exitCode) {
+    auto output = device_.path() / "client.out";
+    auto outcome = ChildProcess::run(CLIENT_PATH, {"COM5:", line}, 60s, output.string());
+    *exitCode = outcome.exited ? outcome.exitCode : -1;
+    std::ifstream in(output);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  hdk::testing::TempDevice device_;
+  DeviceManager* manager_ = nullptr;
+  std::unique_ptr<hdk::devices::DeviceServer> server_;
+  std::unique_ptr<hdk::hw::HostedJacket> jacket_;
+  std::mutex mutex_;
+  std::vector<std::pair<bool, std::u16string>> ports_;
+};
+
+TEST_F(PcCardSerialTest, TheCardsDriverIsLoadedOnInsertionAndAnotherProcessTalksToTheModem) {
+  ASSERT_TRUE(portPresent(true));
+  auto entries = activeEntries();
+  EXPECT_NE(std::find(entries.begin(), entries.end(),
+                      std::pair<std::u16string, std::u16string>{u"COM5:", kJacketKey.substr(15)}),
+            entries.end());
+
+  int exitCode = -1;
+  EXPECT_EQ(talk("AT", &exitCode), "AT\r\r\nOK\r\n");
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(talk("ATE0", &exitCode), "ATE0\r\r\nOK\r\n");
+  EXPECT_EQ(talk("AT", &exitCode), "\r\nOK\r\n");  // the modem kept its setting between the opens
+}
+
+TEST_F(PcCardSerialTest, RemovalUnloadsTheDriverAndInsertionBringsItBack) {
+  ASSERT_TRUE(portPresent(true));
+  for (int i = 0; i < 500 && announced() < 2; ++i) std::this_thread::sleep_for(10ms);
+  auto& socket = jacket_->jacket().socket();
+  socket.remove();
+  ASSERT_TRUE(portPresent(false));
+  EXPECT_TRUE(activeEntries().empty());
+
+  socket.insert(hdk::sim::makeJacketCard(jacket_->jacket().uart(), nullptr));
+  ASSERT_TRUE(portPresent(true));
+  // Announced once the driver is in place, or gone.
+  for (int i = 0; i < 500 && announced() < 4; ++i) std::this_thread::sleep_for(10ms);
+  std::lock_guard lock(mutex_);
+  EXPECT_EQ(ports_, (std::vector<std::pair<bool, std::u16string>>{
+                        {true, u"JKT1:"}, {true, u"COM5:"}, {false, u"COM5:"}, {true, u"COM5:"}}));
+}
+
+TEST_F(PcCardSerialTest, ASuspendKeepsTheDriverAndTheLineWorksAfterTheResume) {
+  ASSERT_TRUE(portPresent(true));
+  manager_->suspend();
+  manager_->resume(hdk::devices::WakeReason::Other);
+  std::this_thread::sleep_for(100ms);  // the probe's events have been handled
+  ASSERT_TRUE(portPresent(true));
+  int exitCode = -1;
+  talk("AT", &exitCode);
+  EXPECT_EQ(exitCode, 0);
+  std::lock_guard lock(mutex_);
+  EXPECT_EQ(ports_.size(), 2u);  // JKT1: and COM5: once
+}
+
+TEST_F(PcCardSerialTest, AForeignCardWithoutAKeyGetsNoDriver) {
+  ASSERT_TRUE(portPresent(true));
+  jacket_->jacket().socket().insert(hdk::sim::makeForeignCard());
+  ASSERT_TRUE(portPresent(false));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(activeEntries().empty());
+}
+
+}  // namespace
