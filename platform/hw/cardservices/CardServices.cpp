@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "CardTuples.h"
-#include "SlotPorts.h"
+#include "hdk/SlotPorts.h"
 #include "hdk/CardServicesHost.h"
 #include "hdk/PortSpace.h"
 #include "sim/pccard/PcCardSocket.h"
