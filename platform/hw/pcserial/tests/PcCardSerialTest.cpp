@@ -16,7 +16,10 @@
 #include "TempDevice.h"
 #include "hdk/HostedJacket.h"
 #include "sim/pccard/CardImages.h"
+#include "win32/errors.h"
+#include "win32/files.h"
 #include "win32/registry.h"
+#include "win32/serial.h"
 
 using namespace std::chrono_literals;
 using hdk::devices::DeviceManager;
@@ -170,6 +173,59 @@ TEST_F(PcCardSerialTest, AForeignCardWithoutAKeyGetsNoDriver) {
   ASSERT_TRUE(portPresent(false));
   std::this_thread::sleep_for(100ms);
   EXPECT_TRUE(activeEntries().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PcCardSerialTest, LineSettingsTheUartCannotTakeAreRefusedAndTheLineKeepsItsOwn) {
+  ASSERT_TRUE(portPresent(true));
+  HANDLE port = CreateFileW(u"COM5:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(port, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CreateFileW(u"COM5:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));  // one owner at a time
+
+  DCB dcb{};
+  ASSERT_TRUE(GetCommState(port, &dcb));
+  EXPECT_EQ(dcb.BaudRate, 115200u);
+  struct Case {
+    const char* what;
+    DWORD baud;
+    BYTE bits, parity, stop;
+  } refused[] = {{"no rate", 0, 8, NOPARITY, ONESTOPBIT},
+                 {"a rate below the slowest divisor", 1, 8, NOPARITY, ONESTOPBIT},
+                 {"nine data bits", 9600, 9, NOPARITY, ONESTOPBIT},
+                 {"unknown parity", 9600, 8, 7, ONESTOPBIT},
+                 {"unknown stop bits", 9600, 8, NOPARITY, 3}};
+  for (const Case& c : refused) {
+    DCB bad = dcb;
+    bad.BaudRate = c.baud;
+    bad.ByteSize = c.bits;
+    bad.Parity = c.parity;
+    bad.StopBits = c.stop;
+    EXPECT_FALSE(SetCommState(port, &bad)) << c.what;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << c.what;
+  }
+  DCB kept{};
+  ASSERT_TRUE(GetCommState(port, &kept));
+  EXPECT_EQ(kept.BaudRate, 115200u);
+
+  COMMTIMEOUTS timeouts{50, 0, 500, 0, 0};
+  ASSERT_TRUE(SetCommTimeouts(port, &timeouts));
+  DWORD n = 0;
+  ASSERT_TRUE(WriteFile(port, "AT\r", 3, &n, nullptr));
+  std::string heard;
+  for (int i = 0; i < 50 && heard.find("OK\r\n") == std::string::npos; ++i) {
+    char buffer[32];
+    ASSERT_TRUE(ReadFile(port, buffer, sizeof buffer, &n, nullptr));
+    heard.append(buffer, n);
+  }
+  EXPECT_EQ(heard, "AT\r\r\nOK\r\n");
+  DWORD status = 0;
+  ASSERT_TRUE(GetCommModemStatus(port, &status));
+  EXPECT_EQ(status & (MS_CTS_ON | MS_DSR_ON), static_cast<DWORD>(MS_CTS_ON | MS_DSR_ON));
+  CloseHandle(port);
 }
 
 }  // namespace
