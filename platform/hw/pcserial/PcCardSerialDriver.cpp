@@ -21,7 +21,14 @@ BOOL COM_Deinit(DWORD_PTR context) {
   return TRUE;
 }
 
-DWORD_PTR COM_Open(DWORD_PTR context, DWORD, DWORD) { return portOf(context)->open() ? context : 0; }
+// A device whose Init has not finished has no context yet.
+DWORD_PTR COM_Open(DWORD_PTR context, DWORD, DWORD) {
+  if (!context) {
+    SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
+    return 0;
+  }
+  return portOf(context)->open() ? context : 0;
+}
 
 BOOL COM_Close(DWORD_PTR openContext) {
   portOf(openContext)->close();

@@ -111,6 +111,7 @@ CARD_CONFIG_INFO uartConfiguration(UINT8 index) {
 struct Receiver {
   static void isr(DWORD_PTR context) {
     auto* self = reinterpret_cast<Receiver*>(context);
+    ++self->calls;
     hdk::hw::AccessGuard guard;
     // IIR bit 0 clear: a source is pending; drain the receiver, read LSR and MSR for the others.
     while (!(READ_PORT_UCHAR(self->base + 2) & 0x01)) {
@@ -121,7 +122,6 @@ struct Receiver {
       READ_PORT_UCHAR(self->base + 6);
       if (guard.faulted()) return;
     }
-    ++self->calls;
   }
   std::string text() {
     std::lock_guard lock(mutex);

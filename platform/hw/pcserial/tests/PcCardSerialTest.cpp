@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -102,9 +103,22 @@ class PcCardSerialTest : public ::testing::Test {
     return false;
   }
 
-  size_t announced() {
-    std::lock_guard lock(mutex_);
-    return ports_.size();
+  // The driver is in place once its port's arrival is announced (its name is
+  // taken while its Init still runs).
+  bool comArrived(size_t times = 1) { return announcedTimes(true, times); }
+  // Gone, with its "Drivers\Active" entry, once its removal is announced.
+  bool comLeft(size_t times = 1) { return announcedTimes(false, times); }
+  bool announcedTimes(bool arrival, size_t times) {
+    for (int i = 0; i < 500; ++i) {
+      {
+        std::lock_guard lock(mutex_);
+        if (size_t(std::count(ports_.begin(), ports_.end(), std::pair<bool, std::u16string>{arrival, u"COM5:"})) >=
+            times)
+          return true;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
   }
 
   std::string talk(const std::string& line, int* exitCode) {
@@ -124,7 +138,7 @@ class PcCardSerialTest : public ::testing::Test {
 };
 
 TEST_F(PcCardSerialTest, TheCardsDriverIsLoadedOnInsertionAndAnotherProcessTalksToTheModem) {
-  ASSERT_TRUE(portPresent(true));
+  ASSERT_TRUE(comArrived());
   auto entries = activeEntries();
   EXPECT_NE(std::find(entries.begin(), entries.end(),
                       std::pair<std::u16string, std::u16string>{u"COM5:", kJacketKey.substr(15)}),
@@ -138,28 +152,26 @@ TEST_F(PcCardSerialTest, TheCardsDriverIsLoadedOnInsertionAndAnotherProcessTalks
 }
 
 TEST_F(PcCardSerialTest, RemovalUnloadsTheDriverAndInsertionBringsItBack) {
-  ASSERT_TRUE(portPresent(true));
-  for (int i = 0; i < 500 && announced() < 2; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(comArrived());
   auto& socket = jacket_->jacket().socket();
   socket.remove();
-  ASSERT_TRUE(portPresent(false));
+  ASSERT_TRUE(comLeft());
+  EXPECT_TRUE(portPresent(false));
   EXPECT_TRUE(activeEntries().empty());
 
   socket.insert(hdk::sim::makeJacketCard(jacket_->jacket().uart(), nullptr));
-  ASSERT_TRUE(portPresent(true));
-  // Announced once the driver is in place, or gone.
-  for (int i = 0; i < 500 && announced() < 4; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(comArrived(2));
   std::lock_guard lock(mutex_);
   EXPECT_EQ(ports_, (std::vector<std::pair<bool, std::u16string>>{
                         {true, u"JKT1:"}, {true, u"COM5:"}, {false, u"COM5:"}, {true, u"COM5:"}}));
 }
 
 TEST_F(PcCardSerialTest, ASuspendKeepsTheDriverAndTheLineWorksAfterTheResume) {
-  ASSERT_TRUE(portPresent(true));
+  ASSERT_TRUE(comArrived());
   manager_->suspend();
   manager_->resume(hdk::devices::WakeReason::Other);
   std::this_thread::sleep_for(100ms);  // the probe's events have been handled
-  ASSERT_TRUE(portPresent(true));
+  ASSERT_TRUE(comArrived());
   int exitCode = -1;
   talk("AT", &exitCode);
   EXPECT_EQ(exitCode, 0);
@@ -168,10 +180,11 @@ TEST_F(PcCardSerialTest, ASuspendKeepsTheDriverAndTheLineWorksAfterTheResume) {
 }
 
 TEST_F(PcCardSerialTest, AForeignCardWithoutAKeyGetsNoDriver) {
-  ASSERT_TRUE(portPresent(true));
+  ASSERT_TRUE(comArrived());
   jacket_->jacket().socket().insert(hdk::sim::makeForeignCard());
-  ASSERT_TRUE(portPresent(false));
-  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(comLeft());
+  std::this_thread::sleep_for(100ms);  // the foreign card's insertion has been handled
+  EXPECT_TRUE(portPresent(false));
   EXPECT_TRUE(activeEntries().empty());
 }
 
@@ -180,7 +193,7 @@ TEST_F(PcCardSerialTest, AForeignCardWithoutAKeyGetsNoDriver) {
 namespace {
 
 TEST_F(PcCardSerialTest, LineSettingsTheUartCannotTakeAreRefusedAndTheLineKeepsItsOwn) {
-  ASSERT_TRUE(portPresent(true));
+  ASSERT_TRUE(comArrived());
   HANDLE port = CreateFileW(u"COM5:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(port, INVALID_HANDLE_VALUE);
   EXPECT_EQ(CreateFileW(u"COM5:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
