@@ -97,12 +97,19 @@ HANDLE CeOpenDatabase(PCEOID oid, LPWSTR name, CEPROPID propid, DWORD flags, HWN
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  if (!store->view(info->oid, propid)) {
+  auto view = store->view(info->oid, propid);
+  if (!view) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
   if (oid != nullptr) *oid = info->oid;
-  return hdk::addHandle(std::make_shared<DatabaseHandle>(store, info->oid, propid, flags, notifyWindow));
+  // A new handle stands on the first record.
+  auto handle = std::make_shared<DatabaseHandle>(store, info->oid, propid, flags, notifyWindow);
+  if (view->size() > 0) {
+    handle->current = view->at(0).oid;
+    handle->seekView = view;
+  }
+  return hdk::addHandle(handle);
 }
 
 CEOID CeSeekDatabase(HANDLE database, DWORD seekType, DWORD value, LPDWORD index) {

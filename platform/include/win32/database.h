@@ -57,9 +57,9 @@ using LPWORD = WORD*;
 
 // Posted to the notification window of every open of the database: wParam the
 // record, lParam the database's object identifier.
-#define DB_CEOID_CREATED 0x0401u
-#define DB_CEOID_RECORD_DELETED 0x0403u
-#define DB_CEOID_CHANGED 0x0406u
+constexpr UINT DB_CEOID_CREATED = 0x0401;
+constexpr UINT DB_CEOID_RECORD_DELETED = 0x0403;
+constexpr UINT DB_CEOID_CHANGED = 0x0406;
 
 // The handheld's own databases, present on every handheld:
 //   "Contacts Database", sorted by file-as name (0x4013001F, its first order),
@@ -69,7 +69,8 @@ using LPWORD = WORD*;
 // missing or empty come after all others, and equal values keep the order in
 // which the records were created.
 
-// Opens a database by name (oid in *oid 0) or by object identifier; `propid`
+// Opens a database by name (oid in *oid 0) or by object identifier, standing
+// on its first record; `propid`
 // chooses the sort order (0: the first). Writes the database's object
 // identifier to *oid. INVALID_HANDLE_VALUE on failure (ERROR_FILE_NOT_FOUND
 // for an unknown database, ERROR_INVALID_PARAMETER for a sort property the
