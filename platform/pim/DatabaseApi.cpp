@@ -38,13 +38,14 @@ std::shared_ptr<DatabaseHandle> handleOf(HANDLE handle) {
   return database;
 }
 
-// The bytes a value takes after the CEPROPVAL array (texts with their zero).
+// The bytes a value takes after the CEPROPVAL array (texts with their zero;
+// a block padded so that a text after it starts on a character boundary).
 size_t valueBytes(const Property& property) {
   switch (property.type()) {
     case CEVT_LPWSTR:
       return property.data.size() + sizeof(WCHAR);
     case CEVT_BLOB:
-      return property.data.size();
+      return (property.data.size() + 1) & ~size_t{1};
     default:
       return 0;
   }
@@ -67,7 +68,7 @@ void fillValue(const Property& property, CEPROPVAL& value, BYTE*& data) {
       value.val.blob.dwCount = static_cast<DWORD>(property.data.size());
       value.val.blob.lpb = data;
       if (!property.data.empty()) std::memcpy(data, property.data.data(), property.data.size());
-      data += property.data.size();
+      data += valueBytes(property);
       break;
     case CEVT_I2:
       value.val.iVal = property.asInteger();

@@ -9,37 +9,34 @@ const IID IID_IPOutlookApp = {0x05058F23, 0x20BE, 0x11D2, {0x8F, 0x18, 0x00, 0x0
 namespace hdk::pim {
 namespace {
 
+// The objects reach the store of the handheld the process belongs to at each
+// call (a test moves the process to a fresh handheld).
 class ItemCollection final : public RefCounted<IPOutlookItemCollection> {
  public:
-  explicit ItemCollection(std::shared_ptr<Store> store) : store_(std::move(store)) {}
   HRESULT get_Count(int* count) override {
     if (count == nullptr) return E_POINTER;
-    auto view = store_->view(Store::kContactsDatabase, 0);
+    auto store = Store::current();
+    auto view = store ? store->view(Store::kContactsDatabase, 0) : nullptr;
     if (!view) return E_FAIL;
     *count = view->size();
     return S_OK;
   }
   HRESULT Add(IContact** contact) override {
     if (contact == nullptr) return E_POINTER;
-    *contact = new ContactItem(store_, 0);
+    auto store = Store::current();
+    if (!store) return E_FAIL;
+    *contact = new ContactItem(store, 0);
     return S_OK;
   }
-
- private:
-  std::shared_ptr<Store> store_;
 };
 
 class ContactsFolder final : public RefCounted<IFolder> {
  public:
-  explicit ContactsFolder(std::shared_ptr<Store> store) : store_(std::move(store)) {}
   HRESULT get_Items(IPOutlookItemCollection** items) override {
     if (items == nullptr) return E_POINTER;
-    *items = new ItemCollection(store_);
+    *items = new ItemCollection();
     return S_OK;
   }
-
- private:
-  std::shared_ptr<Store> store_;
 };
 
 std::u16string valueOf(const PropertyList& properties, CEPROPID id) {
@@ -184,31 +181,32 @@ HRESULT OutlookApp::QueryInterface(const IID& iid, void** object) {
 }
 
 HRESULT OutlookApp::Logon(HWND) {
-  store_ = Store::current();
-  return store_ ? S_OK : E_FAIL;
+  loggedOn_ = Store::current() != nullptr;
+  return loggedOn_ ? S_OK : E_FAIL;
 }
 
 HRESULT OutlookApp::Logoff() {
-  store_.reset();
+  loggedOn_ = false;
   return S_OK;
 }
 
 HRESULT OutlookApp::GetDefaultFolder(int folderKind, IFolder** folder) {
   if (folder == nullptr) return E_POINTER;
   *folder = nullptr;
-  if (!store_) return E_FAIL;
+  if (!loggedOn_) return E_FAIL;
   if (folderKind != olFolderContacts) return E_INVALIDARG;
-  *folder = new ContactsFolder(store_);
+  *folder = new ContactsFolder();
   return S_OK;
 }
 
 HRESULT OutlookApp::GetItemFromOid(CEOID oid, IContact** item) {
   if (item == nullptr) return E_POINTER;
   *item = nullptr;
-  if (!store_) return E_FAIL;
-  auto view = store_->view(Store::kContactsDatabase, 0);
+  auto store = Store::current();
+  if (!loggedOn_ || !store) return E_FAIL;
+  auto view = store->view(Store::kContactsDatabase, 0);
   if (!view || view->positionOf(oid) < 0) return E_INVALIDARG;
-  *item = new ContactItem(store_, oid);
+  *item = new ContactItem(store, oid);
   return S_OK;
 }
 

@@ -114,7 +114,7 @@ class OutlookApp final : public RefCounted<IPOutlookApp> {
   HRESULT GetItemFromOid(CEOID oid, IContact** item) override;
 
  private:
-  std::shared_ptr<Store> store_;
+  bool loggedOn_ = false;
 };
 
 }  // namespace hdk::pim

@@ -1,0 +1,41 @@
+// A started phone book on a fresh handheld in Germany (country code 49,
+// national prefix 0), with contacts saved through the contacts object model.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PhoneBook.h"
+#include "TempDevice.h"
+#include "win32/pimstore.h"
+
+struct NewContact {
+  const char16_t* last = nullptr;
+  const char16_t* first = nullptr;
+  const char16_t* company = nullptr;
+  const char16_t* mobile = nullptr;
+  const char16_t* work = nullptr;
+  const char16_t* categories = nullptr;
+};
+
+class PhoneBookFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Saves contacts through the object model (as the desktop's
+  // synchronisation or the handheld's own contact program would).
+  void save(const NewContact& contact);
+  void start();
+  // Runs this thread's window messages until `done`, for a bounded time.
+  static bool pumpUntil(const std::function<bool()>& done);
+  // Every contact of the folder: its file-as name (format 8).
+  static std::vector<std::u16string> fileAsNames(GSM::Folder* folder);
+
+  hdk::testing::TempDevice device_;
+  IPOutlookApp* app_ = nullptr;
+  IPOutlookItemCollection* items_ = nullptr;
+};
