@@ -89,10 +89,10 @@ void findLetter(benchmark::State& state) {
 }
 BENCHMARK(findLetter)->Unit(benchmark::kMicrosecond);
 
-// The last contact's home number: the whole book is walked.
+// A number no contact has: the whole book is walked.
 void lookupNumber(benchmark::State& state) {
   book();
-  for (auto _ : state) benchmark::DoNotOptimize(GSM::PhoneBook::lookup(u"+49 30 09999"));
+  for (auto _ : state) benchmark::DoNotOptimize(GSM::PhoneBook::lookup(u"+49 40 1"));
 }
 BENCHMARK(lookupNumber)->Unit(benchmark::kMillisecond);
 

@@ -155,6 +155,13 @@ TEST_F(OutlookFolders, TheRootCreatesOutlookContactsAndTheOtherEditsAreRefused) 
   EXPECT_TRUE(added.isOk());
   EXPECT_EQ(added.functionCode(), 4107);
   EXPECT_EQ(root->add(nullptr).errorCode(), 4218u);
+  // A number of no Outlook kind cannot be stored: nothing is created, and
+  // the add says so.
+  ContactImpl odd;
+  odd.setSurname(u"Odd");
+  odd.appendNumber(u"1", static_cast<GSM::PhoneNumber::Id>(13));
+  odd.setDefaultNumber(static_cast<GSM::PhoneNumber::Id>(13));
+  EXPECT_EQ(root->add(&odd).errorCode(), 4218u);
   // The new contact reaches the list through the database's notification.
   ASSERT_TRUE(pumpUntil([&] { return root->size() == 3; }));
   EXPECT_EQ(fileAsNames(root), (Names{u"<No Name>", u"Berg, Anna", u"Smith"}));
