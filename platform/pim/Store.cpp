@@ -143,19 +143,25 @@ std::shared_ptr<Store> Store::open(const std::filesystem::path& path) {
     sqlite3_close(db);
     return nullptr;
   }
-  return std::shared_ptr<Store>(new Store(db, path));
+  ChangeCounter changes;
+  if (!changes.open(std::filesystem::path(path) += ".changes")) {
+    std::fprintf(stderr, "pim: cannot map the change counter beside %s\n", path.c_str());
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return std::shared_ptr<Store>(new Store(db, path, std::move(changes)));
 }
 
-Store::Store(sqlite3* db, std::filesystem::path path) : db_(db), path_(std::move(path)) {}
+Store::Store(sqlite3* db, std::filesystem::path path, ChangeCounter changes)
+    : db_(db), path_(std::move(path)), changes_(std::move(changes)) {}
 
 Store::~Store() { sqlite3_close(db_); }
 
 std::shared_ptr<const std::vector<Record>> Store::snapshot(CEOID database) {
-  // Another process's commit changes the data version; this connection's own
-  // writes empty the cache themselves.
-  Statement version(db_, "PRAGMA data_version");
-  if (version.step() == SQLITE_ROW && version.integer(0) != dataVersion_) {
-    dataVersion_ = version.integer(0);
+  // Every commit of any process moves the handheld's change counter on.
+  const uint64_t changes = changes_.load();
+  if (changes != seenChanges_) {
+    seenChanges_ = changes;
     cache_.clear();
   }
   for (const Cached& cached : cache_) {
@@ -229,6 +235,7 @@ CEOID Store::write(CEOID database, CEOID record, const PropertyList& set, const 
       exec(db_, "ROLLBACK");
       return 0;
     }
+    changes_.bump();
   }
   notify(database, written, record == 0 ? DB_CEOID_CREATED : DB_CEOID_CHANGED);
   return written;
@@ -240,6 +247,7 @@ bool Store::remove(CEOID database, CEOID record) {
     cache_.clear();
     Statement erase(db_, "DELETE FROM records WHERE oid = ? AND db = ?");
     if (erase.bind(1, record).bind(2, database).step() != SQLITE_DONE || sqlite3_changes(db_) == 0) return false;
+    changes_.bump();
   }
   notify(database, record, DB_CEOID_RECORD_DELETED);
   return true;

@@ -1,7 +1,8 @@
 // The handheld's object-store databases, kept in one SQLite file of the
 // handheld ("pim.db") that every process of it opens. Each process reads whole
 // snapshots of a database and sorts them itself; a snapshot is taken again
-// whenever any process has committed a change since.
+// whenever any process has committed a change since (a counter beside the
+// file that every commit moves on).
 #pragma once
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ChangeCounter.h"
 #include "Property.h"
 
 struct sqlite3;
@@ -73,7 +75,7 @@ class Store {
   void unwatch(CEOID database, HWND window);
 
  private:
-  explicit Store(sqlite3* db, std::filesystem::path path);
+  Store(sqlite3* db, std::filesystem::path path, ChangeCounter changes);
   static std::shared_ptr<Store> open(const std::filesystem::path& path);
   std::shared_ptr<const std::vector<Record>> snapshot(CEOID database);
   void notify(CEOID database, CEOID record, UINT message);
@@ -88,7 +90,8 @@ class Store {
   std::mutex mutex_;
   sqlite3* db_;
   std::filesystem::path path_;
-  int64_t dataVersion_ = -1;
+  ChangeCounter changes_;
+  uint64_t seenChanges_ = ~uint64_t{0};
   std::vector<Cached> cache_;
 };
 
