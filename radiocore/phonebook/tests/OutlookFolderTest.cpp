@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "ChildProcess.h"
+#include "ContactCache.h"
 #include "PhoneBookFixture.h"
 #include "PhoneBookImpl.h"
 #include "StatusReportText.h"
@@ -137,6 +138,18 @@ TEST_F(OutlookFolders, CategoryFoldersListTheirMembersAndAnUnknownCategoryIsRefu
 
   ASSERT_TRUE(GSM::PhoneBook::setCurrentFolder(1).isOk());
   EXPECT_EQ(fileAsNames(root).size(), 4u);
+}
+
+TEST_F(OutlookFolders, ACategoryBlockAnswersForTheBitsItHolds) {
+  save({.last = u"Li", .categories = u"c0, c1, c2, c3, c4, c5, c6, c7, c8, c9"});  // a block of 2 bytes
+  save({.last = u"Ng"});
+  start();
+  ContactCache& cache = ContactCache::get();
+  for (int category = 0; category < 10; ++category) EXPECT_TRUE(cache.hasCategory(0, 0, 1000 + category)) << category;
+  for (int folderId : {1010, 1015, 1016, 1100, 999, 1}) EXPECT_FALSE(cache.hasCategory(0, 0, folderId)) << folderId;
+  EXPECT_FALSE(cache.hasCategory(1, 0, 1000));  // no block at all
+  EXPECT_FALSE(cache.hasCategory(2, 0, 1000));  // no such record
+  EXPECT_EQ(cache.findNumber(1, 0, u"+49171"), GSM::PhoneNumber::cNone);  // no numbers
 }
 
 TEST_F(OutlookFolders, TheRootCreatesOutlookContactsAndTheOtherEditsAreRefused) {
