@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "PhoneBookFixture.h"
@@ -31,12 +32,27 @@ bool fileAsOrder(const Expected* a, const Expected* b) {
   return _wcsicmp(a->fileAs.c_str(), b->fileAs.c_str()) < 0;
 }
 
+// The book is saved once, on a handheld the suite's tests share; each test
+// starts the phone book on it afresh.
 class LargeContactBook : public PhoneBookFixture {
  protected:
-  void SetUp() override {
-    PhoneBookFixture::SetUp();
+  static void SetUpTestSuite() {
+    device_ = std::make_unique<hdk::testing::TempDevice>();
+    setGermanLocale();
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+    CLSID clsid;
+    IPOutlookApp* app = nullptr;
+    ASSERT_EQ(CLSIDFromProgID(u"PocketOutlook.Application", &clsid), S_OK);
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IPOutlookApp, reinterpret_cast<void**>(&app)),
+              S_OK);
+    ASSERT_EQ(app->Logon(nullptr), S_OK);
+    IFolder* folder = nullptr;
+    IPOutlookItemCollection* items = nullptr;
+    ASSERT_EQ(app->GetDefaultFolder(olFolderContacts, &folder), S_OK);
+    ASSERT_EQ(folder->get_Items(&items), S_OK);
     const char16_t* surnames[] = {u"Anders", u"Brown", u"Miller", u"smith", u"Zeta", u"Able", u"Nguyen", u"Oakes"};
     const char16_t* givens[] = {u"Anna", u"ben", u"Andy", u"Zoe", u"Mia", u"anne", u"Tom"};
+    expected_.clear();
     for (int i = 0; i < kContacts; ++i) {
       Expected contact;
       std::u16string last = std::u16string(surnames[(i * 7) % 8]) + digits(i);
@@ -63,9 +79,19 @@ class LargeContactBook : public PhoneBookFixture {
           contact.given = first;
           break;
       }
-      save(fields);
+      save(items, fields);
       expected_.push_back(contact);
     }
+    items->Release();
+    folder->Release();
+    app->Release();
+    CoUninitialize();
+  }
+  static void TearDownTestSuite() { device_.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(device_);
+    PhoneBookFixture::SetUp();
     start();
   }
 
@@ -78,7 +104,7 @@ class LargeContactBook : public PhoneBookFixture {
     return text;
   }
 
-  std::vector<std::u16string> expectedSearch(const std::u16string& text, bool workOnly) const {
+  static std::vector<std::u16string> expectedSearch(const std::u16string& text, bool workOnly) {
     std::vector<const Expected*> found;
     for (const Expected& contact : expected_) {
       if (workOnly && !contact.work) continue;
@@ -90,8 +116,12 @@ class LargeContactBook : public PhoneBookFixture {
     return names;
   }
 
-  std::vector<Expected> expected_;
+  static std::unique_ptr<hdk::testing::TempDevice> device_;
+  static std::vector<Expected> expected_;
 };
+
+std::unique_ptr<hdk::testing::TempDevice> LargeContactBook::device_;
+std::vector<Expected> LargeContactBook::expected_;
 
 TEST_F(LargeContactBook, SearchByNameListsEveryMatchInFileAsOrder) {
   GSM::Folder* root = GSM::PhoneBook::getFolder(GSM::PhoneBook::cCurrentFolder);

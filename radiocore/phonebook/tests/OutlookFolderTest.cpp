@@ -16,7 +16,7 @@ using Names = std::vector<std::u16string>;
 
 std::u16string text(const WCHAR* value) { return value != nullptr ? std::u16string(value) : u"<null>"; }
 
-class OutlookFolders : public PhoneBookFixture {};
+class OutlookFolders : public OnFreshHandheld {};
 
 TEST_F(OutlookFolders, NothingIsHandedOutBeforeTheStartAndTheSpecialFoldersAfterIt) {
   EXPECT_EQ(GSM::PhoneBook::getFolder(GSM::PhoneBook::cPickerFolder), nullptr);

@@ -7,7 +7,7 @@
 #include "PhoneBookImpl.h"
 #include "win32/registry.h"
 
-void PhoneBookFixture::SetUp() {
+void PhoneBookFixture::setGermanLocale() {
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\International", 0, nullptr, 0, 0, nullptr, &key,
                             nullptr),
@@ -15,6 +15,10 @@ void PhoneBookFixture::SetUp() {
   const DWORD germany = 0x0407;
   RegSetValueExW(key, u"LCID", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&germany), sizeof germany);
   RegCloseKey(key);
+}
+
+void PhoneBookFixture::SetUp() {
+  setGermanLocale();
 
   ASSERT_TRUE(EventReceiver::get().create().isOk());
   ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
@@ -39,9 +43,9 @@ void PhoneBookFixture::TearDown() {
 
 void PhoneBookFixture::start() { ASSERT_TRUE(PhoneBookImpl::Init(nullptr).isOk()); }
 
-void PhoneBookFixture::save(const NewContact& fields) {
+void PhoneBookFixture::save(IPOutlookItemCollection* items, const NewContact& fields) {
   IContact* contact = nullptr;
-  ASSERT_EQ(items_->Add(&contact), S_OK);
+  ASSERT_EQ(items->Add(&contact), S_OK);
   if (fields.last) contact->put_LastName(fields.last);
   if (fields.first) contact->put_FirstName(fields.first);
   if (fields.company) contact->put_CompanyName(fields.company);

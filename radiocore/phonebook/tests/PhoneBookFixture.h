@@ -1,5 +1,7 @@
-// A started phone book on a fresh handheld in Germany (country code 49,
-// national prefix 0), with contacts saved through the contacts object model.
+// A phone book on a handheld in Germany (country code 49, national prefix 0),
+// with contacts saved through the contacts object model. The handheld is the
+// one the process belongs to when the test starts (a fixture's own fresh one,
+// see OnFreshHandheld).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,14 +30,21 @@ class PhoneBookFixture : public ::testing::Test {
 
   // Saves contacts through the object model (as the desktop's
   // synchronisation or the handheld's own contact program would).
-  void save(const NewContact& contact);
+  void save(const NewContact& contact) { save(items_, contact); }
+  static void save(IPOutlookItemCollection* items, const NewContact& contact);
+  static void setGermanLocale();
   void start();
   // Runs this thread's window messages until `done`, for a bounded time.
   static bool pumpUntil(const std::function<bool()>& done);
   // Every contact of the folder: its file-as name (format 8).
   static std::vector<std::u16string> fileAsNames(GSM::Folder* folder);
 
-  hdk::testing::TempDevice device_;
   IPOutlookApp* app_ = nullptr;
   IPOutlookItemCollection* items_ = nullptr;
+};
+
+// The fixture on a fresh handheld of each test's own.
+class OnFreshHandheld : public PhoneBookFixture {
+ protected:
+  hdk::testing::TempDevice device_;
 };
