@@ -29,10 +29,14 @@ unsigned textIdOf(int status) {
 }  // namespace
 
 StringBuffer formatStatusReportText(int status, const StringBuffer& recipient) {
-  StringBuffer text;
   StringBuffer pattern;
-  if (!pattern.loadString(PhoneBookCodes::kStatusReportTemplate)) return text;
-  for (const WCHAR* c = pattern.getText(); *c != 0; ++c) {
+  if (!pattern.loadString(PhoneBookCodes::kStatusReportTemplate)) return StringBuffer();
+  return expandStatusReportTemplate(pattern.getText(), status, recipient);
+}
+
+StringBuffer expandStatusReportTemplate(const WCHAR* pattern, int status, const StringBuffer& recipient) {
+  StringBuffer text;
+  for (const WCHAR* c = pattern; c != nullptr && *c != 0; ++c) {
     if (*c != u'^') {
       text.appendChar(*c);
       continue;

@@ -5,3 +5,6 @@
 #include "StringBuffer.h"
 
 StringBuffer formatStatusReportText(int status, const StringBuffer& recipient);
+// The same with a template of the caller's: "^0" the recipient, "^1" the
+// status value, "^2" its meaning; "^" and any other character are dropped.
+StringBuffer expandStatusReportTemplate(const WCHAR* pattern, int status, const StringBuffer& recipient);

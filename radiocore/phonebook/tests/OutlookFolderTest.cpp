@@ -226,6 +226,10 @@ TEST_F(OutlookFolders, LookupFindsTheContactForNationalAndInternationalForms) {
             u"Status Report\rRecipient: 0999\rResult: Unknown result code (200)");
   EXPECT_EQ(text(formatStatusReportText(68, StringBuffer(u"1")).getText()),
             u"Status Report\rRecipient: 1\rResult: Quality of service not available (68)");
+  // A language file's template: unknown markers vanish, and one at the very
+  // end ends the text there.
+  EXPECT_EQ(text(expandStatusReportTemplate(u"plain", 0, StringBuffer(u"1")).getText()), u"plain");
+  EXPECT_EQ(text(expandStatusReportTemplate(u"^1^x^0 ^", 2, StringBuffer(u"0171 12345")).getText()), u"2Anne Brown (mobile) ");
 }
 
 class FolderWatcher : public GSM::PhoneBook {
