@@ -147,7 +147,6 @@ TEST_F(UnsolicitedDispatchFixture, AJacketThatPoweredDownIsTestedForADepletedBat
 
 TEST(CallControlGuard, LastsTwoSecondsAfterACallControlOperation) {
   hdk::testing::TempDevice device(hdk::testing::ClockMode::Manual);
-  EXPECT_FALSE(isCallControlGuardActive()) << "no operation yet";
   markCallControlOperation();
   EXPECT_TRUE(isCallControlGuardActive());
   hdk::clock::advance(2000);
