@@ -1,0 +1,66 @@
+#include "CPINQuery.h"
+
+#include <cstring>
+#include <string>
+
+#include "AtStream.h"
+#include "CPIN.h"
+#include "ResultCodes.h"
+#include "ServiceLinks.h"
+
+namespace AtCommands {
+
+CPINQuery::CPINQuery()
+    : Command(ResultCodes::kConnectionLost, cPriorityQueue, cDiscardWhenSilent), state_(ServiceLinks::kStatusReady) {}
+
+int CPINQuery::stateOf(const char* word) {
+  // Whole words: "SIM PIN2" and "SIM PUK2" are about PIN2, not the SIM's PIN.
+  if (std::strcmp(word, "SIM PIN") == 0) return ServiceLinks::kStatusPinRequired;
+  if (std::strcmp(word, "SIM PUK") == 0) return ServiceLinks::kStatusPukRequired;
+  return ServiceLinks::kStatusReady;
+}
+
+void CPINQuery::execute(AtStream& stream) { runQuery(stream, "+CPIN?", "+CPIN:", 0); }
+
+void CPINQuery::parseLine(AtStream& stream) {
+  stream.skipBlanks(false);
+  std::string word;
+  char c = 0;
+  while (stream.readChar(c)) {
+    if (c == '\r' || c == '\n') {
+      stream.unreadChar();
+      break;
+    }
+    if (word.size() < 32) word += c;
+  }
+  while (!word.empty() && word.back() == ' ') word.pop_back();
+  state_ = stateOf(word.c_str());
+}
+
+void CPINQuery::complete() {
+  ServiceLinks& device = ServiceLinks::get();
+  if (!result_.isOk()) {
+    if (device.getStatus() != ServiceLinks::kStatusNoSim) device.failDevice(result_);
+    device.setPinReentry(false);
+    delete this;
+    return;
+  }
+  bool reentered = false;
+  const WCHAR* cached = device.getCachedPin();
+  if (state_ == ServiceLinks::kStatusPinRequired && device.isPinReentry() && cached != nullptr && *cached != 0) {
+    const GSM::Result sent = Command::submit(new CPIN(nullptr, cached, true));
+    if (sent.isOk()) {
+      reentered = true;
+      device.setStatus(ServiceLinks::kStatusPinReentry);
+    } else {
+      device.failDevice(sent);
+      device.setStatus(ServiceLinks::kStatusPinRequired);
+    }
+  } else {
+    device.setStatus(state_);
+  }
+  if (!reentered) device.setPinReentry(false);
+  delete this;
+}
+
+}  // namespace AtCommands
