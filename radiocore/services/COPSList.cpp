@@ -1,5 +1,7 @@
 #include "COPSList.h"
 
+#include <new>
+
 #include "AtStream.h"
 #include "DecimalField.h"
 #include "OperatorSelectionImpl.h"

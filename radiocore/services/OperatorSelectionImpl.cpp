@@ -1,5 +1,7 @@
 #include "OperatorSelectionImpl.h"
 
+#include <new>
+
 #include "COPS.h"
 #include "COPSList.h"
 #include "ServiceErrors.h"

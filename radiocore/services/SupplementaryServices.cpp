@@ -1,6 +1,7 @@
 #include "SupplementaryServices.h"
 
 #include <cstring>
+#include <new>
 
 #include "CUSD.h"
 #include "CallWaiting.h"

@@ -19,6 +19,9 @@
 #include "OperatorSelection.h"
 #include "OperatorSelectionImpl.h"
 #include "QuotedString.h"
+#include "CPIN.h"
+#include "CPINQuery.h"
+#include "SecurityImpl.h"
 #include "ScriptedPort.h"
 #include "ServiceBench.h"
 #include "SimulatedModemPort.h"
@@ -56,19 +59,19 @@ hdk::sim::ModemSettings tenOperators() {
   return settings;
 }
 
-class AgainstTheModem : public ::testing::Test {
+// A freshly powered modem that asks for its PIN.
+class ModemBench : public ::testing::Test {
  protected:
-  AgainstTheModem() {
+  ModemBench() {
     shownMessages().clear();
     driver.beginRun();
     driver.setState(Driver::cRunning);
     command("ATE0;+CMEE=1");
-    command("AT+CPIN=\"1234\"");
-    advance(5000);
     resetServices();
+    SecurityImpl::get().reset();
     port.written.clear();
   }
-  ~AgainstTheModem() override {
+  ~ModemBench() override {
     EventReceiver::get().runCompletedRequests();
     resetServices();
   }
@@ -121,6 +124,16 @@ class AgainstTheModem : public ::testing::Test {
   RecordingListener listener;
   Driver driver{port, listener};
   FakeServiceLinks links;
+};
+
+// The PIN given and the network registered.
+class AgainstTheModem : public ModemBench {
+ protected:
+  AgainstTheModem() {
+    command("AT+CPIN=\"1234\"");
+    advance(5000);
+    port.written.clear();
+  }
 };
 
 TEST_F(AgainstTheModem, ServiceStringsGiveTheirLineAndOutcome) {
@@ -244,6 +257,44 @@ TEST_F(AgainstTheModem, TheOperatorListAndAManualSelectionOfAForbiddenNetwork) {
   EXPECT_EQ(handler.seen[0].functionCode(), 4161);
   EXPECT_EQ(GSM::OperatorSelection::get().size(), 0);
   EXPECT_EQ(GSM::OperatorSelection::getStatus(), GSM::OperatorSelection::cNoList);
+}
+
+TEST_F(ModemBench, ThreeWrongPinsWantThePukAndAPukWithANewPinRecovers) {
+  const auto pinState = [&] {
+    links.statuses.clear();
+    Command::submit(new AtCommands::CPINQuery());
+    run();
+    return links.statuses;
+  };
+  EXPECT_EQ(pinState(), std::vector<int>{13});
+  for (int attempt = 0; attempt < 3; ++attempt) Command::submit(new AtCommands::CPIN(nullptr, u"0000", false));
+  run();
+  ASSERT_EQ(links.signalledFailures.size(), 3u);
+  EXPECT_EQ(links.signalledFailures[0], GSM::Result(0, 16, GSM::Result::cCmeError));  // incorrect password
+  EXPECT_EQ(pinState(), std::vector<int>{14});
+  links.statuses.clear();
+  Command::submit(new AtCommands::CPIN(u"12345678", u"4321", false));
+  run();
+  EXPECT_EQ(links.statuses, std::vector<int>{16});
+  EXPECT_EQ(links.cachedPin, u"4321");
+  EXPECT_EQ(pinState(), std::vector<int>{16});
+}
+
+TEST_F(AgainstTheModem, ThePinLockIsQueriedSetAndItsPasswordChanged) {
+  GSM::security->query(GSM::Security::cSimPin);
+  run();
+  EXPECT_EQ(GSM::security->getStatus(GSM::Security::cSimPin), GSM::Security::cEnabled);
+  GSM::security->setStatus(GSM::Security::cSimPin, GSM::Security::cDisabled, u"1234");
+  GSM::security->changePassword(GSM::Security::cSimPin, u"1234", u"2468");
+  run();
+  EXPECT_EQ(GSM::security->getStatus(GSM::Security::cSimPin), GSM::Security::cDisabled);
+  GSM::security->query(GSM::Security::cSimPin);
+  GSM::security->setStatus(GSM::Security::cSimPin, GSM::Security::cEnabled, u"1234");  // the old PIN
+  run();
+  EXPECT_EQ(GSM::security->getStatus(GSM::Security::cSimPin), GSM::Security::cDisabled);
+  EXPECT_EQ(lines(),
+            "AT+CLCK=\"SC\",2|AT+CLCK=\"SC\",0,\"1234\"|AT+CPWD=\"SC\",\"1234\",\"2468\"|"
+            "AT+CLCK=\"SC\",2|AT+CLCK=\"SC\",1,\"1234\"|");
 }
 
 }  // namespace
