@@ -1,5 +1,7 @@
 #include "CLCK.h"
 
+#include <new>
+
 #include "AtStream.h"
 #include "CallBarringImpl.h"
 #include "DecimalField.h"
@@ -112,7 +114,7 @@ void CLCK::completeFollowUp() {
   }
   barring.setStatus(incoming_, status_, true);
   GSM::Result sent(ServiceErrors::kCannotChangeBarring);
-  sent = Command::submit(new CLCK(wanted_, password_.get(), status_));
+  sent = Command::submit(new (std::nothrow) CLCK(wanted_, password_.get(), status_));
   if (!sent.isOk()) {
     // The change could not even be queued: say so as its failure.
     barring.signalFailure(sent);

@@ -1,5 +1,7 @@
 #include "CPINQuery.h"
 
+#include <new>
+
 #include <cstring>
 #include <string>
 
@@ -48,7 +50,7 @@ void CPINQuery::complete() {
   bool reentered = false;
   const WCHAR* cached = device.getCachedPin();
   if (state_ == ServiceLinks::kStatusPinRequired && device.isPinReentry() && cached != nullptr && *cached != 0) {
-    const GSM::Result sent = Command::submit(new CPIN(nullptr, cached, true));
+    const GSM::Result sent = Command::submit(new (std::nothrow) CPIN(nullptr, cached, true));
     if (sent.isOk()) {
       reentered = true;
       device.setStatus(ServiceLinks::kStatusPinReentry);

@@ -1,5 +1,7 @@
 #include "CallBarringImpl.h"
 
+#include <new>
+
 #include "CLCK.h"
 #include "ResultCodes.h"
 #include "ServiceErrors.h"
@@ -33,13 +35,13 @@ Result CallBarring::setStatus(Status status, const WCHAR* password) {
   Result result(ServiceErrors::kCannotChangeBarring);
   if (status < cIncomingNone || status > cOutgoingAll) return result(ResultCodes::kInvalidStatus, Result::cStringId);
   const bool incoming = AtCommands::CLCK::isIncoming(status);
-  result = Command::submit(new AtCommands::CLCK(status, password, CallBarringImpl::get().getStatus(incoming)));
+  result = Command::submit(new (std::nothrow) AtCommands::CLCK(status, password, CallBarringImpl::get().getStatus(incoming)));
   return result;
 }
 
 Result CallBarring::query(bool incoming) {
   Result result(ServiceErrors::kCannotChangeBarring);
-  result = Command::submit(new AtCommands::CLCK(incoming));
+  result = Command::submit(new (std::nothrow) AtCommands::CLCK(incoming));
   if (result.isOk()) CallBarringImpl::get().setStatus(incoming, cQuerying, false);
   return result;
 }

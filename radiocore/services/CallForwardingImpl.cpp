@@ -1,5 +1,7 @@
 #include "CallForwardingImpl.h"
 
+#include <new>
+
 #include "CCFC.h"
 #include "ResultCodes.h"
 #include "ServiceErrors.h"
@@ -55,14 +57,14 @@ const WCHAR* CallForwarding::getAddress(Reason reason) { return CallForwardingIm
 Result CallForwarding::set(Reason reason, Status status, const WCHAR* number) {
   Result result(ServiceErrors::kCannotChangeForwarding);
   if (!CallForwardingImpl::isReason(reason)) return result(ResultCodes::kInvalidStatus, Result::cStringId);
-  result = Command::submit(new AtCommands::CCFC(reason, status, number));
+  result = Command::submit(new (std::nothrow) AtCommands::CCFC(reason, status, number));
   return result;
 }
 
 Result CallForwarding::query(Reason reason) {
   Result result(ServiceErrors::kCannotChangeForwarding);
   if (!CallForwardingImpl::isReason(reason)) return result(ResultCodes::kInvalidStatus, Result::cStringId);
-  result = Command::submit(new AtCommands::CCFC(reason));
+  result = Command::submit(new (std::nothrow) AtCommands::CCFC(reason));
   if (result.isOk()) CallForwardingImpl::get().setStatus(reason, cQuerying);
   return result;
 }

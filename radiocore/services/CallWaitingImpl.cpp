@@ -1,5 +1,7 @@
 #include "CallWaitingImpl.h"
 
+#include <new>
+
 #include "CCWA.h"
 
 CallWaitingImpl& CallWaitingImpl::get() {
@@ -22,10 +24,10 @@ EventHandlerList<CallWaiting>& CallWaiting::handlerList() { return CallWaitingIm
 
 CallWaiting::Status CallWaiting::getStatus() { return CallWaitingImpl::get().getStatus(); }
 
-Result CallWaiting::set(bool enable) { return Command::submit(new AtCommands::CCWA(enable, false)); }
+Result CallWaiting::set(bool enable) { return Command::submit(new (std::nothrow) AtCommands::CCWA(enable, false)); }
 
 Result CallWaiting::query() {
-  const Result result = Command::submit(new AtCommands::CCWA(false, true));
+  const Result result = Command::submit(new (std::nothrow) AtCommands::CCWA(false, true));
   if (result.isOk()) CallWaitingImpl::get().setStatus(cQuerying);
   return result;
 }

@@ -1,5 +1,8 @@
-#include "CLIR.h"
 #include "SupplementaryServices.h"
+
+#include <new>
+
+#include "CLIR.h"
 
 namespace GSM {
 
@@ -16,10 +19,10 @@ Clir::~CalliLinIdeRes() = default;
 
 Clir::Status Clir::getStatus() { return sImplementation.status_; }
 
-Result Clir::set(bool restrict) { return Command::submit(new AtCommands::CLIR(restrict, false)); }
+Result Clir::set(bool restrict) { return Command::submit(new (std::nothrow) AtCommands::CLIR(restrict, false)); }
 
 Result Clir::query() {
-  const Result result = Command::submit(new AtCommands::CLIR(false, true));
+  const Result result = Command::submit(new (std::nothrow) AtCommands::CLIR(false, true));
   if (result.isOk()) sImplementation.statusChanged(cQuerying, false);
   return result;
 }

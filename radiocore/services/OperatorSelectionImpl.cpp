@@ -42,7 +42,7 @@ GSM::Result OperatorSelectionImpl::runSelection(bool automatic, int code, bool h
   if (gate == cNothing) return result;
   if (!automatic && gate != cRunHeld) heldCode_ = code;
   if (gate == cRunHeld || gate == cRunNow) {
-    result = Command::submit(new AtCommands::COPS(automatic, automatic ? -1 : heldCode_));
+    result = Command::submit(new (std::nothrow) AtCommands::COPS(automatic, automatic ? -1 : heldCode_));
     if (!result.isOk() || gate == cRunHeld) return result;
   }
   setNetSelectionMode(automatic ? Selection::cAutomatic : Selection::cManual, false);
@@ -60,7 +60,7 @@ GSM::Result OperatorSelectionImpl::runList(bool heldRun) {
     setStatus(Selection::cSearching);
     return result;
   }
-  result = Command::submit(new AtCommands::COPSList());
+  result = Command::submit(new (std::nothrow) AtCommands::COPSList());
   if (result.isOk() && gate == cRunNow) setStatus(Selection::cSearching);
   return result;
 }

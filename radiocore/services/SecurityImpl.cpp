@@ -1,5 +1,7 @@
 #include "SecurityImpl.h"
 
+#include <new>
+
 #include "CLCKSecurity.h"
 #include "CPWD.h"
 #include "ResultCodes.h"
@@ -60,7 +62,7 @@ GSM::Result SecurityImpl::setStatus(Facility facility, Status status, const WCHA
   if (status != cDisabled && status != cEnabled) {
     return result(ResultCodes::kInvalidStatus, GSM::Result::cStringId);
   }
-  result = Command::submit(new AtCommands::CLCKSecurity(facility, status, password, status_[facility]));
+  result = Command::submit(new (std::nothrow) AtCommands::CLCKSecurity(facility, status, password, status_[facility]));
   return result;
 }
 
@@ -69,7 +71,7 @@ GSM::Result SecurityImpl::query(Facility facility) {
   const Status current = getStatus(facility);
   if (current == cNotAvailable) return notAllowed(ServiceErrors::kCannotQueryPinLock);
   if (current == cQuerying) return result;
-  result = Command::submit(new AtCommands::CLCKSecurity(facility, cQuerying, nullptr, current));
+  result = Command::submit(new (std::nothrow) AtCommands::CLCKSecurity(facility, cQuerying, nullptr, current));
   if (result.isOk()) signalStatusChanged(facility, cQuerying);
   return result;
 }
@@ -78,7 +80,7 @@ GSM::Result SecurityImpl::changePassword(Facility facility, const WCHAR* oldPass
   GSM::Result result(ServiceErrors::kCannotChangePassword);
   // Facility 3 has no password of its own.
   if (!isFacility(facility) || passwordCode(facility) == nullptr) return notAllowed(ServiceErrors::kCannotChangePassword);
-  result = Command::submit(new AtCommands::CPWD(facility, oldPassword, newPassword));
+  result = Command::submit(new (std::nothrow) AtCommands::CPWD(facility, oldPassword, newPassword));
   return result;
 }
 

@@ -95,7 +95,7 @@ bool SupplementaryServices::execute(const WCHAR* text, bool allowNetwork) {
     impl.signalFailure(result);
     return true;
   }
-  const Result done = Command::submit(new AtCommands::ServiceDone(Command::cNormalQueue));
+  const Result done = Command::submit(new (std::nothrow) AtCommands::ServiceDone(Command::cNormalQueue));
   if (done.isOk()) {
     impl.setCurrentService(s.code, s.action);
     impl.setUssdStatus(cWaitingForNetwork);
@@ -131,9 +131,9 @@ void SupplementaryServices::getCurrentSuppService(Code& code, Action& action) {
 }
 
 Result SupplementaryServices::sendUssdString(const WCHAR* text) {
-  return Command::submit(new AtCommands::CUSD(text != nullptr ? text : u""));
+  return Command::submit(new (std::nothrow) AtCommands::CUSD(text != nullptr ? text : u""));
 }
 
-Result SupplementaryServices::cancelUssd() { return Command::submit(new AtCommands::CUSD(nullptr)); }
+Result SupplementaryServices::cancelUssd() { return Command::submit(new (std::nothrow) AtCommands::CUSD(nullptr)); }
 
 }  // namespace GSM
