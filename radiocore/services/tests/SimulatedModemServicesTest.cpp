@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "AtResponse.h"
+#include "Event.h"
 #include "AtStream.h"
 #include "CallBarring.h"
 #include "CallBarringImpl.h"
@@ -12,13 +12,11 @@
 #include "CallForwardingImpl.h"
 #include "CallWaiting.h"
 #include "CallWaitingImpl.h"
-#include "DecimalField.h"
 #include "Driver.h"
 #include "EventReceiver.h"
 #include "FakeServiceLinks.h"
 #include "OperatorSelection.h"
 #include "OperatorSelectionImpl.h"
-#include "QuotedString.h"
 #include "CPIN.h"
 #include "CPINQuery.h"
 #include "SecurityImpl.h"
@@ -27,7 +25,8 @@
 #include "SimulatedModemPort.h"
 #include "SupplementaryServices.h"
 #include "SupplementaryServicesImpl.h"
-#include "UssdEvent.h"
+#include "UnsolicitedActions.h"
+#include "UnsolicitedDispatcher.h"
 
 namespace {
 
@@ -46,6 +45,30 @@ class RecordingModemPort : public SimulatedModemPort {
     return SimulatedModemPort::write(bytes, count);
   }
   std::string written;
+};
+
+// The library's unsolicited dispatcher, whose events are dispatched at once
+// as the receiver window would.
+class DispatchingListener : public RecordingListener {
+ public:
+  void dispatchUnsolicited(AtStream& stream, int keywordIndex) override {
+    ::dispatchUnsolicited(stream, keywordIndex, actions_);
+  }
+
+ private:
+  struct AtOnce : UnsolicitedActions {
+    void post(Event* event) override { event->dispatch(); }
+    int getDeviceStatus() override { return 17; }
+    bool isCallControlGuardActive() override { return false; }
+    void queryOperatorMode() override {}
+    void readMessage(int) override {}
+    void respondToToolkit(int, int) override {}
+    GSM::Result queryJacketReplaced(bool& replaced) override {
+      replaced = false;
+      return GSM::Result();
+    }
+    bool storeBroadcastPage(int, int, int, int, int, const WCHAR*) override { return false; }
+  } actions_;
 };
 
 hdk::sim::ModemSettings tenOperators() {
@@ -104,24 +127,16 @@ class ModemBench : public ::testing::Test {
     port.written.clear();
     return fresh;
   }
-  // The network's USSD answer, read as the unsolicited reader would.
+  // The network's USSD answer, met on the line before the next final result.
   void deliverUssd() {
     advance(1000);
-    AtStream& stream = driver.getStream();
-    AtResponse response("+CUSD:", true);
-    stream.expect(response);
-    int mode = -1;
-    StringBuffer text;
-    DecimalField(mode, -1).read(stream);
-    if (stream.tryChar(',')) QuotedString(text, true).read(stream);
-    stream.finishResponse(AtStream::cSkipLineAndReset);
-    (new UssdEvent(mode, text.getText()))->dispatch();
+    ASSERT_TRUE(command("AT").isOk());
   }
 
   hdk::sim::ManualModemClock clock;
   hdk::sim::Modem modem{clock, tenOperators()};
   RecordingModemPort port{modem, clock};
-  RecordingListener listener;
+  DispatchingListener listener;
   Driver driver{port, listener};
   FakeServiceLinks links;
 };
@@ -215,7 +230,7 @@ TEST_F(AgainstTheModem, AUssdDialogueOfTwoSteps) {
   SupplementaryServices::sendUssdString(u"1");
   run();
   deliverUssd();
-  EXPECT_EQ(lines(), "AT+CUSD=1,\"*100#\"|AT+CUSD=1,\"1\"|");
+  EXPECT_EQ(lines(), "AT+CUSD=1,\"*100#\"|AT|AT+CUSD=1,\"1\"|AT|");
   EXPECT_EQ(SupplementaryServices::getUssdStatus(), SupplementaryServices::cIdle);
   EXPECT_EQ(std::u16string(SupplementaryServices::getNetworkString()), u"Your balance is 5.00");
 }
