@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "CLCK.h"
+#include "AtCommandsCLCK.h"
 #include "ResultCodes.h"
 #include "ServiceErrors.h"
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "CCFC.h"
+#include "AtCommandsCCFC.h"
 #include "ResultCodes.h"
 #include "ServiceErrors.h"
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "CCWA.h"
+#include "AtCommandsCCWA.h"
 
 CallWaitingImpl& CallWaitingImpl::get() {
   static CallWaitingImpl instance;

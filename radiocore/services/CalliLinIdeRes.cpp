@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "CLIR.h"
+#include "AtCommandsCLIR.h"
 
 namespace GSM {
 

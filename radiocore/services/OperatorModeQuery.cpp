@@ -2,6 +2,6 @@
 
 #include <new>
 
-#include "COPSQuery.h"
+#include "AtCommandsCOPSQuery.h"
 
 void submitOperatorModeQuery() { Command::submit(new (std::nothrow) AtCommands::COPSQuery()); }

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "COPS.h"
-#include "COPSList.h"
+#include "AtCommandsCOPS.h"
+#include "AtCommandsCOPSList.h"
 #include "ServiceErrors.h"
 #include "ServiceLinks.h"
 

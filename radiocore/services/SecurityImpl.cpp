@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "CLCKSecurity.h"
-#include "CPWD.h"
+#include "AtCommandsCLCKSecurity.h"
+#include "AtCommandsCPWD.h"
 #include "ResultCodes.h"
 #include "ServiceErrors.h"
 

@@ -13,6 +13,7 @@ constexpr short kCannotSwitchOperator = 4161;
 constexpr short kCannotSwitchBand = 4167;
 constexpr short kCannotSwitchGprsClass = 4168;
 constexpr short kCannotQueryPinLock = 4408;
+constexpr short kCannotSetSmsService = 4409;
 // Internal operation of the selection-mode read; it has no text.
 constexpr short kSelectionModeQuery = 23;
 

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <new>
 
-#include "CUSD.h"
+#include "AtCommandsCUSD.h"
+#include "AtCommandsServiceDone.h"
 #include "CallWaiting.h"
 #include "Io.h"
 #include "ServiceCodeTable.h"
-#include "ServiceDone.h"
 #include "ServiceErrors.h"
 #include "ServiceLinks.h"
 #include "ServiceString.h"

@@ -9,6 +9,7 @@
 #include "CallForwardingImpl.h"
 #include "CallWaiting.h"
 #include "CallWaitingImpl.h"
+#include "NetworkServicesLink.h"
 #include "ServiceBench.h"
 
 namespace {
@@ -308,9 +309,7 @@ TEST_F(Services, TheDevicesResetTellsEveryHandler) {
   BarringHandler barring(events);
   ForwardingHandler forwarding(events);
   WaitingHandler waiting(events);
-  CallBarringImpl::get().reset();
-  CallForwardingImpl::get().reset();
-  CallWaitingImpl::get().reset();
+  resetNetworkServiceStates();
   EXPECT_EQ(events.seen, (std::vector<std::string>{"in 0", "out 0", "0:0", "1:0", "2:0", "3:0", "4:0", "5:0", "0"}));
 }
 

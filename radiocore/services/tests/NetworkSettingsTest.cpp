@@ -2,10 +2,7 @@
 // device receives.
 #include <string>
 
-#include "CGCLASS.h"
-#include "CGSMS.h"
-#include "CLNMI.h"
-#include "SBM.h"
+#include "NetworkSettingsCommands.h"
 #include "ServiceBench.h"
 
 namespace {
@@ -14,24 +11,28 @@ class NetworkSettings : public ServiceBench {};
 
 TEST_F(NetworkSettings, EachSettingWritesItsLinesAndReportsToTheDevice) {
   struct Case {
-    Command* (*make)();
+    GSM::Result (*submit)(int);
+    int value;
+    short functionCode;
     std::string lines;
     std::string reported;
   };
   const Case cases[] = {
-      {[]() -> Command* { return new AtCommands::SBM(4); }, "AT_QSBM=4|", "band 4"},
-      {[]() -> Command* { return new AtCommands::CGCLASS(2); }, "AT+CGCLASS=\"CC\"|AT+CGCLASS=\"B\"|", "class 2"},
-      {[]() -> Command* { return new AtCommands::CGCLASS(3); }, "AT+CGCLASS=\"CG\"|", "class 3"},
-      {[]() -> Command* { return new AtCommands::CGCLASS(1); }, "AT+CGCLASS=\"A\"|", "class 1"},
-      {[]() -> Command* { return new AtCommands::CGCLASS(0); }, "AT+CGCLASS=\"\"|", "class 0"},
-      {[]() -> Command* { return new AtCommands::CGSMS(3); }, "AT+CGSMS=3|", "sms 3"},
+      {submitBandMode, 4, 4167, "AT_QSBM=4|", "band 4"},
+      {submitGprsClass, 2, 4168, "AT+CGCLASS=\"CC\"|AT+CGCLASS=\"B\"|", "class 2"},
+      {submitGprsClass, 3, 4168, "AT+CGCLASS=\"CG\"|", "class 3"},
+      {submitGprsClass, 1, 4168, "AT+CGCLASS=\"A\"|", "class 1"},
+      {submitGprsClass, 0, 4168, "AT+CGCLASS=\"\"|", "class 0"},
+      {submitSmsService, 3, 4409, "AT+CGSMS=3|", "sms 3"},
   };
   for (const Case& c : cases) {
-    for (char c2 : c.lines) {
-      if (c2 == '|') port.addInput("\r\nOK\r\n");
+    for (char ch : c.lines) {
+      if (ch == '|') port.addInput("\r\nOK\r\n");
     }
     links.settings.clear();
-    ASSERT_TRUE(Command::submit(c.make()).isOk());
+    const GSM::Result queued = c.submit(c.value);
+    EXPECT_TRUE(queued.isOk());
+    EXPECT_EQ(queued.functionCode(), c.functionCode);
     run();
     EXPECT_EQ(lines(), c.lines);
     ASSERT_EQ(links.settings.size(), 1u) << c.lines;
@@ -40,10 +41,18 @@ TEST_F(NetworkSettings, EachSettingWritesItsLinesAndReportsToTheDevice) {
   }
 }
 
+TEST_F(NetworkSettings, ASettingThatCannotBeQueuedSaysSoWithItsOperation) {
+  port.close();
+  const GSM::Result refused = submitSmsService(1);
+  EXPECT_EQ(refused, GSM::Result(0, 4208, GSM::Result::cStringId));
+  EXPECT_EQ(refused.functionCode(), 4409);
+  EXPECT_TRUE(links.settings.empty());
+}
+
 TEST_F(NetworkSettings, AFailedFirstLineOfClassBDoesNotStopTheSecond) {
   port.answer("AT+CGCLASS=\"CC\"", "\r\n+CME ERROR: 100\r\n");
   port.answer("AT+CGCLASS=\"B\"", "\r\nOK\r\n");
-  Command::submit(new AtCommands::CGCLASS(2));
+  submitGprsClass(2);
   run();
   EXPECT_EQ(lines(), "AT+CGCLASS=\"CC\"|AT+CGCLASS=\"B\"|");
   ASSERT_EQ(links.settings.size(), 1u);
@@ -52,7 +61,7 @@ TEST_F(NetworkSettings, AFailedFirstLineOfClassBDoesNotStopTheSecond) {
 
 TEST_F(NetworkSettings, AFailureReachesTheDeviceWithTheOperationsCode) {
   port.answer("AT_QSBM=9", "\r\n+CME ERROR: 4\r\n");
-  Command::submit(new AtCommands::SBM(9));
+  submitBandMode(9);
   run();
   ASSERT_EQ(links.settings.size(), 1u);
   EXPECT_EQ(links.settings[0].second, GSM::Result(0, 4, GSM::Result::cCmeError));
@@ -60,11 +69,11 @@ TEST_F(NetworkSettings, AFailureReachesTheDeviceWithTheOperationsCode) {
 }
 
 TEST_F(NetworkSettings, ClnmiWritesOnlyForTheValueOne) {
-  Command::submit(new AtCommands::CLNMI(0));
+  EXPECT_TRUE(submitClnmi(0).isOk());
   run();
   EXPECT_EQ(lines(), "");
   port.answer("AT_QCLNMI", "\r\nOK\r\n");
-  Command::submit(new AtCommands::CLNMI(1));
+  submitClnmi(1);
   run();
   EXPECT_EQ(lines(), "AT_QCLNMI|");
   EXPECT_EQ(port.readTimeouts.back(), 3000u);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "COPSQuery.h"
+#include "AtCommandsCOPSQuery.h"
 #include "NetStatusEvent.h"
 #include "OperatorSelection.h"
 #include "OperatorSelectionImpl.h"

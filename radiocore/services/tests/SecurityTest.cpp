@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "CPIN.h"
-#include "CPINQuery.h"
+#include "AtCommandsCPIN.h"
+#include "AtCommandsCPINQuery.h"
 #include "SecurityEventHandler.h"
 #include "SecurityImpl.h"
 #include "ServiceBench.h"
@@ -165,7 +165,7 @@ TEST_F(SecurityTest, ThePinStateIsReadAsWholeWords) {
   for (const auto& c : cases) {
     links.statuses.clear();
     port.answer("AT+CPIN?", std::string("\r\n") + c.line + "\r\n\r\nOK\r\n");
-    Command::submit(new AtCommands::CPINQuery());
+    EXPECT_EQ(submitPinStateQuery().functionCode(), 4103);
     run();
     EXPECT_EQ(links.statuses, std::vector<int>{c.status}) << c.line;
   }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CLIR.h"
+#include "AtCommandsCLIR.h"
 #include "CallWaitingImpl.h"
 #include "ServiceBench.h"
 #include "ServiceString.h"

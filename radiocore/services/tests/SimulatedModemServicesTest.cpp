@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Event.h"
+#include "AtCommandsCPIN.h"
+#include "AtCommandsCPINQuery.h"
 #include "AtStream.h"
 #include "CallBarring.h"
 #include "CallBarringImpl.h"
@@ -13,14 +14,13 @@
 #include "CallWaiting.h"
 #include "CallWaitingImpl.h"
 #include "Driver.h"
+#include "Event.h"
 #include "EventReceiver.h"
 #include "FakeServiceLinks.h"
 #include "OperatorSelection.h"
 #include "OperatorSelectionImpl.h"
-#include "CPIN.h"
-#include "CPINQuery.h"
-#include "SecurityImpl.h"
 #include "ScriptedPort.h"
+#include "SecurityImpl.h"
 #include "ServiceBench.h"
 #include "SimulatedModemPort.h"
 #include "SupplementaryServices.h"

@@ -1,4 +1,4 @@
-#include "CUSD.h"
+#include "AtCommandsCUSD.h"
 
 #include "AtStream.h"
 #include "GsmText.h"

@@ -1,4 +1,4 @@
-#include "SBM.h"
+#include "AtCommandsSBM.h"
 
 #include "AtStream.h"
 #include "ServiceErrors.h"

@@ -1,4 +1,4 @@
-#include "CCFC.h"
+#include "AtCommandsCCFC.h"
 
 #include "AtStream.h"
 #include "CallForwardingImpl.h"

@@ -1,4 +1,4 @@
-#include "CLCK.h"
+#include "AtCommandsCLCK.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "COPSList.h"
+#include "AtCommandsCOPSList.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "COPSQuery.h"
+#include "AtCommandsCOPSQuery.h"
 
 #include "AtStream.h"
 #include "DecimalField.h"

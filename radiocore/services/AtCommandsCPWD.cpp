@@ -1,4 +1,4 @@
-#include "CPWD.h"
+#include "AtCommandsCPWD.h"
 
 #include "AtStream.h"
 #include "GsmText.h"

@@ -17,10 +17,14 @@ class CPINQuery : public Command {
 
   int getState() const { return state_; }
   // The device status of one 27.007 +CPIN <code> word.
-  static int stateOf(const char* word);
+  static int statusOf(const WCHAR* word);
 
  private:
   int state_;
 };
 
 }  // namespace AtCommands
+
+// Submits the query with the operation's own code (4103); the Result says
+// whether it was queued.
+GSM::Result submitPinStateQuery();

@@ -1,4 +1,4 @@
-#include "CPIN.h"
+#include "AtCommandsCPIN.h"
 
 #include "AtStream.h"
 #include "GsmText.h"

@@ -1,4 +1,4 @@
-#include "CGSMS.h"
+#include "AtCommandsCGSMS.h"
 
 #include "AtStream.h"
 #include "ServiceLinks.h"

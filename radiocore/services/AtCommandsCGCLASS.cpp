@@ -1,4 +1,4 @@
-#include "CGCLASS.h"
+#include "AtCommandsCGCLASS.h"
 
 #include "AtStream.h"
 #include "ServiceErrors.h"

@@ -1,4 +1,4 @@
-#include "CLIR.h"
+#include "AtCommandsCLIR.h"
 
 #include "AtStream.h"
 #include "DecimalField.h"

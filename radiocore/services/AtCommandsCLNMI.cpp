@@ -1,4 +1,4 @@
-#include "CLNMI.h"
+#include "AtCommandsCLNMI.h"
 
 #include "AtStream.h"
 

@@ -1,4 +1,4 @@
-#include "COPS.h"
+#include "AtCommandsCOPS.h"
 
 #include "AtStream.h"
 #include "OperatorSelectionImpl.h"

@@ -1,4 +1,4 @@
-#include "CCWA.h"
+#include "AtCommandsCCWA.h"
 
 #include "AtStream.h"
 #include "CallWaitingImpl.h"

@@ -1,12 +1,11 @@
-#include "CPINQuery.h"
+#include "AtCommandsCPINQuery.h"
 
 #include <new>
 
-#include <cstring>
 #include <string>
 
+#include "AtCommandsCPIN.h"
 #include "AtStream.h"
-#include "CPIN.h"
 #include "ResultCodes.h"
 #include "ServiceLinks.h"
 
@@ -15,10 +14,11 @@ namespace AtCommands {
 CPINQuery::CPINQuery()
     : Command(ResultCodes::kConnectionLost, cPriorityQueue, cDiscardWhenSilent), state_(ServiceLinks::kStatusReady) {}
 
-int CPINQuery::stateOf(const char* word) {
+int CPINQuery::statusOf(const WCHAR* word) {
   // Whole words: "SIM PIN2" and "SIM PUK2" are about PIN2, not the SIM's PIN.
-  if (std::strcmp(word, "SIM PIN") == 0) return ServiceLinks::kStatusPinRequired;
-  if (std::strcmp(word, "SIM PUK") == 0) return ServiceLinks::kStatusPukRequired;
+  const std::u16string text(word != nullptr ? word : u"");
+  if (text == u"SIM PIN") return ServiceLinks::kStatusPinRequired;
+  if (text == u"SIM PUK") return ServiceLinks::kStatusPukRequired;
   return ServiceLinks::kStatusReady;
 }
 
@@ -26,17 +26,17 @@ void CPINQuery::execute(AtStream& stream) { runQuery(stream, "+CPIN?", "+CPIN:",
 
 void CPINQuery::parseLine(AtStream& stream) {
   stream.skipBlanks(false);
-  std::string word;
+  std::u16string word;
   char c = 0;
   while (stream.readChar(c)) {
     if (c == '\r' || c == '\n') {
       stream.unreadChar();
       break;
     }
-    if (word.size() < 32) word += c;
+    if (word.size() < 32) word += static_cast<char16_t>(static_cast<unsigned char>(c));
   }
   while (!word.empty() && word.back() == ' ') word.pop_back();
-  state_ = stateOf(word.c_str());
+  state_ = statusOf(word.c_str());
 }
 
 void CPINQuery::complete() {
@@ -66,3 +66,9 @@ void CPINQuery::complete() {
 }
 
 }  // namespace AtCommands
+
+GSM::Result submitPinStateQuery() {
+  GSM::Result result(ResultCodes::kConnectionLost);
+  result = Command::submit(new (std::nothrow) AtCommands::CPINQuery());
+  return result;
+}

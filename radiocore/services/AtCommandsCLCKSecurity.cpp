@@ -1,4 +1,4 @@
-#include "CLCKSecurity.h"
+#include "AtCommandsCLCKSecurity.h"
 
 #include "AtStream.h"
 #include "DecimalField.h"

@@ -1,4 +1,4 @@
-#include "ServiceDone.h"
+#include "AtCommandsServiceDone.h"
 
 #include "SupplementaryServicesImpl.h"
 
