@@ -6,6 +6,7 @@
 
 #include "AtCommandsCOPSQuery.h"
 #include "NetStatusEvent.h"
+#include "OperatorModeQuery.h"
 #include "OperatorSelection.h"
 #include "OperatorSelectionImpl.h"
 #include "ServiceBench.h"
@@ -192,7 +193,8 @@ TEST_F(Operators, AutomaticSelectionWithAListAsksForTheCurrentOperator) {
 TEST_F(Operators, LosingANetworkChosenByHandWarnsTheUser) {
   port.answer("AT+COPS?", "\r\n+COPS: 1,2,\"26201\"\r\n\r\nOK\r\n");
   port.answer("AT+COPS?", "\r\n+COPS: 0,2,\"26201\"\r\n\r\nOK\r\n");
-  Command::submit(new AtCommands::COPSQuery());
+  // As the unsolicited dispatcher asks on "+CREG: 0".
+  submitOperatorModeQuery();
   run();
   EXPECT_EQ(links.operatorWarnings, 1);
   Command::submit(new AtCommands::COPSQuery());
