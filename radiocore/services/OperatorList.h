@@ -3,34 +3,25 @@
 
 #include "Container.h"
 #include "OperatorImpl.h"
-#include "PointerArray.h"
 
 class OperatorList : public GSM::Container<GSM::Operator*> {
  public:
   OperatorList() = default;
-  OperatorList(const OperatorList&) = delete;
-  OperatorList& operator=(const OperatorList&) = delete;
   ~OperatorList() { clear(); }
 
-  int size() const override { return entries_.count(); }
-  int capacity() const override { return entries_.capacity(); }
-  GSM::Operator* get(int index) const override { return at(index); }
-  OperatorImpl* at(int index) const {
-    return index >= 0 && index < entries_.count() ? entries_.at(index) : nullptr;
-  }
+  int capacity() override { return items_.capacity(); }
+  // Null outside 0 to size - 1.
+  OperatorImpl* at(int index) { return static_cast<OperatorImpl*>(get(index)); }
 
   // False, with the entry not taken, when the list cannot grow.
-  bool append(OperatorImpl* entry) { return entries_.append(entry); }
+  bool append(OperatorImpl* entry) { return items_.append(entry); }
   void clear() {
-    while (OperatorImpl* entry = entries_.takeFirst()) delete entry;
+    while (GSM::Operator* entry = items_.takeFirst()) delete static_cast<OperatorImpl*>(entry);
   }
   // Moves every entry of `other` to the end of this list.
   void takeAll(OperatorList& other) {
-    while (OperatorImpl* entry = other.entries_.takeFirst()) {
-      if (!entries_.append(entry)) delete entry;
+    while (GSM::Operator* entry = other.items_.takeFirst()) {
+      if (!items_.append(entry)) delete static_cast<OperatorImpl*>(entry);
     }
   }
-
- private:
-  PointerArray<OperatorImpl> entries_;
 };
