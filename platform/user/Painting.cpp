@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "Caret.h"
 #include "MessageQueue.h"
 #include "WindowManager.h"
 #include "hdk/GdiAccess.h"
@@ -219,6 +220,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
       s.updates.erase(found);
     }
   }
+  hideCaretForPaint(window);
   HDC dc = windowDC(window, &area.region);
   if (!dc) return nullptr;
   *paint = PAINTSTRUCT{};
@@ -233,6 +235,7 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
   if (!paint) return FALSE;
   DeleteDC(paint->hdc);
   finished(window);
+  showCaretAfterPaint(window);
   return TRUE;
 }
 

@@ -1,0 +1,227 @@
+// Pen and key input: found to its window's process by the handheld-wide
+// window records, made into messages on the window's thread.
+#include "InputRouting.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+
+#include "Focus.h"
+#include "MessageTransport.h"
+#include "SharedWindows.h"
+#include "WindowManager.h"
+#include "hdk/Clock.h"
+#include "hdk/Input.h"
+
+namespace hdk::user {
+namespace {
+
+int64_t packPoint(POINT p) {
+  return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(p.y)) << 32) | static_cast<uint32_t>(p.x));
+}
+
+POINT unpackPoint(int64_t value) {
+  auto bits = static_cast<uint64_t>(value);
+  return POINT{static_cast<int32_t>(bits & 0xFFFFFFFF), static_cast<int32_t>(bits >> 32)};
+}
+
+LPARAM clientPoint(POINT p) {
+  return static_cast<LPARAM>(static_cast<DWORD>(static_cast<WORD>(p.x)) | (static_cast<DWORD>(static_cast<WORD>(p.y)) << 16));
+}
+
+bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+}  // namespace
+
+HWND deepestWindowAt(HWND top, POINT screen) {
+  HWND found = top;
+  for (;;) {
+    POINT local = screen;
+    ScreenToClient(found, &local);
+    HWND child = ChildWindowFromPoint(found, local);
+    if (!child || child == found) return found;
+    found = child;
+  }
+}
+
+namespace {
+
+// The last pen-down of this process, for double taps.
+struct LastDown {
+  std::mutex mutex;
+  HWND window = nullptr;
+  uint64_t time = 0;
+  POINT point{0, 0};
+};
+
+LastDown& lastDown() {
+  static auto* last = new LastDown;
+  return *last;
+}
+
+bool isDoubleTap(HWND window, POINT screen, uint64_t now) {
+  auto local = WindowManager::instance().find(window);
+  bool wanted = local && (local->windowClass->info.style & CS_DBLCLKS);
+  auto& last = lastDown();
+  std::lock_guard lock(last.mutex);
+  bool twice = wanted && last.window == window && now - last.time <= GetDoubleClickTime() &&
+               std::abs(screen.x - last.point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+               std::abs(screen.y - last.point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+  // The tap after a double tap starts over.
+  last.window = twice ? nullptr : window;
+  last.time = now;
+  last.point = screen;
+  return twice;
+}
+
+// A message for `window`: returned when the window is the thread's, else
+// posted to its thread.
+std::optional<MSG> forWindow(const MSG& message) {
+  auto window = WindowManager::instance().find(message.hwnd);
+  if (!window) return std::nullopt;
+  if (window->queue == MessageQueue::current()) return message;
+  window->queue->post(message, nullptr);
+  return std::nullopt;
+}
+
+std::optional<MSG> convertPen(HWND target, InputKind kind, POINT screen) {
+  auto& manager = WindowManager::instance();
+  MessageQueue::setPenPoint(screen);
+  HWND capture = windowOf(SharedWindows::value("capture"));
+  HWND window = capture && manager.find(capture) ? capture : nullptr;
+  if (!window) {
+    HWND top = manager.topLevelOf(target);
+    if (!top) return std::nullopt;
+    window = deepestWindowAt(top, screen);
+    if (!manager.enabledWithAncestors(window)) return std::nullopt;
+    if (kind == InputKind::PenDown && GetForegroundWindow() != top) {
+      SetForegroundWindow(top);
+      if (!manager.find(window)) return std::nullopt;
+    }
+  }
+  uint64_t now = clock::now();
+  UINT message = kind == InputKind::PenDown ? WM_LBUTTONDOWN : kind == InputKind::PenMove ? WM_MOUSEMOVE : WM_LBUTTONUP;
+  if (kind == InputKind::PenDown && isDoubleTap(window, screen, now)) message = WM_LBUTTONDBLCLK;
+  POINT origin = manager.screenOrigin(window);
+  POINT client{screen.x - origin.x, screen.y - origin.y};
+  return forWindow(MSG{window, message, static_cast<WPARAM>(kind == InputKind::PenUp ? 0 : MK_LBUTTON),
+                       clientPoint(client), static_cast<DWORD>(now), screen});
+}
+
+std::optional<MSG> convertKey(HWND target, InputKind kind, WPARAM code) {
+  auto queue = MessageQueue::current();
+  HWND window = queue->focus();
+  if (!window) window = queue->active();
+  if (!window) window = target;
+  if (!WindowManager::instance().enabledWithAncestors(window)) return std::nullopt;
+  UINT message = WM_CHAR;
+  LPARAM flags = 1;  // repeat count
+  if (kind == InputKind::KeyDown) {
+    message = WM_KEYDOWN;
+    if (queue->keyState(static_cast<int>(code)) & 0x80) flags |= 1 << 30;  // held: a repeat
+  } else if (kind == InputKind::KeyUp) {
+    message = WM_KEYUP;
+    flags |= (1 << 30) | (static_cast<LPARAM>(1) << 31);
+  }
+  return forWindow(MSG{window, message, code, flags, static_cast<DWORD>(clock::now()), MessageQueue::penPoint()});
+}
+
+// To the process owning the window.
+bool deliver(HWND window, InputKind kind, uint64_t wParam, int64_t lParam) {
+  if (WindowManager::instance().find(window)) {
+    receiveInput(window, kind, wParam, lParam);
+    return true;
+  }
+  auto record = SharedWindows::find(handleValue(window));
+  if (!record || record->pid == static_cast<uint32_t>(::getpid())) return false;
+  return MessageTransport::instance().input(record->pid, window, static_cast<uint32_t>(kind), wParam, lParam);
+}
+
+}  // namespace
+
+void receiveInput(HWND handle, InputKind kind, uint64_t wParam, int64_t lParam) {
+  auto window = WindowManager::instance().find(handle);
+  if (!window) return;
+  MessageQueue::InputConversion convert;
+  switch (kind) {
+    case InputKind::PenDown:
+    case InputKind::PenMove:
+    case InputKind::PenUp:
+      convert = [handle, kind, lParam] { return convertPen(handle, kind, unpackPoint(lParam)); };
+      break;
+    case InputKind::KeyDown:
+    case InputKind::KeyUp:
+    case InputKind::Character:
+      convert = [handle, kind, wParam] { return convertKey(handle, kind, static_cast<WPARAM>(wParam)); };
+      break;
+    case InputKind::Activate:
+      convert = [handle]() -> std::optional<MSG> {
+        takeForeground(handle);
+        return std::nullopt;
+      };
+      break;
+    case InputKind::Deactivate:
+      convert = [wParam]() -> std::optional<MSG> {
+        giveUpForeground(windowOf(static_cast<uint32_t>(wParam)));
+        return std::nullopt;
+      };
+      break;
+    default:
+      return;  // an input kind this process does not know
+  }
+  window->queue->postInput(handle, std::move(convert));
+}
+
+void routeActivation(HWND window, bool gained, HWND newForeground) {
+  deliver(window, gained ? InputKind::Activate : InputKind::Deactivate, handleValue(newForeground), 0);
+}
+
+}  // namespace hdk::user
+
+namespace hdk::input {
+
+using user::InputKind;
+using user::SharedWindows;
+
+HWND topLevelWindowAt(POINT screen) {
+  HWND best = nullptr;
+  uint32_t bestZ = 0;
+  for (const auto& [value, record] : SharedWindows::all()) {
+    if ((record.style & WS_CHILD) || !(record.style & WS_VISIBLE)) continue;
+    RECT r{record.rect[0], record.rect[1], record.rect[2], record.rect[3]};
+    if (!user::contains(r, screen)) continue;
+    if (!best || record.z > bestZ) {
+      best = user::windowOf(value);
+      bestZ = record.z;
+    }
+  }
+  return best;
+}
+
+bool pen(Pen action, POINT screen) {
+  HWND target = user::windowOf(SharedWindows::value("capture"));
+  if (!target || !IsWindow(target)) {
+    if (titleBarShown() && screen.y < GetSystemMetrics(SM_CYCAPTION)) return false;
+    target = topLevelWindowAt(screen);
+    if (!target) return false;
+  }
+  return user::deliver(target, static_cast<InputKind>(action), 0, user::packPoint(screen));
+}
+
+bool key(UINT virtualKey, bool down) {
+  HWND foreground = GetForegroundWindow();
+  return foreground && user::deliver(foreground, down ? InputKind::KeyDown : InputKind::KeyUp, virtualKey, 0);
+}
+
+bool character(WCHAR c) {
+  HWND foreground = GetForegroundWindow();
+  return foreground && user::deliver(foreground, InputKind::Character, c, 0);
+}
+
+bool titleBarShown() { return SharedWindows::value("title-bar-hidden") == 0; }
+
+void showTitleBar(bool shown) { SharedWindows::setValue("title-bar-hidden", shown ? 0 : 1); }
+
+}  // namespace hdk::input
