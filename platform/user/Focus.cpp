@@ -9,6 +9,7 @@
 #include "InputRouting.h"
 #include "SharedWindows.h"
 #include "WindowManager.h"
+#include "hdk/WindowList.h"
 #include "win32/errors.h"
 
 namespace hdk::user {
@@ -38,19 +39,11 @@ bool isWithin(HWND window, HWND ancestor) {
 
 // The topmost visible, enabled top-level window of the handheld other than `except`.
 HWND topmostOtherWindow(HWND except) {
-  HWND best = nullptr;
-  uint32_t bestZ = 0;
-  for (const auto& [value, record] : SharedWindows::all()) {
-    if (windowOf(value) == except || (record.style & WS_CHILD) || !(record.style & WS_VISIBLE) ||
-        (record.style & WS_DISABLED)) {
-      continue;
-    }
-    if (!best || record.z > bestZ) {
-      best = windowOf(value);
-      bestZ = record.z;
-    }
+  auto windows = visibleTopLevelWindows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    if (it->window != except && IsWindowEnabled(it->window)) return it->window;
   }
-  return best;
+  return nullptr;
 }
 
 }  // namespace

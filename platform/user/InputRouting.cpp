@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "WindowManager.h"
 #include "hdk/Clock.h"
 #include "hdk/Input.h"
+#include "hdk/WindowList.h"
 
 namespace hdk::user {
 namespace {
@@ -180,24 +182,38 @@ void routeActivation(HWND window, bool gained, HWND newForeground) {
 
 }  // namespace hdk::user
 
+namespace hdk {
+
+std::vector<StackedWindow> visibleTopLevelWindows() {
+  std::vector<std::pair<uint32_t, StackedWindow>> stacked;
+  for (const auto& [value, record] : user::SharedWindows::all()) {
+    if ((record.style & WS_CHILD) || !(record.style & WS_VISIBLE)) continue;
+    stacked.push_back({record.z, StackedWindow{user::windowOf(value),
+                                               RECT{record.rect[0], record.rect[1], record.rect[2], record.rect[3]},
+                                               record.title}});
+  }
+  // Equal stacking numbers (windows put at the bottom) keep the newer one above.
+  std::stable_sort(stacked.begin(), stacked.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : user::handleValue(a.second.window) < user::handleValue(b.second.window);
+  });
+  std::vector<StackedWindow> windows;
+  for (auto& s : stacked) windows.push_back(std::move(s.second));
+  return windows;
+}
+
+}  // namespace hdk
+
 namespace hdk::input {
 
 using user::InputKind;
 using user::SharedWindows;
 
 HWND topLevelWindowAt(POINT screen) {
-  HWND best = nullptr;
-  uint32_t bestZ = 0;
-  for (const auto& [value, record] : SharedWindows::all()) {
-    if ((record.style & WS_CHILD) || !(record.style & WS_VISIBLE)) continue;
-    RECT r{record.rect[0], record.rect[1], record.rect[2], record.rect[3]};
-    if (!user::contains(r, screen)) continue;
-    if (!best || record.z > bestZ) {
-      best = user::windowOf(value);
-      bestZ = record.z;
-    }
+  auto windows = visibleTopLevelWindows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    if (user::contains(it->rect, screen)) return it->window;
   }
-  return best;
+  return nullptr;
 }
 
 bool pen(Pen action, POINT screen) {
