@@ -10,6 +10,7 @@
 #include "TempDevice.h"
 #include "hdk/Clock.h"
 #include "hdk/Input.h"
+#include "hdk/Keyboard.h"
 #include "hdk/SurfaceFile.h"
 #include "win32/input.h"
 #include "win32/paint.h"
@@ -23,6 +24,8 @@ struct Event {
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
+  DWORD position;  // GetMessagePos while handling it
+  LONG time;       // GetMessageTime
 };
 std::vector<Event> events;
 
@@ -37,14 +40,14 @@ bool logged(UINT message) {
 }
 
 LRESULT probe(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (logged(message)) events.push_back({window, message, wParam, lParam});
+  if (logged(message)) events.push_back({window, message, wParam, lParam, GetMessagePos(), GetMessageTime()});
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
 // A check box in miniature: the pen is captured while down; lifting it inside
 // the box toggles the state kept in the user data.
 LRESULT toggle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (logged(message)) events.push_back({window, message, wParam, lParam});
+  if (logged(message)) events.push_back({window, message, wParam, lParam, GetMessagePos(), GetMessageTime()});
   if (message == WM_LBUTTONDOWN) SetCapture(window);
   if (message == WM_LBUTTONUP) {
     ReleaseCapture();
@@ -133,6 +136,7 @@ TEST_F(InputTest, ATapReachesTheDeepestVisibleEnabledWindowInClientCoordinates) 
     EXPECT_EQ(got[0].message, WM_LBUTTONDOWN);
     EXPECT_EQ(got[0].wParam, static_cast<WPARAM>(MK_LBUTTON));
     EXPECT_EQ(got[0].lParam, at(c.client.x, c.client.y));
+    EXPECT_EQ(got[0].position, static_cast<DWORD>(at(c.screen.x, c.screen.y)));
     auto up = std::find_if(got.begin(), got.end(), [](const Event& e) { return e.message == WM_LBUTTONUP; });
     ASSERT_NE(up, got.end());
     EXPECT_EQ(up->wParam, 0u);
@@ -274,6 +278,13 @@ TEST_F(InputTest, TwoQuickTapsOnAWindowThatWantsThemMakeADoubleTap) {
   HandheldDriver::advance(GetDoubleClickTime() + 1);
   HandheldDriver::tap(161, 41);
   EXPECT_EQ(downs(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}));
+  // A hold: the pen-up comes as long after the pen-down as the pen was held.
+  events.clear();
+  HandheldDriver::hold(160, 40, 1000);
+  auto held = eventsOf(twice);
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(held[1].time - held[0].time, 1000);
+
   // A window without the class style never gets one.
   events.clear();
   HandheldDriver::tap(15, 90);
@@ -307,6 +318,22 @@ TEST_F(InputTest, TheCaretInvertsItsPlaceWhileShownAndPaintingDoesNotSmearIt) {
   EXPECT_EQ(pixel(130, 30), before);
   EXPECT_TRUE(DestroyCaret());
   EXPECT_FALSE(ShowCaret(main_));
+}
+
+TEST(Keyboard, EveryCharacterAKeyTypesComesBackFromThatKey) {
+  int typable = 0;
+  for (char16_t c = 1; c < 0x80; ++c) {
+    auto stroke = hdk::keyboard::keyFor(c);
+    if (!stroke) continue;
+    ++typable;
+    EXPECT_EQ(hdk::keyboard::characterOf(stroke->virtualKey, stroke->shift), c) << static_cast<int>(c);
+  }
+  // Letters, digits, space and the punctuation of a US keyboard, with
+  // return, backspace, tab and escape.
+  EXPECT_EQ(typable, 26 * 2 + 10 + 1 + 32 + 4);
+  EXPECT_FALSE(hdk::keyboard::keyFor(u'\u00E9'));
+  EXPECT_FALSE(hdk::keyboard::characterOf(VK_LEFT, false));
+  EXPECT_EQ(hdk::keyboard::characterOf(VK_NUMPAD0 + 7, true), u'7');
 }
 
 }  // namespace
