@@ -60,10 +60,10 @@ void raise(HWND handle) {
   manager.publish(window->handle);
 }
 
-void takeForeground(HWND topLevel) {
+void takeForeground(HWND topLevel, WORD how) {
   if (!WindowManager::instance().find(topLevel)) return;
   raise(topLevel);
-  if (GetActiveWindow() != topLevel) SetActiveWindow(topLevel);
+  if (GetActiveWindow() != topLevel) activate(topLevel, how);
 }
 
 void giveUpForeground(HWND newForeground) {
@@ -104,6 +104,66 @@ void passActivation(HWND gone, HWND owner, bool wasActive, bool wasForeground) {
   }
 }
 
+HWND activate(HWND handle, WORD how) {
+  auto queue = MessageQueue::current();
+  HWND previous = queue->active();
+  HWND top = nullptr;
+  if (handle) {
+    if (!ofCallingThread(handle)) return nullptr;
+    top = WindowManager::instance().topLevelOf(handle);
+  }
+  if (previous == top) return previous;
+  queue->setActive(top);
+  if (previous && IsWindow(previous)) {
+    SendMessageW(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top));
+  }
+  if (top) {
+    raise(top);
+    // The thread holding the foreground (or any thread, when nobody holds it)
+    // moves the foreground with its activation.
+    HWND foreground = GetForegroundWindow();
+    auto holder = foreground ? WindowManager::instance().find(foreground) : nullptr;
+    if (!foreground || (holder && holder->queue == queue)) SharedWindows::setValue("foreground", handleValue(top));
+    SendMessageW(top, WM_ACTIVATE, how, reinterpret_cast<LPARAM>(previous));
+  }
+  // A focus left in a window that is no longer active goes.
+  HWND focus = queue->focus();
+  if (focus && (!top || !isWithin(focus, top))) {
+    queue->setFocus(nullptr);
+    if (IsWindow(focus)) SendMessageW(focus, WM_KILLFOCUS, 0, 0);
+  }
+  return previous;
+}
+
+BOOL bringToForeground(HWND handle, WORD how) {
+  auto& manager = WindowManager::instance();
+  if (!IsWindow(handle)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  HWND top = manager.find(handle) ? manager.topLevelOf(handle) : handle;
+  HWND previous = GetForegroundWindow();
+  SharedWindows::setValue("foreground", handleValue(top));
+  auto local = manager.find(top);
+  auto current = MessageQueue::current();
+  if (local && local->queue == current) {
+    takeForeground(top, how);
+  } else {
+    routeActivation(top, true, nullptr);
+  }
+  if (previous && previous != top) {
+    auto old = manager.find(previous);
+    if (!old || old->queue != (local ? local->queue : nullptr)) {
+      if (old && old->queue == current) {
+        giveUpForeground(top);
+      } else {
+        routeActivation(previous, false, top);
+      }
+    }
+  }
+  return TRUE;
+}
+
 }  // namespace hdk::user
 
 using namespace hdk::user;
@@ -135,67 +195,11 @@ HWND SetFocus(HWND handle) {
 
 HWND GetFocus() { return MessageQueue::current()->focus(); }
 
-HWND SetActiveWindow(HWND handle) {
-  auto queue = MessageQueue::current();
-  HWND previous = queue->active();
-  HWND top = nullptr;
-  if (handle) {
-    if (!ofCallingThread(handle)) return nullptr;
-    top = WindowManager::instance().topLevelOf(handle);
-  }
-  if (previous == top) return previous;
-  queue->setActive(top);
-  if (previous && IsWindow(previous)) {
-    SendMessageW(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top));
-  }
-  if (top) {
-    raise(top);
-    // The thread holding the foreground (or any thread, when nobody holds it)
-    // moves the foreground with its activation.
-    HWND foreground = GetForegroundWindow();
-    auto holder = foreground ? WindowManager::instance().find(foreground) : nullptr;
-    if (!foreground || (holder && holder->queue == queue)) SharedWindows::setValue("foreground", handleValue(top));
-    SendMessageW(top, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
-  }
-  // A focus left in a window that is no longer active goes.
-  HWND focus = queue->focus();
-  if (focus && (!top || !isWithin(focus, top))) {
-    queue->setFocus(nullptr);
-    if (IsWindow(focus)) SendMessageW(focus, WM_KILLFOCUS, 0, 0);
-  }
-  return previous;
-}
+HWND SetActiveWindow(HWND handle) { return activate(handle, WA_ACTIVE); }
 
 HWND GetActiveWindow() { return MessageQueue::current()->active(); }
 
-BOOL SetForegroundWindow(HWND handle) {
-  auto& manager = WindowManager::instance();
-  if (!IsWindow(handle)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  HWND top = manager.find(handle) ? manager.topLevelOf(handle) : handle;
-  HWND previous = GetForegroundWindow();
-  SharedWindows::setValue("foreground", handleValue(top));
-  auto local = manager.find(top);
-  auto current = MessageQueue::current();
-  if (local && local->queue == current) {
-    takeForeground(top);
-  } else {
-    routeActivation(top, true, nullptr);
-  }
-  if (previous && previous != top) {
-    auto old = manager.find(previous);
-    if (!old || old->queue != (local ? local->queue : nullptr)) {
-      if (old && old->queue == current) {
-        giveUpForeground(top);
-      } else {
-        routeActivation(previous, false, top);
-      }
-    }
-  }
-  return TRUE;
-}
+BOOL SetForegroundWindow(HWND handle) { return hdk::user::bringToForeground(handle, WA_ACTIVE); }
 
 HWND GetForegroundWindow() {
   HWND foreground = windowOf(SharedWindows::value("foreground"));

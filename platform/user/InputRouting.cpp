@@ -99,7 +99,7 @@ std::optional<MSG> convertPen(HWND target, InputKind kind, POINT screen) {
     window = deepestWindowAt(top, screen);
     if (!manager.enabledWithAncestors(window)) return std::nullopt;
     if (kind == InputKind::PenDown && GetForegroundWindow() != top) {
-      SetForegroundWindow(top);
+      bringToForeground(top, WA_CLICKACTIVE);
       if (!manager.find(window)) return std::nullopt;
     }
   }

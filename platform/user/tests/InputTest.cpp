@@ -250,7 +250,8 @@ TEST_F(InputTest, ActivationMovesBetweenTopLevelWindowsAndATapBringsOneForward) 
   auto got = eventsOf(main_);
   ASSERT_GE(got.size(), 2u);
   EXPECT_EQ(got[0].message, WM_ACTIVATE);
-  EXPECT_EQ(got[0].wParam, static_cast<WPARAM>(WA_ACTIVE));
+  EXPECT_EQ(got[0].wParam, static_cast<WPARAM>(WA_CLICKACTIVE));
+  EXPECT_EQ(got[0].lParam, reinterpret_cast<LPARAM>(popup));
   EXPECT_EQ(hdk::input::topLevelWindowAt(POINT{100, 150}), main_);  // now above the popup
 
   // Hiding the active window hands the activation on.
