@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -13,8 +14,10 @@
 #include "MessageTransport.h"
 #include "SharedWindows.h"
 #include "WindowManager.h"
+#include "win32/messagebox.h"
 #include "hdk/Clock.h"
 #include "hdk/Input.h"
+#include "hdk/TitleBar.h"
 #include "hdk/WindowList.h"
 
 namespace hdk::user {
@@ -190,7 +193,7 @@ std::vector<StackedWindow> visibleTopLevelWindows() {
     if ((record.style & WS_CHILD) || !(record.style & WS_VISIBLE)) continue;
     stacked.push_back({record.z, StackedWindow{user::windowOf(value),
                                                RECT{record.rect[0], record.rect[1], record.rect[2], record.rect[3]},
-                                               record.title}});
+                                               record.title, record.exStyle}});
   }
   // Equal stacking numbers (windows put at the bottom) keep the newer one above.
   std::stable_sort(stacked.begin(), stacked.end(), [](const auto& a, const auto& b) {
@@ -216,10 +219,36 @@ HWND topLevelWindowAt(POINT screen) {
   return nullptr;
 }
 
+namespace {
+
+// The title bar's OK button: pressed by a pen-down on it, it takes the pen
+// until the pen is lifted, and acts when lifted on it.
+std::atomic<bool> okPressed{false};
+
+bool titleBarPen(Pen action, POINT screen) {
+  HWND foreground = GetForegroundWindow();
+  auto record = foreground ? SharedWindows::find(user::handleValue(foreground)) : std::nullopt;
+  bool onOk = record && (record->exStyle & WS_EX_CAPTIONOKBTN) && user::contains(titlebar::kOkButton, screen);
+  switch (action) {
+    case Pen::Down:
+      okPressed = onOk;
+      return onOk;
+    case Pen::Move:
+      return okPressed;
+    case Pen::Up:
+      if (okPressed && onOk) PostMessageW(foreground, WM_COMMAND, IDOK, 0);
+      return okPressed.exchange(false);
+  }
+  return false;
+}
+
+}  // namespace
+
 bool pen(Pen action, POINT screen) {
+  if (okPressed) return titleBarPen(action, screen);
   HWND target = user::windowOf(SharedWindows::value("capture"));
   if (!target || !IsWindow(target)) {
-    if (titleBarShown() && screen.y < GetSystemMetrics(SM_CYCAPTION)) return false;
+    if (titlebar::shown() && screen.y < GetSystemMetrics(SM_CYCAPTION)) return titleBarPen(action, screen);
     target = topLevelWindowAt(screen);
     if (!target) return false;
   }
@@ -236,8 +265,12 @@ bool character(WCHAR c) {
   return foreground && user::deliver(foreground, InputKind::Character, c, 0);
 }
 
-bool titleBarShown() { return SharedWindows::value("title-bar-hidden") == 0; }
-
-void showTitleBar(bool shown) { SharedWindows::setValue("title-bar-hidden", shown ? 0 : 1); }
-
 }  // namespace hdk::input
+
+namespace hdk::titlebar {
+
+bool shown() { return user::SharedWindows::value("title-bar-hidden") == 0; }
+
+void show(bool shown) { user::SharedWindows::setValue("title-bar-hidden", shown ? 0 : 1); }
+
+}  // namespace hdk::titlebar

@@ -156,7 +156,7 @@ void WindowManager::publish(HWND handle) {
     const Window& window = *found->second;
     record = {static_cast<uint32_t>(::getpid()), window.queue->threadId(), window.style, handleValue(window.parent),
               window.windowClass->name, window.text,
-              {window.rect.left, window.rect.top, window.rect.right, window.rect.bottom}, window.z};
+              {window.rect.left, window.rect.top, window.rect.right, window.rect.bottom}, window.z, window.exStyle};
   }
   SharedWindows::publish(handleValue(handle), record);
 }

@@ -36,12 +36,13 @@ bool coordinates(std::string_view text, std::array<int32_t, 4>& rect) {
 }  // namespace
 
 std::string formatWindowRecord(const WindowRecord& record) {
-  char style[9], parent[9];
+  char style[9], exStyle[9], parent[9];
   *std::to_chars(style, style + 8, record.style, 16).ptr = 0;
+  *std::to_chars(exStyle, exStyle + 8, record.exStyle, 16).ptr = 0;
   *std::to_chars(parent, parent + 8, record.parent, 16).ptr = 0;
   return "pid " + std::to_string(record.pid) + "\nthread " + std::to_string(record.thread) + "\nstyle " + style +
-         "\nparent " + parent + "\nclass " + escape(record.className) + "\ntitle " + escape(record.title) +
-         "\nrect " + std::to_string(record.rect[0]) + " " + std::to_string(record.rect[1]) + " " +
+         "\nexstyle " + exStyle + "\nparent " + parent + "\nclass " + escape(record.className) +
+         "\ntitle " + escape(record.title) + "\nrect " + std::to_string(record.rect[0]) + " " + std::to_string(record.rect[1]) + " " +
          std::to_string(record.rect[2]) + " " + std::to_string(record.rect[3]) + "\nz " + std::to_string(record.z) +
          "\n";
 }
@@ -61,6 +62,7 @@ std::optional<WindowRecord> parseWindowRecord(std::string_view text) {
     if (key == "pid") ok = number(value, record.pid, 10), seen |= 1;
     else if (key == "thread") ok = number(value, record.thread, 10), seen |= 2;
     else if (key == "style") ok = number(value, record.style, 16), seen |= 4;
+    else if (key == "exstyle") ok = number(value, record.exStyle, 16), seen |= 256;
     else if (key == "parent") ok = number(value, record.parent, 16), seen |= 8;
     else if (key == "class") {
       auto name = unescape(value);
@@ -79,7 +81,7 @@ std::optional<WindowRecord> parseWindowRecord(std::string_view text) {
     }
     if (!ok) return std::nullopt;
   }
-  if (seen != 255) return std::nullopt;
+  if (seen != 511) return std::nullopt;
   return record;
 }
 

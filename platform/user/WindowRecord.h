@@ -4,20 +4,21 @@
 //   pid 4242
 //   thread 4243
 //   style 10000000
+//   exstyle 80000000
 //   parent 0
 //   class RadioCoreEventReceiverClass
 //   title PhoneBook
 //   rect 0 26 240 294
 //   z 17
 //
-// Numbers are decimal except style and parent (hex); class and title are UTF-8
+// Numbers are decimal except the styles and parent (hex); class and title are UTF-8
 // with backslash, newline and carriage return escaped. The rectangle is the
 // window's place on the screen (its parent's client area for a child); z
 // orders the top-level windows, the highest on top.
 #pragma once
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,7 @@ struct WindowRecord {
   std::u16string title;
   std::array<int32_t, 4> rect{};  // left, top, right, bottom
   uint32_t z = 0;
+  uint32_t exStyle = 0;
   bool operator==(const WindowRecord&) const = default;
 };
 

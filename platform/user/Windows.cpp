@@ -231,7 +231,8 @@ LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value) {
       case GWL_EXSTYLE:
         previous = static_cast<LONG>(window->exStyle);
         window->exStyle = static_cast<DWORD>(value);
-        return previous;
+        republish = true;
+        break;
       case GWL_USERDATA:
         previous = window->userData;
         window->userData = value;

@@ -12,9 +12,9 @@ namespace hdk::input {
 enum class Pen : uint32_t { Down = 1, Move = 2, Up = 3 };
 
 // Pen input at a point of the screen: to the capture window when there is
-// one, else to the deepest visible window there (taps on the title bar are the
-// shell's). A tap on a window that is not in the foreground brings it there.
-// False when no window takes it.
+// one, else to the deepest visible window there, but on the title bar to the
+// title bar (hdk/TitleBar.h). A tap on a window that is not in the foreground
+// brings it there. False when nothing takes it.
 bool pen(Pen action, POINT screen);
 // A key going down or up, for the focus window of the foreground window's
 // thread (its active window when nothing has the focus).
@@ -25,10 +25,5 @@ bool character(WCHAR c);
 // The visible top-level window of any process at a screen point, the
 // topmost by stacking; null when there is none.
 HWND topLevelWindowAt(POINT screen);
-
-// The shell's title bar covers the top of the screen unless a full-screen
-// window hid it.
-bool titleBarShown();
-void showTitleBar(bool shown);
 
 }  // namespace hdk::input

@@ -13,6 +13,7 @@ struct StackedWindow {
   HWND window = nullptr;
   RECT rect{};  // on the screen
   std::u16string title;
+  DWORD exStyle = 0;
 };
 
 // The visible top-level windows, bottom to top.

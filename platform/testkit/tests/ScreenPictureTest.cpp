@@ -9,7 +9,7 @@
 #include "TempDevice.h"
 #include "hdk/DrawLog.h"
 #include "hdk/HandheldScreen.h"
-#include "hdk/Input.h"
+#include "hdk/TitleBar.h"
 #include "hdk/PngFile.h"
 #include "win32/paint.h"
 
@@ -105,15 +105,28 @@ TEST_F(ScreenPictureTest, WindowsStackBetweenTheTitleBarAndTheMenuBar) {
   ASSERT_EQ(hdk::DrawLog::texts().size(), 1u);
   EXPECT_EQ(hdk::DrawLog::texts()[0].text, u"Lower");
 
+  // A window that asks for it has an OK button in the title bar.
+  SetWindowLongW(lower, GWL_EXSTYLE, static_cast<LONG>(WS_EX_CAPTIONOKBTN));
+  hdk::DrawLog::clear();
+  hdk::DrawLog::enable(true);
+  screen = HandheldDriver::screen();
+  hdk::DrawLog::enable(false);
+  texts = hdk::DrawLog::texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[1].text, u"ok");
+  EXPECT_GE(texts[1].bounds.left, hdk::titlebar::kOkButton.left);
+  EXPECT_LE(texts[1].bounds.right, hdk::titlebar::kOkButton.right);
+  EXPECT_EQ(at(hdk::titlebar::kOkButton.left, 13), pixelOf(GetSysColor(COLOR_CAPTIONTEXT)));  // its frame
+
   // A full-screen window hides the title bar and covers its place.
-  hdk::input::showTitleBar(false);
+  hdk::titlebar::show(false);
   MoveWindow(main, 0, 0, 240, 320, TRUE);
   SetForegroundWindow(main);
   HandheldDriver::pump();
   screen = HandheldDriver::screen();
   EXPECT_EQ(at(3, 3), pixelOf(GetSysColor(COLOR_WINDOW)));
   EXPECT_EQ(at(120, 310), pixelOf(GetSysColor(COLOR_WINDOW)));
-  hdk::input::showTitleBar(true);
+  hdk::titlebar::show(true);
   DestroyWindow(upper);
   DestroyWindow(lower);
   DestroyWindow(main);

@@ -12,6 +12,7 @@
 #include "hdk/Input.h"
 #include "hdk/Keyboard.h"
 #include "hdk/SurfaceFile.h"
+#include "hdk/TitleBar.h"
 #include "win32/input.h"
 #include "win32/paint.h"
 
@@ -33,6 +34,7 @@ bool logged(UINT message) {
   switch (message) {
     case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_MOUSEMOVE: case WM_LBUTTONDBLCLK: case WM_KEYDOWN:
     case WM_KEYUP: case WM_CHAR: case WM_SETFOCUS: case WM_KILLFOCUS: case WM_ACTIVATE: case WM_CAPTURECHANGED:
+    case WM_COMMAND:
       return true;
     default:
       return false;
@@ -319,6 +321,35 @@ TEST_F(InputTest, TheCaretInvertsItsPlaceWhileShownAndPaintingDoesNotSmearIt) {
   EXPECT_EQ(pixel(130, 30), before);
   EXPECT_TRUE(DestroyCaret());
   EXPECT_FALSE(ShowCaret(main_));
+}
+
+TEST_F(InputTest, TheTitleBarsOkButtonSendsIdokToTheForegroundWindowThatAsksForIt) {
+  POINT ok{(hdk::titlebar::kOkButton.left + hdk::titlebar::kOkButton.right) / 2,
+           (hdk::titlebar::kOkButton.top + hdk::titlebar::kOkButton.bottom) / 2};
+  auto commands = [&] {
+    int n = 0;
+    for (const auto& e : eventsOf(main_)) n += e.message == WM_COMMAND && e.wParam == IDOK && e.lParam == 0;
+    return n;
+  };
+  EXPECT_FALSE(HandheldDriver::tap(ok.x, ok.y));  // no OK button without the style
+  SetWindowLongW(main_, GWL_EXSTYLE, static_cast<LONG>(WS_EX_CAPTIONOKBTN));
+  EXPECT_TRUE(HandheldDriver::tap(ok.x, ok.y));
+  EXPECT_EQ(commands(), 1);
+  EXPECT_FALSE(HandheldDriver::tap(20, 10));  // the title, not the button
+  // Pressed, then lifted away from it: nothing, and the lift reaches no window.
+  events.clear();
+  EXPECT_TRUE(HandheldDriver::press(ok.x, ok.y));
+  EXPECT_TRUE(HandheldDriver::release(30, 46));
+  EXPECT_EQ(commands(), 0);
+  EXPECT_TRUE(eventsOf(box_).empty());
+  // A hidden title bar has no button: the window under it gets the tap.
+  hdk::titlebar::show(false);
+  MoveWindow(main_, 0, 0, 240, 320, FALSE);
+  EXPECT_TRUE(HandheldDriver::tap(ok.x, ok.y));
+  EXPECT_EQ(commands(), 0);
+  ASSERT_FALSE(eventsOf(main_).empty());
+  EXPECT_EQ(eventsOf(main_)[0].message, WM_LBUTTONDOWN);
+  hdk::titlebar::show(true);
 }
 
 TEST(Keyboard, EveryCharacterAKeyTypesComesBackFromThatKey) {
