@@ -235,6 +235,17 @@ TEST_F(CrossProcess, PenAndCharactersReachTheProcessOwningTheWindowUnderThePen) 
   EXPECT_EQ(upper.log().find("pen down 10"), std::string::npos);
   EXPECT_EQ(upper.log().find("char"), std::string::npos);
 
+  // Dragged from the lower window's process into the upper's window: the
+  // lower window holds the pen (it set the capture on pen-down), so the moves
+  // and the lift reach it, in its coordinates.
+  ASSERT_TRUE(hdk::input::pen(hdk::input::Pen::Down, POINT{20, 40}));
+  lower.waitFor("pen down 20 14");
+  ASSERT_TRUE(hdk::input::pen(hdk::input::Pen::Move, POINT{100, 150}));
+  ASSERT_TRUE(hdk::input::pen(hdk::input::Pen::Up, POINT{100, 150}));
+  log = lower.waitFor("pen up 100 124");
+  EXPECT_NE(log.find("pen down 20 14\npen move 100 124\npen up 100 124\n"), std::string::npos) << log;
+  EXPECT_EQ(upper.log().find("pen move"), std::string::npos);
+
   // Nothing under the pen, or the title bar: nobody takes it.
   EXPECT_FALSE(hdk::input::pen(hdk::input::Pen::Down, POINT{10, 300}));
   EXPECT_FALSE(hdk::input::pen(hdk::input::Pen::Down, POINT{10, 5}));

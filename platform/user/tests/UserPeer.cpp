@@ -54,9 +54,13 @@ LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       PostQuitMessage(0);
       return 0;
     case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
-      note(std::string(message == WM_LBUTTONDOWN ? "pen down " : "pen up ") + std::to_string(GET_X_LPARAM(lParam)) +
-           " " + std::to_string(GET_Y_LPARAM(lParam)));
+      // The pen is held by the window from down to up, as a button does.
+      if (message == WM_LBUTTONDOWN) SetCapture(window);
+      if (message == WM_LBUTTONUP) ReleaseCapture();
+      note(std::string(message == WM_LBUTTONDOWN ? "pen down " : message == WM_MOUSEMOVE ? "pen move " : "pen up ") +
+           std::to_string(GET_X_LPARAM(lParam)) + " " + std::to_string(GET_Y_LPARAM(lParam)));
       return 0;
     case WM_CHAR:
       note("char " + std::to_string(wParam));
