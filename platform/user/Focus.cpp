@@ -211,7 +211,12 @@ HWND SetCapture(HWND handle) {
   HWND previous = windowOf(SharedWindows::value("capture"));
   SharedWindows::setValue("capture", handleValue(handle));
   if (previous && previous != handle && IsWindow(previous)) {
-    SendMessageW(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(handle));
+    // Another process hears of it without this thread waiting on that process.
+    if (WindowManager::instance().find(previous)) {
+      SendMessageW(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(handle));
+    } else {
+      PostMessageW(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(handle));
+    }
   }
   return previous && IsWindow(previous) ? previous : nullptr;
 }

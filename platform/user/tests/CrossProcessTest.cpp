@@ -13,6 +13,7 @@
 
 #include "TempDevice.h"
 #include "hdk/Text.h"
+#include "hdk/HandheldScreen.h"
 #include "hdk/Input.h"
 #include "win32/dbt.h"
 #include "win32/user.h"
@@ -217,6 +218,10 @@ TEST_F(CrossProcess, PenAndCharactersReachTheProcessOwningTheWindowUnderThePen) 
   ASSERT_NE(upper.window(), nullptr);
   upper.waitFor("painted");
 
+  auto screenAt = [](int x, int y) { return hdk::HandheldScreen::compose()[static_cast<size_t>(y) * 240 + x]; };
+  EXPECT_EQ(screenAt(60, 110), 0x0000FFu);  // the upper window on top where they overlap
+  EXPECT_EQ(screenAt(10, 40), 0xFF0000u);
+
   ASSERT_TRUE(hdk::input::pen(hdk::input::Pen::Down, POINT{60, 110}));
   ASSERT_TRUE(hdk::input::pen(hdk::input::Pen::Up, POINT{61, 112}));
   std::string log = upper.waitFor("pen up 21 12");
@@ -228,6 +233,7 @@ TEST_F(CrossProcess, PenAndCharactersReachTheProcessOwningTheWindowUnderThePen) 
   log = lower.waitFor("pen up 10 14");
   EXPECT_NE(log.find("pen down 10 14\n"), std::string::npos) << log;
   EXPECT_EQ(GetForegroundWindow(), lower.window());
+  EXPECT_EQ(screenAt(60, 110), 0xFF0000u);  // and now on top
   EXPECT_NE(upper.waitFor("activate 0").find("activate 0\n"), std::string::npos);
   ASSERT_TRUE(hdk::input::character(u'7'));
   log = lower.waitFor("char 55");
