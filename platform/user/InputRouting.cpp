@@ -14,11 +14,11 @@
 #include "MessageTransport.h"
 #include "SharedWindows.h"
 #include "WindowManager.h"
-#include "win32/messagebox.h"
 #include "hdk/Clock.h"
 #include "hdk/Input.h"
 #include "hdk/TitleBar.h"
 #include "hdk/WindowList.h"
+#include "win32/messagebox.h"
 
 namespace hdk::user {
 namespace {
@@ -35,8 +35,6 @@ POINT unpackPoint(int64_t value) {
 LPARAM clientPoint(POINT p) {
   return static_cast<LPARAM>(static_cast<DWORD>(static_cast<WORD>(p.x)) | (static_cast<DWORD>(static_cast<WORD>(p.y)) << 16));
 }
-
-bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 }  // namespace
 
@@ -214,7 +212,7 @@ using user::SharedWindows;
 HWND topLevelWindowAt(POINT screen) {
   auto windows = visibleTopLevelWindows();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-    if (user::contains(it->rect, screen)) return it->window;
+    if (PtInRect(&it->rect, screen)) return it->window;
   }
   return nullptr;
 }
@@ -228,7 +226,7 @@ std::atomic<bool> okPressed{false};
 bool titleBarPen(Pen action, POINT screen) {
   HWND foreground = GetForegroundWindow();
   auto record = foreground ? SharedWindows::find(user::handleValue(foreground)) : std::nullopt;
-  bool onOk = record && (record->exStyle & WS_EX_CAPTIONOKBTN) && user::contains(titlebar::kOkButton, screen);
+  bool onOk = record && (record->exStyle & WS_EX_CAPTIONOKBTN) && PtInRect(&titlebar::kOkButton, screen);
   switch (action) {
     case Pen::Down:
       okPressed = onOk;

@@ -22,8 +22,6 @@ std::shared_ptr<Window> localWindow(HWND handle) {
   return window;
 }
 
-bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
 // The parent repaints where a child was or now is.
 void invalidateInParent(HWND parent, const RECT& area) {
   if (parent && !hdk::gdi::isEmptyRect(area)) InvalidateRect(parent, &area, TRUE);
@@ -217,10 +215,10 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
   if (!window) return nullptr;
   RECT client{};
   GetClientRect(parent, &client);
-  if (!contains(client, point)) return nullptr;
+  if (!PtInRect(&client, point)) return nullptr;
   for (HWND child : manager.childrenOf(parent)) {
     auto w = manager.find(child);
-    if (w && (w->style & WS_VISIBLE) && contains(w->rect, point)) return child;
+    if (w && (w->style & WS_VISIBLE) && PtInRect(&w->rect, point)) return child;
   }
   return parent;
 }

@@ -233,6 +233,11 @@ struct WINDOWPOS {
   UINT flags;
 };
 
+// The right and bottom edges are outside the rectangle.
+inline BOOL PtInRect(const RECT* rect, POINT point) {
+  return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top && point.y < rect->bottom;
+}
+
 // WM_SHOWWINDOW, then the new state; a shown top-level window is activated
 // (not with SW_SHOWNA or SW_SHOWNOACTIVATE). Returns the previous visibility.
 BOOL ShowWindow(HWND window, int command);
