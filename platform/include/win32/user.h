@@ -246,7 +246,10 @@ BOOL IsWindowVisible(HWND window);
 BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);
 // WM_WINDOWPOSCHANGED, WM_MOVE and WM_SIZE after a change; the window is
-// repainted unless SWP_NOREDRAW.
+// repainted unless SWP_NOREDRAW. Stacking (top-level windows): HWND_TOP,
+// HWND_TOPMOST and HWND_NOTOPMOST raise the window above all others,
+// HWND_BOTTOM puts it below them; a window handle leaves it where it is (no
+// program of the handheld stacks after a given window).
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL BringWindowToTop(HWND window);
