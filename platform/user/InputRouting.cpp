@@ -38,15 +38,24 @@ LPARAM clientPoint(POINT p) {
 
 }  // namespace
 
-HWND deepestWindowAt(HWND top, POINT screen) {
+HWND inputWindowAt(HWND top, POINT screen) {
+  auto& manager = WindowManager::instance();
   HWND found = top;
-  for (;;) {
-    POINT local = screen;
-    ScreenToClient(found, &local);
-    HWND child = ChildWindowFromPoint(found, local);
-    if (!child || child == found) return found;
-    found = child;
+  for (bool deeper = true; deeper;) {
+    deeper = false;
+    POINT origin = manager.screenOrigin(found);
+    POINT local{screen.x - origin.x, screen.y - origin.y};
+    for (HWND child : manager.childrenOf(found)) {
+      auto w = manager.find(child);
+      // A disabled child's pen input goes to its parent.
+      if (w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && PtInRect(&w->rect, local)) {
+        found = child;
+        deeper = true;
+        break;
+      }
+    }
   }
+  return found;
 }
 
 namespace {
@@ -97,7 +106,7 @@ std::optional<MSG> convertPen(HWND target, InputKind kind, POINT screen) {
   if (!window) {
     HWND top = manager.topLevelOf(target);
     if (!top) return std::nullopt;
-    window = deepestWindowAt(top, screen);
+    window = inputWindowAt(top, screen);
     if (!manager.enabledWithAncestors(window)) return std::nullopt;
     if (kind == InputKind::PenDown && GetForegroundWindow() != top) {
       bringToForeground(top, WA_CLICKACTIVE);

@@ -22,9 +22,10 @@ enum class InputKind : uint32_t {
 // Queues the input on the thread of `window`, a window of this process
 // (called for input of other processes as it arrives).
 void receiveInput(HWND window, InputKind kind, uint64_t wParam, int64_t lParam);
-// The deepest visible window of this process under a screen point, from a
-// top-level window down (children in creation order, the first on top).
-HWND deepestWindowAt(HWND topLevel, POINT screen);
+// The window of this process that takes pen input at a screen point: the
+// deepest visible, enabled window there, from a top-level window down
+// (children in creation order, the first on top).
+HWND inputWindowAt(HWND topLevel, POINT screen);
 // Tells the thread (of any process) owning `window` that it gained or lost
 // the foreground.
 void routeActivation(HWND window, bool gained, HWND newForeground);

@@ -211,14 +211,14 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
 
 HWND ChildWindowFromPoint(HWND parent, POINT point) {
   auto& manager = WindowManager::instance();
-  auto window = localWindow(parent);
-  if (!window) return nullptr;
+  if (!localWindow(parent)) return nullptr;
   RECT client{};
   GetClientRect(parent, &client);
   if (!PtInRect(&client, point)) return nullptr;
+  // Hidden and disabled children count here, as the first created on top.
   for (HWND child : manager.childrenOf(parent)) {
     auto w = manager.find(child);
-    if (w && (w->style & WS_VISIBLE) && PtInRect(&w->rect, point)) return child;
+    if (w && PtInRect(&w->rect, point)) return child;
   }
   return parent;
 }
@@ -226,5 +226,5 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
 HWND WindowFromPoint(POINT point) {
   HWND found = hdk::input::topLevelWindowAt(point);
   if (!found || !WindowManager::instance().find(found)) return found;
-  return hdk::user::deepestWindowAt(found, point);
+  return hdk::user::inputWindowAt(found, point);
 }

@@ -14,7 +14,8 @@ enum class Pen : uint32_t { Down = 1, Move = 2, Up = 3 };
 // Pen input at a point of the screen: to the capture window when there is
 // one, else to the deepest visible window there, but on the title bar to the
 // title bar (hdk/TitleBar.h). A tap on a window that is not in the foreground
-// brings it there. False when nothing takes it.
+// brings it there. False when no window is there (a disabled one still
+// swallows the pen).
 bool pen(Pen action, POINT screen);
 // A key going down or up, for the focus window of the foreground window's
 // thread (its active window when nothing has the focus).

@@ -258,8 +258,9 @@ BOOL GetClientRect(HWND window, LPRECT rect);
 BOOL ClientToScreen(HWND window, LPPOINT point);
 BOOL ScreenToClient(HWND window, LPPOINT point);
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
-// The deepest visible window at a screen point, of any process (another
-// process's window is found to its top-level window).
+// The deepest visible, enabled window at a screen point, of any process
+// (another process's window is found to its top-level window).
 HWND WindowFromPoint(POINT point);
-// The visible child at a point of the parent's client area, or the parent.
+// The child (hidden and disabled ones too) at a point of the parent's client
+// area, or the parent; null outside it.
 HWND ChildWindowFromPoint(HWND parent, POINT point);

@@ -121,7 +121,7 @@ TEST_F(InputTest, ATapReachesTheDeepestVisibleEnabledWindowInClientCoordinates) 
       {{109, 105}, field_, {99, 19}}, // its bottom-right pixel
       {{110, 86}, main_, {110, 60}},  // just right of it: the parent
       {{160, 40}, main_, {160, 14}},  // a hidden child is not there
-      {{160, 90}, nullptr, {}},       // a disabled child takes nothing
+      {{160, 90}, main_, {160, 64}},  // a disabled child's pen goes to its parent
       {{30, 10}, nullptr, {}},        // the title bar is the shell's
   };
   for (const auto& c : cases) {
@@ -143,7 +143,13 @@ TEST_F(InputTest, ATapReachesTheDeepestVisibleEnabledWindowInClientCoordinates) 
     ASSERT_NE(up, got.end());
     EXPECT_EQ(up->wParam, 0u);
   }
-  EXPECT_EQ(WindowFromPoint(POINT{160, 90}), disabled);
+  EXPECT_EQ(WindowFromPoint(POINT{160, 90}), main_);
+  EXPECT_EQ(ChildWindowFromPoint(main_, POINT{160, 64}), disabled);
+  EnableWindow(main_, FALSE);  // a disabled top-level window takes nothing
+  events.clear();
+  EXPECT_TRUE(HandheldDriver::tap(30, 46));
+  EXPECT_TRUE(events.empty());
+  EnableWindow(main_, TRUE);
   EXPECT_EQ(WindowFromPoint(POINT{160, 40}), main_);
   DestroyWindow(hidden);
 }

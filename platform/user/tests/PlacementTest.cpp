@@ -80,6 +80,9 @@ TEST_F(PlacementTest, CoordinatesOfAChildItsParentAndTheScreenAgree) {
   EXPECT_EQ(ChildWindowFromPoint(top_, POINT{4, 6}), top_);
   EXPECT_EQ(ChildWindowFromPoint(top_, POINT{300, 6}), nullptr);
   EXPECT_EQ(WindowFromPoint(POINT{15, 46}), child_);
+  ShowWindow(child_, SW_HIDE);
+  EXPECT_EQ(ChildWindowFromPoint(top_, POINT{5, 6}), child_);  // hidden, yet there
+  EXPECT_EQ(WindowFromPoint(POINT{15, 46}), top_);
   EXPECT_FALSE(GetWindowRect(reinterpret_cast<HWND>(0x7FFF0), &r));
 }
 
