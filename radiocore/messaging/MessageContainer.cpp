@@ -32,12 +32,12 @@ MessageContainer::MessageContainer(int32_t firstId, int32_t lastId, const WCHAR*
 
 MessageContainer::~MessageContainer() = default;
 
-int MessageContainer::size() const {
+int MessageContainer::size() {
   Guard guard(lock());
   return static_cast<int>(box_->getCount());
 }
 
-Message* MessageContainer::get(int ordinal) const {
+Message* MessageContainer::get(int ordinal) {
   Guard guard(lock());
   Message& message = sharedMessage(0);
   const RecordDb::DbStatus status =

@@ -31,12 +31,12 @@ class MessageContainer : public virtual Container<Message*> {
   // Each box owns its file; copies would close it twice.
   MessageContainer(const MessageContainer&) = delete;
   MessageContainer& operator=(const MessageContainer&) = delete;
-  ~MessageContainer() override;
+  ~MessageContainer();
 
-  int size() const override;
-  int capacity() const override { return -1; }
+  int size() override;
+  int capacity() override { return -1; }
   // The message at the ordinal of the current order, or null.
-  Message* get(int ordinal) const override;
+  Message* get(int ordinal) override;
 
   bool insert(Message* message);
   void remove(int32_t id);
