@@ -7,7 +7,7 @@
 #include "MessageBoxes.h"
 #include "MessageSend.h"
 #include "Preferences.h"
-#include "RecipientLookup.h"
+#include "PhoneBook.h"
 #include "ResultCodes.h"
 #include "SmsEventHandler.h"
 #include "SmsPageStore.h"
@@ -81,6 +81,7 @@ bool expect(const WCHAR*& at, const char16_t* literal) {
 }  // namespace
 
 Message::Message(int32_t id) : id_(id) {
+  recipients_.setName(u"Recipients");
   MainPreferences* preferences = Preferences::getMainPreferences();
   if (preferences != nullptr) {
     validityPeriod_ = static_cast<ValidityPeriod>(preferences->getDefaultValidityPeriod());
@@ -98,7 +99,10 @@ Message::Message(int32_t id) : id_(id) {
   if (id_ == 0) id_ = MessageBoxes::outbox().getNextId();
 }
 
-Message::Message(const Message& other) : id_(other.id_) { copyFields(other); }
+Message::Message(const Message& other) : id_(other.id_) {
+  recipients_.setName(u"Recipients");
+  copyFields(other);
+}
 
 Message& Message::operator=(const Message& other) {
   if (this != &other) copyFields(other);
@@ -111,7 +115,9 @@ void Message::copyFields(const Message& other) {
   id_ = other.id_;
   status_ = other.status_;
   copyBounded(date_, kDateLength, other.date_);
-  recipients_ = other.recipients_;
+  recipients_.clear();
+  FolderImpl& from = const_cast<Message&>(other).recipients_;
+  for (int i = 0; i < from.size(); ++i) recipients_.add(from.get(i));
   setText(other.text_);
   copyBounded(serviceCentre_, kServiceCentreLength, other.serviceCentre_);
   validityPeriod_ = other.validityPeriod_;
@@ -260,12 +266,14 @@ Result Message::setPage(uint8_t page, const WCHAR* text) {
 
 void Message::addContact(const StringBuffer& number) {
   if (number.isEmpty() || number.getText()[0] == 0) return;
-  RecipientFolder::Contact contact;
-  if (!lookupRecipient(number.getText(), contact)) {
-    contact = RecipientFolder::Contact();
-    contact.numbers.emplace_back(0, number.getText());
+  // The folder stores its own copy of either contact.
+  Contact* found = PhoneBook::lookup(number.getText());
+  if (found != nullptr) {
+    recipients_.add(found);
+  } else {
+    ContactImpl onlyTheNumber(number.getText());
+    recipients_.add(&onlyTheNumber);
   }
-  recipients_.add(contact);
 }
 
 Result Message::endEdit(bool discard) {

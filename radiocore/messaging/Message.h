@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "RecipientFolder.h"
+#include "FolderImpl.h"
 #include "Result.h"
 #include "StringBuffer.h"
 #include "win32/types.h"
@@ -76,8 +76,9 @@ class Message {
   const WCHAR* getTextDb() const { return text_; }
   const WCHAR* getServiceCentre() const { return serviceCentre_; }
   const WCHAR* getErrorMessage() const { return error_.getErrorMessage(); }
-  RecipientFolder* getContacts() { return &recipients_; }
-  const RecipientFolder& getContacts() const { return recipients_; }
+  // The recipients; for a received message, the sender.
+  GSM::Folder* getContacts() { return &recipients_; }
+  FolderImpl& getRecipients() { return recipients_; }
   bool complete() const { return segmentation_.empty(); }
   // Page count then one byte per page; empty for a complete message.
   const std::vector<uint8_t>& getSegmentationInfo() const { return segmentation_; }
@@ -115,7 +116,7 @@ class Message {
   int32_t id_;
   Status status_ = cNotSent;
   WCHAR date_[kDateLength + 1] = {};
-  RecipientFolder recipients_{u"Recipients"};
+  FolderImpl recipients_;
   WCHAR* text_ = nullptr;
   WCHAR serviceCentre_[kServiceCentreLength + 1] = {};
   ValidityPeriod validityPeriod_ = cMaximum;

@@ -56,7 +56,7 @@ int32_t MessageBox::takeNextId() {
   return id;
 }
 
-DbStatus MessageBox::insert(const GSM::Message& message) {
+DbStatus MessageBox::insert(GSM::Message& message) {
   if (!table_.isOpen()) return DbStatus(RecordDb::cDbUnspecified);
   Data values[MessageRecord::kFieldCount];
   DbStatus status = MessageRecord::encode(message, values);

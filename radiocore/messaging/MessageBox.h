@@ -31,7 +31,7 @@ class MessageBox {
   int32_t takeNextId();
   void setSortIndex(uint32_t index) { sortIndex_ = index; }
 
-  RecordDb::DbStatus insert(const GSM::Message& message);
+  RecordDb::DbStatus insert(GSM::Message& message);
   RecordDb::DbStatus get(uint32_t ordinal, GSM::Message& message);
   RecordDb::DbStatus getById(int32_t id, GSM::Message& message);
   RecordDb::DbStatus remove(int32_t id);

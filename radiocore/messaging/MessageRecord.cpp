@@ -12,8 +12,13 @@ using RecordDb::DbStatus;
 
 const uint32_t kFieldIds[kFieldCount] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
-DbStatus encode(const GSM::Message& message, Data (&values)[kFieldCount]) {
-  const RecipientFolder& recipients = message.getContacts();
+// The display name that sorts a message: surname, comma, given name, or the
+// number without a name.
+constexpr int kSurnameCommaGiven = 5;
+constexpr int kNoNumberAdded = 0;
+
+DbStatus encode(GSM::Message& message, Data (&values)[kFieldCount]) {
+  FolderImpl& recipients = message.getRecipients();
   std::vector<uint8_t> folder;
   try {
     folder.resize(static_cast<size_t>(recipients.getStreamSize()));
@@ -22,8 +27,9 @@ DbStatus encode(const GSM::Message& message, Data (&values)[kFieldCount]) {
   }
   unsigned long size = folder.size();
   if (!recipients.writeToStream(folder.data(), size).isOk()) return DbStatus(RecordDb::cDbRecipientsUnwritable);
-  const std::u16string name =
-      recipients.size() > 0 ? RecipientFolder::displayName(recipients.at(0)) : std::u16string();
+  GSM::Contact* first = recipients.get(0);
+  const WCHAR* shown = first != nullptr ? first->getName(kSurnameCommaGiven, kNoNumberAdded, true, nullptr) : nullptr;
+  const std::u16string name = shown != nullptr ? shown : u"";
   const std::vector<uint8_t>& segmentation = message.getSegmentationInfo();
 
   DbStatus status;

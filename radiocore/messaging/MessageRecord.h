@@ -29,7 +29,7 @@ constexpr uint32_t kFieldCount = 11;
 extern const uint32_t kFieldIds[kFieldCount];
 
 // The values of fields 1 to 11 in order.
-RecordDb::DbStatus encode(const GSM::Message& message, RecordDb::Data (&values)[kFieldCount]);
+RecordDb::DbStatus encode(GSM::Message& message, RecordDb::Data (&values)[kFieldCount]);
 // Fills the message through its setters. A missing field gives
 // cDbNoSuchField, a refused value cDbSetterFailed.
 RecordDb::DbStatus decode(const RecordDb::Record& record, GSM::Message& message);

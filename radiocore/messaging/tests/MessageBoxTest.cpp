@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ContactImpl.h"
 #include "Data.h"
 #include "MessageStoreFixture.h"
 #include "StringBuffer.h"
@@ -76,8 +77,8 @@ TEST_F(MessageBoxTest, MessageIsStoredAsElevenFieldsFromLastToFirst) {
   ASSERT_TRUE(inbox.insert(&message));
 
   // The recipients folder: its name, one contact with seven empty names, kind
-  // 0, no default number, the number "12" with Id 0.
-  const ByteList contact = ByteList{0xE2} + ByteList(14, 0) + ByteList{0x00, 0x0C, 0xB0, 0x00} + utf16(u"12") +
+  // 0, the mobile number (Id 0) "12" as its default.
+  const ByteList contact = ByteList{0xE2} + ByteList(14, 0) + ByteList{0x00, 0x00, 0xB0, 0x00} + utf16(u"12") +
                            ByteList{0, 0, 0xE1};
   const ByteList folder = ByteList{0xF0} + utf16(u"Recipients") + ByteList{0, 0, 0xF1} + contact + ByteList{0xF2};
   ASSERT_EQ(folder.size(), 51u);
@@ -99,7 +100,7 @@ TEST_F(MessageBoxTest, MessageIsStoredAsElevenFieldsFromLastToFirst) {
   EXPECT_TRUE(read->useSameServiceCentre());
   EXPECT_FALSE(read->requestStatusReport());
   ASSERT_EQ(read->getContacts()->size(), 1);
-  EXPECT_EQ(read->getContacts()->at(0).numbers.at(0).second, u"12");
+  EXPECT_EQ(firstNumber(*read), u"12");
   EXPECT_TRUE(read->complete());
 }
 
@@ -171,13 +172,13 @@ TEST_F(MessageBoxTest, FourOrders) {
 TEST_F(MessageBoxTest, FirstNameIsTheSortName) {
   MessageContainer& inbox = MessageBoxes::inbox();
   Message message(inbox.getNextId());
-  RecipientFolder::Contact zed;
-  zed.texts[RecipientFolder::Contact::cSurname] = u"Zed";
-  zed.texts[RecipientFolder::Contact::cGivenName] = u"Ann";
-  RecipientFolder::Contact bo;
-  bo.texts[RecipientFolder::Contact::cSurname] = u"Bo";
-  message.getContacts()->add(zed);
-  message.getContacts()->add(bo);
+  ContactImpl zed;
+  zed.setText(ContactImpl::cSurname, u"Zed");
+  zed.setText(ContactImpl::cGivenName, u"Ann");
+  ContactImpl bo;
+  bo.setText(ContactImpl::cSurname, u"Bo");
+  ASSERT_TRUE(message.getContacts()->add(&zed).isOk());
+  ASSERT_TRUE(message.getContacts()->add(&bo).isOk());
   ASSERT_TRUE(inbox.insert(&message));
   storeReceived(u"Abel", u"x", Message::cRead);
   inbox.setSortOrder(MessageContainer::cByName);

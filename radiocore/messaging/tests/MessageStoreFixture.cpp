@@ -32,3 +32,10 @@ int32_t MessageStoreTest::storeReceived(const char16_t* sender, const char16_t* 
   EXPECT_TRUE(inbox.insert(&message));
   return message.getId();
 }
+
+std::u16string MessageStoreTest::firstNumber(GSM::Message& message) {
+  GSM::Contact* contact = message.getContacts()->get(0);
+  if (contact == nullptr) return {};
+  GSM::PhoneNumber* number = contact->getNumbers()->get(0);
+  return number != nullptr && number->getNumber() != nullptr ? number->getNumber() : u"";
+}

@@ -20,6 +20,9 @@ class MessageStoreTest : public PreferencesTest {
   // Closes both boxes; the next use opens their files again.
   static void reopenBoxes() { MessageBoxes::unload(); }
 
+  // The first number of the message's first recipient; empty without one.
+  static std::u16string firstNumber(GSM::Message& message);
+
   // A received message stored in the inbox through the box, with its id.
   static int32_t storeReceived(const char16_t* sender, const char16_t* text, GSM::Message::Status status,
                                const char16_t* date = u"2003-07-04, 09:05");

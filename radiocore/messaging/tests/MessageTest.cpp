@@ -133,11 +133,12 @@ TEST_F(MessageTest, AddContactKeepsTheNumberAndIgnoresAnEmptyOne) {
   EXPECT_EQ(message.getContacts()->size(), 0);
   message.addContact(StringBuffer(u"+4917012345"));
   ASSERT_EQ(message.getContacts()->size(), 1);
-  const RecipientFolder::Contact& contact = message.getContacts()->at(0);
-  ASSERT_EQ(contact.numbers.size(), 1u);
-  EXPECT_EQ(contact.numbers[0].first, 0);
-  EXPECT_EQ(contact.numbers[0].second, u"+4917012345");
-  EXPECT_EQ(contact.texts[RecipientFolder::Contact::cSurname], u"");
+  GSM::Contact* contact = message.getContacts()->get(0);
+  ASSERT_EQ(contact->getNumbers()->size(), 1);
+  EXPECT_EQ(contact->getNumbers()->get(0)->getId(), GSM::PhoneNumber::cMobile);
+  EXPECT_EQ(firstNumber(message), u"+4917012345");
+  const WCHAR* name = contact->getName(5, 0, false, nullptr);
+  EXPECT_TRUE(name == nullptr || name[0] == 0);
 }
 
 TEST_F(MessageTest, CopyOwnsItsBuffers) {

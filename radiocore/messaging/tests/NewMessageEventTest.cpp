@@ -104,7 +104,7 @@ TEST_F(NewMessageEventTest, ModemLinesAreStoredInTheInbox) {
     EXPECT_EQ(stored->getStatus(), Message::cUnread);
     EXPECT_EQ(std::u16string(stored->getTextDb()), c.text) << c.rest;
     ASSERT_EQ(stored->getContacts()->size(), 1);
-    EXPECT_EQ(stored->getContacts()->at(0).numbers.at(0).second, c.sender);
+    EXPECT_EQ(firstNumber(*stored), c.sender);
     if (!c.serviceCentre.empty()) {
       EXPECT_EQ(std::u16string(stored->getServiceCentre()), c.serviceCentre);
     }

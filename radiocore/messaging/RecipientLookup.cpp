@@ -1,3 +1,0 @@
-#include "RecipientLookup.h"
-
-bool lookupRecipient(const WCHAR*, RecipientFolder::Contact&) { return false; }
