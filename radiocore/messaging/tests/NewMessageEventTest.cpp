@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,7 +16,10 @@
 
 #include "AtStream.h"
 #include "MessageStoreFixture.h"
+#include "PhoneBookFixture.h"
+#include "Folders.h"
 #include "Preferences.h"
+#include "win32/files.h"
 #include "ScriptedPort.h"
 #include "hdk/SoundLog.h"
 #include "modem/Modem.h"
@@ -200,6 +204,44 @@ TEST_F(NewMessageEventTest, ArrivalsWhileTheInboxIsReadAreStoredOnceInOrder) {
   reopenBoxes();
   EXPECT_EQ(MessageBoxes::inbox().size(), kMessages) << "each stored once";
   EXPECT_EQ(hdk::sound::playedSounds().size(), static_cast<size_t>(kMessages));
+}
+
+// The sender's number is a contact of the phone book: the message keeps that
+// contact, sorted under its name.
+class KnownSender : public OnFreshHandheld {
+ protected:
+  void SetUp() override {
+    OnFreshHandheld::SetUp();
+    GSM::Preferences::unload();
+    MessageBoxes::unload();
+    // The program folder of the handheld's language, as installed.
+    const std::u16string program = GetFolderPath(FOLDER_PROGRAM);
+    for (size_t end = program.find(u'\\', 1); ; end = program.find(u'\\', end + 1)) {
+      CreateDirectoryW(program.substr(0, end).c_str(), nullptr);
+      if (end == std::u16string::npos) break;
+    }
+  }
+  void TearDown() override {
+    MessageBoxes::unload();
+    GSM::Preferences::unload();
+    OnFreshHandheld::TearDown();
+  }
+};
+
+TEST_F(KnownSender, MessageKeepsThePhoneBooksContact) {
+  save({.last = u"Brown", .first = u"Anne", .mobile = u"0171 12345"});
+  start();
+  const std::string header = ",,\"03/07/04,09:05:12+08\",145,4,0,0,\"+4917\",145,2\r\n";
+  std::unique_ptr<NewMessageEvent> known(arrive(" \"+4917112345\"" + header + "hi\r\n"));
+  std::unique_ptr<NewMessageEvent> unknown(arrive(" \"0172\"" + header + "ho\r\n"));
+  GSM::MessageContainer& inbox = MessageBoxes::inbox();
+  inbox.setSortOrder(GSM::MessageContainer::cByName);
+  ASSERT_EQ(inbox.size(), 2);
+  EXPECT_EQ(inbox.get(0)->getId(), unknown->getMessageId()) << "\"0172\" sorts before \"Brown, Anne\"";
+  Message* stored = inbox.get(1);
+  ASSERT_EQ(stored->getId(), known->getMessageId());
+  ASSERT_EQ(stored->getContacts()->size(), 1);
+  EXPECT_EQ(std::u16string(stored->getContacts()->get(0)->getName(5, 0, false, nullptr)), u"Brown, Anne");
 }
 
 }  // namespace
