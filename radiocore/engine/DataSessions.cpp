@@ -4,5 +4,8 @@ namespace GSM {
 
 void Statistics::startSession(bool) {}
 void Statistics::endSession() {}
+bool Statistics::isDataConnectionActive() { return false; }
+void Statistics::init() {}
+void Statistics::exit() {}
 
 }  // namespace GSM

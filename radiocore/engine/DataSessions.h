@@ -1,5 +1,5 @@
 // The data statistics' session bounds, which the multiplexer's critical-error
-// codes report on DriverThread.
+// codes report on DriverThread, and their start and end with the library.
 //
 // Seam: the statistics do not exist yet, so there is nothing to count and the
 // bodies do nothing. The data statistics replace them.
@@ -11,6 +11,9 @@ class Statistics {
  public:
   static void startSession(bool gprs);
   static void endSession();
+  static bool isDataConnectionActive();
+  static void init();
+  static void exit();
 };
 
 }  // namespace GSM

@@ -5,3 +5,4 @@ MainPreferencesImpl* MainPreferencesImpl::get() { return nullptr; }
 void MainPreferencesImpl::updateDialingPrefixes() {}
 const WCHAR* MainPreferencesImpl::getMessageSound() { return nullptr; }
 int MainPreferencesImpl::getMessageAlertMode() { return 0; }
+void MainPreferencesImpl::setSimServiceCentreLoading() {}

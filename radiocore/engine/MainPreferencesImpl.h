@@ -15,4 +15,6 @@ class MainPreferencesImpl {
   void updateDialingPrefixes();
   const WCHAR* getMessageSound();
   int getMessageAlertMode();
+  // The SIM's service-centre entry is read again.
+  void setSimServiceCentreLoading();
 };

@@ -17,6 +17,9 @@ class SleepState {
   bool takeEscapeRequest() { return escapeRequested_.exchange(false); }
   void requestEscape() { escapeRequested_ = true; }
   void reset();
+  // A call has ended: when the modem had woken the handheld with a ring or
+  // data, the device checks the SIM again (status 9).
+  void endRingWake();
 
  private:
   std::atomic<bool> asleep_{false};

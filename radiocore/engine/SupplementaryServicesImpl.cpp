@@ -5,3 +5,4 @@ SupplementaryServicesImpl* SupplementaryServicesImpl::get() { return nullptr; }
 void SupplementaryServicesImpl::setNetworkString(const WCHAR*) {}
 void SupplementaryServicesImpl::setIdleReason(int) {}
 void SupplementaryServicesImpl::setUssdStatus(int) {}
+void SupplementaryServicesImpl::resetCachedStates() {}

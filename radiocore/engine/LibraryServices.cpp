@@ -1,0 +1,17 @@
+#include "LibraryServices.h"
+
+namespace LibraryServices {
+
+void loadPreferences() {}
+void endPreferencesEdit() {}
+GSM::Result loadCallHistory() { return GSM::Result(); }
+GSM::Result saveCallHistory() { return GSM::Result(); }
+void loadAttachHistory() {}
+void saveAttachHistory() {}
+void initPhoneBook() {}
+void exitPhoneBook() {}
+GSM::Result startForwarder() { return GSM::Result(); }
+void stopForwarder() {}
+void announceDevicesUnmated() {}
+
+}  // namespace LibraryServices
