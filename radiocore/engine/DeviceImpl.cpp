@@ -622,4 +622,9 @@ void DeviceImpl::shutdown() {
   }
   portRequestPending_ = false;
   status_ = cOutOfOrder;
+  // A library started again in the same process finds the device as new.
+  reset(false);
+  hold_ = false;
+  pendingService_ = kNoService;
+  jacketBatterySeen_ = false;
 }

@@ -1,0 +1,134 @@
+// The library started against the simulated modem: jacket power, the SIM and
+// its PIN, the configuration, and the failures on the way with their texts.
+#include <string>
+#include <vector>
+
+#include "DeviceImpl.h"
+#include "Library.h"
+#include "LibraryFixture.h"
+#include "hdk/Text.h"
+
+namespace {
+
+using Status = DeviceImpl::Status;
+
+class DeviceStart : public LibraryFixture {
+ protected:
+  void start(hdk::sim::ModemSettings settings = {}) {
+    startModem(std::move(settings));
+    ASSERT_TRUE(GSM::initLibrary().isOk());
+    libraryStarted_ = true;
+  }
+  bool reaches(int status) {
+    return pumpUntil([&] { return GSM::device.getStatus() == status && !events.statuses.empty() &&
+                                  events.statuses.back() == status; });
+  }
+  std::string text(const GSM::Result& result) { return hdk::toUtf8(result.getErrorMessage()); }
+
+  DeviceEvents events;
+};
+
+hdk::sim::ModemSettings withoutPin() {
+  hdk::sim::ModemSettings settings;
+  settings.pinEnabled = false;
+  return settings;
+}
+
+TEST_F(DeviceStart, WithoutAPinTheDevicePowersTheJacketAndRunsRegistered) {
+  hostJacket();
+  start(withoutPin());
+  ASSERT_TRUE(reaches(Status::cRunning)) << ::testing::PrintToString(events.statuses);
+  EXPECT_EQ(events.statuses, (std::vector<int>{6, 16, 17}));
+  EXPECT_TRUE(events.failures.empty());
+  EXPECT_TRUE(jacket_->powered());
+  EXPECT_TRUE(jacket_->interruptEnabled());
+  EXPECT_TRUE(jacket_->interruptWakeup());
+  // The configuration read back the registrations, the identity and the class.
+  EXPECT_EQ(GSM::device.getNetStatus(GSM::Device::cGsm), 1);
+  EXPECT_EQ(GSM::device.getGprsClass(), 2);  // "B"
+  EXPECT_EQ(GSM::device.getBandMode(), 4);
+  EXPECT_NE(channel_->written().find("AT+CREG=1;+CLIP=1;+COLP=1;+CGREG=1;+CCWA=1\r"), std::string::npos);
+  // Registered: the signal and the operator follow.
+  ASSERT_TRUE(pumpUntil([&] { return GSM::device.getSignalStrength() == 20; }));
+  ASSERT_TRUE(pumpUntil([&] { return GSM::device.getInformation(GSM::Device::cOperatorNumeric) != nullptr; }));
+  EXPECT_EQ(hdk::toUtf8(GSM::device.getInformation(GSM::Device::cOperatorNumeric)), "00101");
+  EXPECT_EQ(hdk::toUtf8(GSM::device.getInformation(GSM::Device::cOperatorShortName)), "TestNet1");
+  // The jacket's battery from the start-up query.
+  EXPECT_EQ(GSM::device.getBatteryLevel(GSM::Device::cJacket), 80);
+}
+
+TEST_F(DeviceStart, APinLockedSimWaitsForThePinAndRunsOnceItIsGiven) {
+  hostJacket();
+  start();
+  ASSERT_TRUE(reaches(Status::cPinWanted)) << ::testing::PrintToString(events.statuses);
+  EXPECT_EQ(events.statuses, (std::vector<int>{6, 7, 13}));
+  ASSERT_TRUE(GSM::device.enterPin(u"1234").isOk());
+  ASSERT_TRUE(reaches(Status::cRunning)) << ::testing::PrintToString(events.statuses);
+  EXPECT_EQ(events.statuses, (std::vector<int>{6, 7, 13, 15, 16, 17}));
+  EXPECT_NE(channel_->written().find("AT+CPIN=\"1234\"\r"), std::string::npos);
+  // The identity was read once the SIM opened.
+  EXPECT_TRUE(events.failures.empty());
+  EXPECT_EQ(GSM::device.getNetStatus(GSM::Device::cGsm), 1);
+}
+
+TEST_F(DeviceStart, WrongPinsAreReportedWithTheirTextUntilThePukWithANewPinRecovers) {
+  hostJacket();
+  start();
+  ASSERT_TRUE(reaches(Status::cPinWanted));
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    ASSERT_TRUE(GSM::device.enterPin(u"0000").isOk());
+    ASSERT_TRUE(pumpUntil([&] { return events.failures.size() == static_cast<size_t>(attempt); }));
+    ASSERT_TRUE(reaches(attempt < 3 ? Status::cPinWanted : Status::cPukWanted))
+        << ::testing::PrintToString(events.statuses);
+  }
+  const GSM::Result& wrong = events.failures.front();
+  EXPECT_EQ(wrong.functionCode(), 4104);
+  EXPECT_EQ(wrong.source(), GSM::Result::cCmeError);
+  EXPECT_EQ(wrong.errorCode(), 16u);  // 27.007: incorrect password
+  EXPECT_EQ(text(wrong), "Your password was not accepted. Please try again.");
+
+  ASSERT_TRUE(GSM::device.enterPuk(u"12345678", u"4321").isOk());
+  ASSERT_TRUE(reaches(Status::cRunning)) << ::testing::PrintToString(events.statuses);
+  EXPECT_NE(channel_->written().find("AT+CPIN=\"12345678\",\"4321\"\r"), std::string::npos);
+  EXPECT_EQ(events.failures.size(), 3u);
+}
+
+TEST_F(DeviceStart, WithoutTheJacketThePowerFailureIsReportedAndTheStartCarriesOn) {
+  // No jacket in the device manager: the power switch fails.
+  start(withoutPin());
+  ASSERT_TRUE(pumpUntil([&] { return !events.failures.empty(); }));
+  const GSM::Result& failure = events.failures.front();
+  EXPECT_EQ(failure.functionCode(), 4102);
+  EXPECT_EQ(failure.errorCode(), 4228u);
+  EXPECT_NE(text(failure).find("Your Halcyon Deck cannot be turned on"), std::string::npos) << text(failure);
+  // The failure was reported as status 0; the ready device reports again.
+  ASSERT_TRUE(reaches(Status::cRunning)) << ::testing::PrintToString(events.statuses);
+  EXPECT_EQ(events.statuses, (std::vector<int>{0, 16, 17}));
+}
+
+TEST_F(DeviceStart, WithoutASimTheDeviceStopsAtNoSim) {
+  hostJacket();
+  hdk::sim::ModemSettings settings;
+  settings.simInserted = false;
+  start(settings);
+  ASSERT_TRUE(reaches(Status::cNoSim)) << ::testing::PrintToString(events.statuses);
+  EXPECT_EQ(events.statuses, (std::vector<int>{6, 7, 11}));
+  EXPECT_EQ(channel_->written().find("AT+CPIN?"), std::string::npos);
+  // A service asked for now waits for the device.
+  EXPECT_TRUE(GSM::executeService(GSM::cPhone).isOk());
+  EXPECT_FALSE(GSM::serviceLoaded(GSM::cPhone));
+}
+
+TEST_F(DeviceStart, AChannelThatCannotOpenFailsTheDeviceWithItsCause) {
+  hostJacket();
+  startModem(withoutPin());
+  channel_->openFails = true;
+  ASSERT_TRUE(GSM::initLibrary().isOk());
+  libraryStarted_ = true;
+  ASSERT_TRUE(pumpUntil([&] { return !events.failures.empty(); }));
+  EXPECT_EQ(events.failures.front().errorCode(), 4210u);
+  EXPECT_EQ(GSM::device.getStatus(), Status::cOutOfOrder);
+  EXPECT_EQ(events.statuses.back(), 0);
+}
+
+}  // namespace
