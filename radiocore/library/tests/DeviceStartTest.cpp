@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "AtCommandsCGSMSQuery.h"
 #include "DeviceImpl.h"
 #include "Library.h"
 #include "LibraryFixture.h"
@@ -104,6 +105,20 @@ TEST_F(DeviceStart, WithoutTheJacketThePowerFailureIsReportedAndTheStartCarriesO
   // The failure was reported as status 0; the ready device reports again.
   ASSERT_TRUE(reaches(Status::cRunning)) << ::testing::PrintToString(events.statuses);
   EXPECT_EQ(events.statuses, (std::vector<int>{0, 16, 17}));
+}
+
+TEST_F(DeviceStart, AModemThatFallsSilentIsTestedAndTheDeviceRunsAgain) {
+  hostJacket();
+  start(withoutPin());
+  ASSERT_TRUE(reaches(Status::cRunning));
+  channel_->unanswered = 1;
+  Command::submit(new AtCommands::CGSMSQuery());
+  // The modem answers the driver's test: the SIM is checked again and the
+  // device configured anew.
+  ASSERT_TRUE(pumpUntil([&] { return events.statuses.size() >= 6 && events.statuses.back() == 17; }))
+      << ::testing::PrintToString(events.statuses);
+  EXPECT_EQ(events.statuses, (std::vector<int>{6, 16, 17, 9, 16, 17}));
+  EXPECT_TRUE(events.failures.empty());
 }
 
 TEST_F(DeviceStart, WithoutASimTheDeviceStopsAtNoSim) {

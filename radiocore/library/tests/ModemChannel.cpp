@@ -39,6 +39,10 @@ GSM::Result ModemChannel::write(const BYTE* bytes, DWORD count) {
   if (closed_) return getOpenStatus();
   std::string_view text(reinterpret_cast<const char*>(bytes), count);
   written_.append(text);
+  if (unanswered > 0) {
+    if (text.find('\r') != std::string_view::npos) --unanswered;
+    return GSM::Result();
+  }
   modem_.write(text);
   return GSM::Result();
 }

@@ -21,6 +21,8 @@ class ModemChannel : public AtPort {
   // Every line written so far, each ended by its carriage return.
   std::string written();
   bool openFails = false;
+  // The next lines written never reach the modem: it seems silent.
+  std::atomic<int> unanswered{0};
 
   GSM::Result open(const WCHAR* portName, bool enableMultiplexer) override;
   void close() override;

@@ -7,6 +7,9 @@
 #include "AtCommandsCPINQuery.h"
 #include "AtCommandsConfiguration.h"
 #include "DeviceImpl.h"
+#include "DialString.h"
+#include "OperatorNameEvent.h"
+#include "hdk/Text.h"
 #include "LibraryFixture.h"
 
 namespace {
@@ -30,6 +33,37 @@ TEST(GprsClass, NamesGiveTheirNumbersAndOthersUnknown) {
   EXPECT_EQ(AtCommands::Configuration::gprsClassOf(u"CC"), 4);
   EXPECT_EQ(AtCommands::Configuration::gprsClassOf(u"C"), 0);
   EXPECT_EQ(AtCommands::Configuration::gprsClassOf(nullptr), 0);
+}
+
+TEST(OperatorName, EachCodingDecodesToTheName) {
+  struct Case {
+    int coding;
+    const char* hex;
+    const char* name;
+  };
+  // Packed texts written out from 23.038's packing, least significant bits first.
+  for (const Case& c : {Case{0, "D4F29C0E", "Test"}, Case{0, "4F78591EA6BFE5", "Operator"},
+                        // Seven characters in seven bytes: the filler carriage return is no character.
+                        Case{0, "D4F29C9E769F1B", "Testing"}, Case{1, "414243", "ABC"}, Case{2, "00410042", "AB"},
+                        Case{2, "0041004", "A"}, Case{1, "41424", "AB"}, Case{3, "4142", ""}, Case{0, "", ""}}) {
+    StringBuffer name;
+    OperatorNameEvent::decode(c.coding, c.hex, name);
+    EXPECT_EQ(name.isEmpty() ? std::string() : hdk::toUtf8(name.getText()), c.name) << c.coding << " " << c.hex;
+  }
+}
+
+TEST(DialString, KeepsKeypadCharactersUpToTwenty) {
+  struct Case {
+    const char16_t* source;
+    const char16_t* dialled;
+  };
+  for (const Case& c : {Case{u"+49 (0)171-ABC", u"+490171222"}, Case{u"1+2", u"12"}, Case{u"*31#555", u"31#555"},
+                        Case{u"wxyz", u"9999"}, Case{u"", u""},
+                        Case{u"1234567890 1234567890 99", u"12345678901234567890"}}) {
+    WCHAR dialled[kMaxDialString + 1];
+    normalizeDialString(dialled, c.source);
+    EXPECT_EQ(std::u16string(dialled), std::u16string(c.dialled));
+  }
 }
 
 class Signal : public LibraryFixture {
