@@ -10,6 +10,7 @@
 #include "DialString.h"
 #include "OperatorNameEvent.h"
 #include "hdk/Text.h"
+#include "win32/system.h"
 #include "LibraryFixture.h"
 
 namespace {
@@ -66,12 +67,12 @@ TEST(DialString, KeepsKeypadCharactersUpToTwenty) {
   }
 }
 
-class Signal : public LibraryFixture {
+class DeviceState : public LibraryFixture {
  protected:
   DeviceEvents events;
 };
 
-TEST_F(Signal, FallsAreAveragedRisesTakenAndUnknownKeepsTheLevel) {
+TEST_F(DeviceState, FallsAreAveragedRisesTakenAndUnknownKeepsTheLevel) {
   DeviceImpl& device = *DeviceImpl::get();
   device.setNetStatus(GSM::Device::cGsm, 1);
   struct Step {
@@ -92,7 +93,7 @@ TEST_F(Signal, FallsAreAveragedRisesTakenAndUnknownKeepsTheLevel) {
   EXPECT_EQ(events.log.back(), "signal 0");
 }
 
-TEST_F(Signal, StatusReportsAreHeldAfterALostSimUntilTheSimReturns) {
+TEST_F(DeviceState, StatusReportsAreHeldAfterALostSimUntilTheSimReturns) {
   DeviceImpl& device = *DeviceImpl::get();
   device.setStatus(DeviceImpl::cRunning);
   device.setStatus(DeviceImpl::cNoSim);
@@ -105,6 +106,42 @@ TEST_F(Signal, StatusReportsAreHeldAfterALostSimUntilTheSimReturns) {
   device.setStatus(DeviceImpl::cSimInserted);
   EXPECT_EQ(std::count(events.statuses.begin(), events.statuses.end(), 12), 0);
   EXPECT_NE(device.getStatus(), 12);
+}
+
+}  // namespace
+
+namespace {
+
+DWORD idleTimeout(UINT action) {
+  DWORD seconds = 0;
+  EXPECT_TRUE(SystemParametersInfoW(action, 0, &seconds, 0));
+  return seconds;
+}
+
+TEST_F(DeviceState, ACallKeepsTheHandheldOnAndItsTimeoutsComeBackHoweverTheCallEnds) {
+  DeviceImpl& device = *DeviceImpl::get();
+  ASSERT_TRUE(SystemParametersInfoW(SPI_SETBATTERYIDLETIMEOUT, 120, nullptr, 0));
+  ASSERT_TRUE(SystemParametersInfoW(SPI_SETEXTERNALIDLETIMEOUT, 300, nullptr, 0));
+  for (int ending : {0, 1, 2}) {
+    device.setStatus(DeviceImpl::cRunning);
+    device.setCallInProgress(true);
+    EXPECT_EQ(device.getStatus(), DeviceImpl::cCallInProgress);
+    EXPECT_EQ(idleTimeout(SPI_GETBATTERYIDLETIMEOUT), 0u);
+    EXPECT_EQ(idleTimeout(SPI_GETEXTERNALIDLETIMEOUT), 0u);
+    switch (ending) {
+      case 0:
+        device.setCallInProgress(false);
+        break;
+      case 1:
+        device.failDevice(GSM::Result(0, 4213, GSM::Result::cStringId));
+        break;
+      default:
+        device.shutdown();
+        break;
+    }
+    EXPECT_EQ(idleTimeout(SPI_GETBATTERYIDLETIMEOUT), 120u) << ending;
+    EXPECT_EQ(idleTimeout(SPI_GETEXTERNALIDLETIMEOUT), 300u) << ending;
+  }
 }
 
 }  // namespace
