@@ -1,10 +1,16 @@
 // The library started against the simulated modem: jacket power, the SIM and
 // its PIN, the configuration, and the failures on the way with their texts.
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AtCommandsCGSMSQuery.h"
 #include "DeviceImpl.h"
+#include "EventReceiver.h"
+#include "win32/dbt.h"
+#include "win32/registry.h"
+#include "win32/user.h"
 #include "Library.h"
 #include "LibraryFixture.h"
 #include "hdk/Text.h"
@@ -119,6 +125,50 @@ TEST_F(DeviceStart, AModemThatFallsSilentIsTestedAndTheDeviceRunsAgain) {
       << ::testing::PrintToString(events.statuses);
   EXPECT_EQ(events.statuses, (std::vector<int>{6, 16, 17, 9, 16, 17}));
   EXPECT_TRUE(events.failures.empty());
+}
+
+// An active driver entry: its port name and, for a plug-and-play driver, its identity.
+void addActiveDriver(const std::u16string& key, const char16_t* name, const char16_t* pnpId) {
+  HKEY entry = nullptr;
+  const std::u16string path = u"Drivers\\Active\\" + key;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &entry, nullptr),
+            ERROR_SUCCESS);
+  for (auto [value, text] : {std::pair{u"Name", name}, std::pair{u"PnpId", pnpId}}) {
+    if (text == nullptr) continue;
+    const DWORD bytes = static_cast<DWORD>((std::u16string(text).size() + 1) * sizeof(char16_t));
+    RegSetValueExW(entry, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes);
+  }
+  RegCloseKey(entry);
+}
+
+// The platform's notice that a port arrived, as the receiver window gets it.
+void portArrived(const std::u16string& name) {
+  std::vector<BYTE> notice(sizeof(DEV_BROADCAST_PORT_W) + name.size() * sizeof(WCHAR));
+  auto* port = reinterpret_cast<DEV_BROADCAST_PORT_W*>(notice.data());
+  port->dbcp_size = static_cast<DWORD>(notice.size());
+  port->dbcp_devicetype = DBT_DEVTYP_PORT;
+  std::copy(name.begin(), name.end(), port->dbcp_name);
+  port->dbcp_name[name.size()] = 0;
+  SendMessageW(EventReceiver::get().getWindow(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(port));
+}
+
+TEST_F(DeviceStart, AJacketPutBackStartsTheDeviceAgain) {
+  // Built-in drivers without an identity come first, as on the handheld.
+  addActiveDriver(u"01", u"COM1:", nullptr);
+  addActiveDriver(u"02", u"COM2:", nullptr);
+  addActiveDriver(u"03", u"COM3:", u"Velmor-eDRO_Halcyon_Deck_for_GSM/GPRS-7C70");
+  hostJacket();
+  start(withoutPin());
+  ASSERT_TRUE(reaches(Status::cRunning));
+  // The jacket was pulled: the AT channel failed.
+  DeviceImpl::get()->setStatus(Status::cChannelFailed);
+  portArrived(u"COM2:");  // another port: nothing happens
+  EXPECT_EQ(GSM::device.getStatus(), Status::cChannelFailed);
+  portArrived(u"COM3:");
+  ASSERT_TRUE(pumpUntil([&] { return events.statuses.size() == 6 && GSM::device.getStatus() == Status::cRunning; }))
+      << ::testing::PrintToString(events.statuses);
+  // The restart itself is not reported; the running device is.
+  EXPECT_EQ(events.statuses, (std::vector<int>{6, 16, 17, 4, 16, 17}));
 }
 
 TEST_F(DeviceStart, WithoutASimTheDeviceStopsAtNoSim) {
