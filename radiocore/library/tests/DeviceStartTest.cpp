@@ -62,6 +62,13 @@ TEST_F(DeviceStart, WithoutAPinTheDevicePowersTheJacketAndRunsRegistered) {
   EXPECT_EQ(hdk::toUtf8(GSM::device.getInformation(GSM::Device::cOperatorShortName)), "TestNet1");
   // The jacket's battery from the start-up query.
   EXPECT_EQ(GSM::device.getBatteryLevel(GSM::Device::cJacket), 80);
+  // The handlers heard the registration, then the signal it brought.
+  const auto at = [&](const std::string& entry) {
+    return std::find(events.log.begin(), events.log.end(), entry) - events.log.begin();
+  };
+  EXPECT_LT(at("battery 1=80"), static_cast<long>(events.log.size()));
+  EXPECT_LT(at("net 0=1"), at("signal 20"));
+  EXPECT_LT(at("signal 20"), static_cast<long>(events.log.size()));
 }
 
 TEST_F(DeviceStart, APinLockedSimWaitsForThePinAndRunsOnceItIsGiven) {
