@@ -3,7 +3,7 @@
 #include "AtStream.h"
 #include "DeviceImpl.h"
 #include "GsmText.h"
-#include "SecretText.h"
+#include "SecretWipe.h"
 
 namespace AtCommands {
 

@@ -5,7 +5,7 @@
 #include "CellBroadcastImpl.h"
 #include "DecimalField.h"
 #include "DeviceImpl.h"
-#include "OperatorSelectionImpl.h"
+#include "NetworkServicesLink.h"
 #include "QuotedString.h"
 
 namespace AtCommands {
@@ -54,14 +54,13 @@ void CSQ::complete() {
   if (DeviceImpl* device = DeviceImpl::get()) {
     device->setInformation(GSM::Device::cOperatorShortName, shortName_.getText());
     device->setInformation(GSM::Device::cOperatorNumeric, numeric_.getText());
-    OperatorSelectionImpl* selection = OperatorSelectionImpl::get();
-    if (selection != nullptr) selection->setSelectionMode(selectionMode_);
+    setOperatorSelectionMode(selectionMode_);
     if (result_.isOk()) {
       device->setSignal(signal_, bitErrorRate_);
-      if (operatorUpdate_ && selection != nullptr) selection->markCurrentOperator();
+      if (operatorUpdate_) markCurrentOperator();
       if (CellBroadcastImpl* broadcast = CellBroadcastImpl::get()) broadcast->setFolderAvailable(true);
-    } else if (selection != nullptr) {
-      selection->signalFailure(result_);
+    } else {
+      reportOperatorQueryFailure(result_);
     }
   }
   delete this;

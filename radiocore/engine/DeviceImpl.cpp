@@ -18,15 +18,14 @@
 #include "LibraryChannel.h"
 #include "MainPreferencesImpl.h"
 #include "NetworkSettingsCommands.h"
-#include "OperatorSelectionImpl.h"
-#include "SecretText.h"
+#include "NetworkServicesLink.h"
+#include "SecretWipe.h"
 #include "ServiceModuleList.h"
 #include "ServiceTable.h"
 #include "SimPhoneBook.h"
 #include "SimToolkitImpl.h"
 #include "SleepState.h"
 #include "SmsServiceImpl.h"
-#include "SupplementaryServicesImpl.h"
 #include "VoiceMailboxQuery.h"
 #include "CallbackForwarder.h"
 #include "win32/errors.h"
@@ -231,8 +230,7 @@ void DeviceImpl::setStatus(int status) {
       break;
     case cSuspending:
       simReadinessTimer_.stop();
-      if (SupplementaryServicesImpl* services = SupplementaryServicesImpl::get()) services->resetCachedStates();
-      if (OperatorSelectionImpl* selection = OperatorSelectionImpl::get()) selection->reset();
+      resetNetworkServiceStates();
       simState_ = cSimUnknown;
       break;
     case cWokenWithoutModem:
@@ -348,10 +346,7 @@ void DeviceImpl::reset(bool withServices) {
   imsi_.clear();
   wipeSecret(cachedPin_);
   simState_ = cSimUnknown;
-  if (withServices) {
-    if (SupplementaryServicesImpl* services = SupplementaryServicesImpl::get()) services->resetCachedStates();
-    if (OperatorSelectionImpl* selection = OperatorSelectionImpl::get()) selection->reset();
-  }
+  if (withServices) resetNetworkServiceStates();
   for (StringBuffer& text : information_) text.clear();
 }
 

@@ -15,9 +15,4 @@ class OperatorSelectionImpl {
   GSM::Result setAutomaticSelection();
   GSM::Result set();
   GSM::Result query();
-  // The cached state back to its start, the handlers told.
-  void reset();
-  void setSelectionMode(int mode);
-  void markCurrentOperator();
-  void signalFailure(const GSM::Result& failure);
 };

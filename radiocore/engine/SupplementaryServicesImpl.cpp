@@ -5,4 +5,3 @@ SupplementaryServicesImpl* SupplementaryServicesImpl::get() { return nullptr; }
 void SupplementaryServicesImpl::setNetworkString(const WCHAR*) {}
 void SupplementaryServicesImpl::setIdleReason(int) {}
 void SupplementaryServicesImpl::setUssdStatus(int) {}
-void SupplementaryServicesImpl::resetCachedStates() {}

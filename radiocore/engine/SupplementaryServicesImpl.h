@@ -15,6 +15,4 @@ class SupplementaryServicesImpl {
   void setNetworkString(const WCHAR* text);
   void setIdleReason(int reason);
   void setUssdStatus(int status);
-  // Call barring, forwarding and waiting back to unknown, their handlers told.
-  void resetCachedStates();
 };

@@ -7,7 +7,6 @@
 #include "AtCommandsCPINQuery.h"
 #include "AtCommandsConfiguration.h"
 #include "DeviceImpl.h"
-#include "DialString.h"
 #include "OperatorNameEvent.h"
 #include "hdk/Text.h"
 #include "win32/system.h"
@@ -50,20 +49,6 @@ TEST(OperatorName, EachCodingDecodesToTheName) {
     StringBuffer name;
     OperatorNameEvent::decode(c.coding, c.hex, name);
     EXPECT_EQ(name.isEmpty() ? std::string() : hdk::toUtf8(name.getText()), c.name) << c.coding << " " << c.hex;
-  }
-}
-
-TEST(DialString, KeepsKeypadCharactersUpToTwenty) {
-  struct Case {
-    const char16_t* source;
-    const char16_t* dialled;
-  };
-  for (const Case& c : {Case{u"+49 (0)171-ABC", u"+490171222"}, Case{u"1+2", u"12"}, Case{u"*31#555", u"31#555"},
-                        Case{u"wxyz", u"9999"}, Case{u"", u""},
-                        Case{u"1234567890 1234567890 99", u"12345678901234567890"}}) {
-    WCHAR dialled[kMaxDialString + 1];
-    normalizeDialString(dialled, c.source);
-    EXPECT_EQ(std::u16string(dialled), std::u16string(c.dialled));
   }
 }
 

@@ -1,4 +1,4 @@
-#include "SecretText.h"
+#include "SecretWipe.h"
 
 void wipeSecret(StringBuffer& secret) {
   if (WCHAR* text = secret.getText()) {
