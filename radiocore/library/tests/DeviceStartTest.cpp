@@ -71,6 +71,25 @@ TEST_F(DeviceStart, WithoutAPinTheDevicePowersTheJacketAndRunsRegistered) {
   EXPECT_LT(at("signal 20"), static_cast<long>(events.log.size()));
 }
 
+TEST_F(DeviceStart, TheInformationTextsAreReadFromTheModem) {
+  hostJacket();
+  start(withoutPin());
+  ASSERT_TRUE(reaches(Status::cRunning));
+  ASSERT_TRUE(GSM::device.updateInformation().isOk());
+  const auto information = [](GSM::Device::Information item) {
+    const WCHAR* text = GSM::device.getInformation(item);
+    return text != nullptr ? hdk::toUtf8(text) : std::string();
+  };
+  // The firmware version is the last one reported.
+  ASSERT_TRUE(pumpUntil([&] { return !information(GSM::Device::cFirmwareVersion).empty(); }));
+  EXPECT_EQ(information(GSM::Device::cSerialNumber), "490154203237518");
+  EXPECT_EQ(information(GSM::Device::cSubscriberIdentity), "001010123456789");
+  EXPECT_EQ(information(GSM::Device::cFirmwareRevision), "HDX 2.31");
+  EXPECT_EQ(information(GSM::Device::cFirmwareVersion), "2.31.07");
+  EXPECT_EQ(information(GSM::Device::cHardwareVersion), "B2");
+  EXPECT_EQ(information(GSM::Device::cOwnNumber), "+15550100");
+}
+
 TEST_F(DeviceStart, APinLockedSimWaitsForThePinAndRunsOnceItIsGiven) {
   hostJacket();
   start();
