@@ -130,7 +130,11 @@ bool DeviceImpl::isCharging(Battery battery) {
   return battery == cJacket ? jacketBatteryStatus_ == kBcsCharging : handheldCharging_;
 }
 
-bool DeviceImpl::isGprsConnectionActive() { return queryGprsConnectionActive(); }
+bool DeviceImpl::isGprsConnectionActive() {
+  Driver* driver = Driver::get();
+  bool active = false;
+  return driver != nullptr && driver->getStream().getChannel().isGprsActive(active).isOk() && active;
+}
 
 bool DeviceImpl::isDataSessionActive() { return GSM::Statistics::isDataConnectionActive(); }
 
@@ -298,11 +302,9 @@ void DeviceImpl::submitConfiguration() {
 }
 
 void DeviceImpl::grantPendingPort(bool grant) {
-  // Only an open that waits gets an answer, so that no answer is left for a
-  // later open to take.
-  if (!portRequestPending_) return;
-  portRequestPending_ = false;
-  ComPortMonitor::authorize(grant);
+  // The monitor drops an answer that no open waits for, so that it cannot
+  // decide a later open.
+  ComPortMonitor::get().authorize(grant);
 }
 
 void DeviceImpl::afterPowerDownPause() {
@@ -319,7 +321,9 @@ void DeviceImpl::powerUp() {
   if (!JacketPower::switchOn()) {
     failDevice(GSM::Result(kStartFunction, kCannotTurnOn, GSM::Result::cStringId));
   }
-  if (!driver_) driver_ = std::make_unique<Driver>(getLibraryChannel());
+  if (!driver_) {
+    driver_ = std::make_unique<Driver>(getLibraryChannel(), AtStreamListener::library(), getUnsolicitedChannel());
+  }
   // A driver that ended on its own (a failed open) is joined before it starts again.
   if (driver_->isRunning() && !driver_->isStopping()) {
     status_ = cPoweringUp;
@@ -580,21 +584,20 @@ void DeviceImpl::onComPortRequest(bool open) {
   switch (status_) {
     case cOutOfOrder:
       hold_ = false;
-      portRequestPending_ = true;
       powerUp();
       break;
     case cNoSim:
-      ComPortMonitor::authorize(false);
+      // Refused at once: the open waits in the platform meanwhile.
+      grantPendingPort(false);
       GSM::Io::showErrorMessage(kInsertSimMessage);
       break;
     case cReady:
     case cRunning:
     case cCallInProgress:
-      ComPortMonitor::authorize(true);
+      grantPendingPort(true);
       break;
     default:
       hold_ = false;
-      portRequestPending_ = true;
       reportStatus();
       break;
   }
@@ -615,7 +618,6 @@ void DeviceImpl::shutdown() {
     driver_->stopAndWait();
     driver_.reset();
   }
-  portRequestPending_ = false;
   status_ = cOutOfOrder;
   // A library started again in the same process finds the device as new.
   reset(false);

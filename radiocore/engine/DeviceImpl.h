@@ -178,7 +178,5 @@ class DeviceImpl : public GSM::Device {
   DWORD batteryIdleTimeout_ = 60;
   DWORD externalIdleTimeout_ = 60;
   bool hold_ = false;
-  // A dial-up port open waits for the device to be ready.
-  bool portRequestPending_ = false;
   std::unique_ptr<Driver> driver_;
 };

@@ -2,6 +2,7 @@
 // Every function runs on the main program's user-interface thread.
 #pragma once
 
+#include "EndOfProgram.h"
 #include "Result.h"
 #include "ServiceTable.h"
 #include "win32/types.h"
@@ -28,7 +29,3 @@ void setActiveService(ServiceId id);
 ServiceId getActiveService();
 
 }  // namespace GSM
-
-// Any thread: ends the main program's message loop (the jacket battery is
-// depleted), unless the library is closing.
-void postQuitToMainThread();

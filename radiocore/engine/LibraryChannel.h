@@ -1,17 +1,13 @@
-// The AT channel the library's driver talks through: the multiplexer driver's
-// "HDX2:". A program may install its own channel before the device starts
-// (the tests install one on the simulated modem); null goes back to the
-// library's own.
-//
-// Seam: the serial channel over the multiplexer's ports does not exist yet, so
-// the library's own channel cannot be opened: its open fails with
-// "The device is not responding". The serial channel replaces it.
+// The channels the library's driver talks through: the multiplexer driver's
+// "HDX2:" for commands and, for the unsolicited reader, "HDX1:". A program may
+// install its own before the device starts (the tests install channels on the
+// simulated modem); null gives the library's own back.
 #pragma once
 
 #include "AtPort.h"
 
+// The library's own: a serial channel on "HDX2:".
 AtPort& getLibraryChannel();
-// Asks the multiplexer driver whether a GPRS connection is active; false when
-// the question cannot be asked. Seam: false, as the channel cannot ask yet.
-bool queryGprsConnectionActive();
-void setLibraryChannel(AtPort* channel);
+// Null: the unsolicited reader opens its own serial channel on "HDX1:".
+AtPort* getUnsolicitedChannel();
+void setLibraryChannels(AtPort* commands, AtPort* unsolicited);

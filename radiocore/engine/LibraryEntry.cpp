@@ -3,10 +3,12 @@
 #include "ComPortMonitor.h"
 #include "DataSessions.h"
 #include "DeviceImpl.h"
+#include "Driver.h"
 #include "EventReceiver.h"
 #include "Io.h"
 #include "JobQueueThread.h"
 #include "Language.h"
+#include "EndOfProgram.h"
 #include "Library.h"
 #include "LibraryServices.h"
 #include "LibraryStrings.h"
@@ -68,7 +70,8 @@ Result initLibrary() {
 
 void exitLibrary() {
   closing = true;
-  LibraryServices::announceDevicesUnmated();
+  // The multiplexer driver hears that the library leaves.
+  if (Driver* driver = Driver::get()) driver->getStream().getChannel().devicesUnmated();
   WaitCursorEvent::clear();
   ServiceModuleList::get().unloadAll(ServiceModuleList::cAll);
   Statistics::exit();

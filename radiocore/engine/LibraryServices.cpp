@@ -12,6 +12,5 @@ void initPhoneBook() {}
 void exitPhoneBook() {}
 GSM::Result startForwarder() { return GSM::Result(); }
 void stopForwarder() {}
-void announceDevicesUnmated() {}
 
 }  // namespace LibraryServices

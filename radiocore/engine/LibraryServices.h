@@ -23,7 +23,5 @@ void exitPhoneBook();
 GSM::Result startForwarder();
 // Sends callback 1024 to the clients, stops and deletes the forwarder.
 void stopForwarder();
-// Tells the multiplexer driver that the library leaves.
-void announceDevicesUnmated();
 
 }  // namespace LibraryServices

@@ -51,7 +51,8 @@ void StartToRunning(benchmark::State& state) {
     settings.registrationDelay = hdk::sim::Milliseconds(0);
     settings.simReadyDelay = hdk::sim::Milliseconds(0);
     ModemChannel channel(settings);
-    setLibraryChannel(&channel);
+    QuietChannel quiet;
+    setLibraryChannels(&channel, &quiet);
     const double before = cpuSeconds();
     GSM::initLibrary();
     if (!pumpUntilRunning()) state.SkipWithError("the device did not reach status 17");
@@ -60,7 +61,7 @@ void StartToRunning(benchmark::State& state) {
     lines += static_cast<double>(std::count(written.begin(), written.end(), '\r'));
     GSM::exitLibrary();
     EventReceiver::get().destroy();
-    setLibraryChannel(nullptr);
+    setLibraryChannels(nullptr, nullptr);
   }
   state.counters["at_lines"] = benchmark::Counter(lines, benchmark::Counter::kAvgIterations);
   state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);

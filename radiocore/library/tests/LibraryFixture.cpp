@@ -55,7 +55,7 @@ LibraryFixture::~LibraryFixture() {
   if (libraryStarted_) GSM::exitLibrary();
   DeviceImpl::get()->shutdown();
   EventReceiver::get().destroy();
-  setLibraryChannel(nullptr);
+  setLibraryChannels(nullptr, nullptr);
   hdk::hw::hostCardSlot(nullptr);
   if (jacketControl_ != nullptr) hdk::hw::unhostJacket(jacketControl_);
   hdk::devices::DeviceManager::shutdownHost();
@@ -68,7 +68,7 @@ void LibraryFixture::startModem(hdk::sim::ModemSettings settings) {
   settings.registrationDelay = hdk::sim::Milliseconds(0);
   settings.simReadyDelay = hdk::sim::Milliseconds(0);
   channel_ = std::make_unique<ModemChannel>(std::move(settings));
-  setLibraryChannel(channel_.get());
+  setLibraryChannels(channel_.get(), &quiet_);
 }
 
 void LibraryFixture::hostJacket() {

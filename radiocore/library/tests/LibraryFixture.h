@@ -54,5 +54,6 @@ class LibraryFixture : public ::testing::Test {
   std::shared_ptr<hdk::hw::SimulatedJacket> jacket_;
   HANDLE jacketControl_ = nullptr;
   std::unique_ptr<ModemChannel> channel_;
+  QuietChannel quiet_;
   bool libraryStarted_ = false;
 };

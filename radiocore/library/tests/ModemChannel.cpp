@@ -74,3 +74,25 @@ GSM::Result ModemChannel::queryCriticalError(DWORD& code) {
   code = 0;
   return GSM::Result();
 }
+
+GSM::Result QuietChannel::read(BYTE*, DWORD& count, DWORD) {
+  count = 0;
+  return silent();
+}
+
+bool QuietChannel::waitForData() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  aborted_.wait(lock, [this] { return abort_; });
+  return false;
+}
+
+void QuietChannel::abort() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  abort_ = true;
+  aborted_.notify_all();
+}
+
+void QuietChannel::clearAbort() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  abort_ = false;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -48,4 +49,37 @@ class ModemChannel : public AtPort {
   std::string written_;
   std::atomic<bool> closed_{true};
   std::atomic<bool> aborted_{false};
+};
+
+// The unsolicited port of a modem whose unsolicited results share its one
+// line: nothing ever arrives; a wait lasts until it is aborted.
+class QuietChannel : public AtPort {
+ public:
+  // A fresh open waits afresh.
+  GSM::Result open(const WCHAR*, bool) override {
+    clearAbort();
+    return GSM::Result();
+  }
+  void close() override {}
+  bool isClosed() const override { return false; }
+  GSM::Result getOpenStatus() const override { return GSM::Result(); }
+  GSM::Result write(const BYTE*, DWORD) override { return GSM::Result(); }
+  GSM::Result read(BYTE*, DWORD& count, DWORD) override;
+  bool waitForData() override;
+  void abort() override;
+  void clearAbort() override;
+  void purge() override {}
+  void purgeInput() override {}
+  bool enableMultiplexer() override { return true; }
+  GSM::Result disableMultiplexer() override { return GSM::Result(); }
+  GSM::Result queryCriticalError(DWORD& code) override {
+    code = 0;
+    return GSM::Result();
+  }
+  GSM::Result cancelCriticalErrorQuery() override { return GSM::Result(); }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable aborted_;
+  bool abort_ = false;
 };
