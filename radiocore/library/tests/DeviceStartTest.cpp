@@ -9,6 +9,7 @@
 #include "DeviceImpl.h"
 #include "EventReceiver.h"
 #include "win32/dbt.h"
+#include "win32/kernel.h"
 #include "win32/registry.h"
 #include "win32/user.h"
 #include "Library.h"
@@ -195,6 +196,57 @@ TEST_F(DeviceStart, AJacketPutBackStartsTheDeviceAgain) {
       << ::testing::PrintToString(events.statuses);
   // The restart itself is not reported; the running device is.
   EXPECT_EQ(events.statuses, (std::vector<int>{6, 16, 17, 4, 16, 17}));
+}
+
+// The multiplexer driver's side of the PIN gate on the dial-up port.
+class PinGate {
+ public:
+  PinGate()
+      : opened_(CreateEventW(nullptr, FALSE, FALSE, u"EV_COM_PORT_OPEN")),
+        granted_(CreateEventW(nullptr, FALSE, FALSE, u"EV_AUTH_SUCCESS")),
+        refused_(CreateEventW(nullptr, FALSE, FALSE, u"EV_AUTH_FAILURE")) {}
+  ~PinGate() {
+    for (HANDLE event : {opened_, granted_, refused_}) CloseHandle(event);
+  }
+  void open() { SetEvent(opened_); }
+  // "granted", "refused" or "" when no answer came.
+  std::string answer() {
+    if (WaitForSingleObject(granted_, 0) == WAIT_OBJECT_0) return "granted";
+    if (WaitForSingleObject(refused_, 0) == WAIT_OBJECT_0) return "refused";
+    return "";
+  }
+
+ private:
+  HANDLE opened_;
+  HANDLE granted_;
+  HANDLE refused_;
+};
+
+TEST_F(DeviceStart, ADialUpOpenWaitsForThePinAndEachOpenGetsItsOwnAnswer) {
+  PinGate gate;
+  hostJacket();
+  start();
+  ASSERT_TRUE(reaches(Status::cPinWanted));
+  gate.open();
+  pumpFor(100);
+  EXPECT_EQ(gate.answer(), "");  // held while the PIN is wanted
+  ASSERT_TRUE(GSM::device.enterPin(u"1234").isOk());
+  ASSERT_TRUE(reaches(Status::cRunning));
+  EXPECT_EQ(gate.answer(), "granted");
+  // Running: an open is granted at once.
+  gate.open();
+  ASSERT_TRUE(pumpUntil([&] { return gate.answer() == "granted"; }));
+  // The device ready again with no open waiting leaves no answer behind.
+  DeviceImpl::get()->setStatus(Status::cReady);
+  ASSERT_TRUE(reaches(Status::cRunning));
+  EXPECT_EQ(gate.answer(), "");
+  // An open held while the PIN is wanted is refused once the SIM is gone.
+  DeviceImpl::get()->setStatus(Status::cPinWanted);
+  gate.open();
+  pumpFor(100);
+  EXPECT_EQ(gate.answer(), "");
+  DeviceImpl::get()->setStatus(Status::cNoSim);
+  EXPECT_EQ(gate.answer(), "refused");
 }
 
 TEST_F(DeviceStart, WithoutASimTheDeviceStopsAtNoSim) {
