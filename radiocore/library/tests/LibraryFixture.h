@@ -12,26 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "Device.h"
+#include "DeviceEvents.h"
 #include "ModemChannel.h"
 #include "TempDevice.h"
 #include "hdk/SimulatedJacket.h"
 #include "modem/ModemSettings.h"
 #include "sim/uart/Clock.h"
-
-// What the device's handlers hear, in order.
-class DeviceEvents : public GSM::DeviceEventHandler {
- public:
-  void eventStatusChanged() override;
-  void eventFailure(const GSM::Result& failure) override;
-  void eventNetStatusChanged(GSM::Device::Net net) override;
-  void eventSignalStrengthChanged() override;
-  void eventBatteryStatusChanged(GSM::Device::Battery battery) override;
-
-  std::vector<int> statuses;
-  std::vector<GSM::Result> failures;
-  std::vector<std::string> log;
-};
 
 class LibraryFixture : public ::testing::Test {
  protected:
