@@ -249,6 +249,21 @@ TEST_F(DeviceStart, ADialUpOpenWaitsForThePinAndEachOpenGetsItsOwnAnswer) {
   EXPECT_EQ(gate.answer(), "refused");
 }
 
+TEST_F(DeviceStart, AConfigurationTheModemRefusesLeavesTheDeviceOutOfOrder) {
+  hostJacket();
+  startModem(withoutPin());
+  channel_->refuse("AT+CMGF=1;+CNMI=1,1,2,1;+CSDH=1;_QSQI=1");
+  ASSERT_TRUE(GSM::initLibrary().isOk());
+  libraryStarted_ = true;
+  ASSERT_TRUE(pumpUntil([&] { return !events.failures.empty(); }));
+  // Without message indications the device does not run, and no identity was read.
+  EXPECT_EQ(events.failures.front().functionCode(), 4102);
+  EXPECT_FALSE(events.failures.front().isOk());
+  EXPECT_EQ(events.statuses, (std::vector<int>{6, 16, 0}));
+  EXPECT_EQ(GSM::device.getStatus(), Status::cOutOfOrder);
+  EXPECT_EQ(channel_->written().find("+CIMI"), std::string::npos);
+}
+
 TEST_F(DeviceStart, WithoutASimTheDeviceStopsAtNoSim) {
   hostJacket();
   hdk::sim::ModemSettings settings;

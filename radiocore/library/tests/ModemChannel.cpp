@@ -43,8 +43,27 @@ GSM::Result ModemChannel::write(const BYTE* bytes, DWORD count) {
     if (text.find('\r') != std::string_view::npos) --unanswered;
     return GSM::Result();
   }
+  if (!refused_.empty()) {
+    // Lines pass whole, so that one can be answered in the modem's place.
+    line_.append(text);
+    for (size_t end = line_.find('\r'); end != std::string::npos; end = line_.find('\r')) {
+      const std::string line = line_.substr(0, end + 1);
+      line_.erase(0, end + 1);
+      if (line.substr(0, end) == refused_) {
+        pending_ += "\r\nERROR\r\n";
+      } else {
+        modem_.write(line);
+      }
+    }
+    return GSM::Result();
+  }
   modem_.write(text);
   return GSM::Result();
+}
+
+void ModemChannel::refuse(std::string line) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  refused_ = std::move(line);
 }
 
 GSM::Result ModemChannel::read(BYTE* buffer, DWORD& count, DWORD timeoutMs) {

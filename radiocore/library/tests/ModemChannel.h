@@ -24,6 +24,8 @@ class ModemChannel : public AtPort {
   bool openFails = false;
   // The next lines written never reach the modem: it seems silent.
   std::atomic<int> unanswered{0};
+  // A command line (without its carriage return) the modem answers with ERROR.
+  void refuse(std::string line);
 
   GSM::Result open(const WCHAR* portName, bool enableMultiplexer) override;
   void close() override;
@@ -47,6 +49,8 @@ class ModemChannel : public AtPort {
   hdk::sim::Modem modem_;
   std::string pending_;
   std::string written_;
+  std::string refused_;
+  std::string line_;
   std::atomic<bool> closed_{true};
   std::atomic<bool> aborted_{false};
 };
