@@ -485,7 +485,9 @@ void DeviceImpl::onSimReadiness(int sim, int phoneBook, int sms) {
 
 void DeviceImpl::onSimIdentity(const WCHAR* imsi) {
   if (SimPhoneBook* book = SimPhoneBook::get()) book->setFoldersEmpty();
-  if (MainPreferencesImpl* preferences = MainPreferencesImpl::get()) preferences->setSimServiceCentreLoading();
+  if (MainPreferencesImpl* preferences = MainPreferencesImpl::get()) {
+    preferences->setSimServiceCentreState(MainPreferencesImpl::cSimCentreLoading);
+  }
   const bool unchanged = imsi_.compare(imsi) == 0;
   if (SmsServiceImpl* smsService = SmsServiceImpl::get()) smsService->setSimUnchanged(unchanged);
   if (!unchanged) {

@@ -12,6 +12,7 @@
 #include "Library.h"
 #include "LibraryServices.h"
 #include "LibraryStrings.h"
+#include "Preferences.h"
 #include "ResultCodes.h"
 #include "ServiceModuleList.h"
 #include "TimerThread.h"
@@ -50,7 +51,7 @@ Result initLibrary() {
     setLanguageModule(language);
   }
   Result result(kStartFunction);
-  LibraryServices::loadPreferences();
+  Preferences::loadFile();
   result = LibraryServices::loadCallHistory();
   result = EventReceiver::get().create();
   if (!result.isOk()) return result;
@@ -84,7 +85,7 @@ void exitLibrary() {
   DeviceImpl::get()->shutdown();
   Result saved = LibraryServices::saveCallHistory();
   if (!saved.isOk()) Io::showErrorMessage(saved);
-  LibraryServices::endPreferencesEdit();
+  Preferences::endEdit();
   if (ownedLanguage != nullptr) {
     setLanguageModule(nullptr);
     FreeLibrary(ownedLanguage);

@@ -2,8 +2,6 @@
 
 namespace LibraryServices {
 
-void loadPreferences() {}
-void endPreferencesEdit() {}
 GSM::Result loadCallHistory() { return GSM::Result(); }
 GSM::Result saveCallHistory() { return GSM::Result(); }
 void loadAttachHistory() {}

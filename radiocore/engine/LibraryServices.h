@@ -1,18 +1,16 @@
-// The library's stored data and helpers that start and end with it: the
-// preferences file, the call history, the GPRS attach history, the phone
-// book's object store and the cross-process forwarder.
+// The library's stored data and helpers that start and end with it: the call
+// history, the GPRS attach history, the phone book's object store and the
+// cross-process forwarder.
 //
 // Seam: none of these exists yet, so there is nothing to load, save, start or
-// stop: each step succeeds at once. The preferences, call history, attach
-// history, phone book and forwarder replace these bodies.
+// stop: each step succeeds at once. The call history, attach history, phone
+// book and forwarder replace these bodies.
 #pragma once
 
 #include "Result.h"
 
 namespace LibraryServices {
 
-void loadPreferences();
-void endPreferencesEdit();
 GSM::Result loadCallHistory();
 GSM::Result saveCallHistory();
 void loadAttachHistory();

@@ -2,24 +2,8 @@
 // module on the jacket disk, and the decorated names of the modules' entries.
 #pragma once
 
+#include "ServiceId.h"
 #include "win32/types.h"
-
-namespace GSM {
-
-enum ServiceId : int {
-  cLauncher = 0,
-  cPhone = 1,
-  cMessages = 2,
-  cPhoneBook = 3,
-  cSimPhoneBook = 4,
-  cCallBarring = 5,
-  cCallForwarding = 6,
-  cOperatorSelection = 7,
-  cStatusStrip = 8,
-  cNoService = 13,
-};
-
-}  // namespace GSM
 
 namespace ServiceTable {
 
