@@ -195,6 +195,8 @@ void DeviceImpl::stopDriver() {
 void DeviceImpl::setStatus(int status) {
   const int previous = status_;
   status_ = status;
+  // However a call ends, the handheld may switch itself off again.
+  if (previous == cCallInProgress && status != cCallInProgress) restoreIdleTimeouts();
   switch (status) {
     case cNotResponding:
       GSM::Statistics::endSession();
@@ -273,11 +275,6 @@ void DeviceImpl::setStatus(int status) {
       hold_ = false;
       configured_ = true;
       submitConfiguration();
-      break;
-    case cOutOfOrder:
-    case cRunning:
-    case cCallInProgress:
-      if (previous == cCallInProgress && status != cCallInProgress) restoreIdleTimeouts();
       break;
     default:
       break;
@@ -565,7 +562,6 @@ void DeviceImpl::setCallInProgress(bool active) {
 }
 
 void DeviceImpl::restoreIdleTimeouts() {
-  // However the call ends, the handheld may switch itself off again.
   if (!idleTimeoutsSaved_) return;
   idleTimeoutsSaved_ = false;
   SystemParametersInfoW(SPI_SETBATTERYIDLETIMEOUT, batteryIdleTimeout_, nullptr, 0);
