@@ -80,6 +80,22 @@ TEST_F(ModuleLoader, AModuleMadeBusyAgainBeforeTheUnloadStays) {
   EXPECT_TRUE(loaded(u"Carrierset.hdm"));
 }
 
+TEST_F(ModuleLoader, MessagesAreOfferedToTheBusyModulesThatTakeThem) {
+  ASSERT_TRUE(GSM::executeService(GSM::cPhone).isOk());  // no message entry
+  MSG own{};
+  own.message = 0x8123;
+  MSG other{};
+  other.message = 0x8124;
+  EXPECT_FALSE(GSM::preTranslateMessage(&own));
+  ASSERT_TRUE(GSM::launch(u"").isOk());
+  EXPECT_TRUE(GSM::preTranslateMessage(&own));
+  EXPECT_FALSE(GSM::preTranslateMessage(&other));
+  // An idle launcher is asked no more.
+  HMODULE launcher = ServiceModuleList::get().find(u"Launcher.hdm")->getLibrary();
+  reinterpret_cast<void (*)()>(GetProcAddress(launcher, "?closeLastWindow@@YAXXZ"))();
+  EXPECT_FALSE(GSM::preTranslateMessage(&own));
+}
+
 TEST_F(ModuleLoader, LaunchOpensTheServiceOfTheCommandLine) {
   struct Case {
     const char16_t* line;

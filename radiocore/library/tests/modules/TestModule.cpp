@@ -62,12 +62,16 @@ void note(const std::string& call) { recordModuleCall((std::string(TEST_MODULE_N
 }
 [[maybe_unused]] bool servicePageShown(GSM::ServiceId id) { return id == shownPage; }
 [[maybe_unused]] void open() { openNamed("open"); }
+// The launcher's window takes one message of its own.
+constexpr UINT kLauncherMessage = 0x8123;
+[[maybe_unused]] bool preTranslateMessage(MSG* message) { return message != nullptr && message->message == kLauncherMessage; }
 
 }  // namespace
 
 #if defined(TEST_MODULE_LAUNCHER)
 HDK_EXPORT_TABLE(HDK_EXPORT("?initModule@@YAXPAX@Z", initModule), HDK_EXPORT("?exitModule@@YAXXZ", exitModule),
-                 HDK_EXPORT("?openLauncher@@YAXXZ", openLauncher), HDK_EXPORT("?closeLastWindow@@YAXXZ", closeLastWindow));
+                 HDK_EXPORT("?openLauncher@@YAXXZ", openLauncher), HDK_EXPORT("?closeLastWindow@@YAXXZ", closeLastWindow),
+                 HDK_EXPORT("?preTranslateMessage@@YA_NPAUtagMSG@@@Z", preTranslateMessage));
 #elif defined(TEST_MODULE_STATUSSTRIP)
 HDK_EXPORT_TABLE(HDK_EXPORT("?exitModule@@YAXXZ", exitModule), HDK_EXPORT("?openStatusstrip@@YAXXZ", openStatusstrip));
 #elif defined(TEST_MODULE_VOICE)
