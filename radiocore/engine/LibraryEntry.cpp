@@ -12,6 +12,7 @@
 #include "Library.h"
 #include "LibraryServices.h"
 #include "LibraryStrings.h"
+#include "PhoneBookImpl.h"
 #include "Preferences.h"
 #include "ResultCodes.h"
 #include "ServiceModuleList.h"
@@ -62,7 +63,7 @@ Result initLibrary() {
   if (!result.isOk()) return result;
   LibraryServices::loadAttachHistory();
   Statistics::init();
-  LibraryServices::initPhoneBook();
+  PhoneBookImpl::Init(nullptr);
   JobQueueThread::get().start();
   result = TimerThread::get().start();
   executeService(cStatusStrip);
@@ -81,7 +82,7 @@ void exitLibrary() {
   ComPortMonitor::get().stopAndWait();
   TimerThread::get().stopAndWait();
   JobQueueThread::get().stopAndWait();
-  LibraryServices::exitPhoneBook();
+  PhoneBookImpl::Exit();
   DeviceImpl::get()->shutdown();
   Result saved = LibraryServices::saveCallHistory();
   if (!saved.isOk()) Io::showErrorMessage(saved);

@@ -6,8 +6,6 @@ GSM::Result loadCallHistory() { return GSM::Result(); }
 GSM::Result saveCallHistory() { return GSM::Result(); }
 void loadAttachHistory() {}
 void saveAttachHistory() {}
-void initPhoneBook() {}
-void exitPhoneBook() {}
 GSM::Result startForwarder() { return GSM::Result(); }
 void stopForwarder() {}
 

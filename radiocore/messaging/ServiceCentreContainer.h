@@ -24,7 +24,7 @@ class ServiceCentreContainer : public virtual Container<ServiceCentre*> {
   virtual Result setInitial(bool initial) = 0;
 
  protected:
-  ~ServiceCentreContainer() override = default;
+  ~ServiceCentreContainer() = default;
 };
 
 }  // namespace GSM

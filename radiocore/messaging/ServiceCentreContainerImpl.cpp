@@ -15,7 +15,7 @@ int compareNoCase(const WCHAR* first, const WCHAR* second) {
 }  // namespace
 
 ServiceCentreImpl* ServiceCentreContainerImpl::entry(int index) const {
-  if (index < 0 || index >= size()) return nullptr;
+  if (index < 0 || index >= static_cast<int>(entries_.size())) return nullptr;
   return entries_[static_cast<size_t>(index)].get();
 }
 

@@ -12,11 +12,11 @@ class ServiceCentreContainerImpl : public GSM::ServiceCentreContainer {
   ServiceCentreContainerImpl() = default;
   ServiceCentreContainerImpl(const ServiceCentreContainerImpl&) = delete;
   ServiceCentreContainerImpl& operator=(const ServiceCentreContainerImpl&) = delete;
-  ~ServiceCentreContainerImpl() override = default;
+  ~ServiceCentreContainerImpl() = default;
 
-  int size() const override { return static_cast<int>(entries_.size()); }
-  int capacity() const override { return static_cast<int>(entries_.capacity()); }
-  GSM::ServiceCentre* get(int index) const override { return entry(index); }
+  int size() override { return static_cast<int>(entries_.size()); }
+  int capacity() override { return static_cast<int>(entries_.capacity()); }
+  GSM::ServiceCentre* get(int index) override { return entry(index); }
 
   // Inserts in name order after entry 0; the current index stays on its centre.
   GSM::Result add(const WCHAR* name, const WCHAR* number) override;

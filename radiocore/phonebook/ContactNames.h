@@ -1,9 +1,5 @@
 // Reads the first characters of a contact's file-as name from the contact
 // store, for the phone book's search index.
-//
-// Seam: the contact store does not exist yet, so there are no records and
-// every name reads as empty (library radiocore_contacts_seam). The contact
-// store replaces it.
 #pragma once
 
 #include <cstdint>
