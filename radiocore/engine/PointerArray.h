@@ -68,6 +68,7 @@ class PointerArray {
 
   T* at(int index) const { return items_[index]; }
   int count() const { return count_; }
+  int capacity() const { return capacity_; }
 
  private:
   T** items_ = nullptr;

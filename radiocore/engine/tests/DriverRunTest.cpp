@@ -110,6 +110,18 @@ TEST_F(DriverRun, StartsTheModemAndRunsCommandsSubmittedFromAnotherThread) {
   EXPECT_FALSE(Command::submit(new LineCommand(outcome, "+LATE")).isOk());
 }
 
+TEST_F(DriverRun, TheUnsolicitedReaderRunsWithTheDriver) {
+  startAndWaitRunning();
+  unsolicitedPort.addInput("\r\n+CREG: 5\r\n");
+  ASSERT_TRUE(uiLoopUntil([&] {
+    std::lock_guard<std::mutex> lock(listener.mutex_);
+    return !listener.unsolicited.empty();
+  }));
+  EXPECT_EQ(listener.unsolicited.front(), (std::pair<int, std::string>{6, " 5"}));
+  driver.stopAndWait();
+  EXPECT_TRUE(unsolicitedPort.isClosed()) << "the reader closed its port with the driver";
+}
+
 TEST_F(DriverRun, ASilentModemIsTestedAndBackInServiceWhenItAnswers) {
   startAndWaitRunning();
   port.answer("AT", kOk);
@@ -134,6 +146,9 @@ TEST_F(DriverRun, AModemThatFailsItsTestIsRestartedThroughTheMultiplexer) {
   const std::string expected = std::string(kInitLine) + "\rAT+CREG?\rAT+CBC\rAT+CSQ\rAT\r" + kInitLine + "\rAT+CBC\r";
   EXPECT_TRUE(uiLoopUntil([&] { return port.getWritten() == expected; })) << port.getWritten();
   EXPECT_EQ(port.events, (std::vector<std::string>{"disable multiplexer", "enable multiplexer"}));
+  EXPECT_TRUE(uiLoopUntil([&] { return unsolicitedPort.opens >= 2 && !unsolicitedPort.isClosed(); }))
+      << "the unsolicited reader was stopped for the restart and runs again: " << unsolicitedPort.opens << " opens, "
+      << unsolicitedPort.waits << " waits";
   ASSERT_TRUE(uiLoopUntil([&] { return listener.getWaitCursor().size() == 2; }));
   EXPECT_EQ(listener.getWaitCursor(), (std::vector<bool>{true, false}));
   EXPECT_EQ(listener.netStatuses, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}}));

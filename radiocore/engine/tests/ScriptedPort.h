@@ -47,6 +47,7 @@ class ScriptedPort : public AtPort {
 
   GSM::Result open(const WCHAR*, bool) override {
     std::lock_guard<std::mutex> lock(mutex_);
+    ++opens;
     closed_ = !openSucceeds;
     openStatus_ = openSucceeds ? GSM::Result() : GSM::Result(0, ResultCodes::kPortInUse, GSM::Result::cStringId);
     return openStatus_;
@@ -173,6 +174,7 @@ class ScriptedPort : public AtPort {
   std::vector<std::string> writes;
   std::vector<DWORD> readTimeouts;
   std::atomic<int> waits{0};
+  std::atomic<int> opens{0};
   std::atomic<int> aborts{0};
   std::atomic<int> purges{0};
 

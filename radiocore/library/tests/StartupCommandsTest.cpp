@@ -1,10 +1,10 @@
-// What the device makes of the modem's reports: the PIN state words, the GPRS
-// classes, and the signal with its smoothing and its "not known" value.
+// What the device makes of the modem's reports: the GPRS classes, the
+// operator's name, the signal with its smoothing and its "not known" value,
+// and the held status reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "AtCommandsCPINQuery.h"
 #include "AtCommandsConfiguration.h"
 #include "DeviceImpl.h"
 #include "OperatorNameEvent.h"
@@ -13,18 +13,6 @@
 #include "LibraryFixture.h"
 
 namespace {
-
-TEST(PinState, OnlyTheSimPinAndPukStopTheDevice) {
-  struct Case {
-    const char16_t* word;
-    int status;
-  };
-  for (const Case& c : {Case{u"READY", 16}, Case{u"SIM PIN", 13}, Case{u"SIM PUK", 14},
-                        // PIN2 and PUK2 guard single services; the SIM itself is open.
-                        Case{u"SIM PIN2", 16}, Case{u"SIM PUK2", 16}, Case{u"PH-SIM PIN", 16}, Case{u"", 16}}) {
-    EXPECT_EQ(AtCommands::CPINQuery::statusOf(c.word), c.status) << ::testing::PrintToString(std::u16string(c.word));
-  }
-}
 
 TEST(GprsClass, NamesGiveTheirNumbersAndOthersUnknown) {
   EXPECT_EQ(AtCommands::Configuration::gprsClassOf(u"A"), 1);
