@@ -11,7 +11,6 @@
 #include "EventReceiver.h"
 #include "Library.h"
 #include "LibraryChannel.h"
-#include "hdk/CardSlot.h"
 #include "hdk/Clock.h"
 #include "win32/files.h"
 #include "win32/user.h"
@@ -44,7 +43,6 @@ LibraryFixture::~LibraryFixture() {
   DeviceImpl::get()->shutdown();
   EventReceiver::get().destroy();
   setLibraryChannels(nullptr, nullptr);
-  hdk::hw::hostCardSlot(nullptr);
   if (jacketControl_ != nullptr) hdk::hw::unhostJacket(jacketControl_);
   hdk::devices::DeviceManager::shutdownHost();
   jacket_.reset();
@@ -64,7 +62,6 @@ void LibraryFixture::hostJacket() {
   jacket_ = std::make_shared<hdk::hw::SimulatedJacket>(clock_);
   jacketControl_ = hdk::hw::hostJacket(jacket_);
   ASSERT_NE(jacketControl_, nullptr);
-  hdk::hw::hostCardSlot(std::shared_ptr<hdk::sim::PcCardSocket>(jacket_, &jacket_->socket()));
 }
 
 void LibraryFixture::mountJacketDisk(const std::vector<std::string>& modules) {

@@ -12,7 +12,6 @@
 #include "LibraryFixture.h"
 #include "ModuleNotifications.h"
 #include "ServiceModuleList.h"
-#include "hdk/CardSlot.h"
 #include "win32/errors.h"
 #include "win32/modules.h"
 
@@ -153,7 +152,9 @@ TEST_F(ModuleLoader, BadModulesAreRefusedWithTheLoadersErrorAndLeaveNothingLoade
 }
 
 TEST_F(ModuleLoader, WithoutTheJacketDiskNoModuleLoads) {
-  hdk::hw::hostCardSlot(nullptr);  // the jacket no longer identifies itself
+  // The jacket taken away: its disk is no longer the jacket's.
+  hdk::hw::unhostJacket(jacketControl_);
+  jacketControl_ = nullptr;
   const GSM::Result result = GSM::executeService(GSM::cPhone);
   EXPECT_EQ(result.errorCode(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
   EXPECT_EQ(ServiceModuleList::get().count(), 0);
