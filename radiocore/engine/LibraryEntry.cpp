@@ -12,6 +12,7 @@
 #include "Library.h"
 #include "LibraryServices.h"
 #include "LibraryStrings.h"
+#include "MessageBoxes.h"
 #include "PhoneBookImpl.h"
 #include "Preferences.h"
 #include "ResultCodes.h"
@@ -87,6 +88,8 @@ void exitLibrary() {
   Result saved = LibraryServices::saveCallHistory();
   if (!saved.isOk()) Io::showErrorMessage(saved);
   Preferences::endEdit();
+  // The boxes' files stay open only while the library runs.
+  MessageBoxes::unload();
   if (ownedLanguage != nullptr) {
     setLanguageModule(nullptr);
     FreeLibrary(ownedLanguage);
