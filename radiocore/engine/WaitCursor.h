@@ -1,14 +1,16 @@
-// The wait cursor shown while it exists; the previous cursor comes back when
-// it goes.
-//
-// Seam: the platform has no cursor yet, so there is nothing to show or
-// restore. The cursor support of the platform replaces the bodies.
+// The system's wait cursor, shown while this object exists; the cursor shown
+// before comes back when it goes.
 #pragma once
+
+#include "win32/cursor.h"
 
 class WaitCursor {
  public:
-  WaitCursor() = default;
+  WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
-  ~WaitCursor() = default;
+  ~WaitCursor() { SetCursor(previous_); }
+
+ private:
+  HCURSOR previous_;
 };

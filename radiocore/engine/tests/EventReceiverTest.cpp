@@ -15,6 +15,7 @@
 #include "TimerRequest.h"
 #include "TimerThread.h"
 #include "WaitCursorEvent.h"
+#include "win32/cursor.h"
 #include "win32/dbt.h"
 #include "win32/user.h"
 
@@ -202,13 +203,18 @@ TEST_F(EventReceiverWindow, ATimerProcedureRunsOnTheWindowsThread) {
 }
 
 TEST_F(EventReceiverWindow, TheWaitCursorIsHeldOnceAndReleasedOnHide) {
+  HCURSOR before = GetCursor();
+  ASSERT_NE(before, LoadCursorW(nullptr, IDC_WAIT));
   postWaitCursorEvent(true);
   postWaitCursorEvent(true);
   pumpQueued();
   EXPECT_TRUE(WaitCursorEvent::isShown());
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
   postWaitCursorEvent(false);
   pumpQueued();
   EXPECT_FALSE(WaitCursorEvent::isShown());
+  // A second show must not have kept the wait cursor as "the one before".
+  EXPECT_EQ(GetCursor(), before);
 }
 
 // A port notification as the platform delivers it: the header and the name.
