@@ -1,0 +1,42 @@
+// The parent port as the multiplexer's serial line: one open for reading and
+// writing, which re-synchronisation closes and opens again.
+#pragma once
+
+#include <atomic>
+#include <shared_mutex>
+
+#include "SerialHead.h"
+#include "SerialLine.h"
+
+namespace chanmux {
+
+class ParentPortLine final : public SerialLine {
+ public:
+  // How long a read waits for a first octet; it then returns what is there.
+  static constexpr uint32_t kReadWaitMs = 100;
+
+  explicit ParentPortLine(SerialHead& port) : port_(port) {}
+  ~ParentPortLine() override { close(); }
+
+  bool open();
+  void close();
+  bool isOpen() const { return open_ != nullptr; }
+
+  int write(std::span<const uint8_t> octets) override;
+  int read(std::span<uint8_t> octets) override;
+
+  bool control(uint32_t code, const void* in, uint32_t inSize, void* out = nullptr, uint32_t outSize = 0);
+  void setReadTotalConstant(uint32_t ms);
+  SerialHead& port() { return port_; }
+
+ private:
+  SerialHead& port_;
+  std::atomic<SerialOpenHead*> open_{nullptr};
+  // Re-synchronisation closes the open while the multiplexer's threads may be
+  // inside it; they hold this shared, the close exclusively.
+  std::shared_mutex reopenLock_;
+  // Writes are bounded so that a close never waits long for one held by CTS.
+  COMMTIMEOUTS timeouts_{MAXDWORD, MAXDWORD, kReadWaitMs, 10, 100};
+};
+
+}  // namespace chanmux
