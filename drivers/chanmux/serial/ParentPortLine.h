@@ -12,8 +12,11 @@ namespace chanmux {
 
 class ParentPortLine final : public SerialLine {
  public:
-  // How long a read waits for a first octet; it then returns what is there.
+  // How long a read waits for a first octet, and for the next one once
+  // something arrived: an answer comes in one burst, and a pause this long
+  // ends it (at 115200 baud octets are 87 us apart).
   static constexpr uint32_t kReadWaitMs = 100;
+  static constexpr uint32_t kReadIntervalMs = 20;
 
   explicit ParentPortLine(SerialHead& port) : port_(port) {}
   ~ParentPortLine() override { close(); }
@@ -36,7 +39,7 @@ class ParentPortLine final : public SerialLine {
   // inside it; they hold this shared, the close exclusively.
   std::shared_mutex reopenLock_;
   // Writes are bounded so that a close never waits long for one held by CTS.
-  COMMTIMEOUTS timeouts_{MAXDWORD, MAXDWORD, kReadWaitMs, 10, 100};
+  COMMTIMEOUTS timeouts_{kReadIntervalMs, 0, kReadWaitMs, 10, 100};
 };
 
 }  // namespace chanmux

@@ -11,6 +11,7 @@
 #include "KernelMuxEnvironment.h"
 #include "SerialHead.h"
 #include "SimulatedUartCard.h"
+#include "SlowClock.h"
 #include "sim/uart/LoopbackPeer.h"
 #include "win32/errors.h"
 #include "win32/files.h"
@@ -56,20 +57,6 @@ class FlaggingPeer final : public hdk::sim::LoopbackPeer {
  private:
   const bool flags_;
   bool rts_ = false;
-};
-
-// The line at a tenth of real time. The host's scheduler is no interrupt
-// controller: on a loaded machine the thread that serves the UART's
-// interrupt may wait longer than a 16-octet FIFO lasts at full speed, and
-// the overruns that follow are the host's, not the driver's.
-class SlowClock final : public hdk::sim::Clock {
- public:
-  static constexpr int kSlowdown = 10;
-  Duration now() const override { return real_.now() / kSlowdown; }
-  Duration hostSpan(Duration span) const override { return span * kSlowdown; }
-
- private:
-  hdk::sim::SteadyClock real_;
 };
 
 template <typename Condition>
@@ -124,7 +111,7 @@ class SerialHeadTest : public ::testing::Test {
     return text;
   }
 
-  SlowClock clock_;
+  testing::SlowClock clock_;
   hdk::sim::Uart16550 uart_{clock_};
   std::unique_ptr<hdk::sim::LoopbackPeer> peer_ = makePeer(false);
   testing::SimulatedUartCard card_{uart_};
