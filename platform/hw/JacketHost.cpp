@@ -1,5 +1,6 @@
 #include <mutex>
 
+#include "hdk/CardServicesHost.h"
 #include "hdk/JacketHardware.h"
 #include "win32/errors.h"
 #include "win32/files.h"
@@ -22,11 +23,14 @@ HANDLE hostJacket(std::shared_ptr<JacketHardware> jacket) {
   if (!device) {
     std::lock_guard lock(hostMutex);
     hosted.reset();
+    return nullptr;
   }
+  if (auto socket = hostedJacket()->cardSocket()) hostCardServices(std::move(socket));
   return device;
 }
 
 void unhostJacket(HANDLE controlDevice) {
+  hostCardServices(nullptr);
   if (controlDevice) DeregisterDevice(controlDevice);
   std::lock_guard lock(hostMutex);
   hosted.reset();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Result.h"
+#include "win32/errors.h"
 #include "win32/types.h"
 
 class AtPort {
@@ -41,4 +42,26 @@ class AtPort {
   // is cancelled (code 0).
   virtual GSM::Result queryCriticalError(DWORD& code) = 0;
   virtual GSM::Result cancelCriticalErrorQuery() = 0;
+
+  // The remaining control codes. A port that has no multiplexer driver behind
+  // it (a test's scripted modem) does not support them.
+  // Sent once when the library exits.
+  virtual GSM::Result devicesUnmated() { return notSupported(); }
+  // `replaced` becomes true when the card no longer identifies itself as the jacket.
+  virtual GSM::Result queryDeviceId(bool& replaced) {
+    replaced = false;
+    return notSupported();
+  }
+  // Bytes sent and received over GSM data and GPRS together.
+  virtual GSM::Result getByteCounters(DWORD& sent, DWORD& received) {
+    sent = received = 0;
+    return notSupported();
+  }
+  virtual GSM::Result isGprsActive(bool& active) {
+    active = false;
+    return notSupported();
+  }
+
+ protected:
+  static GSM::Result notSupported() { return GSM::Result(0, ERROR_NOT_SUPPORTED, GSM::Result::cSystemError); }
 };

@@ -1,6 +1,7 @@
 #include "AtStream.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "DecimalField.h"
 #include "ResultCodes.h"
@@ -54,6 +55,13 @@ void AtStream::clearLatch(int level) {
   if (latch_ > level) return;
   latch_ = cLatchNone;
   if (level == cLatchFinal) resetPending_ = true;
+}
+
+void AtStream::clearResult() {
+  settle();
+  latch_ = cLatchNone;
+  resetPending_ = false;
+  result_ = GSM::Result();
 }
 
 // ---- output ----
@@ -335,6 +343,14 @@ AtStream& AtStream::purgeInput() {
   channel_.purgeInput();
   inputCount_ = inputPosition_ = 0;
   return *this;
+}
+
+bool AtStream::skipBuffered(const char* text, int length, int atLeast) {
+  settle();
+  if (inputCount_ - inputPosition_ < std::max(length, atLeast)) return false;
+  if (std::memcmp(input_ + inputPosition_, text, static_cast<size_t>(length)) != 0) return false;
+  inputPosition_ += length;
+  return true;
 }
 
 bool AtStream::waitForInput() {

@@ -71,11 +71,18 @@ class AtStream {
 
   // For the unsolicited reader: true when input is there or arrives.
   bool waitForInput();
+  // When the unread input already holds at least `atLeast` bytes beginning
+  // with the `length` bytes of `text`, steps over those bytes (true).
+  bool skipBuffered(const char* text, int length, int atLeast);
 
   // Latch rule: the higher level wins; the result is kept only when it is the
   // first failure.
   void raiseLatch(int level, const GSM::Result& result);
   void clearLatch(int level);
+  // Ends an exchange whose line has been read to its end: latch and result
+  // cleared, nothing further skipped. A stream that never writes (the
+  // unsolicited port) needs this, as no write ever resets its result.
+  void clearResult();
 
  private:
   // Applies a clearAbort made by another thread, on the thread that owns the

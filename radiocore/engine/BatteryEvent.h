@@ -8,6 +8,8 @@ class BatteryEvent : public Event {
   BatteryEvent(int first, int second);
 
   void dispatch() override;
+  int getFirst() const { return first_; }
+  int getSecond() const { return second_; }
 
  private:
   int first_;

@@ -9,6 +9,7 @@ class CallProgressEvent : public Event {
   CallProgressEvent(int code);
 
   void dispatch() override;
+  int getCode() const { return code_; }
 
   static constexpr int kConnected = 0;
   static constexpr int kEnded = 1;

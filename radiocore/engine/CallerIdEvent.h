@@ -9,6 +9,8 @@ class CallerIdEvent : public Event {
   CallerIdEvent(const WCHAR* number, int kind);
 
   void dispatch() override;
+  const WCHAR* getNumber() const { return number_.getText(); }
+  int getKind() const { return kind_; }
 
  private:
   StringBuffer number_;

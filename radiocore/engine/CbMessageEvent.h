@@ -8,6 +8,8 @@ class CbMessageEvent : public Event {
   CbMessageEvent(bool stored, int channel);
 
   void dispatch() override;
+  bool isStored() const { return stored_; }
+  int getChannel() const { return channel_; }
 
  private:
   bool stored_;

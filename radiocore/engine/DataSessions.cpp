@@ -1,8 +1,15 @@
 #include "DataSessions.h"
 
+#include "Driver.h"
+
 namespace GSM {
 
 void Statistics::startSession(bool) {}
-void Statistics::endSession() {}
+
+// Whatever the statistics count, the end of a session gives the modem back to
+// the library alone: a silent AT channel means a crash again.
+void Statistics::endSession() {
+  if (Driver* driver = Driver::get()) driver->enableCrashDetection(true);
+}
 
 }  // namespace GSM

@@ -10,6 +10,8 @@ class DeviceStatusEvent : public Event {
   DeviceStatusEvent(int status, const GSM::Result& failure) : status_(status), failure_(failure) {}
 
   void dispatch() override;
+  int getStatus() const { return status_; }
+  const GSM::Result& getFailure() const { return failure_; }
 
  private:
   int status_;

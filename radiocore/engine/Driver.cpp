@@ -49,9 +49,9 @@ bool isSilentModem(const GSM::Result& result) {
 
 }  // namespace
 
-Driver::Driver(AtPort& channel, AtStreamListener& listener)
+Driver::Driver(AtPort& channel, AtStreamListener& listener, AtPort* unsolicitedChannel)
     : listener_(listener), stream_(channel, listener), wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
-      driverThread_(*this, channel, listener) {
+      driverThread_(*this, channel, listener), unsolicitedThread_(unsolicitedChannel, listener) {
   Driver* none = nullptr;
   globalDriver.compare_exchange_strong(none, this);
 }

@@ -29,8 +29,11 @@ class Driver : public Thread {
     cCrashTest = 5,      // the modem stopped answering
   };
 
-  // The first driver constructed is the library's one global driver.
-  explicit Driver(AtPort& channel, AtStreamListener& listener = AtStreamListener::library());
+  // The first driver constructed is the library's one global driver. The
+  // unsolicited reader uses `unsolicitedChannel` when one is given, else a
+  // serial channel of its own on "HDX1:".
+  explicit Driver(AtPort& channel, AtStreamListener& listener = AtStreamListener::library(),
+                  AtPort* unsolicitedChannel = nullptr);
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;
   ~Driver() override;

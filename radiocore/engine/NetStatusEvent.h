@@ -14,6 +14,8 @@ class NetStatusEvent : public Event {
   NetStatusEvent(int network, int status) : network_(network), status_(status) {}
 
   void dispatch() override;
+  int getNetwork() const { return network_; }
+  int getStatus() const { return status_; }
 
  private:
   int network_;

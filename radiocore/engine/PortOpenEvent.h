@@ -8,6 +8,7 @@ class PortOpenEvent : public Event {
   PortOpenEvent(bool open);
 
   void dispatch() override;
+  bool isOpen() const { return open_; }
 
  private:
   bool open_;

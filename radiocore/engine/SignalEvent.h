@@ -8,6 +8,8 @@ class SignalEvent : public Event {
   SignalEvent(int first, int second);
 
   void dispatch() override;
+  int getFirst() const { return first_; }
+  int getSecond() const { return second_; }
 
  private:
   int first_;

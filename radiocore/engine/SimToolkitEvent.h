@@ -12,6 +12,8 @@ class SimToolkitEvent : public Event {
   SimToolkitEvent(int type, SimToolkitCommand* command);
 
   void dispatch() override;
+  int getType() const { return type_; }
+  const SimToolkitCommand* getCommand() const { return command_.get(); }
 
   // No type read, or a "+STUD:" type that is not handled.
   static constexpr int kNoType = 255;

@@ -9,6 +9,8 @@ class UssdEvent : public Event {
   UssdEvent(int mode, const WCHAR* text);
 
   void dispatch() override;
+  int getMode() const { return mode_; }
+  const WCHAR* getText() const { return text_.getText(); }
 
   static constexpr int kFurtherActionRequired = 2;
 

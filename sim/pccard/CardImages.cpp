@@ -26,11 +26,14 @@ std::vector<uint8_t> versionOne(std::string_view manufacturer, std::string_view 
 
 // The first two tuples put the manufacturer text at CIS octet 8, attribute
 // address 0x10, where the handheld looks for the jacket's identity.
-std::vector<uint8_t> cardCis(std::string_view manufacturer, std::string_view product,
+std::vector<uint8_t> cardCis(std::string_view manufacturer, std::string_view product, uint16_t maker, uint16_t cardId,
                              const std::vector<std::vector<uint8_t>>& entries) {
   std::vector<uint8_t> cis;
   appendTuple(cis, CISTPL_DEVICE, {DTYPE_NULL, 0xFF});
   appendTuple(cis, CISTPL_VERS_1, versionOne(manufacturer, product));
+  // TPLMID_MANF, TPLMID_CARD
+  appendTuple(cis, CISTPL_MANFID,
+              {uint8_t(maker), uint8_t(maker >> 8), uint8_t(cardId), uint8_t(cardId >> 8)});
   appendTuple(cis, CISTPL_FUNCID, {TPLFID_FUNCTION_SERIAL, 0x00});
   // TPCC_SZ (2-octet register base), TPCC_LAST, TPCC_RADR 0x400, TPCC_RMSK: COR and CCSR.
   appendTuple(cis, CISTPL_CONFIG, {0x01, uint8_t(entries.size()), 0x00, 0x04, 0x03});
@@ -42,7 +45,7 @@ std::vector<uint8_t> cardCis(std::string_view manufacturer, std::string_view pro
 }  // namespace
 
 std::vector<uint8_t> jacketCis() {
-  return cardCis(kJacketManufacturer, kJacketProduct,
+  return cardCis(kJacketManufacturer, kJacketProduct, kJacketMakerCode, kJacketCardId,
                  {
                      // Default entry: I/O and memory interface, Vcc 5 V, eight
                      // 8-bit ports at 0x3F8 (ten address lines), a level
@@ -57,7 +60,7 @@ std::vector<uint8_t> jacketCis() {
 }
 
 std::vector<uint8_t> foreignCardCis() {
-  return cardCis("Quillon", "FastLink 56K Modem",
+  return cardCis("Quillon", "FastLink 56K Modem", 0x0175, 0x1234,
                  {{TPCE_INDX_DEFAULT | 0x01, TPCE_FS_IO, TPCE_IO_RANGE | TPCE_IO_8BIT | 10, 0x60, 0xF8, 0x02, 0x07}});
 }
 

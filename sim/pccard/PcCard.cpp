@@ -17,6 +17,40 @@ PcCard::PcCard(CardImage image) : image_(std::move(image)) {
   for (const Tuple& tuple : CisReader(image_.cis).all(CISTPL_CFTABLE_ENTRY)) {
     if (auto entry = parseConfigTableEntry(tuple.data)) entries_.push_back(*entry);
   }
+  if (image_.function) image_.function->setInterruptLine([this](bool asserted) { functionInterrupt(asserted); });
+}
+
+PcCard::~PcCard() {
+  if (image_.function) image_.function->setInterruptLine(nullptr);
+}
+
+void PcCard::setInterruptOutput(InterruptOutput output) {
+  std::lock_guard report(reportMutex_);
+  std::lock_guard lock(mutex_);
+  interruptOutput_ = std::move(output);
+  reportedInterrupt_ = false;
+}
+
+void PcCard::functionInterrupt(bool asserted) {
+  {
+    std::lock_guard lock(mutex_);
+    functionInterrupt_ = asserted;
+  }
+  updateInterrupt();
+}
+
+void PcCard::updateInterrupt() {
+  std::lock_guard report(reportMutex_);
+  InterruptOutput output;
+  bool level;
+  {
+    std::lock_guard lock(mutex_);
+    level = functionInterrupt_ && (cor_ & COR_INDEX_MASK) != 0;
+    if (level == reportedInterrupt_ || !interruptOutput_) return;
+    reportedInterrupt_ = level;
+    output = interruptOutput_;
+  }
+  output(level);
 }
 
 std::optional<uint8_t> PcCard::readAttribute(uint32_t address) {
@@ -64,6 +98,7 @@ bool PcCard::writeAttribute(uint32_t address, uint8_t value) {
   }
   // Outside the lock: either may call back into the card.
   if (resetUart && image_.function) image_.function->masterReset();
+  updateInterrupt();
   if (resetModem && image_.modem) {
     image_.modem->clearCrashMarker();
     image_.modem->resetModem();
@@ -122,9 +157,12 @@ bool PcCard::crashMarkerSet() {
 }
 
 void PcCard::powerOff() {
-  std::lock_guard lock(mutex_);
-  cor_ = ccsr_ = 0;
-  resetProgress_ = 0;
+  {
+    std::lock_guard lock(mutex_);
+    cor_ = ccsr_ = 0;
+    resetProgress_ = 0;
+  }
+  updateInterrupt();
 }
 
 void PcCard::powerOn() {

@@ -12,8 +12,28 @@ void PcCardSocket::setEventListener(EventListener listener) {
   listener_ = std::move(listener);
 }
 
+void PcCardSocket::setInterruptListener(InterruptListener listener) {
+  {
+    std::lock_guard lock(mutex_);
+    interruptListener_ = std::move(listener);
+  }
+  if (auto inSlot = card()) wireInterrupt(inSlot);
+}
+
+void PcCardSocket::wireInterrupt(const std::shared_ptr<PcCard>& card) {
+  card->setInterruptOutput([this](bool asserted) {
+    InterruptListener listener;
+    {
+      std::lock_guard lock(mutex_);
+      listener = interruptListener_;
+    }
+    if (listener) listener(asserted);
+  });
+}
+
 void PcCardSocket::insert(std::shared_ptr<PcCard> card) {
-  std::shared_ptr<PcCard> unpowered, powered;
+  std::shared_ptr<PcCard> unpowered, powered, removed;
+  if (card) wireInterrupt(card);
   {
     std::lock_guard lock(mutex_);
     if (card_) {
@@ -21,7 +41,7 @@ void PcCardSocket::insert(std::shared_ptr<PcCard> card) {
         unpowered = card_;
         events_.push_back(CARD_REMOVAL);
       }
-      card_.reset();
+      removed = std::move(card_);
     }
     card_ = std::move(card);
     if (!suspended_ && card_) {
@@ -30,11 +50,12 @@ void PcCardSocket::insert(std::shared_ptr<PcCard> card) {
     }
   }
   switchPower(unpowered, powered);
+  if (removed) removed->setInterruptOutput(nullptr);
   deliver();
 }
 
 void PcCardSocket::remove() {
-  std::shared_ptr<PcCard> unpowered;
+  std::shared_ptr<PcCard> unpowered, removed;
   {
     std::lock_guard lock(mutex_);
     if (!card_) return;
@@ -42,9 +63,10 @@ void PcCardSocket::remove() {
       unpowered = card_;
       events_.push_back(CARD_REMOVAL);
     }
-    card_.reset();
+    removed = std::move(card_);
   }
   switchPower(unpowered, nullptr);
+  removed->setInterruptOutput(nullptr);
   deliver();
 }
 

@@ -7,11 +7,11 @@ namespace hdk::hw {
 SimulatedJacket::SimulatedJacket(sim::Clock& clock)
     : modemClock_(clock), modem_(modemClock_), line_(modem_, clock), uart_(clock) {
   uart_.connect(&line_);
-  socket_.insert(sim::makeJacketCard(uart_, &line_));
+  socket_->insert(sim::makeJacketCard(uart_, &line_));
 }
 
 SimulatedJacket::~SimulatedJacket() {
-  socket_.remove();
+  socket_->remove();
   uart_.connect(nullptr);
 }
 
@@ -38,7 +38,7 @@ std::optional<std::vector<uint8_t>> SimulatedJacket::readAttributes(uint32_t off
   std::vector<uint8_t> octets;
   octets.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
-    auto octet = socket_.readAttribute(offset + i);
+    auto octet = socket_->readAttribute(offset + i);
     if (!octet) return std::nullopt;
     octets.push_back(*octet);
   }

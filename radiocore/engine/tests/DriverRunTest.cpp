@@ -59,9 +59,10 @@ bool uiLoopUntil(const std::function<bool()>& done) {
 class DriverRun : public ::testing::Test {
  protected:
   // Pauses of 2 s between attempts and after a multiplexer restart: run the
-  // layer's clock fast.
+  // layer's clock faster, though not so fast that a loaded machine's delays
+  // count as the modem's seconds.
   void SetUp() override {
-    setenv("HDK_CLOCK_SCALE", "1000", 1);
+    setenv("HDK_CLOCK_SCALE", "20", 1);
     hdk::clock::useScaledClock();
     port.answer(kInitLine, kOk);
     port.answer("AT+CREG?", "\r\n+CREG: 1,1\r\n\r\nOK\r\n");
@@ -81,8 +82,9 @@ class DriverRun : public ::testing::Test {
   }
 
   ScriptedPort port;
+  ScriptedPort unsolicitedPort{true};
   RecordingListener listener;
-  Driver driver{port, listener};
+  Driver driver{port, listener, &unsolicitedPort};
   Outcome outcome;
 };
 

@@ -20,9 +20,12 @@
 
 class ScriptedPort : public AtPort {
  public:
+  explicit ScriptedPort(bool blockingWait = false) : blockingWait(blockingWait) {}
+
   void addInput(std::string bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     chunks_.push_back(std::move(bytes));
+    dataOrAbort_.notify_all();
   }
   // The next read fails with this platform error (after the chunks before it).
   void addReadFailure(DWORD error) { addInput(std::string(1, '\0') + "FAIL" + std::to_string(error)); }
@@ -51,6 +54,7 @@ class ScriptedPort : public AtPort {
   void close() override {
     std::lock_guard<std::mutex> lock(mutex_);
     closed_ = true;
+    aborted_ = false;
     openStatus_ = GSM::Result(0, ResultCodes::kInvalidStatus, GSM::Result::cStringId);
   }
   bool isClosed() const override {
@@ -104,13 +108,30 @@ class ScriptedPort : public AtPort {
     return GSM::Result();
   }
 
+  // With `blockingWait` the wait lasts until input comes or an abort, as a
+  // port's wait for serial events does; otherwise it answers at once.
   bool waitForData() override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     ++waits;
-    return !chunks_.empty();
+    if (blockingWait) dataOrAbort_.wait(lock, [&] { return !chunks_.empty() || aborted_ || waitFails_; });
+    return !chunks_.empty() && !aborted_;
   }
-  void abort() override { ++aborts; }
-  void clearAbort() override {}
+  // Every later wait ends at once without data, as a failing port's does.
+  void failWaits() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    waitFails_ = true;
+    dataOrAbort_.notify_all();
+  }
+  void abort() override {
+    ++aborts;
+    std::lock_guard<std::mutex> lock(mutex_);
+    aborted_ = true;
+    dataOrAbort_.notify_all();
+  }
+  void clearAbort() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    aborted_ = false;
+  }
   void purge() override { ++purges; }
   void purgeInput() override { ++purges; }
 
@@ -144,6 +165,7 @@ class ScriptedPort : public AtPort {
   }
 
   bool openSucceeds = true;
+  bool blockingWait = false;
   bool multiplexerEnables = true;
   std::vector<std::string> events;
   DWORD writeError = 0;
@@ -162,6 +184,9 @@ class ScriptedPort : public AtPort {
   std::deque<DWORD> criticalErrors_;
   std::condition_variable criticalErrorArrived_;
   bool cancelled_ = false;
+  std::condition_variable dataOrAbort_;
+  bool aborted_ = false;
+  bool waitFails_ = false;
   bool closed_ = true;
   GSM::Result openStatus_;
 };

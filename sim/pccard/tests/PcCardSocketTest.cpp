@@ -56,6 +56,7 @@ TEST_F(SocketTest, JacketCisSitsAtEvenAttributeAddresses) {
       'V', 'e', 'l', 'm', 'o', 'r', 0x00,
       'e', 'D', 'R', 'O', ' ', 'H', 'a', 'l', 'c', 'y', 'o', 'n', ' ', 'D', 'e', 'c', 'k', ' ',
       'f', 'o', 'r', ' ', 'G', 'S', 'M', '/', 'G', 'P', 'R', 'S', 0x00, 0xFF,
+      0x20, 0x04, 0x33, 0x02, 0x70, 0x7C,                          // CISTPL_MANFID: maker 0x0233, card 0x7C70
       0x21, 0x02, 0x02, 0x00,                                      // CISTPL_FUNCID: serial port
       0x1A, 0x05, 0x01, 0x02, 0x00, 0x04, 0x03,                    // CISTPL_CONFIG: last 2, base 0x400, COR+CCSR
       0x1B, 0x0D, 0xC1, 0x41, 0x19, 0x01, 0x55,                    // entry 1 (default), Vcc 5 V,

@@ -12,6 +12,10 @@
 #include "win32/devices.h"
 #include "win32/types.h"
 
+namespace hdk::sim {
+class PcCardSocket;
+}
+
 namespace hdk::hw {
 
 class JacketHardware {
@@ -23,6 +27,9 @@ class JacketHardware {
   // Octets of the card's attribute memory; nothing when the slot has no
   // readable card.
   virtual std::optional<std::vector<uint8_t>> readAttributes(uint32_t offset, uint32_t count) = 0;
+  // The handheld's slot the jacket's card sits in, served by the platform's
+  // Card Services while the jacket is hosted; null for a jacket without one.
+  virtual std::shared_ptr<sim::PcCardSocket> cardSocket() { return nullptr; }
 };
 
 // The card's attribute window is 2 KB.
@@ -39,11 +46,12 @@ inline constexpr DWORD IOCTL_JACKET_SET_INTERRUPT_WAKEUP =
     CTL_CODE(FILE_DEVICE_JACKET, 3, METHOD_BUFFERED, FILE_ANY_ACCESS);
 inline constexpr DWORD IOCTL_JACKET_READ_ATTRIBUTES = CTL_CODE(FILE_DEVICE_JACKET, 4, METHOD_BUFFERED, FILE_ANY_ACCESS);
 
-// Called in the device manager's host: keeps the jacket and registers its
-// control device, whose driver is in "hostutil.dll". Null with the last error
+// Called in the device manager's host: keeps the jacket, gives its slot to
+// the Card Services of this process and registers its control device, whose
+// driver is in "hostutil.dll". Null with the last error
 // when the device cannot be registered (the jacket is then not kept).
 HANDLE hostJacket(std::shared_ptr<JacketHardware> jacket);
-// Deregisters the control device and lets the jacket go.
+// Deregisters the control device and lets the jacket (and its slot) go.
 void unhostJacket(HANDLE controlDevice);
 // The jacket hosted in this process, or null.
 std::shared_ptr<JacketHardware> hostedJacket();

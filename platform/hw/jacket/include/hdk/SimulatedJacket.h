@@ -23,6 +23,7 @@ class SimulatedJacket final : public JacketHardware {
   bool setInterruptEnabled(bool enabled) override;
   bool setInterruptWakeup(bool wakeup) override;
   std::optional<std::vector<uint8_t>> readAttributes(uint32_t offset, uint32_t count) override;
+  std::shared_ptr<sim::PcCardSocket> cardSocket() override { return socket_; }
 
   bool powered() const { return line_.powered(); }
   bool interruptEnabled() const;
@@ -30,14 +31,14 @@ class SimulatedJacket final : public JacketHardware {
 
   sim::Modem& modem() { return modem_; }
   sim::Uart16550& uart() { return uart_; }
-  sim::PcCardSocket& socket() { return socket_; }
+  sim::PcCardSocket& socket() { return *socket_; }
 
  private:
   sim::LineModemClock modemClock_;
   sim::Modem modem_;
   sim::ModemLine line_;
   sim::Uart16550 uart_;
-  sim::PcCardSocket socket_;
+  std::shared_ptr<sim::PcCardSocket> socket_ = std::make_shared<sim::PcCardSocket>();
   mutable std::mutex mutex_;
   bool interruptEnabled_ = false;
   bool interruptWakeup_ = false;

@@ -11,6 +11,10 @@ namespace hdk::sim {
 // The jacket's identity as its VERS_1 tuple carries it (manufacturer, product).
 constexpr std::string_view kJacketManufacturer = "Velmor";
 constexpr std::string_view kJacketProduct = "eDRO Halcyon Deck for GSM/GPRS";
+// The jacket's CISTPL_MANFID codes: its maker's code and its card number,
+// which the handheld shows as the last part of the card's PnP id ("-7C70").
+constexpr uint16_t kJacketMakerCode = 0x0233;
+constexpr uint16_t kJacketCardId = 0x7C70;
 // Configuration index of the jacket's entry with the UART at 0x3F8.
 constexpr uint8_t kJacketConfigurationIndex = 0x01;
 

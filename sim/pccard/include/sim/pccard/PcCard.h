@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -43,6 +44,15 @@ struct CardImage {
 class PcCard {
  public:
   explicit PcCard(CardImage image);
+  ~PcCard();
+  PcCard(const PcCard&) = delete;
+  PcCard& operator=(const PcCard&) = delete;
+
+  // The card's IREQ: its function's interrupt, driven while the card is
+  // configured (a non-zero index in the configuration option register).
+  // Called with the level on every change, with no lock of the card held.
+  using InterruptOutput = std::function<void(bool asserted)>;
+  void setInterruptOutput(InterruptOutput output);
 
   static constexpr uint32_t kConfigurationOption = 0x400;
   static constexpr uint32_t kConfigurationStatus = 0x402;
@@ -73,6 +83,9 @@ class PcCard {
  private:
   // The function's register for `port` under the current configuration.
   std::optional<unsigned> decode(uint32_t port) const;
+  void functionInterrupt(bool asserted);
+  // Tells the output of a change of IREQ; call with no lock held.
+  void updateInterrupt();
 
   mutable std::mutex mutex_;
   const CardImage image_;
@@ -80,6 +93,12 @@ class PcCard {
   uint8_t cor_ = 0, ccsr_ = 0;
   bool crashMarker_ = false;
   size_t resetProgress_ = 0;
+  bool functionInterrupt_ = false;
+  bool reportedInterrupt_ = false;
+  InterruptOutput interruptOutput_;
+  // Serialises reports, so the output hears the levels in the order they took;
+  // recursive, as an output that reads the function's registers may lower IREQ.
+  std::recursive_mutex reportMutex_;
 };
 
 }  // namespace hdk::sim

@@ -34,6 +34,9 @@ class PcCardSocket {
   using EventListener = std::function<void(uint8_t event)>;
 
   void setEventListener(EventListener listener);
+  // The IREQ line of the card in the slot (see PcCard::setInterruptOutput).
+  using InterruptListener = std::function<void(bool asserted)>;
+  void setInterruptListener(InterruptListener listener);
 
   // Inserting into an occupied slot first removes the card there.
   void insert(std::shared_ptr<PcCard> card);
@@ -58,6 +61,7 @@ class PcCardSocket {
   std::shared_ptr<PcCard> poweredCard() const;
   static void switchPower(const std::shared_ptr<PcCard>& off, const std::shared_ptr<PcCard>& on);
   void deliver();
+  void wireInterrupt(const std::shared_ptr<PcCard>& card);
 
   mutable std::mutex mutex_;
   std::shared_ptr<PcCard> card_;
@@ -65,6 +69,7 @@ class PcCardSocket {
   bool detectedAtSuspend_ = false;
   std::deque<uint8_t> events_;
   EventListener listener_;
+  InterruptListener interruptListener_;
   bool delivering_ = false;
 };
 

@@ -1,0 +1,3 @@
+#include "EndOfProgram.h"
+
+void postQuitToMainThread() {}

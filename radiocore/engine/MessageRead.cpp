@@ -1,0 +1,3 @@
+#include "MessageRead.h"
+
+void submitMessageRead(int) {}

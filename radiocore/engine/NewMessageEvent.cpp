@@ -1,0 +1,5 @@
+#include "NewMessageEvent.h"
+
+NewMessageEvent::NewMessageEvent(AtStream&) {}
+
+void NewMessageEvent::dispatch() { delete this; }

@@ -1,0 +1,3 @@
+#include "OperatorModeQuery.h"
+
+void submitOperatorModeQuery() {}

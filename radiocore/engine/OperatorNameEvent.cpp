@@ -1,0 +1,5 @@
+#include "OperatorNameEvent.h"
+
+OperatorNameEvent::OperatorNameEvent(AtStream&) {}
+
+void OperatorNameEvent::dispatch() { delete this; }

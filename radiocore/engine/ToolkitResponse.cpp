@@ -1,0 +1,3 @@
+#include "ToolkitResponse.h"
+
+void submitToolkitResponse(int, int) {}
