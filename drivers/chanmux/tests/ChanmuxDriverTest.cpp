@@ -14,7 +14,7 @@
 #include "DeviceServer.h"
 #include "DialUpRecords.h"
 #include "InstallerKeys.h"
-#include "SimulatedModemLine.h"
+#include "HostedJacket.h"
 #include "TempDevice.h"
 #include "driver/MuxControlCodes.h"
 #include "win32/devices.h"
@@ -28,7 +28,6 @@
 namespace chanmux {
 namespace {
 
-using AttachLine = void (*)(SerialLine*);
 using namespace std::chrono_literals;
 
 constexpr auto kAnswerWait = 15s;
@@ -51,11 +50,8 @@ class ChanmuxDriverTest : public ::testing::Test {
 
     beforeActivation();
     hdk::devices::DeviceManager::host();
-    library_ = LoadLibraryW(u"Chanmux.dll");
-    ASSERT_NE(library_, nullptr);
-    attach_ = reinterpret_cast<AttachLine>(GetProcAddress(library_, "ChanmuxAttachParentLine"));
-    ASSERT_NE(attach_, nullptr);
-    attach_(&line_);
+    jacket_ = std::make_unique<testing::HostedJacket>(unlockedSim());
+    ASSERT_TRUE(jacket_->isHosted());
     driver_ = ActivateDevice(u"Drivers\\BuiltIn\\RQM", 0);
     ASSERT_NE(driver_, nullptr) << GetLastError();
   }
@@ -64,9 +60,8 @@ class ChanmuxDriverTest : public ::testing::Test {
     server_.reset();
     for (HANDLE port : opened_) CloseHandle(port);
     if (driver_) DeactivateDevice(driver_);
+    jacket_.reset();
     hdk::devices::DeviceManager::shutdownHost();
-    if (attach_) attach_(nullptr);
-    if (library_) FreeLibrary(library_);
   }
 
   virtual void beforeActivation() {}
@@ -115,15 +110,22 @@ class ChanmuxDriverTest : public ::testing::Test {
   }
 
   hdk::testing::TempDevice device_;
+  // The modem's time runs at the slowed line's pace: its network delays are
+  // cut by as much, so that it registers as soon as it would in real time.
   static hdk::sim::ModemSettings unlockedSim() {
     hdk::sim::ModemSettings settings;
     settings.pinEnabled = false;
+    const int slowdown = testing::SlowClock::kSlowdown;
+    settings.registrationDelay /= slowdown;
+    settings.simReadyDelay /= slowdown;
+    settings.alertDelay /= slowdown;
+    settings.smsSendDelay /= slowdown;
+    settings.ussdAnswerDelay /= slowdown;
+    settings.dataConnectDelay /= slowdown;
     return settings;
   }
 
-  testing::SimulatedModemLine line_{unlockedSim()};
-  HMODULE library_ = nullptr;
-  AttachLine attach_ = nullptr;
+  std::unique_ptr<testing::HostedJacket> jacket_;
   HANDLE driver_ = nullptr;
   std::vector<HANDLE> opened_;
   std::unique_ptr<hdk::devices::DeviceServer> server_;
@@ -146,7 +148,7 @@ TEST_F(ChanmuxDriverTest, CommandOnHdx2AndRingOnHdx1ThroughTheMultiplexer) {
   ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
   startMultiplexer(hdx2);
   for (int dlci : {0, 1, 9, 17, 41, 49})
-    EXPECT_TRUE(line_.withModem([dlci](hdk::sim::Modem& modem) { return modem.isOpen(dlci); })) << dlci;
+    EXPECT_TRUE(jacket_->withModem([dlci](hdk::sim::Modem& modem) { return modem.isOpen(dlci); })) << dlci;
 
   writeText(hdx2, "AT\r");
   EXPECT_NE(readUntil(hdx2, "OK\r\n").find("\r\nOK\r\n"), std::string::npos);
@@ -155,7 +157,7 @@ TEST_F(ChanmuxDriverTest, CommandOnHdx2AndRingOnHdx1ThroughTheMultiplexer) {
   writeText(hdx2, "AT+CREG?\r");
   // The call rings once the modem has registered with the network.
   const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
-  while (!line_.withModem([](hdk::sim::Modem& modem) { return modem.incomingCall("+15550177").has_value(); }) &&
+  while (!jacket_->withModem([](hdk::sim::Modem& modem) { return modem.incomingCall("+15550177").has_value(); }) &&
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(50ms);
   EXPECT_NE(readUntil(hdx1, "RING").find("RING"), std::string::npos);
@@ -259,7 +261,7 @@ TEST_F(ChanmuxDriverTest, SecondProcessGetsOkOnHdx2AndRingOnHdx1) {
   };
   EXPECT_EQ(readLine(), "OK");
   const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
-  while (!line_.withModem([](hdk::sim::Modem& modem) { return modem.incomingCall("+15550177").has_value(); }) &&
+  while (!jacket_->withModem([](hdk::sim::Modem& modem) { return modem.incomingCall("+15550177").has_value(); }) &&
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(50ms);
   EXPECT_EQ(readLine(), "RING");
