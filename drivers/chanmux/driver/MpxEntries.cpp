@@ -8,7 +8,6 @@
 #include "MuxControlCodes.h"
 #include "MuxDevice.h"
 #include "ForeignCard.h"
-#include "ParentLine.h"
 #include "win32/errors.h"
 #include "win32/kernel.h"
 
@@ -225,8 +224,7 @@ DWORD_PTR MPX_Init(DWORD_PTR) {
       device->traceLog = device->traceFile.get();
     }
   }
-  device->line = attachedParentLine();
-  if (!device->line && !startParentPort(*device)) {
+  if (!startParentPort(*device)) {
     stopDevice(device);
     return 0;
   }
