@@ -123,6 +123,32 @@ TEST_F(ChanmuxDriverTest, AFirmwareCrashInACommandIsReportedAndTheChannelsOpenAg
   EXPECT_NE(readUntil(hdx2, "OK\r\n").find("OK"), std::string::npos);
 }
 
+TEST_F(ChanmuxDriverTest, AResumeWithARingWakeBringsTheRingToHdx1) {
+  HANDLE hdx1 = open(u"HDX1:");
+  HANDLE hdx2 = open(u"HDX2:");
+  ASSERT_NE(hdx1, INVALID_HANDLE_VALUE);
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  startMultiplexer(hdx2);
+  const DWORD mask = EV_EVENT2;
+  ASSERT_TRUE(control(hdx1, IOCTL_SERIAL_SET_WAIT_MASK, &mask, sizeof mask));
+
+  auto& manager = hdk::devices::DeviceManager::host();
+  auto& socket = jacket_->jacket().socket();
+  manager.suspend();
+  DWORD events = 0;
+  EXPECT_TRUE(control(hdx1, IOCTL_SERIAL_WAIT_ON_MASK, nullptr, 0, &events, sizeof events));
+  EXPECT_EQ(events, static_cast<DWORD>(EV_EVENT2));  // the suspend, told to RadioCore's unsolicited port
+  socket.suspend();
+  ASSERT_TRUE(jacket_->withModem([](hdk::sim::Modem& modem) { return modem.ringWake("+15550177").has_value(); }));
+  socket.resume();
+  manager.resume(hdk::devices::WakeReason::Ring);
+  // The modem kept its channels through the suspend: the ring it woke the
+  // handheld with arrives on HDX1: without the channels being opened again.
+  EXPECT_NE(readUntil(hdx1, "RING").find("RING"), std::string::npos);
+  writeText(hdx2, "AT\r");
+  EXPECT_NE(readUntil(hdx2, "OK\r\n").find("OK"), std::string::npos);
+}
+
 class ChanmuxDataTest : public ChanmuxDriverTest {
  protected:
   // The dial-up port through the gate, in a GPRS session on the entry's context.
