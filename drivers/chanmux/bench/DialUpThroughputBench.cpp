@@ -60,10 +60,14 @@ std::string readUntil(HANDLE port, const std::string& expected) {
   return text;
 }
 
+// The argument is the line's slowdown: 1 runs it in real time, where a loaded
+// host may leave the UART's interrupt unserved past its FIFO; 10 runs it at a
+// tenth, where the figure shows the driver's own overhead.
 void BM_GprsEchoThroughTheDialUpPort(benchmark::State& state) {
   hdk::testing::TempDevice device;
+  const int slowdown = static_cast<int>(state.range(0));
   hdk::sim::SteadyClock realTime;
-  testing::ChanmuxHost host(testing::ChanmuxHost::unlockedSim(1), &realTime);
+  testing::ChanmuxHost host(testing::ChanmuxHost::unlockedSim(slowdown), slowdown == 1 ? &realTime : nullptr);
   if (!host.isReady()) {
     state.SkipWithError("the driver did not start");
     return;
@@ -87,9 +91,13 @@ void BM_GprsEchoThroughTheDialUpPort(benchmark::State& state) {
   });
   HANDLE com = CreateFileW(u"COM5:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   monitor.join();
-  if (com == INVALID_HANDLE_VALUE || !writeAll(com, "ATDGPRS1\r") ||
-      readUntil(com, "CONNECT").find("CONNECT") == std::string::npos) {
-    state.SkipWithError("no GPRS session");
+  if (com == INVALID_HANDLE_VALUE || !writeAll(com, "ATDGPRS1\r")) {
+    state.SkipWithError("the dial-up port did not open");
+    return;
+  }
+  const std::string answer = readUntil(com, "CONNECT");
+  if (answer.find("CONNECT") == std::string::npos) {
+    state.SkipWithError(("no GPRS session: " + answer).c_str());
     return;
   }
 
@@ -100,17 +108,22 @@ void BM_GprsEchoThroughTheDialUpPort(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     std::thread writer([&] { writeAll(com, block); });
-    echoed += readCount(com, kBlock, std::chrono::seconds(30));
+    echoed += readCount(com, kBlock, std::chrono::seconds(10 * slowdown));
     writer.join();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   const double rate = seconds > 0 ? static_cast<double>(echoed) / seconds : 0;
   state.counters["payload_octets_per_s"] = rate;
-  state.counters["fraction_of_framing_limit"] = rate / kFramingLimit;
+  state.counters["fraction_of_framing_limit"] = rate / (kFramingLimit / slowdown);
   state.counters["echoed_octets"] = static_cast<double>(echoed);
   for (HANDLE handle : {com, hdx2, gate, success}) CloseHandle(handle);
 }
-BENCHMARK(BM_GprsEchoThroughTheDialUpPort)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GprsEchoThroughTheDialUpPort)
+    ->Arg(1)
+    ->Arg(testing::SlowClock::kSlowdown)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace chanmux
