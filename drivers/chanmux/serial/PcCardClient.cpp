@@ -233,7 +233,16 @@ STATUS PcCardClient::callBack(CARD_EVENT event, CARD_SOCKET_HANDLE socket, PCARD
   self->trace_.information("CallBackFn 0x%X - 0x%X", event, static_cast<unsigned>(socket.uSocket));
   switch (event) {
     case CE_CARD_REMOVAL: self->onRemoval(socket); break;
-    case CE_PM_RESUME: self->resumed_ = true; break;
+    case CE_PM_SUSPEND: self->suspended_ = true; break;
+    case CE_PM_RESUME: {
+      self->resumed_ = true;
+      self->suspended_ = false;
+      if (self->insertedWhileSuspended_.exchange(false)) {
+        std::lock_guard lock(self->eventsMutex_);
+        if (self->events_.inserted) self->events_.inserted();
+      }
+      break;
+    }
     case CE_CARD_INSERTION: self->onInsertion(socket, reinterpret_cast<const WCHAR*>(parms->Parm1)); break;
     default: break;
   }
@@ -286,6 +295,10 @@ void PcCardClient::accept(CARD_SOCKET_HANDLE socket) {
   if (configuring_) {
     // The first insertion is the one the client waits for while it starts.
     gotSocket_->set();
+    return;
+  }
+  if (suspended_) {
+    insertedWhileSuspended_ = true;
     return;
   }
   std::lock_guard lock(eventsMutex_);

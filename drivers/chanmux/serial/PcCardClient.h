@@ -96,6 +96,11 @@ class PcCardClient final : public UartCard {
   std::function<void()> handler_;
   std::atomic<bool> cardRemoved_{true};
   std::atomic<bool> resumed_{false};
+  // Between a suspend and its resume an insertion is the card probed again:
+  // re-synchronisation waits for the resume, so that it knows the modem kept
+  // its state.
+  std::atomic<bool> suspended_{false};
+  std::atomic<bool> insertedWhileSuspended_{false};
 };
 
 }  // namespace chanmux
