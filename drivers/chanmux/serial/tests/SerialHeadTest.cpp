@@ -143,8 +143,7 @@ TEST_F(SerialHeadTest, WhatIsWrittenComesBackThroughTheInterrupts) {
   EXPECT_EQ(readAll(open, text.size()), text);
   EXPECT_EQ(peer_->received().size(), text.size());
   // The default line: DTR enabled, RTS up while the ring has room.
-  EXPECT_TRUE(peer_->controlLines().dtr);
-  EXPECT_TRUE(peer_->controlLines().rts);
+  EXPECT_TRUE(eventually([&] { return peer_->controlLines().dtr && peer_->controlLines().rts; }));
 }
 
 TEST_F(SerialHeadTest, ReadReturnsWhatArrivedOnceTheIntervalPasses) {
@@ -175,7 +174,8 @@ TEST_F(SerialHeadTest, RtsHandshakeHoldsTheModemAndReleasesItAfterReading) {
   setTimeouts(open, {MAXDWORD, 0, 0, 0, 0});
   std::vector<uint8_t> got(3000);
   ASSERT_EQ(port_->read(open, got.data(), 3000), 3000);
-  EXPECT_TRUE(peer_->controlLines().rts);
+  // The line reaches the modem through the UART's own delivery, a moment later.
+  EXPECT_TRUE(eventually([&] { return peer_->controlLines().rts; }));
   setTimeouts(open, {250, 0, 2000, 0, 0});
   got.resize(sent.size());
   uint32_t total = 3000;
@@ -207,7 +207,7 @@ TEST_F(SerialHeadTest, PurgingTheReceiveSideRaisesRtsLoweredByFlowControl) {
   ASSERT_TRUE(eventually([&] { return !peer_->controlLines().rts; }));
   const uint32_t flags = PURGE_RXCLEAR;
   ASSERT_TRUE(control(open, IOCTL_SERIAL_PURGE, &flags, sizeof flags));
-  EXPECT_TRUE(peer_->controlLines().rts);
+  EXPECT_TRUE(eventually([&] { return peer_->controlLines().rts; }));
   SERIAL_DEV_STATUS status{};
   ASSERT_TRUE(control(open, IOCTL_SERIAL_GET_COMMSTATUS, nullptr, 0, &status, sizeof status));
   EXPECT_LT(status.ComStat.cbInQue, 1000u);
