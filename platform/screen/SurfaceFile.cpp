@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -120,6 +121,12 @@ std::unique_ptr<SurfaceFile> SurfaceFile::open(const std::string& name) {
   s->height_ = static_cast<int>(height);
   s->pixels_ = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(map) + kHeaderBytes);
   return s;
+}
+
+std::string SurfaceFile::nameOfWindow(uint32_t handle) {
+  char name[32];
+  std::snprintf(name, sizeof name, "window-%08x", handle);
+  return name;
 }
 
 bool SurfaceFile::remove(const std::string& name) {

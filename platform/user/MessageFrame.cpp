@@ -34,7 +34,7 @@ std::optional<MessageFrame> decodeFrame(std::span<const uint8_t> bytes) {
   if (bytes.size() < kFrameHeaderSize) return std::nullopt;
   MessageFrame frame;
   auto kind = static_cast<uint32_t>(get(bytes, 0, 4));
-  if (kind < MessageFrame::Post || kind > MessageFrame::Reply) return std::nullopt;
+  if (kind < MessageFrame::Post || kind > MessageFrame::Input) return std::nullopt;
   frame.kind = static_cast<MessageFrame::Kind>(kind);
   frame.senderPid = static_cast<uint32_t>(get(bytes, 4, 4));
   frame.sendId = get(bytes, 8, 8);

@@ -2,7 +2,8 @@
 // between the processes of a handheld. Little-endian, laid out explicitly:
 //
 //   offset size field
-//   0      4    kind: 1 post, 2 send, 3 reply
+//   0      4    kind: 1 post, 2 send, 3 reply, 4 input (pen or key for the
+//               window's process to route; message is the input kind)
 //   4      4    sender's process id
 //   8      8    send id (send and reply; 0 for a post)
 //   16     4    window handle
@@ -21,7 +22,7 @@
 namespace hdk::user {
 
 struct MessageFrame {
-  enum Kind : uint32_t { Post = 1, Send = 2, Reply = 3 };
+  enum Kind : uint32_t { Post = 1, Send = 2, Reply = 3, Input = 4 };
   Kind kind = Post;
   uint32_t senderPid = 0;
   uint64_t sendId = 0;

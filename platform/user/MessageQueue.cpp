@@ -1,6 +1,7 @@
 #include "MessageQueue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 
 #include "Painting.h"
@@ -57,12 +58,95 @@ void MessageQueue::changed() {
   condition_.notify_all();
 }
 
+namespace {
+std::atomic<uint64_t> penPointBits{0};
+
+}  // namespace
+
+void MessageQueue::setPenPoint(POINT point) {
+  penPointBits = (static_cast<uint64_t>(static_cast<uint32_t>(point.y)) << 32) | static_cast<uint32_t>(point.x);
+}
+
+POINT MessageQueue::penPoint() {
+  uint64_t bits = penPointBits;
+  return POINT{static_cast<int32_t>(bits & 0xFFFFFFFF), static_cast<int32_t>(bits >> 32)};
+}
+
+namespace {
+MSG stamped(MSG message) {
+  message.pt = MessageQueue::penPoint();
+  return message;
+}
+}  // namespace
+
 bool MessageQueue::post(const MSG& message, Payload payload) {
   std::lock_guard lock(mutex_);
   if (shutDown_) return false;
-  posted_.push_back({message, std::move(payload)});
+  posted_.push_back({stamped(message), std::move(payload)});
   changed();
   return true;
+}
+
+void MessageQueue::postFirst(const MSG& message) {
+  std::lock_guard lock(mutex_);
+  if (shutDown_) return;
+  posted_.push_front({stamped(message), nullptr});
+  changed();
+}
+
+void MessageQueue::postInput(HWND window, InputConversion convert) {
+  std::lock_guard lock(mutex_);
+  if (shutDown_) return;
+  input_.push_back({MSG{window, WM_NULL, 0, 0, 0, {0, 0}}, std::move(convert)});
+  changed();
+}
+
+void MessageQueue::taken(const MSG& message) {
+  lastPoint_ = message.pt;
+  lastTime_ = message.time;
+  if (message.message != WM_KEYDOWN && message.message != WM_KEYUP) return;
+  auto& key = keys_[message.wParam & 0xFF];
+  if (message.message == WM_KEYDOWN) {
+    if (!(key & 0x80)) key ^= 0x01;
+    key |= 0x80;
+  } else {
+    key &= static_cast<uint8_t>(~0x80);
+  }
+}
+
+HWND MessageQueue::focus() {
+  std::lock_guard lock(mutex_);
+  return focus_;
+}
+
+void MessageQueue::setFocus(HWND window) {
+  std::lock_guard lock(mutex_);
+  focus_ = window;
+}
+
+HWND MessageQueue::active() {
+  std::lock_guard lock(mutex_);
+  return active_;
+}
+
+void MessageQueue::setActive(HWND window) {
+  std::lock_guard lock(mutex_);
+  active_ = window;
+}
+
+uint8_t MessageQueue::keyState(int virtualKey) {
+  std::lock_guard lock(mutex_);
+  return keys_[virtualKey & 0xFF];
+}
+
+POINT MessageQueue::lastPoint() {
+  std::lock_guard lock(mutex_);
+  return lastPoint_;
+}
+
+DWORD MessageQueue::lastTime() {
+  std::lock_guard lock(mutex_);
+  return lastTime_;
 }
 
 void MessageQueue::postQuit(int exitCode) {
@@ -121,6 +205,24 @@ bool MessageQueue::take(MSG& message, HWND filter, UINT first, UINT last, bool r
       if (remove) {
         retrieved_ = std::move(posted->payload);
         posted_.erase(posted);
+        taken(message);
+      }
+      return true;
+    }
+    if (!input_.empty() && input_.front().convert) {
+      auto convert = std::move(input_.front().convert);
+      input_.pop_front();
+      lock.unlock();
+      std::optional<MSG> converted = convert();
+      lock.lock();
+      if (converted) input_.push_front({*converted, nullptr});
+      continue;
+    }
+    if (!input_.empty() && matches(input_.front().message, filter, first, last)) {
+      message = input_.front().message;
+      if (remove) {
+        input_.pop_front();
+        taken(message);
       }
       return true;
     }
@@ -137,7 +239,7 @@ bool MessageQueue::take(MSG& message, HWND filter, UINT first, UINT last, bool r
       return matches(MSG{window, WM_PAINT, 0, 0, 0, {0, 0}}, filter, first, last);
     });
     if (paint) {
-      message = MSG{paint, WM_PAINT, 0, 0, static_cast<DWORD>(clock::now()), {0, 0}};
+      message = stamped(MSG{paint, WM_PAINT, 0, 0, static_cast<DWORD>(clock::now()), {0, 0}});
       return true;
     }
     lock.lock();
@@ -151,8 +253,9 @@ bool MessageQueue::take(MSG& message, HWND filter, UINT first, UINT last, bool r
       nextDue = std::min(nextDue, timer.due);
     }
     if (due) {
-      message = MSG{due->window, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->callback),
-                    static_cast<DWORD>(now), {0, 0}};
+      message = stamped(MSG{due->window, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->callback),
+                            static_cast<DWORD>(now), {0, 0}});
+      if (remove) taken(message);
       // The periods that passed while nobody looked make this one message.
       if (remove) due->due = now + due->interval;
       return true;
@@ -231,6 +334,9 @@ bool MessageQueue::isTimerCallback(UINT_PTR id, TIMERPROC callback) {
 void MessageQueue::forgetWindow(HWND window) {
   std::lock_guard lock(mutex_);
   std::erase_if(posted_, [&](const Posted& p) { return p.message.hwnd == window; });
+  std::erase_if(input_, [&](const Input& i) { return i.message.hwnd == window; });
+  if (focus_ == window) focus_ = nullptr;
+  if (active_ == window) active_ = nullptr;
   std::erase_if(timers_, [&](const Timer& t) { return t.window == window; });
 }
 
@@ -241,6 +347,7 @@ void MessageQueue::shutDown() {
     shutDown_ = true;
     waiting.swap(sent_);
     posted_.clear();
+    input_.clear();
     timers_.clear();
   }
   for (auto& sent : waiting) sent->complete(0);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "Marshal.h"
@@ -46,6 +47,16 @@ class MessageQueue : public std::enable_shared_from_this<MessageQueue> {
   DWORD threadId() const { return threadId_; }
 
   bool post(const MSG& message, Payload payload);
+  // Posts ahead of everything waiting (the character TranslateMessage makes
+  // is taken next).
+  void postFirst(const MSG& message);
+  // Input for this thread, in order, taken after the posted messages: when
+  // the thread reaches it, `convert` runs on the thread and gives the message
+  // it becomes (for a window of this thread) or nothing (it went elsewhere,
+  // or was only work to do, such as an activation asked by another process).
+  // So a pen-up is routed only after the pen-down before it was handled.
+  using InputConversion = std::function<std::optional<MSG>()>;
+  void postInput(HWND window, InputConversion convert);
   void postQuit(int exitCode);
   // Queues a send for this thread; a queue whose thread has ended answers 0.
   void deliverSent(std::shared_ptr<SentMessage> sent);
@@ -70,10 +81,29 @@ class MessageQueue : public std::enable_shared_from_this<MessageQueue> {
   // area) changed: a waiting GetMessage looks again.
   void wake();
 
+  // Input state of the thread.
+  HWND focus();
+  void setFocus(HWND window);
+  HWND active();
+  void setActive(HWND window);
+  // Key state as of the key messages taken: 0x80 down, 0x01 toggled.
+  uint8_t keyState(int virtualKey);
+  // The pen point and time of the last message taken.
+  POINT lastPoint();
+  DWORD lastTime();
+
+  // Where the pen last was in this process; every message posted carries it.
+  static void setPenPoint(POINT point);
+  static POINT penPoint();
+
  private:
   struct Posted {
     MSG message;
     Payload payload;
+  };
+  struct Input {
+    MSG message;
+    InputConversion convert;  // set while the input is not yet a message
   };
   struct Timer {
     HWND window;
@@ -92,11 +122,18 @@ class MessageQueue : public std::enable_shared_from_this<MessageQueue> {
   uint64_t changes_ = 0;
   std::deque<std::shared_ptr<SentMessage>> sent_;
   std::deque<Posted> posted_;
+  std::deque<Input> input_;
   bool quit_ = false;
   int quitCode_ = 0;
   bool shutDown_ = false;
   std::vector<Timer> timers_;
   UINT_PTR nextTimerId_ = 1;
+  HWND focus_ = nullptr;
+  HWND active_ = nullptr;
+  uint8_t keys_[256] = {};
+  POINT lastPoint_{0, 0};
+  DWORD lastTime_ = 0;
+  void taken(const MSG& message);  // with mutex_ held
   Payload retrieved_;  // the copy behind the message last taken, kept while it is handled
 };
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <thread>
 
+#include "InputRouting.h"
 #include "SharedWindows.h"
 #include "WindowManager.h"
 #include "hdk/Device.h"
@@ -74,6 +75,11 @@ bool MessageTransport::post(uint32_t pid, HWND window, UINT message, WPARAM wPar
   return deliver(pid, frame);
 }
 
+bool MessageTransport::input(uint32_t pid, HWND window, uint32_t kind, uint64_t wParam, int64_t lParam) {
+  return deliver(pid, MessageFrame{MessageFrame::Input, static_cast<uint32_t>(::getpid()), 0, handleValue(window), kind,
+                                   wParam, lParam, {}});
+}
+
 LRESULT MessageTransport::send(uint32_t pid, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                const Payload& payload) {
   listen();  // the reply comes to this process's socket
@@ -131,6 +137,10 @@ void MessageTransport::handle(MessageFrame frame) {
   }
   HWND handle = windowOf(frame.window);
   auto window = WindowManager::instance().find(handle);
+  if (frame.kind == MessageFrame::Input) {
+    if (window) receiveInput(handle, static_cast<InputKind>(frame.message), frame.wParam, frame.lParam);
+    return;
+  }
   Payload payload = frame.payload.empty() ? nullptr : std::make_shared<std::vector<uint8_t>>(frame.payload);
   if (frame.kind == MessageFrame::Post) {
     if (window) {

@@ -25,6 +25,8 @@ class MessageTransport {
   void listen();
   // False when the process is gone or does not listen.
   bool post(uint32_t pid, HWND window, UINT message, WPARAM wParam, LPARAM lParam, const Payload& payload);
+  // Input for a window of that process to route (a frame of kind Input).
+  bool input(uint32_t pid, HWND window, uint32_t kind, uint64_t wParam, int64_t lParam);
   // Sends and waits (handling sends to this thread meanwhile) for the reply;
   // 0 when the process is gone.
   LRESULT send(uint32_t pid, HWND window, UINT message, WPARAM wParam, LPARAM lParam, const Payload& payload);

@@ -13,6 +13,7 @@
 #include "hdk/Device.h"
 #include "hdk/Text.h"
 #include "win32/errors.h"
+#include "win32/input.h"
 #include "win32/kernel.h"
 
 using hdk::user::MessageQueue;
@@ -87,10 +88,6 @@ BOOL PeekMessageW(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UI
   }
   return MessageQueue::current()->take(*message, window, filterMin, filterMax, (remove & PM_REMOVE) != 0, false);
 }
-
-// Keys come with the input platform; until then no message turns into
-// characters.
-BOOL TranslateMessage(const MSG*) { return FALSE; }
 
 LRESULT DispatchMessageW(const MSG* message) {
   if (!message) {
@@ -205,6 +202,26 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_QUERYENDSESSION:
       return TRUE;
+    case WM_ACTIVATE:
+      // An activated window takes the focus (a dialog puts it on a control instead).
+      if ((wParam & 0xFFFF) != WA_INACTIVE) SetFocus(window);
+      return 0;
+    case WM_CANCELMODE:
+      if (GetCapture() == window) ReleaseCapture();
+      return 0;
+    case WM_WINDOWPOSCHANGED: {
+      const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if (!position) return 0;
+      if (!(position->flags & SWP_NOSIZE)) {
+        SendMessageW(window, WM_SIZE, SIZE_RESTORED,
+                     static_cast<LPARAM>(static_cast<WORD>(position->cx) | (static_cast<DWORD>(static_cast<WORD>(position->cy)) << 16)));
+      }
+      if (!(position->flags & SWP_NOMOVE)) {
+        SendMessageW(window, WM_MOVE, 0,
+                     static_cast<LPARAM>(static_cast<WORD>(position->x) | (static_cast<DWORD>(static_cast<WORD>(position->y)) << 16)));
+      }
+      return 0;
+    }
     case WM_SETTEXT: {
       auto local = manager.find(window);
       if (!local) return FALSE;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "Caret.h"
 #include "MessageQueue.h"
 #include "WindowManager.h"
 #include "hdk/GdiAccess.h"
@@ -46,19 +47,7 @@ std::shared_ptr<Window> topLevelOf(HWND window, POINT& offset) {
   return w;
 }
 
-bool shownWithAncestors(HWND window) {
-  auto& manager = WindowManager::instance();
-  for (auto w = manager.find(window); w; w = w->parent ? manager.find(w->parent) : nullptr) {
-    if (!(w->style & WS_VISIBLE)) return false;
-  }
-  return true;
-}
-
-std::string surfaceName(HWND topLevel) {
-  char name[32];
-  std::snprintf(name, sizeof name, "window-%08x", handleValue(topLevel));
-  return name;
-}
+bool shownWithAncestors(HWND window) { return WindowManager::instance().shownWithAncestors(window); }
 
 // The surface of a top-level window, made (or remade at a new size) on demand.
 SurfaceFile* surfaceOf(const Window& topLevel) {
@@ -68,7 +57,7 @@ SurfaceFile* surfaceOf(const Window& topLevel) {
   std::lock_guard lock(s.mutex);
   auto& slot = s.surfaces[topLevel.handle];
   if (!slot || slot->width() != width || slot->height() != height) {
-    slot = SurfaceFile::create(surfaceName(topLevel.handle), width, height);
+    slot = SurfaceFile::create(SurfaceFile::nameOfWindow(handleValue(topLevel.handle)), width, height);
   }
   return slot.get();
 }
@@ -219,6 +208,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
       s.updates.erase(found);
     }
   }
+  hideCaretForPaint(window);
   HDC dc = windowDC(window, &area.region);
   if (!dc) return nullptr;
   *paint = PAINTSTRUCT{};
@@ -233,6 +223,7 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
   if (!paint) return FALSE;
   DeleteDC(paint->hdc);
   finished(window);
+  showCaretAfterPaint(window);
   return TRUE;
 }
 

@@ -86,17 +86,40 @@ bool processIsAlive(uint32_t pid) {
   return pid != 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }
 
-uint32_t SharedWindows::allocateHandle() {
-  LockedFile counter(userDirectory() / "next-window");
+namespace {
+
+// Takes the next number of a counter file of the handheld; 0 on failure.
+uint32_t takeNumber(const char* name, uint32_t first, uint32_t step) {
+  LockedFile counter(userDirectory() / name);
   if (!counter.ok()) return 0;
-  uint32_t next = kFirstHandle;
+  uint32_t next = first;
   std::string text = counter.readAll();
   if (!text.empty()) next = static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 16));
-  if (next < kFirstHandle) next = kFirstHandle;
+  if (next < first) next = first;
   char written[16];
-  std::snprintf(written, sizeof written, "%x", next + kHandleStep);
+  std::snprintf(written, sizeof written, "%x", next + step);
   if (!counter.replace(written)) return 0;
   return next;
+}
+
+}  // namespace
+
+uint32_t SharedWindows::allocateHandle() { return takeNumber("next-window", kFirstHandle, kHandleStep); }
+
+uint32_t SharedWindows::raiseZ() { return takeNumber("next-z", 1, 1); }
+
+uint32_t SharedWindows::value(const char* name) {
+  LockedFile file(userDirectory() / (std::string("value-") + name));
+  if (!file.ok()) return 0;
+  std::string text = file.readAll();
+  return text.empty() ? 0 : static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 16));
+}
+
+void SharedWindows::setValue(const char* name, uint32_t value) {
+  LockedFile file(userDirectory() / (std::string("value-") + name));
+  char written[16];
+  std::snprintf(written, sizeof written, "%x", value);
+  if (file.ok()) file.replace(written);
 }
 
 void SharedWindows::publish(uint32_t window, const WindowRecord& record) {

@@ -24,6 +24,12 @@ class SharedWindows {
   static std::optional<WindowRecord> find(uint32_t window);
   // Every live window, newest first.
   static std::vector<std::pair<uint32_t, WindowRecord>> all();
+  // A stacking number above every one given before in this handheld.
+  static uint32_t raiseZ();
+  // Handheld-wide values of the window manager ("foreground", "capture"):
+  // 0 when never set.
+  static uint32_t value(const char* name);
+  static void setValue(const char* name, uint32_t value);
   // 0xC000 + the name's place in the handheld's list, appending it when new;
   // 0 when the list cannot be written.
   static uint32_t registerMessage(std::u16string_view name);

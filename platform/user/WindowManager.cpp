@@ -91,6 +91,44 @@ HWND WindowManager::parentOf(HWND handle) {
   return found == windows_.end() ? nullptr : found->second->parent;
 }
 
+HWND WindowManager::topLevelOf(HWND handle) {
+  std::lock_guard lock(mutex_);
+  auto found = windows_.find(handle);
+  while (found != windows_.end() && found->second->parent) found = windows_.find(found->second->parent);
+  return found == windows_.end() ? nullptr : found->first;
+}
+
+POINT WindowManager::screenOrigin(HWND handle) {
+  std::lock_guard lock(mutex_);
+  POINT origin{0, 0};
+  for (auto found = windows_.find(handle); found != windows_.end(); found = windows_.find(found->second->parent)) {
+    origin.x += found->second->rect.left;
+    origin.y += found->second->rect.top;
+    if (!found->second->parent) break;
+  }
+  return origin;
+}
+
+bool WindowManager::shownWithAncestors(HWND handle) {
+  std::lock_guard lock(mutex_);
+  auto found = windows_.find(handle);
+  for (; found != windows_.end(); found = windows_.find(found->second->parent)) {
+    if (!(found->second->style & WS_VISIBLE)) return false;
+    if (!found->second->parent) return true;
+  }
+  return false;
+}
+
+bool WindowManager::enabledWithAncestors(HWND handle) {
+  std::lock_guard lock(mutex_);
+  auto found = windows_.find(handle);
+  for (; found != windows_.end(); found = windows_.find(found->second->parent)) {
+    if (found->second->style & WS_DISABLED) return false;
+    if (!found->second->parent) return true;
+  }
+  return false;
+}
+
 std::vector<HWND> WindowManager::childrenOf(HWND handle) {
   std::lock_guard lock(mutex_);
   std::vector<HWND> children;
@@ -117,7 +155,8 @@ void WindowManager::publish(HWND handle) {
     if (found == windows_.end()) return;
     const Window& window = *found->second;
     record = {static_cast<uint32_t>(::getpid()), window.queue->threadId(), window.style, handleValue(window.parent),
-              window.windowClass->name, window.text};
+              window.windowClass->name, window.text,
+              {window.rect.left, window.rect.top, window.rect.right, window.rect.bottom}, window.z, window.exStyle};
   }
   SharedWindows::publish(handleValue(handle), record);
 }

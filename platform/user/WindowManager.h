@@ -32,7 +32,8 @@ struct Window {
   LONG_PTR userData = 0;
   std::vector<uint8_t> extra;
   std::u16string text;
-  RECT rect{};
+  RECT rect{};    // on the screen (top-level) or in the parent's client area (child)
+  uint32_t z = 0;  // stacking of top-level windows, highest on top
   std::shared_ptr<MessageQueue> queue;
   bool destroying = false;
 };
@@ -53,6 +54,13 @@ class WindowManager {
   // This process's window, or null.
   std::shared_ptr<Window> find(HWND window);
   HWND parentOf(HWND window);
+  // The top-level window a window belongs to (itself when top-level), or null.
+  HWND topLevelOf(HWND window);
+  // Where the window's client area starts on the screen.
+  POINT screenOrigin(HWND window);
+  // Visible (enabled) with every ancestor up to its top-level window.
+  bool shownWithAncestors(HWND window);
+  bool enabledWithAncestors(HWND window);
   std::vector<HWND> childrenOf(HWND window);
   std::vector<HWND> ownedBy(HWND window);
   // Writes the window's record for the other processes.

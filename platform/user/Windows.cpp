@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Caret.h"
+#include "Focus.h"
 #include "MessageTransport.h"
 #include "Painting.h"
 #include "SharedWindows.h"
@@ -101,6 +103,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                   (x == CW_USEDEFAULT ? 0 : x) + (width == CW_USEDEFAULT ? 0 : width),
                   (y == CW_USEDEFAULT ? 0 : y) + (height == CW_USEDEFAULT ? 0 : height)};
   window->queue = hdk::user::MessageQueue::current();
+  if (!window->parent) window->z = SharedWindows::raiseZ();
   manager.add(window);
   hdk::user::MessageTransport::instance().listen();
   manager.publish(window->handle);
@@ -116,8 +119,12 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
-  // A window made visible is painted whole, background first.
-  if (style & WS_VISIBLE) InvalidateRect(handle, nullptr, TRUE);
+  // A window made visible is painted whole, background first; a visible
+  // top-level window is activated.
+  if (style & WS_VISIBLE) {
+    InvalidateRect(handle, nullptr, TRUE);
+    if (!window->parent && IsWindow(handle)) SetActiveWindow(handle);
+  }
   return handle;
 }
 
@@ -131,7 +138,12 @@ BOOL DestroyWindow(HWND handle) {
   if (window->destroying) return TRUE;
   window->destroying = true;
   auto& manager = WindowManager::instance();
+  bool topLevel = !window->parent;
+  bool wasActive = topLevel && GetActiveWindow() == handle;
+  bool wasForeground = topLevel && GetForegroundWindow() == handle;
   for (HWND owned : manager.ownedBy(handle)) DestroyWindow(owned);
+  hdk::user::loseInput(handle);
+  hdk::user::caretWindowGone(handle);
   SendMessageW(handle, WM_DESTROY, 0, 0);
   for (HWND child : manager.childrenOf(handle)) DestroyWindow(child);
   SendMessageW(handle, WM_NCDESTROY, 0, 0);
@@ -139,6 +151,9 @@ BOOL DestroyWindow(HWND handle) {
   hdk::user::forgetPainting(handle);
   SharedWindows::withdraw(handleValue(handle));
   window->queue->forgetWindow(handle);
+  if (topLevel && (window->style & WS_VISIBLE)) hdk::user::passActivation(handle, window->owner, wasActive, wasForeground);
+  else if (wasForeground) hdk::user::passActivation(handle, nullptr, false, true);
+  if (!topLevel && (window->style & WS_VISIBLE) && IsWindow(window->parent)) InvalidateRect(window->parent, &window->rect, TRUE);
   return TRUE;
 }
 
@@ -216,7 +231,8 @@ LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value) {
       case GWL_EXSTYLE:
         previous = static_cast<LONG>(window->exStyle);
         window->exStyle = static_cast<DWORD>(value);
-        return previous;
+        republish = true;
+        break;
       case GWL_USERDATA:
         previous = window->userData;
         window->userData = value;

@@ -17,7 +17,11 @@ class PointerArray {
   PointerArray& operator=(const PointerArray&) = delete;
   ~PointerArray() { delete[] items_; }
 
-  bool append(T* item) {
+  bool append(T* item) { return insertAt(count_, item); }
+
+  // Before `index` (0..count); the later entries move up.
+  bool insertAt(int index, T* item) {
+    if (index < 0 || index > count_) return false;
     if (count_ == capacity_) {
       T** grown = new (std::nothrow) T*[static_cast<size_t>(capacity_ + kGrowth)];
       if (grown == nullptr) return false;
@@ -26,7 +30,9 @@ class PointerArray {
       items_ = grown;
       capacity_ += kGrowth;
     }
-    items_[count_++] = item;
+    if (index < count_) std::memmove(items_ + index + 1, items_ + index, sizeof(T*) * static_cast<size_t>(count_ - index));
+    items_[index] = item;
+    ++count_;
     return true;
   }
 
@@ -62,6 +68,7 @@ class PointerArray {
 
   T* at(int index) const { return items_[index]; }
   int count() const { return count_; }
+  int capacity() const { return capacity_; }
 
  private:
   T** items_ = nullptr;

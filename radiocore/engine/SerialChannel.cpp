@@ -41,6 +41,8 @@ void SerialChannel::setOpenStatus(const GSM::Result& status) {
 }
 
 GSM::Result SerialChannel::open(const WCHAR* portName, bool enableMultiplexer) {
+  // The port is not shared: a handle still held would refuse the new open.
+  close();
   name_ = portName;
   closed_ = true;
   HANDLE handle = CreateFileW(portName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,

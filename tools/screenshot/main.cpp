@@ -1,14 +1,23 @@
-// Writes a PNG of one window's surface of the handheld named by HALCYON_DEVICE.
-//   screenshot <surface name> <out.png>
-// (The whole screen needs the window manager's z-order and is taken by the shell.)
+// Writes a PNG of the screen of the handheld named by HALCYON_DEVICE, or of
+// one window's surface.
+//   screenshot <out.png>                  the whole screen, as the shell shows it
+//   screenshot <surface name> <out.png>   one window ("window-<handle in hex>")
 #include <cstdio>
 
+#include "hdk/HandheldScreen.h"
 #include "hdk/PngFile.h"
 #include "hdk/SurfaceFile.h"
 
 int main(int argc, char** argv) {
+  if (argc == 2) {
+    if (!hdk::HandheldScreen::writePng(argv[1])) {
+      std::fprintf(stderr, "screenshot: cannot write %s\n", argv[1]);
+      return 1;
+    }
+    return 0;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: screenshot <surface name> <out.png>\n");
+    std::fprintf(stderr, "usage: screenshot [<surface name>] <out.png>\n");
     return 2;
   }
   auto surface = hdk::SurfaceFile::open(argv[1]);

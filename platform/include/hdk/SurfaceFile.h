@@ -29,6 +29,8 @@ class SurfaceFile {
   // match the file (a half-written or foreign file).
   static std::unique_ptr<SurfaceFile> open(const std::string& name);
   static bool remove(const std::string& name);
+  // The name of a top-level window's surface: "window-<handle in hex>".
+  static std::string nameOfWindow(uint32_t handle);
   ~SurfaceFile();
   SurfaceFile(const SurfaceFile&) = delete;
   SurfaceFile& operator=(const SurfaceFile&) = delete;

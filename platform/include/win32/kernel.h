@@ -13,6 +13,16 @@
 // ---- Handles --------------------------------------------------------------
 BOOL CloseHandle(HANDLE handle);
 
+// ---- Local heap -----------------------------------------------------------
+using HLOCAL = void*;
+#define LMEM_FIXED 0x0000u
+#define LMEM_ZEROINIT 0x0040u
+#define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
+// Null with ERROR_NOT_ENOUGH_MEMORY when there is no room.
+HLOCAL LocalAlloc(UINT flags, size_t bytes);
+// Null on success; a null block is allowed.
+HLOCAL LocalFree(HLOCAL block);
+
 // ---- Waits ----------------------------------------------------------------
 #define WAIT_OBJECT_0 0x00000000u
 #define WAIT_ABANDONED 0x00000080u

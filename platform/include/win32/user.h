@@ -197,3 +197,70 @@ BOOL KillTimer(HWND window, UINT_PTR id);
 
 // Headless: answered by the process's message-box responder (hdk/MessageBoxes.h).
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
+// Place, size, visibility and stacking. A top-level window's rectangle is in
+// screen coordinates, a child's in its parent's client coordinates; the
+// client area is the whole window (the handheld draws captions and menu bars
+// in the shell's bars, not in the window).
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_SHOW 5
+#define SW_SHOWNA 8
+#define SW_SHOWNOACTIVATE 4
+
+#define SWP_NOSIZE 0x0001u
+#define SWP_NOMOVE 0x0002u
+#define SWP_NOZORDER 0x0004u
+#define SWP_NOREDRAW 0x0008u
+#define SWP_NOACTIVATE 0x0010u
+#define SWP_SHOWWINDOW 0x0040u
+#define SWP_HIDEWINDOW 0x0080u
+
+#define HWND_TOP (reinterpret_cast<HWND>(static_cast<intptr_t>(0)))
+#define HWND_BOTTOM (reinterpret_cast<HWND>(static_cast<intptr_t>(1)))
+#define HWND_TOPMOST (reinterpret_cast<HWND>(static_cast<intptr_t>(-1)))
+#define HWND_NOTOPMOST (reinterpret_cast<HWND>(static_cast<intptr_t>(-2)))
+
+#define SIZE_RESTORED 0
+
+struct WINDOWPOS {
+  HWND hwnd;
+  HWND hwndInsertAfter;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  UINT flags;
+};
+
+// The right and bottom edges are outside the rectangle.
+inline BOOL PtInRect(const RECT* rect, POINT point) {
+  return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top && point.y < rect->bottom;
+}
+
+// WM_SHOWWINDOW, then the new state; a shown top-level window is activated
+// (not with SW_SHOWNA or SW_SHOWNOACTIVATE). Returns the previous visibility.
+BOOL ShowWindow(HWND window, int command);
+BOOL IsWindowVisible(HWND window);
+// A disabled window gets no pen or key input. Returns the previous disabled state.
+BOOL EnableWindow(HWND window, BOOL enable);
+BOOL IsWindowEnabled(HWND window);
+// WM_WINDOWPOSCHANGED, WM_MOVE and WM_SIZE after a change; the window is
+// repainted unless SWP_NOREDRAW. Stacking (top-level windows): HWND_TOP,
+// HWND_TOPMOST and HWND_NOTOPMOST raise the window above all others,
+// HWND_BOTTOM puts it below them; a window handle leaves it where it is (no
+// program of the handheld stacks after a given window).
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+BOOL BringWindowToTop(HWND window);
+BOOL GetWindowRect(HWND window, LPRECT rect);
+BOOL GetClientRect(HWND window, LPRECT rect);
+BOOL ClientToScreen(HWND window, LPPOINT point);
+BOOL ScreenToClient(HWND window, LPPOINT point);
+int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
+// The deepest visible, enabled window at a screen point, of any process
+// (another process's window is found to its top-level window).
+HWND WindowFromPoint(POINT point);
+// The child (hidden and disabled ones too) at a point of the parent's client
+// area, or the parent; null outside it.
+HWND ChildWindowFromPoint(HWND parent, POINT point);

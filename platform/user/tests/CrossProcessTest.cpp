@@ -13,6 +13,8 @@
 
 #include "TempDevice.h"
 #include "hdk/Text.h"
+#include "hdk/HandheldScreen.h"
+#include "hdk/Input.h"
 #include "win32/dbt.h"
 #include "win32/user.h"
 
@@ -27,11 +29,15 @@ constexpr auto kPatience = std::chrono::seconds(20);
 
 class Peer {
  public:
-  Peer(const std::string& className, const std::string& title, const std::filesystem::path& device)
+  // `place`: "X Y WIDTH HEIGHT RRGGBB" for a visible, painted window.
+  Peer(const std::string& className, const std::string& title, const std::filesystem::path& device,
+       std::vector<std::string> place = {})
       : title_(title), log_(device / ("peer-" + title + ".log")) {
     std::string path = USER_PEER_PATH;
-    char* argv[] = {path.data(), const_cast<char*>(className.c_str()), const_cast<char*>(title.c_str()), nullptr};
-    if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = 0;
+    std::vector<char*> argv = {path.data(), const_cast<char*>(className.c_str()), const_cast<char*>(title.c_str())};
+    for (auto& p : place) argv.push_back(p.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
     auto deadline = std::chrono::steady_clock::now() + kPatience;
     std::u16string wideClass = hdk::fromUtf8(className), wideTitle = hdk::fromUtf8(title);
     while (!(window_ = FindWindowW(wideClass.c_str(), wideTitle.c_str())) && std::chrono::steady_clock::now() < deadline) {
@@ -200,6 +206,55 @@ TEST_F(CrossProcess, WindowOfAnEndedProcessIsGone) {
   EXPECT_FALSE(PostMessageW(window, WM_APP, 0, 0));
   EXPECT_EQ(SendMessageW(window, kAnswer, 1, 0), 0);
   EXPECT_EQ(FindWindowW(u"PeerClass", nullptr), nullptr);
+}
+
+TEST_F(CrossProcess, PenAndCharactersReachTheProcessOwningTheWindowUnderThePen) {
+  // Two processes' windows overlap; the upper one (started last) takes the
+  // pen where they overlap, the lower one where it alone is.
+  Peer lower("PeerClass", "Lower", device_.path(), {"0", "26", "240", "150", "FF0000"});
+  ASSERT_NE(lower.window(), nullptr);
+  lower.waitFor("painted");
+  Peer upper("PeerClass", "Upper", device_.path(), {"40", "100", "160", "120", "0000FF"});
+  ASSERT_NE(upper.window(), nullptr);
+  upper.waitFor("painted");
+
+  auto screenAt = [](int x, int y) { return hdk::HandheldScreen::compose()[static_cast<size_t>(y) * 240 + x]; };
+  EXPECT_EQ(screenAt(60, 110), 0x0000FFu);  // the upper window on top where they overlap
+  EXPECT_EQ(screenAt(10, 40), 0xFF0000u);
+
+  ASSERT_TRUE(hdk::input::pen(hdk::input::Pen::Down, POINT{60, 110}));
+  ASSERT_TRUE(hdk::input::pen(hdk::input::Pen::Up, POINT{61, 112}));
+  std::string log = upper.waitFor("pen up 21 12");
+  EXPECT_NE(log.find("pen down 20 10\npen up 21 12\n"), std::string::npos) << log;
+
+  // The lower window comes to the foreground by the tap, then gets the keys.
+  ASSERT_TRUE(hdk::input::pen(hdk::input::Pen::Down, POINT{10, 40}));
+  ASSERT_TRUE(hdk::input::pen(hdk::input::Pen::Up, POINT{10, 40}));
+  log = lower.waitFor("pen up 10 14");
+  EXPECT_NE(log.find("pen down 10 14\n"), std::string::npos) << log;
+  EXPECT_EQ(GetForegroundWindow(), lower.window());
+  EXPECT_EQ(screenAt(60, 110), 0xFF0000u);  // and now on top
+  EXPECT_NE(upper.waitFor("activate 0").find("activate 0\n"), std::string::npos);
+  ASSERT_TRUE(hdk::input::character(u'7'));
+  log = lower.waitFor("char 55");
+  EXPECT_NE(log.find("char 55\n"), std::string::npos) << log;
+  EXPECT_EQ(upper.log().find("pen down 10"), std::string::npos);
+  EXPECT_EQ(upper.log().find("char"), std::string::npos);
+
+  // Dragged from the lower window's process into the upper's window: the
+  // lower window holds the pen (it set the capture on pen-down), so the moves
+  // and the lift reach it, in its coordinates.
+  ASSERT_TRUE(hdk::input::pen(hdk::input::Pen::Down, POINT{20, 40}));
+  lower.waitFor("pen down 20 14");
+  ASSERT_TRUE(hdk::input::pen(hdk::input::Pen::Move, POINT{100, 150}));
+  ASSERT_TRUE(hdk::input::pen(hdk::input::Pen::Up, POINT{100, 150}));
+  log = lower.waitFor("pen up 100 124");
+  EXPECT_NE(log.find("pen down 20 14\npen move 100 124\npen up 100 124\n"), std::string::npos) << log;
+  EXPECT_EQ(upper.log().find("pen move"), std::string::npos);
+
+  // Nothing under the pen, or the title bar: nobody takes it.
+  EXPECT_FALSE(hdk::input::pen(hdk::input::Pen::Down, POINT{10, 300}));
+  EXPECT_FALSE(hdk::input::pen(hdk::input::Pen::Down, POINT{10, 5}));
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST(MessageFrame, RefusesMalformedDatagrams) {
   };
   const Case cases[] = {{"cut header", 43, {}},
                         {"cut payload", 46, {}},
-                        {"unknown kind", 0, {4}},
+                        {"unknown kind", 0, {5}},
                         {"kind zero", 0, {0}},
                         {"payload size beyond the datagram", 40, {5}},
                         {"payload size above the limit", 40, {0, 0, 2, 0}}};

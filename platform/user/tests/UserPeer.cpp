@@ -1,13 +1,16 @@
 // A process of the handheld with one top-level window, driven by the tests
-// across processes: hdk_user_peer CLASS TITLE. Every message the window
-// receives is appended to <handheld>/peer-TITLE.log; WM_CLOSE ends it.
+// across processes: hdk_user_peer CLASS TITLE [X Y WIDTH HEIGHT RRGGBB]. Every
+// message the window receives is appended to <handheld>/peer-TITLE.log;
+// WM_CLOSE ends it. With a place, the window is visible there, painted in
+// the colour, and logs the pen, characters and activation it gets.
 #include <fstream>
 #include <string>
 
 #include "hdk/Device.h"
 #include "hdk/Text.h"
 #include "win32/dbt.h"
-#include "win32/user.h"
+#include "win32/input.h"
+#include "win32/paint.h"
 
 namespace {
 
@@ -17,6 +20,7 @@ constexpr UINT kStartSending = WM_APP + 3;  // posted: sends kAnswer to the wind
 
 std::string logPath;
 UINT closeMessage = 0;
+COLORREF colour = 0;
 
 void note(const std::string& line) { std::ofstream(logPath, std::ios::app) << line << "\n"; }
 
@@ -49,6 +53,33 @@ LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+      // The pen is held by the window from down to up, as a button does.
+      if (message == WM_LBUTTONDOWN) SetCapture(window);
+      if (message == WM_LBUTTONUP) ReleaseCapture();
+      note(std::string(message == WM_LBUTTONDOWN ? "pen down " : message == WM_MOUSEMOVE ? "pen move " : "pen up ") +
+           std::to_string(GET_X_LPARAM(lParam)) + " " + std::to_string(GET_Y_LPARAM(lParam)));
+      return 0;
+    case WM_CHAR:
+      note("char " + std::to_string(wParam));
+      return 0;
+    case WM_ACTIVATE:
+      note("activate " + std::to_string(wParam & 0xFFFF));
+      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window, &paint);
+      HBRUSH brush = CreateSolidBrush(colour);
+      RECT client;
+      GetClientRect(window, &client);
+      FillRect(dc, &client, brush);
+      DeleteObject(brush);
+      EndPaint(window, &paint);
+      note("painted");
+      return 0;
+    }
     default:
       if (message >= WM_APP) note("posted " + std::to_string(message) + " " + std::to_string(wParam));
       return DefWindowProcW(window, message, wParam, lParam);
@@ -58,7 +89,7 @@ LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc != 3 && argc != 8) return 2;
   std::u16string className = hdk::fromUtf8(argv[1]), title = hdk::fromUtf8(argv[2]);
   logPath = (hdk::deviceDirectory() / ("peer-" + std::string(argv[2]) + ".log")).string();
   closeMessage = RegisterWindowMessageW(u"CloseHdxSoftware");
@@ -67,7 +98,16 @@ int main(int argc, char** argv) {
   windowClass.lpfnWndProc = procedure;
   windowClass.lpszClassName = className.c_str();
   if (!RegisterClassW(&windowClass)) return 3;
-  if (!CreateWindowExW(0, className.c_str(), title.c_str(), 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr)) {
+  int x = 0, y = 0, width = 1, height = 1;
+  DWORD style = 0;
+  if (argc == 8) {
+    x = std::stoi(argv[3]), y = std::stoi(argv[4]), width = std::stoi(argv[5]), height = std::stoi(argv[6]);
+    unsigned long rgb = std::stoul(argv[7], nullptr, 16);
+    colour = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    style = WS_VISIBLE;
+  }
+  if (!CreateWindowExW(0, className.c_str(), title.c_str(), style, x, y, width, height, nullptr, nullptr, nullptr,
+                       nullptr)) {
     return 4;
   }
   MSG message;

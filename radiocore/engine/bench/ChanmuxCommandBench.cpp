@@ -56,40 +56,81 @@ bool pumpUntil(const std::function<bool()>& done) {
     if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       DispatchMessageW(&message);
     } else {
-      std::this_thread::sleep_for(100us);
+      std::this_thread::sleep_for(1ms);
     }
   }
   return true;
 }
 
+// The user-interface thread as a program runs it: blocked until its window
+// has a message.
+bool runMessagesUntil(const std::function<bool()>& done) {
+  MSG message;
+  while (!done()) {
+    if (GetMessageW(&message, nullptr, 0, 0) <= 0) return false;
+    DispatchMessageW(&message);
+  }
+  return true;
+}
+
+// The engine running on Chanmux.dll and the simulated modem, registered.
+class RunningEngine {
+ public:
+  RunningEngine() {
+    if (!modem_.isReady() || !EventReceiver::get().create().isOk()) {
+      error = "Chanmux.dll could not be stood up";
+      return;
+    }
+    if (!driver_.start().isOk() || !pumpUntil([&] { return listener_.lastStatus == 16; })) {
+      error = "the driver did not reach the registered modem";
+      return;
+    }
+    driver_.startRunning();
+  }
+  ~RunningEngine() {
+    driver_.stopAndWait();
+    EventReceiver::get().destroy();
+  }
+
+  const char* error = nullptr;
+
+ private:
+  ChanmuxModem modem_;
+  QuietListener listener_;
+  SerialChannel channel_{listener_};
+  Driver driver_{channel_, listener_};
+};
+
 void BM_CommandThroughChanmux(benchmark::State& state) {
-  ChanmuxModem modem;
-  if (!modem.isReady() || !EventReceiver::get().create().isOk()) {
-    state.SkipWithError("Chanmux.dll could not be stood up");
+  RunningEngine engine;
+  if (engine.error != nullptr) {
+    state.SkipWithError(engine.error);
     return;
   }
-  QuietListener listener;
-  SerialChannel channel(listener);
-  {
-    Driver driver(channel, listener);
-    if (!driver.start().isOk() || !pumpUntil([&] { return listener.lastStatus == 16; })) {
-      state.SkipWithError("the driver did not reach the registered modem");
-    } else {
-      driver.startRunning();
-      int completed = 0;
-      for (auto _ : state) {
-        const int before = completed;
-        Command::submit(new SignalQuery(completed));
-        if (!pumpUntil([&] { return completed > before; })) {
-          state.SkipWithError("a command did not complete");
-          break;
-        }
-      }
-      state.SetItemsProcessed(completed);
+  int completed = 0;
+  for (auto _ : state) {
+    const int before = completed;
+    Command::submit(new SignalQuery(completed));
+    if (!runMessagesUntil([&] { return completed > before; })) {
+      state.SkipWithError("a command did not complete");
+      break;
     }
   }
-  EventReceiver::get().destroy();
+  state.SetItemsProcessed(completed);
 }
 BENCHMARK(BM_CommandThroughChanmux)->MeasureProcessCPUTime()->UseRealTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
+
+// The same process with no command: what its threads' polls cost while a
+// command would take its real time. Subtract it from the figure above to see
+// the commands' own share.
+void BM_IdleThroughChanmux(benchmark::State& state) {
+  RunningEngine engine;
+  if (engine.error != nullptr) {
+    state.SkipWithError(engine.error);
+    return;
+  }
+  for (auto _ : state) std::this_thread::sleep_for(std::chrono::microseconds(state.range(0)));
+}
+BENCHMARK(BM_IdleThroughChanmux)->Arg(30000)->MeasureProcessCPUTime()->UseRealTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "BatteryDepletedEvent.h"
 #include "ErrorMessageBox.h"
 
 // This program stands in for the platform's message box and keeps what it
@@ -39,6 +40,13 @@ TEST_F(IoTest, ShowsTextsResultsAndTheirJoinUnderTheCaption) {
   GSM::Io::showErrorMessage(u"Call 2", GSM::Result(0, 4202, GSM::Result::cStringId));
   EXPECT_EQ(lastText(), u"Call 2\r\nCommunication error.");
   EXPECT_EQ(shownBoxes.size(), 7u);
+}
+
+// The dispatch runs on the user-interface thread: the box is shown there, not
+// on the thread that read the modem's line.
+TEST_F(IoTest, ADepletedJacketBatteryIsToldOnTheDispatchingThread) {
+  (new BatteryDepletedEvent())->dispatch();
+  EXPECT_EQ(lastText(), u"The battery of the Halcyon Deck is completely depleted. HDX will terminate.");
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "AtStream.h"
+#include "CallControlGuard.h"
+#include "TempDevice.h"
+#include "hdk/Clock.h"
 #include "RecordingActions.h"
 #include "ScriptedPort.h"
 #include "UnsolicitedKeywords.h"
@@ -140,6 +143,16 @@ TEST_F(UnsolicitedDispatchFixture, AJacketThatPoweredDownIsTestedForADepletedBat
   actions.jacketReplaced = true;
   dispatchUnsolicited(stream, cPowerDown, actions);  // no longer identifies itself
   EXPECT_EQ(actions.take(), (Actions{"DeviceStatus 2", "DeviceStatus 2", "BatteryDepleted"}));
+}
+
+TEST(CallControlGuard, LastsTwoSecondsAfterACallControlOperation) {
+  hdk::testing::TempDevice device(hdk::testing::ClockMode::Manual);
+  markCallControlOperation();
+  EXPECT_TRUE(isCallControlGuardActive());
+  hdk::clock::advance(2000);
+  EXPECT_TRUE(isCallControlGuardActive());
+  hdk::clock::advance(1);
+  EXPECT_FALSE(isCallControlGuardActive());
 }
 
 }  // namespace

@@ -172,6 +172,21 @@ TEST_F(EngineOnChanmux, UnsolicitedResultsOnHdx1ReachTheReceiver) {
   EXPECT_TRUE(run("").isOk());
 }
 
+TEST_F(EngineOnChanmux, ABurstOfAFullBufferOnHdx1LosesNoLine) {
+  std::string burst;
+  for (int i = 0; i < 10; ++i) burst += "\r\n_QSIGQ:1" + std::to_string(i) + ",99\r\n";
+  ASSERT_EQ(burst.size(), 160u);
+  modem.withModem([&](hdk::sim::Modem& m) {
+    m.sendOnChannel(1, burst);
+    m.sendOnChannel(1, "\r\n_QBS: 0,55\r\n");
+    return 0;
+  });
+  const Actions seen = seenAfter(11);
+  ASSERT_EQ(seen.size(), 11u) << ::testing::PrintToString(seen);
+  EXPECT_EQ(seen.front(), "Signal 10,99");
+  EXPECT_EQ(seen.back(), "Battery 0,55");
+}
+
 TEST_F(EngineOnChanmux, TheDialUpPortIsHandedOutThroughThePinGateAndComesBack) {
   ASSERT_TRUE(monitor.start().isOk());
   ASSERT_TRUE(driver.isCrashDetectionOn());

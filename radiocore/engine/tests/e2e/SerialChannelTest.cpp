@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "ChanmuxModem.h"
 #include "ResultCodes.h"
 #include "ScriptedPort.h"
+#include "hdk/Clock.h"
 
 namespace {
 
@@ -68,6 +70,49 @@ TEST_F(SerialChannelOnChanmux, OpenFailuresNameTheirCause) {
   SerialChannel second(listener);
   EXPECT_EQ(second.open(u"HDX2:", false), GSM::Result(0, ResultCodes::kPortInUse, GSM::Result::cStringId));
   EXPECT_TRUE(second.isClosed());
+}
+
+// The layer's clock runs faster for the life of a fixture.
+class FastClock {
+ public:
+  explicit FastClock(const char* scale) {
+    setenv("HDK_CLOCK_SCALE", scale, 1);
+    hdk::clock::useScaledClock();
+  }
+  ~FastClock() {
+    unsetenv("HDK_CLOCK_SCALE");
+    hdk::clock::useScaledClock();
+  }
+};
+
+// The multiplexer driver gives a silent modem some seconds per attempt.
+class SilentModemOnChanmux : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(modem.isReady()); }
+
+  FastClock clock{"10"};
+  ChanmuxModem modem;
+  RecordingListener listener;
+  SerialChannel at{listener};
+};
+
+TEST_F(SilentModemOnChanmux, AModemThatCannotBeMultiplexedLeavesTheChannelClosed) {
+  modem.withModem([](hdk::sim::Modem& m) {
+    m.setSilent(true);
+    return 0;
+  });
+  const GSM::Result notResponding(0, ResultCodes::kDeviceNotRespondingReinsert, GSM::Result::cStringId);
+  EXPECT_EQ(at.open(u"HDX2:", true), notResponding);
+  EXPECT_TRUE(at.isClosed());
+  EXPECT_FALSE(at.isMultiplexerEnabled());
+  const std::string line = "AT\r";
+  EXPECT_EQ(at.write(reinterpret_cast<const BYTE*>(line.data()), static_cast<DWORD>(line.size())), notResponding);
+  // The port was released: it opens again once the modem answers.
+  modem.withModem([](hdk::sim::Modem& m) {
+    m.setSilent(false);
+    return 0;
+  });
+  EXPECT_TRUE(at.open(u"HDX2:", true).isOk());
 }
 
 TEST_F(SerialChannelOnChanmux, ASilentPortTimesOutAndAClosedOneSaysSo) {

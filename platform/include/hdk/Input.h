@@ -1,0 +1,30 @@
+// Input as the handheld's hardware gives it: the stylus on the screen and
+// the keys. Whoever feeds input (the display's mouse and keyboard, a test)
+// calls these from any process of the handheld; each event goes to the
+// process owning the window it belongs to and becomes a message there when
+// that window's thread reaches it, after the input before it.
+#pragma once
+
+#include "win32/input.h"
+
+namespace hdk::input {
+
+enum class Pen : uint32_t { Down = 1, Move = 2, Up = 3 };
+
+// Pen input at a point of the screen: to the capture window when there is
+// one, else to the deepest visible window there, but on the title bar to the
+// title bar (hdk/TitleBar.h). A tap on a window that is not in the foreground
+// brings it there. False when no window is there (a disabled one still
+// swallows the pen).
+bool pen(Pen action, POINT screen);
+// A key going down or up, for the focus window of the foreground window's
+// thread (its active window when nothing has the focus).
+bool key(UINT virtualKey, bool down);
+// A character typed on the input panel: WM_CHAR to that same window.
+bool character(WCHAR c);
+
+// The visible top-level window of any process at a screen point, the
+// topmost by stacking; null when there is none.
+HWND topLevelWindowAt(POINT screen);
+
+}  // namespace hdk::input

@@ -1,0 +1,22 @@
+// The top-level windows of every process of the handheld as the screen
+// stacks them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "win32/user.h"
+
+namespace hdk {
+
+struct StackedWindow {
+  HWND window = nullptr;
+  RECT rect{};  // on the screen
+  std::u16string title;
+  DWORD exStyle = 0;
+};
+
+// The visible top-level windows, bottom to top.
+std::vector<StackedWindow> visibleTopLevelWindows();
+
+}  // namespace hdk

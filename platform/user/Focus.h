@@ -1,0 +1,27 @@
+// Focus, activation, foreground and capture as the window manager keeps them:
+// the calls a window's destruction and the input routing make.
+#pragma once
+
+#include "win32/input.h"
+
+namespace hdk::user {
+
+// Before a window goes: it loses the capture and (with its children) the focus.
+void loseInput(HWND window);
+// After a window was hidden or went: when it was the active or the
+// foreground window, its owner, or else the topmost visible top-level window,
+// is activated.
+void passActivation(HWND gone, HWND owner, bool wasActive, bool wasForeground);
+// SetActiveWindow and SetForegroundWindow with the activation state that
+// WM_ACTIVATE carries (WA_CLICKACTIVE when a tap activates).
+HWND activate(HWND window, WORD how);
+BOOL bringToForeground(HWND window, WORD how);
+// On the thread of `topLevel`: it became the foreground window (asked by
+// another thread or process); raised and made the thread's active window.
+void takeForeground(HWND topLevel, WORD how = WA_ACTIVE);
+// On a thread whose window lost the foreground to `newForeground`.
+void giveUpForeground(HWND newForeground);
+// The window's top-level window gets the topmost stacking number.
+void raise(HWND window);
+
+}  // namespace hdk::user

@@ -1,0 +1,283 @@
+// Pen and key input: found to its window's process by the handheld-wide
+// window records, made into messages on the window's thread.
+#include "InputRouting.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+
+#include "Focus.h"
+#include "MessageTransport.h"
+#include "SharedWindows.h"
+#include "WindowManager.h"
+#include "hdk/Clock.h"
+#include "hdk/Input.h"
+#include "hdk/TitleBar.h"
+#include "hdk/WindowList.h"
+#include "win32/messagebox.h"
+
+namespace hdk::user {
+namespace {
+
+int64_t packPoint(POINT p) {
+  return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(p.y)) << 32) | static_cast<uint32_t>(p.x));
+}
+
+POINT unpackPoint(int64_t value) {
+  auto bits = static_cast<uint64_t>(value);
+  return POINT{static_cast<int32_t>(bits & 0xFFFFFFFF), static_cast<int32_t>(bits >> 32)};
+}
+
+LPARAM clientPoint(POINT p) {
+  return static_cast<LPARAM>(static_cast<DWORD>(static_cast<WORD>(p.x)) | (static_cast<DWORD>(static_cast<WORD>(p.y)) << 16));
+}
+
+}  // namespace
+
+HWND inputWindowAt(HWND top, POINT screen) {
+  auto& manager = WindowManager::instance();
+  HWND found = top;
+  for (bool deeper = true; deeper;) {
+    deeper = false;
+    POINT origin = manager.screenOrigin(found);
+    POINT local{screen.x - origin.x, screen.y - origin.y};
+    for (HWND child : manager.childrenOf(found)) {
+      auto w = manager.find(child);
+      // A disabled child's pen input goes to its parent.
+      if (w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && PtInRect(&w->rect, local)) {
+        found = child;
+        deeper = true;
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+namespace {
+
+// The last pen-down of this process, for double taps.
+struct LastDown {
+  std::mutex mutex;
+  HWND window = nullptr;
+  uint64_t time = 0;
+  POINT point{0, 0};
+};
+
+LastDown& lastDown() {
+  static auto* last = new LastDown;
+  return *last;
+}
+
+bool isDoubleTap(HWND window, POINT screen, uint64_t now) {
+  auto local = WindowManager::instance().find(window);
+  bool wanted = local && (local->windowClass->info.style & CS_DBLCLKS);
+  auto& last = lastDown();
+  std::lock_guard lock(last.mutex);
+  bool twice = wanted && last.window == window && now - last.time <= GetDoubleClickTime() &&
+               std::abs(screen.x - last.point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+               std::abs(screen.y - last.point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+  // The tap after a double tap starts over.
+  last.window = twice ? nullptr : window;
+  last.time = now;
+  last.point = screen;
+  return twice;
+}
+
+// A message for `window`: returned when the window is the thread's, else
+// posted to its thread.
+std::optional<MSG> forWindow(const MSG& message) {
+  auto window = WindowManager::instance().find(message.hwnd);
+  if (!window) return std::nullopt;
+  if (window->queue == MessageQueue::current()) return message;
+  window->queue->post(message, nullptr);
+  return std::nullopt;
+}
+
+std::optional<MSG> convertPen(HWND target, InputKind kind, POINT screen) {
+  auto& manager = WindowManager::instance();
+  MessageQueue::setPenPoint(screen);
+  HWND capture = windowOf(SharedWindows::value("capture"));
+  HWND window = capture && manager.find(capture) ? capture : nullptr;
+  if (!window) {
+    HWND top = manager.topLevelOf(target);
+    if (!top) return std::nullopt;
+    window = inputWindowAt(top, screen);
+    if (!manager.enabledWithAncestors(window)) return std::nullopt;
+    if (kind == InputKind::PenDown && GetForegroundWindow() != top) {
+      bringToForeground(top, WA_CLICKACTIVE);
+      if (!manager.find(window)) return std::nullopt;
+    }
+  }
+  uint64_t now = clock::now();
+  UINT message = kind == InputKind::PenDown ? WM_LBUTTONDOWN : kind == InputKind::PenMove ? WM_MOUSEMOVE : WM_LBUTTONUP;
+  if (kind == InputKind::PenDown && isDoubleTap(window, screen, now)) message = WM_LBUTTONDBLCLK;
+  POINT origin = manager.screenOrigin(window);
+  POINT client{screen.x - origin.x, screen.y - origin.y};
+  return forWindow(MSG{window, message, static_cast<WPARAM>(kind == InputKind::PenUp ? 0 : MK_LBUTTON),
+                       clientPoint(client), static_cast<DWORD>(now), screen});
+}
+
+std::optional<MSG> convertKey(HWND target, InputKind kind, WPARAM code) {
+  auto queue = MessageQueue::current();
+  HWND window = queue->focus();
+  if (!window) window = queue->active();
+  if (!window) window = target;
+  if (!WindowManager::instance().enabledWithAncestors(window)) return std::nullopt;
+  UINT message = WM_CHAR;
+  LPARAM flags = 1;  // repeat count
+  if (kind == InputKind::KeyDown) {
+    message = WM_KEYDOWN;
+    if (queue->keyState(static_cast<int>(code)) & 0x80) flags |= 1 << 30;  // held: a repeat
+  } else if (kind == InputKind::KeyUp) {
+    message = WM_KEYUP;
+    flags |= (1 << 30) | (static_cast<LPARAM>(1) << 31);
+  }
+  return forWindow(MSG{window, message, code, flags, static_cast<DWORD>(clock::now()), MessageQueue::penPoint()});
+}
+
+// To the process owning the window.
+bool deliver(HWND window, InputKind kind, uint64_t wParam, int64_t lParam) {
+  if (WindowManager::instance().find(window)) {
+    receiveInput(window, kind, wParam, lParam);
+    return true;
+  }
+  auto record = SharedWindows::find(handleValue(window));
+  if (!record || record->pid == static_cast<uint32_t>(::getpid())) return false;
+  return MessageTransport::instance().input(record->pid, window, static_cast<uint32_t>(kind), wParam, lParam);
+}
+
+}  // namespace
+
+void receiveInput(HWND handle, InputKind kind, uint64_t wParam, int64_t lParam) {
+  auto window = WindowManager::instance().find(handle);
+  if (!window) return;
+  MessageQueue::InputConversion convert;
+  switch (kind) {
+    case InputKind::PenDown:
+    case InputKind::PenMove:
+    case InputKind::PenUp:
+      convert = [handle, kind, lParam] { return convertPen(handle, kind, unpackPoint(lParam)); };
+      break;
+    case InputKind::KeyDown:
+    case InputKind::KeyUp:
+    case InputKind::Character:
+      convert = [handle, kind, wParam] { return convertKey(handle, kind, static_cast<WPARAM>(wParam)); };
+      break;
+    case InputKind::Activate:
+      convert = [handle]() -> std::optional<MSG> {
+        takeForeground(handle);
+        return std::nullopt;
+      };
+      break;
+    case InputKind::Deactivate:
+      convert = [wParam]() -> std::optional<MSG> {
+        giveUpForeground(windowOf(static_cast<uint32_t>(wParam)));
+        return std::nullopt;
+      };
+      break;
+    default:
+      return;  // an input kind this process does not know
+  }
+  window->queue->postInput(handle, std::move(convert));
+}
+
+void routeActivation(HWND window, bool gained, HWND newForeground) {
+  deliver(window, gained ? InputKind::Activate : InputKind::Deactivate, handleValue(newForeground), 0);
+}
+
+}  // namespace hdk::user
+
+namespace hdk {
+
+std::vector<StackedWindow> visibleTopLevelWindows() {
+  std::vector<std::pair<uint32_t, StackedWindow>> stacked;
+  for (const auto& [value, record] : user::SharedWindows::all()) {
+    if ((record.style & WS_CHILD) || !(record.style & WS_VISIBLE)) continue;
+    stacked.push_back({record.z, StackedWindow{user::windowOf(value),
+                                               RECT{record.rect[0], record.rect[1], record.rect[2], record.rect[3]},
+                                               record.title, record.exStyle}});
+  }
+  // Equal stacking numbers (windows put at the bottom) keep the newer one above.
+  std::stable_sort(stacked.begin(), stacked.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : user::handleValue(a.second.window) < user::handleValue(b.second.window);
+  });
+  std::vector<StackedWindow> windows;
+  for (auto& s : stacked) windows.push_back(std::move(s.second));
+  return windows;
+}
+
+}  // namespace hdk
+
+namespace hdk::input {
+
+using user::InputKind;
+using user::SharedWindows;
+
+HWND topLevelWindowAt(POINT screen) {
+  auto windows = visibleTopLevelWindows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    if (PtInRect(&it->rect, screen)) return it->window;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// The title bar's OK button: pressed by a pen-down on it, it takes the pen
+// until the pen is lifted, and acts when lifted on it.
+std::atomic<bool> okPressed{false};
+
+bool titleBarPen(Pen action, POINT screen) {
+  HWND foreground = GetForegroundWindow();
+  auto record = foreground ? SharedWindows::find(user::handleValue(foreground)) : std::nullopt;
+  bool onOk = record && (record->exStyle & WS_EX_CAPTIONOKBTN) && PtInRect(&titlebar::kOkButton, screen);
+  switch (action) {
+    case Pen::Down:
+      okPressed = onOk;
+      return onOk;
+    case Pen::Move:
+      return okPressed;
+    case Pen::Up:
+      if (okPressed && onOk) PostMessageW(foreground, WM_COMMAND, IDOK, 0);
+      return okPressed.exchange(false);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool pen(Pen action, POINT screen) {
+  if (okPressed) return titleBarPen(action, screen);
+  HWND target = user::windowOf(SharedWindows::value("capture"));
+  if (!target || !IsWindow(target)) {
+    if (titlebar::shown() && screen.y < GetSystemMetrics(SM_CYCAPTION)) return titleBarPen(action, screen);
+    target = topLevelWindowAt(screen);
+    if (!target) return false;
+  }
+  return user::deliver(target, static_cast<InputKind>(action), 0, user::packPoint(screen));
+}
+
+bool key(UINT virtualKey, bool down) {
+  HWND foreground = GetForegroundWindow();
+  return foreground && user::deliver(foreground, down ? InputKind::KeyDown : InputKind::KeyUp, virtualKey, 0);
+}
+
+bool character(WCHAR c) {
+  HWND foreground = GetForegroundWindow();
+  return foreground && user::deliver(foreground, InputKind::Character, c, 0);
+}
+
+}  // namespace hdk::input
+
+namespace hdk::titlebar {
+
+bool shown() { return user::SharedWindows::value("title-bar-hidden") == 0; }
+
+void show(bool shown) { user::SharedWindows::setValue("title-bar-hidden", shown ? 0 : 1); }
+
+}  // namespace hdk::titlebar

@@ -1,7 +1,0 @@
-#include "MainPreferencesImpl.h"
-
-MainPreferencesImpl* MainPreferencesImpl::get() { return nullptr; }
-
-void MainPreferencesImpl::updateDialingPrefixes() {}
-const WCHAR* MainPreferencesImpl::getMessageSound() { return nullptr; }
-int MainPreferencesImpl::getMessageAlertMode() { return 0; }

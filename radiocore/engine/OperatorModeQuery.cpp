@@ -1,3 +1,0 @@
-#include "OperatorModeQuery.h"
-
-void submitOperatorModeQuery() {}

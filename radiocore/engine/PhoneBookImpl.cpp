@@ -1,5 +1,0 @@
-#include "PhoneBookImpl.h"
-
-PhoneBookImpl* PhoneBookImpl::get() { return nullptr; }
-
-void PhoneBookImpl::databaseChanged(DWORD) {}

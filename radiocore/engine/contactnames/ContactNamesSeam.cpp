@@ -1,3 +1,0 @@
-#include "ContactNames.h"
-
-int readContactName(int, int32_t, WCHAR*, int) { return 0; }

@@ -1,0 +1,208 @@
+#include "Index.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+#include "DbLog.h"
+#include "Table.h"
+
+namespace RecordDb {
+
+DbStatus Index::create0(uint32_t id, const uint32_t* keys, const uint8_t* directions, uint32_t n) {
+  if (keys_.count() > 0 || positions_.count() > 0) {
+    dbLog("Unexpected state (Index::create0).");
+    keys_.clear();
+    directions_.clear();
+    positions_.clear();
+    keyRecords_.clear();
+  }
+  lastInsertion_ = -1;
+  uint32_t position = 0;
+  DbStatus status = table_->getBeginPosition(position);
+  if (status.isError()) return status;
+  id_ = id;
+  for (uint32_t i = 0; i < n && status.isOk(); ++i) {
+    status = keys_.append(keys[i]);
+    if (status.isOk()) status = directions_.append(directions != nullptr ? directions[i] : 1);
+  }
+  if (status.isError()) return status;
+
+  // The records in file order, then one stable sort: equal records keep the
+  // order in which they were appended, as insertion one by one gives.
+  Array<Record> read;
+  Array<uint32_t> readPositions;
+  status = read.reserve(table_->getCount());
+  if (status.isOk()) status = readPositions.reserve(table_->getCount());
+  while (status.isOk()) {
+    Record record;
+    const uint32_t at = position;
+    status = table_->readRecordFields(position, record, keys, n);
+    if (status.isEndOfStream()) {
+      status = DbStatus();
+      break;
+    }
+    if (status.isOk()) status = read.append(std::move(record));
+    if (status.isOk()) status = readPositions.append(at);
+  }
+  if (status.isError()) return status;
+
+  std::vector<uint32_t> order;
+  try {
+    order.resize(read.count());
+  } catch (const std::bad_alloc&) {
+    return DbStatus(cDbOutOfMemory);
+  }
+  std::iota(order.begin(), order.end(), 0u);
+  uint32_t failure = cDbOk;
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    int result = 0;
+    const DbStatus compared = compare(read[a], read[b], result);
+    if (compared.isError() && failure == cDbOk) failure = compared.getOwnCode();
+    return result < 0;
+  });
+  if (failure != cDbOk) return DbStatus(failure);
+  status = positions_.reserve(read.count());
+  if (status.isOk()) status = keyRecords_.reserve(read.count());
+  for (uint32_t i = 0; i < order.size() && status.isOk(); ++i) {
+    status = positions_.append(readPositions[order[i]]);
+    if (status.isOk()) status = keyRecords_.append(std::move(read[order[i]]));
+  }
+  return status;
+}
+
+DbStatus Index::create(uint32_t id, const uint32_t* keys, const uint8_t* directions, uint32_t n) {
+  Index fresh(*table_);
+  DbStatus status = fresh.create0(id, keys, directions, n);
+  if (status.isOk()) transfer(fresh);
+  return status;
+}
+
+void Index::transfer(Index& other) {
+  table_ = other.table_;
+  id_ = other.id_;
+  keys_ = std::move(other.keys_);
+  directions_ = std::move(other.directions_);
+  positions_ = std::move(other.positions_);
+  keyRecords_ = std::move(other.keyRecords_);
+  lastInsertion_ = other.lastInsertion_;
+  other.lastInsertion_ = -1;
+}
+
+DbStatus Index::compare(const Record& a, const Record& b, int& result) const {
+  result = 0;
+  for (uint32_t k = 0; k < keys_.count(); ++k) {
+    const int ascending = directions_[k] != 0 ? 1 : -1;
+    const Field* left = a.find(keys_[k]);
+    const Field* right = b.find(keys_[k]);
+    if (left == nullptr && right == nullptr) continue;
+    if (left == nullptr) {
+      result = -ascending;
+      return DbStatus();
+    }
+    if (right == nullptr) {
+      result = ascending;
+      return DbStatus();
+    }
+    if (!left->getValue().isComparableWith(right->getValue())) return DbStatus(cDbKindsDiffer);
+    if (left->getValue() < right->getValue()) {
+      result = -ascending;
+      return DbStatus();
+    }
+    if (left->getValue() > right->getValue()) {
+      result = ascending;
+      return DbStatus();
+    }
+  }
+  return DbStatus();
+}
+
+DbStatus Index::search(const Record& pattern, bool exact, uint32_t& ordinal) {
+  uint32_t low = 0, high = positions_.count();
+  bool seen = false;
+  while (low < high) {
+    const uint32_t mid = low + (high - low) / 2;
+    int result = 0;
+    const DbStatus status = compare(pattern, keyRecords_[mid], result);
+    if (status.isError()) return status;
+    if (!exact) {
+      if (result >= 0) {
+        low = mid + 1;
+      } else {
+        high = mid;
+      }
+    } else if (result > 0) {
+      low = mid + 1;
+    } else {
+      if (result == 0) seen = true;
+      high = mid;
+    }
+  }
+  ordinal = low;
+  if (exact && !seen) return DbStatus(cDbNotFound);
+  return DbStatus();
+}
+
+DbStatus Index::keysOf(const Record& record, Record& keys) const {
+  DbStatus status;
+  for (uint32_t k = keys_.count(); k-- > 0 && status.isOk();) {
+    const Field* field = record.find(keys_[k]);
+    if (field != nullptr) status = keys.addField(field->getId(), field->getValue());
+  }
+  return status;
+}
+
+DbStatus Index::insert(const Record& record, uint32_t position) {
+  Record keys;
+  DbStatus status = keysOf(record, keys);
+  uint32_t ordinal = 0;
+  if (status.isOk()) status = search(keys, false, ordinal);
+  if (status.isOk()) status = keyRecords_.insert(ordinal, std::move(keys));
+  if (status.isOk()) {
+    status = positions_.insert(ordinal, position);
+    if (status.isError()) keyRecords_.remove(ordinal);
+  }
+  if (status.isOk()) lastInsertion_ = ordinal;
+  return status;
+}
+
+void Index::undoLastInsert() {
+  if (lastInsertion_ >= 0) {
+    positions_.remove(static_cast<uint32_t>(lastInsertion_));
+    keyRecords_.remove(static_cast<uint32_t>(lastInsertion_));
+  }
+  lastInsertion_ = -1;
+}
+
+uint32_t Index::getCount() const {
+  dbCheck(positions_.count() == table_->getCount(), "Unexpected state (Index::getCount).");
+  return positions_.count();
+}
+
+DbStatus Index::get(uint32_t ordinal, uint32_t& position) const {
+  if (ordinal >= positions_.count()) return DbStatus(cDbOutOfRange);
+  position = positions_[ordinal];
+  return DbStatus();
+}
+
+DbStatus Index::ordinalOf(uint32_t position, uint32_t& ordinal) const { return positions_.indexOf(position, ordinal); }
+
+DbStatus Index::contains(uint32_t position) const {
+  uint32_t ordinal = 0;
+  return ordinalOf(position, ordinal);
+}
+
+DbStatus Index::removeAndShift(uint32_t position, uint32_t length) {
+  uint32_t ordinal = 0;
+  DbStatus status = positions_.indexOf(position, ordinal);
+  if (status.isError()) return status;
+  positions_.remove(ordinal);
+  keyRecords_.remove(ordinal);
+  for (uint32_t& later : positions_) {
+    if (later > position) later -= length;
+  }
+  lastInsertion_ = -1;
+  return status;
+}
+
+}  // namespace RecordDb

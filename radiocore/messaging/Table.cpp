@@ -1,0 +1,193 @@
+#include "Table.h"
+
+#include <new>
+
+#include "DbLog.h"
+#include "StreamFile.h"
+
+namespace RecordDb {
+
+DbStatus Table::open(const WCHAR* path) {
+  close();
+  std::unique_ptr<StreamFile> file(new (std::nothrow) StreamFile());
+  if (!file) return DbStatus(cDbOutOfMemory);
+  DbStatus status = file->open(path);
+  if (status.isError()) return status;
+  return open(std::move(file));
+}
+
+DbStatus Table::open(std::unique_ptr<Stream> stream) {
+  close();
+  stream_ = std::move(stream);
+  return countRecords();
+}
+
+DbStatus Table::countRecords() {
+  count_ = 0;
+  uint32_t position = 0;
+  DbStatus status = getBeginPosition(position);
+  // Only the records' bounds and soundness matter here: no field is kept.
+  while (status.isOk()) {
+    Record record;
+    status = readRecordFields(position, record, nullptr, 0);
+    if (status.isOk()) ++count_;
+  }
+  if (status.isEndOfStream()) return DbStatus();
+  return status;
+}
+
+void Table::close() {
+  stream_.reset();
+  indexes_.clear();
+  count_ = 0;
+}
+
+DbStatus Table::getBeginPosition(uint32_t& position) {
+  if (!stream_) return DbStatus(cDbUnspecified);
+  return stream_->getBeginPosition(position);
+}
+
+DbStatus Table::readRecord(uint32_t& position, Record& record) { return readAt(position, record, nullptr, 0, true); }
+
+DbStatus Table::readRecordFields(uint32_t& position, Record& record, const uint32_t* ids, uint32_t n) {
+  return readAt(position, record, ids, n, false);
+}
+
+DbStatus Table::readAt(uint32_t& position, Record& record, const uint32_t* ids, uint32_t n, bool all) {
+  if (!stream_) return DbStatus(cDbUnspecified);
+  DbStatus status = stream_->seek(position);
+  if (status.isError()) return status;
+  bool eof = false;
+  status = stream_->isEof(eof);
+  if (status.isError()) return status;
+  if (eof) return DbStatus(cDbEndOfStream);
+  status = all ? record.read(*stream_) : record.readFields(*stream_, ids, n);
+  if (status.isOk()) status = stream_->getPosition(position);
+  return status;
+}
+
+DbStatus Table::append(const Record& record) {
+  if (!stream_) return DbStatus(cDbUnspecified);
+  DbStatus status = stream_->seekToEnd();
+  uint32_t position = 0;
+  if (status.isOk()) status = stream_->getPosition(position);
+  if (status.isError()) return status;
+  status = record.write(*stream_);
+  size_t inserted = 0;
+  if (status.isOk()) {
+    for (; inserted < indexes_.size(); ++inserted) {
+      status = indexes_[inserted]->insert(record, position);
+      if (status.isError()) break;
+    }
+  }
+  if (status.isError()) {
+    for (size_t i = 0; i < inserted; ++i) indexes_[i]->undoLastInsert();
+    const DbStatus cut = stream_->truncate(position);
+    if (cut.isError()) dbLog("Cannot cut the file - probably the DB state is inconsistent", cut.text());
+    return status;
+  }
+  ++count_;
+  return status;
+}
+
+DbStatus Table::insert(const uint32_t* ids, const Data* values, uint32_t n) {
+  Record record;
+  DbStatus status = record.addFields(ids, values, n);
+  if (status.isOk()) status = append(record);
+  return status;
+}
+
+DbStatus Table::find(const Record& pattern, uint32_t& position, Record& record) {
+  uint32_t at = 0;
+  DbStatus status = getBeginPosition(at);
+  while (status.isOk()) {
+    const uint32_t start = at;
+    Record candidate;
+    status = readRecord(at, candidate);
+    if (status.isEndOfStream()) return DbStatus(cDbNotFound);
+    if (status.isError()) return status;
+    if (candidate.matches(pattern).isOk()) {
+      position = start;
+      record.transfer(candidate);
+      return DbStatus();
+    }
+  }
+  return status;
+}
+
+DbStatus Table::getIndex(uint32_t id, Index*& index) {
+  for (const auto& candidate : indexes_) {
+    if (candidate->getId() == id) {
+      index = candidate.get();
+      return DbStatus();
+    }
+  }
+  return DbStatus(cDbNoSuchIndex);
+}
+
+DbStatus Table::getRecord(uint32_t indexId, uint32_t ordinal, Record& record) {
+  Index* index = nullptr;
+  DbStatus status = getIndex(indexId, index);
+  if (status.isError()) return status;
+  dbCheck(index->getCount() == count_, "Unexpected state (Table::getRecord).");
+  uint32_t position = 0;
+  status = index->get(ordinal, position);
+  if (status.isOk()) status = readRecord(position, record);
+  return status;
+}
+
+DbStatus Table::deleteRecord(uint32_t position) {
+  uint32_t end = position;
+  Record record;
+  DbStatus status = readRecord(end, record);
+  if (status.isError()) return status;
+  for (const auto& index : indexes_) {
+    if (index->contains(position).isError()) return DbStatus(cDbPositionNotIndexed);
+  }
+  status = stream_->cut(position, end);
+  if (status.isError()) return status;
+  for (const auto& index : indexes_) {
+    const DbStatus shifted = index->removeAndShift(position, end - position);
+    if (shifted.isError()) {
+      dbLog("Unexpected state - probably the DB state is inconsistent (Table::deleteRecord).", shifted.text());
+    }
+  }
+  --count_;
+  return DbStatus();
+}
+
+DbStatus Table::deleteMatching(const Record& pattern) {
+  uint32_t position = 0;
+  Record record;
+  DbStatus status = find(pattern, position, record);
+  if (status.isOk()) status = deleteRecord(position);
+  return status;
+}
+
+DbStatus Table::createIndex(uint32_t id, const uint32_t* keys, const uint8_t* directions, uint32_t n) {
+  std::unique_ptr<Index> index(new (std::nothrow) Index(*this));
+  if (!index) return DbStatus(cDbOutOfMemory);
+  DbStatus status = index->create(id, keys, directions, n);
+  // A failed index would hold none of the records, and every later delete
+  // would fail on it: it is not kept.
+  if (status.isError()) return status;
+  try {
+    indexes_.insert(indexes_.begin(), std::move(index));
+  } catch (const std::bad_alloc&) {
+    return DbStatus(cDbOutOfMemory);
+  }
+  return status;
+}
+
+DbStatus Table::createIndex(uint32_t id, uint32_t key, uint8_t direction) {
+  return createIndex(id, &key, &direction, 1);
+}
+
+DbStatus Table::ordinalOf(uint32_t indexId, uint32_t position, uint32_t& ordinal) {
+  Index* index = nullptr;
+  DbStatus status = getIndex(indexId, index);
+  if (status.isOk()) status = index->ordinalOf(position, ordinal);
+  return status;
+}
+
+}  // namespace RecordDb

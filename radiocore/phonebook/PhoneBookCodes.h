@@ -1,0 +1,37 @@
+// The string ids the phone book reports as function codes and causes.
+#pragma once
+
+namespace PhoneBookCodes {
+
+// Operations (function codes). 17 and 18 are the library's own, not texts.
+constexpr short kInsertContact = 17;
+constexpr short kInsertNumber = 18;
+constexpr short kAddContact = 4106;
+constexpr short kAddNumber = 4107;
+constexpr short kRemoveContact = 4108;
+constexpr short kClearFolder = 4109;
+constexpr short kShowDetails = 4110;
+constexpr short kSelectNumber = 4111;
+constexpr short kSetCurrentFolder = 4112;
+constexpr short kEditFolder = 4135;
+constexpr short kInitOutlook = 4141;
+constexpr short kStoreData = 4142;
+constexpr short kReadData = 4143;
+
+// Causes.
+constexpr unsigned kNotEnoughMemory = 4201;
+constexpr unsigned kNotImplemented = 4204;
+constexpr unsigned kCorruptedData = 4214;
+constexpr unsigned kBufferTooSmall = 4215;
+constexpr unsigned kOutlookError = 4216;
+constexpr unsigned kNullParameter = 4218;
+constexpr unsigned kInvalidIndex = 4219;
+constexpr unsigned kNotInitialized = 4220;
+constexpr unsigned kInvalidFolder = 4221;
+
+// Texts.
+constexpr unsigned kNoName = 4402;
+constexpr unsigned kStatusReportTemplate = 4407;
+constexpr unsigned kUnknownResult = 4500;
+
+}  // namespace PhoneBookCodes

@@ -1,0 +1,24 @@
+// Operator selection ("AT+COPS"): automatic, or manual with a numeric
+// operator code (-1: none).
+#pragma once
+
+#include "Command.h"
+
+namespace AtCommands {
+
+class COPS : public Command {
+ public:
+  COPS(bool automatic, int code);
+
+  void execute(AtStream& stream) override;
+  void complete() override;
+
+  bool isAutomatic() const { return automatic_; }
+  int getCode() const { return code_; }
+
+ private:
+  bool automatic_;
+  int code_;
+};
+
+}  // namespace AtCommands

@@ -1,0 +1,26 @@
+// One entry of the operator list.
+#pragma once
+
+#include "Operator.h"
+#include "StringBuffer.h"
+
+class OperatorImpl : public GSM::Operator {
+ public:
+  // The numeric text becomes the code (0 when it is no decimal number).
+  OperatorImpl(int status, const WCHAR* name, const WCHAR* shortName, const WCHAR* numeric);
+  virtual ~OperatorImpl() = default;
+
+  const WCHAR* getName() const override { return name_.getText(); }
+  const WCHAR* getShortName() const override { return shortName_.getText(); }
+  int32_t getCode() const override { return code_; }
+  Status getStatus() const override { return status_; }
+  void setStatus(Status status) { status_ = status; }
+
+  static int32_t codeOf(const WCHAR* numeric);
+
+ private:
+  StringBuffer name_;
+  StringBuffer shortName_;
+  int32_t code_;
+  Status status_;
+};
