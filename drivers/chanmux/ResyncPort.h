@@ -17,7 +17,6 @@ class ResyncPort {
   virtual void raiseDtrAndRts() = 0;
   // Octet 0 of the card's attribute memory; nothing when unreadable.
   virtual std::optional<uint8_t> crashMarker() = 0;
-  virtual void clearCrashMarker() = 0;
   // The UART's modem-status register.
   virtual uint8_t modemStatusRegister() = 0;
   virtual void setReadTotalConstant(uint32_t ms) = 0;

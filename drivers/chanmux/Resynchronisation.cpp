@@ -82,13 +82,18 @@ void Resynchronisation::ParentPortMonitor() {
   if (!reopen()) return;
   port_.raiseDtrAndRts();
 
-  // The modem's firmware marks a crash in the card's attribute memory. The
-  // driver is the one that reads the mark, so it clears it once the crash is
-  // reported; otherwise every later re-synchronisation (every resume) would
-  // report the same crash again and drop the dial-up connection.
-  if (port_.crashMarker() == kCrashMarker) {
+  // The modem's firmware marks a crash in octet 0 of the card's attribute
+  // memory, and only the card's reset sequence clears it: the driver reads
+  // the mark but never writes it. So the driver remembers that it reported
+  // the mark and reports it again only after it has read clear once (after a
+  // reset of the modem); otherwise every later re-synchronisation (every
+  // resume) would report the same crash and drop the dial-up connection again.
+  const auto marker = port_.crashMarker();
+  if (marker && *marker != kCrashMarker) crashReported_ = false;
+  trace_.information("ParentPortMonitor: lpbPelmoxMemory[0x3fe] = 0x%X", marker ? *marker : 0xFFu);
+  if (marker == kCrashMarker && !crashReported_) {
+    crashReported_ = true;
     crashRestart("condition ([0x3ff]=0xaa)");
-    port_.clearCrashMarker();
   } else {
     head_.resetReceiveState();
     if (line_.write(kFlags) != static_cast<int>(sizeof kFlags)) trace_.error("ParentPortMonitor: write flags failed(1)");

@@ -39,6 +39,8 @@ class Resynchronisation {
   MuxSignal& insertion_;
   MuxEnvironment& environment_;
   TraceLog& trace_;
+  // The crash marker read and reported, until it is seen clear again.
+  bool crashReported_ = false;
 };
 
 }  // namespace chanmux

@@ -1,6 +1,5 @@
 // The names the device manager binds in Chanmux.dll.
 #include "MpxEntries.h"
-#include "ParentLine.h"
 #include "PortEntries.h"
 #include "hdk/ModuleExports.h"
 
@@ -16,5 +15,4 @@ HDK_EXPORT_TABLE(
     HDK_EXPORT("MPX_Init", MPX_Init), HDK_EXPORT("MPX_Deinit", MPX_Deinit), HDK_EXPORT("MPX_Open", MPX_Open),
     HDK_EXPORT("MPX_Close", MPX_Close), HDK_EXPORT("MPX_Read", MPX_Read), HDK_EXPORT("MPX_Write", MPX_Write),
     HDK_EXPORT("MPX_Seek", MPX_Seek), HDK_EXPORT("MPX_PowerUp", MPX_PowerUp),
-    HDK_EXPORT("MPX_PowerDown", MPX_PowerDown), HDK_EXPORT("MPX_IOControl", MPX_IOControl),
-    HDK_EXPORT("ChanmuxAttachParentLine", chanmux::ChanmuxAttachParentLine));
+    HDK_EXPORT("MPX_PowerDown", MPX_PowerDown), HDK_EXPORT("MPX_IOControl", MPX_IOControl));

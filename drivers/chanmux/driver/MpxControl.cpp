@@ -259,9 +259,15 @@ BOOL privateCode(Call& call, DWORD code) {
     case IOCTL_MPX_DISABLE_FLASHING: head.setFlashing(false); return TRUE;
     case IOCTL_MPX_DEVICES_UNMATED: call.device.unmated = true; return TRUE;
     case IOCTL_MPX_RESET_MODEM:
-    case IOCTL_MPX_QUERY_DEVID:
-      // Both need the card's attribute memory, which the card client maps.
-      return fail(ERROR_NOT_SUPPORTED);
+      if (!call.device.card) return fail(ERROR_NOT_SUPPORTED);
+      call.device.card->resetModem();
+      return TRUE;
+    case IOCTL_MPX_QUERY_DEVID: {
+      if (!call.device.card) return fail(ERROR_NOT_SUPPORTED);
+      // 1: the jacket; 2: anything else, an empty or unreadable slot included.
+      const bool jacket = call.device.card->checkIdentity() == CardIdentity::Recognised;
+      return putDwords(call, {jacket ? 1u : 2u});
+    }
     default: break;
   }
   call.device.traceLog->error(" Invalid ioctl 0x%X", code);

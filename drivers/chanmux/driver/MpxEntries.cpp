@@ -7,7 +7,7 @@
 #include "ModemProbe.h"
 #include "MuxControlCodes.h"
 #include "MuxDevice.h"
-#include "ParentLine.h"
+#include "ForeignCard.h"
 #include "win32/errors.h"
 #include "win32/kernel.h"
 
@@ -77,16 +77,16 @@ bool probeModem(MuxDevice& device) {
     device.traceLog->error("MPX_Init: Error - Failed to send flags to firmware.");
     return false;
   }
-  int n = device.line.read(answer);
+  int n = device.line->read(answer);
   if (n < 0) device.traceLog->error("MPX_Init: read bytes failed (0x%X)", GetLastError());
   bool flagsSeen = false;
   for (int i = 0; i < n; ++i) flagsSeen = flagsSeen || answer[i] == kFlag;
   static constexpr uint8_t kAt[] = {'A', 'T', '\r'};
-  if (device.line.write(kAt) != static_cast<int>(sizeof kAt)) {
+  if (device.line->write(kAt) != static_cast<int>(sizeof kAt)) {
     device.traceLog->error("MPX_Init: Error - Failed to write \"AT\" to firmware!!!!!");
     return flagsSeen;
   }
-  n = device.line.read(answer);
+  n = device.line->read(answer);
   const auto probe = n > 0 ? classifyProbeAnswer(std::span<const uint8_t>(answer, static_cast<size_t>(n)))
                            : ProbeAnswer::Silent;
   switch (probe) {
@@ -115,14 +115,80 @@ void stopDevice(MuxDevice* device) {
     // A caller blocked in the critical-error query must leave before the head goes.
     device->head->criticalErrors().cancel();
   }
+  if (device->parent) device->parent->stopMonitor();
   if (device->threads) device->threads->stop();
   if (device->reader.joinable()) device->reader.join();
+  // The port goes before the card client it runs on.
+  device->parent.reset();
+  device->card.reset();
   for (HANDLE event : {device->pinOpen, device->pinSuccess, device->pinFailure, device->initialisationComplete})
     if (event) {
       SetEvent(event);
       CloseHandle(event);
     }
   delete device;
+}
+
+// The card went: every wait on MPX1: ends with no event, except the
+// unsolicited channel's, which goes on until the device is back.
+void removalNotice(MuxDevice& device) {
+  std::lock_guard lock(device.opensMutex);
+  for (MuxOpen* open : device.opens) {
+    open->handle->takeEvents();
+    if (open->handle->currentDlci() != device.head->unsolicitedDlci()) open->maskChanged = true;
+    open->handle->commSignal().set();
+  }
+}
+
+void deviceBack(MuxDevice& device) {
+  std::lock_guard lock(device.opensMutex);
+  for (MuxOpen* open : device.opens)
+    if (open->waitMask & EV_EVENT1) {
+      open->handle->addEvents(EV_EVENT1);
+      open->handle->commSignal().set();
+    }
+}
+
+// The jacket's card through Card Services, its UART and the parent port on
+// it, opened for reading and writing. A failure leaves the driver as it is
+// for the next start: it may well be passing (the card not yet seated).
+bool startParentPort(MuxDevice& device) {
+  TraceLog& trace = *device.traceLog;
+  trace.information("MPX_Init: starting parent port");
+  auto services = CardServices::bind();
+  if (!services) {
+    trace.error("MPX_Init: Error - COM_Init of mserial.dll failed.");
+    SetLastError(ERROR_NOT_READY);
+    return false;
+  }
+  device.card = std::make_unique<PcCardClient>(*services, device.environment, trace, readDeviceId().value_or(u""));
+  MuxDevice* self = &device;
+  ParentPort::Hooks hooks{
+      [self]() { return self->card->readAttribute(0); },
+      [self] {
+        if (self->head) removalNotice(*self);
+      },
+      [self] {
+        if (self->head) deviceBack(*self);
+      }};
+  device.parent = std::make_unique<ParentPort>(*device.card, device.environment, trace, HWHead::Settings{},
+                                               std::move(hooks));
+  device.card->setEvents(PcCardClient::Events{
+      [self](bool stillDetected) { self->parent->cardRemoved(stillDetected); },
+      [self] { self->parent->cardInserted(); },
+      [self] { disableForForeignCard(*self->traceLog); }});
+  if (!device.parent->init()) {
+    trace.error("MPX_Init: Error - COM_Init of mserial.dll failed.");
+    SetLastError(ERROR_NOT_READY);
+    return false;
+  }
+  if (!device.parent->line().open()) {
+    trace.error("MPX_Init: Error - Failed to open the parent port error: %d", static_cast<int>(GetLastError()));
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  device.line = &device.parent->line();
+  return true;
 }
 
 HANDLE namedEvent(const char16_t* name) { return CreateEventW(nullptr, FALSE, FALSE, name); }
@@ -143,12 +209,7 @@ MuxDevice* chanmux::currentMuxDevice() { return g_device; }
 extern "C" {
 
 DWORD_PTR MPX_Init(DWORD_PTR) {
-  SerialLine* line = attachedParentLine();
-  if (!line) {
-    SetLastError(ERROR_NOT_READY);
-    return 0;
-  }
-  auto* device = new MuxDevice(*line);
+  auto* device = new MuxDevice();
   device->dcb = defaultDcb();
   device->timeouts = COMMTIMEOUTS{250, 10, 100, 0, 0};
   if (const uint32_t mask = readTraceMask()) {
@@ -163,7 +224,11 @@ DWORD_PTR MPX_Init(DWORD_PTR) {
       device->traceLog = device->traceFile.get();
     }
   }
-  device->head = std::make_unique<MPXHead>(*line, device->environment, *device->traceLog);
+  if (!startParentPort(*device)) {
+    stopDevice(device);
+    return 0;
+  }
+  device->head = std::make_unique<MPXHead>(*device->line, device->environment, *device->traceLog);
   device->pinOpen = namedEvent(u"EV_COM_PORT_OPEN");
   device->pinSuccess = namedEvent(u"EV_AUTH_SUCCESS");
   device->pinFailure = namedEvent(u"EV_AUTH_FAILURE");
@@ -202,6 +267,7 @@ DWORD_PTR MPX_Init(DWORD_PTR) {
     return 0;
   }
   device->reader = std::thread(readThread, device);
+  if (device->parent) device->parent->startMonitor(*device->head);
   g_device = device;
   device->traceLog->information("-MPX_Init: GSM 07.10 v7.1.0 TE-MS Multiplexor initialized");
   return reinterpret_cast<DWORD_PTR>(device);
@@ -233,6 +299,10 @@ DWORD_PTR MPX_Open(DWORD_PTR deviceContext, DWORD, DWORD) {
   open->timeouts = device->timeouts;
   open->timeouts.WriteTotalTimeoutMultiplier = 10;
   open->timeouts.WriteTotalTimeoutConstant = 100;
+  {
+    std::lock_guard lock(device->opensMutex);
+    device->opens.push_back(open);
+  }
   return reinterpret_cast<DWORD_PTR>(open);
 }
 
@@ -243,6 +313,10 @@ BOOL MPX_Close(DWORD_PTR openContext) {
   if (!device->head->closeHandle(open->handle)) {
     device->traceLog->error("MPX_Close: Error - Close of non-open MPX port");
     return fail(ERROR_INVALID_HANDLE);
+  }
+  {
+    std::lock_guard lock(device->opensMutex);
+    std::erase(device->opens, open);
   }
   // Release every call still waiting on this handle before it goes.
   open->closing = true;
@@ -271,7 +345,7 @@ DWORD MPX_Read(DWORD_PTR openContext, LPVOID buffer, DWORD count) {
   auto* out = static_cast<uint8_t*>(buffer);
   if (device.head->multiplexerMode())
     return static_cast<DWORD>(device.head->read(*open->handle, std::span<uint8_t>(out, count)));
-  const int n = device.line.read(std::span<uint8_t>(out, count));
+  const int n = device.line->read(std::span<uint8_t>(out, count));
   if (n < 0) device.traceLog->error("MPX_Read: COM read failed");
   return static_cast<DWORD>(n);
 }

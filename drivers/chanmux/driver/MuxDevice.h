@@ -5,11 +5,15 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "KernelMuxEnvironment.h"
 #include "MPXHead.h"
 #include "MultiplexerThreads.h"
+#include "ParentPort.h"
+#include "PcCardClient.h"
 #include "PlatformDialUpDirectory.h"
 #include "TraceFileOutput.h"
 #include "TraceLog.h"
@@ -18,10 +22,9 @@
 
 namespace chanmux {
 
-struct MuxDevice {
-  explicit MuxDevice(SerialLine& parent) : line(parent) {}
+struct MuxOpen;
 
-  SerialLine& line;
+struct MuxDevice {
   KernelMuxEnvironment environment;
   // The trace: the file when the "LogMUX" mask asks for one, else silence.
   SilentTraceLog silent;
@@ -29,6 +32,11 @@ struct MuxDevice {
   std::unique_ptr<TraceFile> traceFile;
   TraceLog* traceLog = &silent;
   PlatformDialUpDirectory directory;
+  // The jacket's card and the parent port on it; the line the multiplexer
+  // uses is the parent port's (or one a test host attached).
+  std::unique_ptr<PcCardClient> card;
+  std::unique_ptr<ParentPort> parent;
+  SerialLine* line = nullptr;
   std::unique_ptr<MPXHead> head;
   std::unique_ptr<WritePath> writePath;
   std::unique_ptr<MultiplexerThreads> threads;
@@ -43,6 +51,9 @@ struct MuxDevice {
   HANDLE pinFailure = nullptr;
   HANDLE initialisationComplete = nullptr;  // manual, set by COM_Init
   std::unique_ptr<MuxSignal> counterSignals[4];
+  // The open MPX1: handles, for the card's removal and return notices.
+  std::mutex opensMutex;
+  std::vector<MuxOpen*> opens;
 };
 
 struct MuxOpen {

@@ -374,7 +374,29 @@ DWORD COM_Write(DWORD_PTR openContext, LPCVOID buffer, DWORD count) {
 
 DWORD COM_Seek(DWORD_PTR, LONG, DWORD) { return static_cast<DWORD>(-1); }
 void COM_PowerUp(DWORD_PTR) {}
-void COM_PowerDown(DWORD_PTR) {}
+// Before the handheld suspends: the multiplexer stops using the line until
+// re-synchronisation after the resume, and RadioCore's unsolicited port hears
+// EV_EVENT2. Nothing is traced meanwhile.
+void COM_PowerDown(DWORD_PTR) {
+  MuxDevice* device = currentMuxDevice();
+  if (!device || !device->head) return;
+  const uint32_t mask = device->traceFile ? device->traceFile->mask() : 0;
+  if (device->traceFile) device->traceFile->setMask(0);
+  device->head->setDeviceRemoved(true);
+  device->head->setPowerDownSeen(true);
+  if (device->parent) {
+    const uint32_t none = 0;
+    const uint32_t all = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
+    device->parent->line().control(IOCTL_SERIAL_SET_WAIT_MASK, &none, sizeof none);
+    device->parent->line().control(IOCTL_SERIAL_PURGE, &all, sizeof all);
+  }
+  for (const auto& handle : device->head->handles())
+    if (handle->currentDlci() == device->head->unsolicitedDlci()) {
+      handle->addEvents(EV_EVENT2);
+      handle->commSignal().set();
+    }
+  if (device->traceFile) device->traceFile->setMask(mask);
+}
 
 BOOL COM_IOControl(DWORD_PTR openContext, DWORD code, PBYTE in, DWORD inSize, PBYTE out, DWORD outSize,
                    PDWORD actualOut) {

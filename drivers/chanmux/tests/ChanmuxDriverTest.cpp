@@ -1,133 +1,18 @@
-// Chanmux.dll loaded by the device manager hosted in this process, on the
-// modem simulator: ports reached by name as any client reaches them.
-#include <gtest/gtest.h>
+// Chanmux.dll through the device manager on the simulated jacket: the ports,
+// their control codes, the trace and the dial-up port.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
-#include <filesystem>
-#include <string>
-#include <thread>
 
-#include "DeviceManager.h"
-#include "DeviceServer.h"
+#include "ChanmuxDriverFixture.h"
 #include "DialUpRecords.h"
-#include "InstallerKeys.h"
-#include "SimulatedModemLine.h"
-#include "TempDevice.h"
-#include "driver/MuxControlCodes.h"
-#include "win32/devices.h"
-#include "win32/errors.h"
-#include "win32/files.h"
-#include "win32/kernel.h"
 #include "win32/modules.h"
-#include "win32/registry.h"
-#include "win32/serial.h"
 
 namespace chanmux {
 namespace {
 
-using AttachLine = void (*)(SerialLine*);
 using namespace std::chrono_literals;
-
-constexpr auto kAnswerWait = 15s;
-
-class ChanmuxDriverTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto windows = device_.path() / "fs" / "Windows";
-    std::filesystem::create_directories(windows);
-    std::filesystem::copy_file(CHANMUX_DLL_PATH, windows / "Chanmux.dll");
-    testing::seedInstallerKeys();
-    HKEY rqm = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn\\RQM", 0, nullptr, 0, 0, nullptr, &rqm, nullptr),
-              ERROR_SUCCESS);
-    setString(rqm, u"Prefix", u"COM");
-    setString(rqm, u"Dll", u"Chanmux.dll");
-    const DWORD index = 5;
-    RegSetValueExW(rqm, u"Index", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof index);
-    RegCloseKey(rqm);
-
-    beforeActivation();
-    hdk::devices::DeviceManager::host();
-    library_ = LoadLibraryW(u"Chanmux.dll");
-    ASSERT_NE(library_, nullptr);
-    attach_ = reinterpret_cast<AttachLine>(GetProcAddress(library_, "ChanmuxAttachParentLine"));
-    ASSERT_NE(attach_, nullptr);
-    attach_(&line_);
-    driver_ = ActivateDevice(u"Drivers\\BuiltIn\\RQM", 0);
-    ASSERT_NE(driver_, nullptr) << GetLastError();
-  }
-
-  void TearDown() override {
-    server_.reset();
-    for (HANDLE port : opened_) CloseHandle(port);
-    if (driver_) DeactivateDevice(driver_);
-    hdk::devices::DeviceManager::shutdownHost();
-    if (attach_) attach_(nullptr);
-    if (library_) FreeLibrary(library_);
-  }
-
-  virtual void beforeActivation() {}
-
-  static void setString(HKEY key, const char16_t* name, const std::u16string& value) {
-    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
-  }
-
-  HANDLE open(const char16_t* name, DWORD access = GENERIC_READ | GENERIC_WRITE) {
-    HANDLE port = CreateFileW(name, access, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (port != INVALID_HANDLE_VALUE) opened_.push_back(port);
-    return port;
-  }
-
-  static bool control(HANDLE port, DWORD code, const void* in = nullptr, DWORD inSize = 0, void* out = nullptr,
-                      DWORD outSize = 0) {
-    DWORD returned = 0;
-    return DeviceIoControl(port, code, const_cast<void*>(in), inSize, out, outSize, &returned, nullptr);
-  }
-
-  // What RadioCore does first: the modem into 27.010 mode, then every
-  // port's channels opened.
-  void startMultiplexer(HANDLE port) {
-    ASSERT_TRUE(control(port, IOCTL_MPX_MODEM_RESTART));
-    ASSERT_TRUE(control(port, IOCTL_MPX_ENABLE)) << GetLastError();
-  }
-
-  static void writeText(HANDLE port, const std::string& text) {
-    DWORD written = 0;
-    ASSERT_TRUE(WriteFile(port, text.data(), static_cast<DWORD>(text.size()), &written, nullptr));
-    ASSERT_EQ(written, text.size());
-  }
-
-  // Reads the port until `expected` was seen or the wait ran out.
-  static std::string readUntil(HANDLE port, const std::string& expected) {
-    std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
-    while (text.find(expected) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      char buffer[256];
-      DWORD n = 0;
-      if (ReadFile(port, buffer, sizeof buffer, &n, nullptr) && n > 0) text.append(buffer, n);
-      else std::this_thread::sleep_for(20ms);
-    }
-    return text;
-  }
-
-  hdk::testing::TempDevice device_;
-  static hdk::sim::ModemSettings unlockedSim() {
-    hdk::sim::ModemSettings settings;
-    settings.pinEnabled = false;
-    return settings;
-  }
-
-  testing::SimulatedModemLine line_{unlockedSim()};
-  HMODULE library_ = nullptr;
-  AttachLine attach_ = nullptr;
-  HANDLE driver_ = nullptr;
-  std::vector<HANDLE> opened_;
-  std::unique_ptr<hdk::devices::DeviceServer> server_;
-};
 
 TEST_F(ChanmuxDriverTest, StartsEveryPortAndSignalsCompletion) {
   HANDLE complete = CreateEventW(nullptr, TRUE, FALSE, u"hdkMuxDriverInitialisationComplete");
@@ -146,7 +31,7 @@ TEST_F(ChanmuxDriverTest, CommandOnHdx2AndRingOnHdx1ThroughTheMultiplexer) {
   ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
   startMultiplexer(hdx2);
   for (int dlci : {0, 1, 9, 17, 41, 49})
-    EXPECT_TRUE(line_.withModem([dlci](hdk::sim::Modem& modem) { return modem.isOpen(dlci); })) << dlci;
+    EXPECT_TRUE(jacket_->withModem([dlci](hdk::sim::Modem& modem) { return modem.isOpen(dlci); })) << dlci;
 
   writeText(hdx2, "AT\r");
   EXPECT_NE(readUntil(hdx2, "OK\r\n").find("\r\nOK\r\n"), std::string::npos);
@@ -155,7 +40,7 @@ TEST_F(ChanmuxDriverTest, CommandOnHdx2AndRingOnHdx1ThroughTheMultiplexer) {
   writeText(hdx2, "AT+CREG?\r");
   // The call rings once the modem has registered with the network.
   const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
-  while (!line_.withModem([](hdk::sim::Modem& modem) { return modem.incomingCall("+15550177").has_value(); }) &&
+  while (!jacket_->withModem([](hdk::sim::Modem& modem) { return modem.incomingCall("+15550177").has_value(); }) &&
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(50ms);
   EXPECT_NE(readUntil(hdx1, "RING").find("RING"), std::string::npos);
@@ -259,7 +144,7 @@ TEST_F(ChanmuxDriverTest, SecondProcessGetsOkOnHdx2AndRingOnHdx1) {
   };
   EXPECT_EQ(readLine(), "OK");
   const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
-  while (!line_.withModem([](hdk::sim::Modem& modem) { return modem.incomingCall("+15550177").has_value(); }) &&
+  while (!jacket_->withModem([](hdk::sim::Modem& modem) { return modem.incomingCall("+15550177").has_value(); }) &&
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(50ms);
   EXPECT_EQ(readLine(), "RING");

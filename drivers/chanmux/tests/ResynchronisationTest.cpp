@@ -14,7 +14,6 @@ class FakeResyncPort : public ResyncPort {
   bool openParentPort() override { return opens++ >= failedOpens; }
   void raiseDtrAndRts() override {}
   std::optional<uint8_t> crashMarker() override { return marker; }
-  void clearCrashMarker() override { marker = 0; }
   uint8_t modemStatusRegister() override { return msr; }
   void setReadTotalConstant(uint32_t) override {}
   bool cardRemoved() override { return removed; }
@@ -56,10 +55,16 @@ TEST_F(ResynchronisationTest, TheCrashMarkerIsReportedOnceAndDropsTheDialUpCall)
   EXPECT_FALSE(head.deviceRemoved());
   EXPECT_EQ(port.backs, 1);
   EXPECT_EQ(sentSinceStart(), std::vector<std::vector<uint8_t>>{});  // decided without asking the modem
-  // The next resume finds the mark cleared.
+  // The mark stays until the modem is reset; the next resume does not report it again.
   modem.rawAnswers[kFourFlags] = bytes({0xF9, 0xF9, 0xF9, 0xF9});
   run();
   EXPECT_EQ(head.criticalErrors().pending(), 0u);
+  // Once read clear (the modem was reset), a new crash is reported again.
+  port.marker = 0;
+  run();
+  port.marker = 0xAA;
+  run();
+  EXPECT_EQ(head.criticalErrors().query(0), CriticalErrorCode::CrashRestart);
 }
 
 TEST_F(ResynchronisationTest, AModemStillFramingKeepsItsChannelsOnlyAfterAResume) {

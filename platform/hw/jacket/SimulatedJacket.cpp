@@ -4,8 +4,8 @@
 
 namespace hdk::hw {
 
-SimulatedJacket::SimulatedJacket(sim::Clock& clock)
-    : modemClock_(clock), modem_(modemClock_), line_(modem_, clock), uart_(clock) {
+SimulatedJacket::SimulatedJacket(sim::Clock& clock, sim::ModemSettings settings)
+    : modemClock_(clock), modem_(modemClock_, std::move(settings)), line_(modem_, clock), uart_(clock) {
   uart_.connect(&line_);
   socket_->insert(sim::makeJacketCard(uart_, &line_));
 }

@@ -14,7 +14,7 @@ namespace hdk::hw {
 class SimulatedJacket final : public JacketHardware {
  public:
   // The jacket card goes into the slot at once, powered.
-  explicit SimulatedJacket(sim::Clock& clock);
+  explicit SimulatedJacket(sim::Clock& clock, sim::ModemSettings settings = {});
   ~SimulatedJacket() override;
   SimulatedJacket(const SimulatedJacket&) = delete;
   SimulatedJacket& operator=(const SimulatedJacket&) = delete;
@@ -32,6 +32,12 @@ class SimulatedJacket final : public JacketHardware {
   bool interruptWakeup() const;
 
   sim::Modem& modem() { return modem_; }
+  // Runs `action` on the modem under its line's lock, safe while the UART's
+  // threads talk to it.
+  template <typename Action>
+  auto withModem(Action action) {
+    return line_.withModem(action);
+  }
   sim::Uart16550& uart() { return uart_; }
   sim::PcCardSocket& socket() { return *socket_; }
 

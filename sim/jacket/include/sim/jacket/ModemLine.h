@@ -45,6 +45,14 @@ class ModemLine final : public BufferedLinePeer, public CardModem {
   void clearCrashMarker() override;
   void poll();
 
+  // Runs `action` on the modem under the line's lock (a test making the
+  // firmware crash while the UART's threads talk to it, for example).
+  template <typename Action>
+  auto withModem(Action action) {
+    std::lock_guard lock(modemMutex_);
+    return action(modem_);
+  }
+
  private:
   void onControlLines(ControlLines lines) override;
   static ModemInputs inputsOf(const ModemLines& lines);

@@ -1,0 +1,45 @@
+// The parent port as the multiplexer's serial line: one open for reading and
+// writing, which re-synchronisation closes and opens again.
+#pragma once
+
+#include <atomic>
+#include <shared_mutex>
+
+#include "SerialHead.h"
+#include "SerialLine.h"
+
+namespace chanmux {
+
+class ParentPortLine final : public SerialLine {
+ public:
+  // How long a read waits for a first octet, and for the next one once
+  // something arrived: an answer comes in one burst, and a pause this long
+  // ends it (at 115200 baud octets are 87 us apart).
+  static constexpr uint32_t kReadWaitMs = 100;
+  static constexpr uint32_t kReadIntervalMs = 20;
+
+  explicit ParentPortLine(SerialHead& port) : port_(port) {}
+  ~ParentPortLine() override { close(); }
+
+  bool open();
+  void close();
+  bool isOpen() const { return open_ != nullptr; }
+
+  int write(std::span<const uint8_t> octets) override;
+  int read(std::span<uint8_t> octets) override;
+
+  bool control(uint32_t code, const void* in, uint32_t inSize, void* out = nullptr, uint32_t outSize = 0);
+  void setReadTotalConstant(uint32_t ms);
+  SerialHead& port() { return port_; }
+
+ private:
+  SerialHead& port_;
+  std::atomic<SerialOpenHead*> open_{nullptr};
+  // Re-synchronisation closes the open while the multiplexer's threads may be
+  // inside it; they hold this shared, the close exclusively.
+  std::shared_mutex reopenLock_;
+  // Writes are bounded so that a close never waits long for one held by CTS.
+  COMMTIMEOUTS timeouts_{kReadIntervalMs, 0, kReadWaitMs, 10, 100};
+};
+
+}  // namespace chanmux

@@ -1,0 +1,37 @@
+// Chanmux.dll installed on the current temporary handheld and started the
+// way the device manager starts it at boot: the installer's keys, the
+// driver's built-in key, the device manager hosted in this process with the
+// simulated jacket, and the driver activated.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "HostedJacket.h"
+#include "modem/ModemSettings.h"
+#include "win32/types.h"
+
+namespace chanmux::testing {
+
+class ChanmuxHost {
+ public:
+  // `beforeActivation` runs once the keys are in place (a test adds its own).
+  explicit ChanmuxHost(hdk::sim::ModemSettings settings, hdk::sim::Clock* lineClock = nullptr,
+                       const std::function<void()>& beforeActivation = {});
+  ~ChanmuxHost();
+  ChanmuxHost(const ChanmuxHost&) = delete;
+  ChanmuxHost& operator=(const ChanmuxHost&) = delete;
+
+  // Whether the driver was loaded and its ports registered.
+  bool isReady() const { return driver_ != nullptr; }
+  HostedJacket& jacket() { return *jacket_; }
+
+  // A modem without PIN whose network delays keep real-time pace on the slowed line.
+  static hdk::sim::ModemSettings unlockedSim(int slowdown = SlowClock::kSlowdown);
+
+ private:
+  std::unique_ptr<HostedJacket> jacket_;
+  HANDLE driver_ = nullptr;
+};
+
+}  // namespace chanmux::testing

@@ -1,0 +1,224 @@
+// Chanmux.dll through the device manager on the simulated jacket, when the
+// jacket goes away and comes back, when the modem's firmware crashes, and
+// with data on the GPRS channel.
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "ChanmuxDriverFixture.h"
+#include "DialUpRecords.h"
+
+namespace chanmux {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr DWORD kHdxDeviceRemoved = 0x20000001;
+
+// RadioCore's driver thread: the critical-error codes in the order they come.
+class CriticalCodes {
+ public:
+  explicit CriticalCodes(HANDLE port) : port_(port) {
+    thread_ = std::thread([this] {
+      while (!stopping_) {
+        uint32_t code = 0;
+        DWORD returned = 0;
+        if (!DeviceIoControl(port_, IOCTL_COM_CRITICAL_ERROR_QUERY, nullptr, 0, &code, sizeof code, &returned,
+                             nullptr))
+          break;
+        if (code == 0) continue;
+        std::lock_guard lock(mutex_);
+        codes_.push_back(code);
+      }
+    });
+  }
+  ~CriticalCodes() {
+    stopping_ = true;
+    DeviceIoControl(port_, IOCTL_COM_CANCEL_CRITICAL_ERROR_QUERY, nullptr, 0, nullptr, 0, nullptr, nullptr);
+    thread_.join();
+  }
+  // Waits (bounded) until `code` came; the codes so far.
+  std::vector<uint32_t> waitForCode(uint32_t code) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    for (;;) {
+      {
+        std::lock_guard lock(mutex_);
+        if (std::find(codes_.begin(), codes_.end(), code) != codes_.end() ||
+            std::chrono::steady_clock::now() > deadline)
+          return codes_;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+  // Waits (bounded) until `count` codes came.
+  std::vector<uint32_t> waitFor(size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    for (;;) {
+      {
+        std::lock_guard lock(mutex_);
+        if (codes_.size() >= count || std::chrono::steady_clock::now() > deadline) return codes_;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+
+ private:
+  HANDLE port_;
+  std::mutex mutex_;
+  std::vector<uint32_t> codes_;
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+};
+
+TEST_F(ChanmuxDriverTest, ARemovedJacketIsReportedOnceAndItsReturnIsToldToTheWaiters) {
+  HANDLE hdx2 = open(u"HDX2:");
+  HANDLE mpx = open(u"MPX1:");
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  ASSERT_NE(mpx, INVALID_HANDLE_VALUE);
+  startMultiplexer(hdx2);
+  writeText(hdx2, "AT\r");
+  ASSERT_NE(readUntil(hdx2, "OK\r\n").find("OK"), std::string::npos);
+  const DWORD mask = EV_EVENT1;
+  ASSERT_TRUE(control(mpx, IOCTL_SERIAL_SET_WAIT_MASK, &mask, sizeof mask));
+
+  CriticalCodes codes(mpx);
+  auto& socket = jacket_->jacket().socket();
+  auto card = socket.card();
+  socket.remove();
+  EXPECT_EQ(codes.waitFor(1), std::vector<uint32_t>{11});  // DeviceRemoved
+  char buffer[16];
+  DWORD n = 99;
+  SetLastError(0);
+  ReadFile(hdx2, buffer, sizeof buffer, &n, nullptr);
+  EXPECT_EQ(n, 0u);
+  EXPECT_EQ(GetLastError(), kHdxDeviceRemoved);
+
+  // The modem kept framing on its own supply: re-synchronisation finds it so
+  // and tells the waiters the device is back, with no further code; after a
+  // re-insertion (not a resume) RadioCore opens the channels again.
+  DWORD events = 0;
+  std::thread waiter([&] { control(mpx, IOCTL_SERIAL_WAIT_ON_MASK, nullptr, 0, &events, sizeof events); });
+  socket.insert(card);
+  waiter.join();
+  EXPECT_EQ(events, static_cast<DWORD>(EV_EVENT1));
+  ASSERT_TRUE(control(hdx2, IOCTL_MPX_ENABLE)) << GetLastError();
+  writeText(hdx2, "AT\r");
+  EXPECT_NE(readUntil(hdx2, "OK\r\n").find("OK"), std::string::npos);
+  EXPECT_EQ(codes.waitFor(1), std::vector<uint32_t>{11});
+}
+
+TEST_F(ChanmuxDriverTest, AFirmwareCrashInACommandIsReportedAndTheChannelsOpenAgain) {
+  HANDLE hdx2 = open(u"HDX2:");
+  HANDLE mpx = open(u"MPX1:");
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  startMultiplexer(hdx2);
+  CriticalCodes codes(mpx);
+  writeText(hdx2, "AT+CGMI\r");
+  jacket_->withModem([](hdk::sim::Modem& modem) { modem.crash(); });
+  EXPECT_EQ(codes.waitFor(1), std::vector<uint32_t>{6});  // CrashRestart
+  // RadioCore opens the channels again; the restarted modem is framing already.
+  ASSERT_TRUE(control(hdx2, IOCTL_MPX_ENABLE)) << GetLastError();
+  writeText(hdx2, "AT\r");
+  EXPECT_NE(readUntil(hdx2, "OK\r\n").find("OK"), std::string::npos);
+}
+
+TEST_F(ChanmuxDriverTest, AResumeWithARingWakeBringsTheRingToHdx1) {
+  HANDLE hdx1 = open(u"HDX1:");
+  HANDLE hdx2 = open(u"HDX2:");
+  ASSERT_NE(hdx1, INVALID_HANDLE_VALUE);
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  startMultiplexer(hdx2);
+  const DWORD mask = EV_EVENT2;
+  ASSERT_TRUE(control(hdx1, IOCTL_SERIAL_SET_WAIT_MASK, &mask, sizeof mask));
+
+  auto& manager = hdk::devices::DeviceManager::host();
+  auto& socket = jacket_->jacket().socket();
+  manager.suspend();
+  DWORD events = 0;
+  EXPECT_TRUE(control(hdx1, IOCTL_SERIAL_WAIT_ON_MASK, nullptr, 0, &events, sizeof events));
+  EXPECT_EQ(events, static_cast<DWORD>(EV_EVENT2));  // the suspend, told to RadioCore's unsolicited port
+  socket.suspend();
+  ASSERT_TRUE(jacket_->withModem([](hdk::sim::Modem& modem) { return modem.ringWake("+15550177").has_value(); }));
+  socket.resume();
+  manager.resume(hdk::devices::WakeReason::Ring);
+  // The modem kept its channels through the suspend: the ring it woke the
+  // handheld with arrives on HDX1: without the channels being opened again.
+  EXPECT_NE(readUntil(hdx1, "RING").find("RING"), std::string::npos);
+  writeText(hdx2, "AT\r");
+  EXPECT_NE(readUntil(hdx2, "OK\r\n").find("OK"), std::string::npos);
+}
+
+class ChanmuxDataTest : public ChanmuxDriverTest {
+ protected:
+  // The dial-up port through the gate, in a GPRS session on the entry's context.
+  HANDLE dialGprs(HANDLE hdx2) {
+    const auto record = testing::prvRecord(1, u"Provider");
+    HANDLE prv = CreateFileW(u"\\Windows\\prv.dat", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(prv, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
+    CloseHandle(prv);
+    testing::setDeviceConfig(u"Provider", testing::devCfg(1, u"apn.provider.example"));
+    HANDLE gate = CreateEventW(nullptr, FALSE, FALSE, u"EV_COM_PORT_OPEN");
+    HANDLE success = CreateEventW(nullptr, FALSE, FALSE, u"EV_AUTH_SUCCESS");
+    std::thread monitor([&] {
+      if (WaitForSingleObject(gate, 30000) == WAIT_OBJECT_0) SetEvent(success);
+    });
+    startMultiplexer(hdx2);
+    HANDLE com = open(u"COM5:");
+    monitor.join();
+    CloseHandle(gate);
+    CloseHandle(success);
+    if (com == INVALID_HANDLE_VALUE) return com;
+    writeText(com, "ATDGPRS1\r");
+    EXPECT_NE(readUntil(com, "CONNECT").find("CONNECT"), std::string::npos);
+    return com;
+  }
+
+  std::vector<uint32_t> dataCounts(HANDLE port) {
+    std::vector<uint32_t> counts(4);
+    EXPECT_TRUE(control(port, IOCTL_COM_GET_DATA_COUNTS, nullptr, 0, counts.data(), 16));
+    return counts;
+  }
+};
+
+TEST_F(ChanmuxDataTest, DataEchoesThroughTheGprsChannelAndIsCounted) {
+  HANDLE hdx2 = open(u"HDX2:");
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  HANDLE com = dialGprs(hdx2);
+  ASSERT_NE(com, INVALID_HANDLE_VALUE);
+  const auto before = dataCounts(com);
+  std::string payload;
+  for (int i = 0; i < 60; ++i) payload += std::to_string(1000 + i) + ",";  // no piece of it repeats
+  writeText(com, payload);
+  const std::string echoed = readUntil(com, payload.substr(payload.size() - 10));
+  EXPECT_NE(echoed.find(payload), std::string::npos);
+  const auto after = dataCounts(com);
+  // GSM sent, GSM received, GPRS sent, GPRS received.
+  EXPECT_EQ(after[2] - before[2], payload.size());
+  EXPECT_GE(after[3] - before[3], payload.size());
+  EXPECT_EQ(after[0], before[0]);
+}
+
+TEST_F(ChanmuxDataTest, AFirmwareCrashInADataSessionDropsItAndPutsThePortBackOnItsAtChannel) {
+  HANDLE hdx2 = open(u"HDX2:");
+  HANDLE mpx = open(u"MPX1:");
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  HANDLE com = dialGprs(hdx2);
+  ASSERT_NE(com, INVALID_HANDLE_VALUE);
+  const DWORD mask = EV_RLSD;
+  ASSERT_TRUE(control(com, IOCTL_SERIAL_SET_WAIT_MASK, &mask, sizeof mask));
+  CriticalCodes codes(mpx);
+  jacket_->withModem([](hdk::sim::Modem& modem) { modem.crash(); });
+  DWORD events = 0;
+  EXPECT_TRUE(control(com, IOCTL_SERIAL_WAIT_ON_MASK, nullptr, 0, &events, sizeof events));
+  EXPECT_EQ(events, static_cast<DWORD>(EV_RLSD));
+  const auto seen = codes.waitForCode(6);  // CrashRestart, after GprsStart
+  EXPECT_NE(std::find(seen.begin(), seen.end(), 6u), seen.end());
+  ASSERT_TRUE(control(hdx2, IOCTL_MPX_ENABLE)) << GetLastError();
+  writeText(com, "AT\r");
+  EXPECT_NE(readUntil(com, "OK\r\n").find("OK"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace chanmux
