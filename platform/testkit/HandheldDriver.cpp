@@ -7,9 +7,20 @@
 #include "hdk/HandheldScreen.h"
 #include "hdk/Input.h"
 #include "hdk/Keyboard.h"
+#include "win32/dialogs.h"
 
 namespace hdk::testing {
 namespace {
+
+// The dialog a message is for, as a program's loop with a modeless dialog
+// passes it to IsDialogMessageW; null when it is for no dialog.
+HWND dialogFor(HWND window) {
+  HWND top = window;
+  while (top && (GetWindowLongW(top, GWL_STYLE) & WS_CHILD)) top = GetParent(top);
+  WCHAR name[16];
+  if (!top || !GetClassNameW(top, name, 16)) return nullptr;
+  return std::u16string_view(name) == u"Dialog" ? top : nullptr;
+}
 
 // Feeds one event and lets this thread's windows handle it.
 bool fed(bool accepted) {
@@ -28,8 +39,11 @@ int HandheldDriver::pump(int limit) {
       PostQuitMessage(static_cast<int>(message.wParam));
       break;
     }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+    HWND dialog = dialogFor(message.hwnd);
+    if (!dialog || !IsDialogMessageW(dialog, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
     ++handled;
   }
   return handled;
