@@ -7,9 +7,24 @@
 #include "hdk/HandheldScreen.h"
 #include "hdk/Input.h"
 #include "hdk/Keyboard.h"
+#include "win32/dialogs.h"
+#include "win32/errors.h"
 
 namespace hdk::testing {
 namespace {
+
+// The dialog a message is for, as a program's loop with a modeless dialog
+// passes it to IsDialogMessageW; null when it is for no dialog.
+HWND dialogFor(HWND window) {
+  if (!window) return nullptr;
+  DWORD lastError = GetLastError();  // the test may still look at it
+  HWND top = window;
+  while (top && (GetWindowLongW(top, GWL_STYLE) & WS_CHILD)) top = GetParent(top);
+  WCHAR name[16] = {};
+  bool isDialog = top && GetClassNameW(top, name, 16) && std::u16string_view(name) == u"Dialog";
+  SetLastError(lastError);
+  return isDialog ? top : nullptr;
+}
 
 // Feeds one event and lets this thread's windows handle it.
 bool fed(bool accepted) {
@@ -28,8 +43,11 @@ int HandheldDriver::pump(int limit) {
       PostQuitMessage(static_cast<int>(message.wParam));
       break;
     }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+    HWND dialog = dialogFor(message.hwnd);
+    if (!dialog || !IsDialogMessageW(dialog, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
     ++handled;
   }
   return handled;

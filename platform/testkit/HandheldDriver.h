@@ -15,8 +15,9 @@ namespace hdk::testing {
 
 class HandheldDriver {
  public:
-  // Handles the calling thread's messages (translating keys, as a program's
-  // message loop does) until none is waiting; gives how many were handled.
+  // Handles the calling thread's messages (translating keys and passing a
+  // dialog's messages through IsDialogMessageW, as a program's message loop
+  // does) until none is waiting; gives how many were handled.
   // Stops after `limit`, so a window that keeps posting cannot hang a test.
   static int pump(int limit = 10000);
 

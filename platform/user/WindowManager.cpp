@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "SharedWindows.h"
+#include "controls/Control.h"
 #include "hdk/Text.h"
 #include "win32/errors.h"
 
@@ -38,6 +39,9 @@ ATOM WindowManager::registerClass(const WNDCLASSW& info) {
 }
 
 std::shared_ptr<WindowClass> WindowManager::findClass(LPCWSTR name) {
+  // The standard controls are there in every process, as the system's own.
+  static std::once_flag standardControls;
+  std::call_once(standardControls, controls::registerControlClasses);
   std::lock_guard lock(mutex_);
   if (IS_INTRESOURCE(name)) {
     auto atom = static_cast<ATOM>(reinterpret_cast<uintptr_t>(name));

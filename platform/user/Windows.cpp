@@ -171,6 +171,23 @@ HWND GetParent(HWND handle) {
   return window->parent ? window->parent : window->owner;
 }
 
+int GetClassNameW(HWND handle, LPWSTR name, int size) {
+  auto window = localWindow(handle);
+  if (!window || !name || size <= 0) return 0;
+  size_t copied = std::min(window->windowClass->name.size(), static_cast<size_t>(size) - 1);
+  std::copy_n(window->windowClass->name.begin(), copied, name);
+  name[copied] = 0;
+  return static_cast<int>(copied);
+}
+
+BOOL IsChild(HWND parent, HWND handle) {
+  auto& manager = WindowManager::instance();
+  for (HWND up = manager.parentOf(handle); up; up = manager.parentOf(up)) {
+    if (up == parent) return TRUE;
+  }
+  return FALSE;
+}
+
 DWORD GetWindowThreadProcessId(HWND handle, LPDWORD processId) {
   if (auto window = WindowManager::instance().find(handle)) {
     if (processId) *processId = static_cast<DWORD>(::getpid());

@@ -3,7 +3,9 @@
 #include <cctype>
 #include <set>
 
+#include "StyleNames.h"
 #include "hdk/Text.h"
+#include "win32/dialogs.h"
 
 namespace hdk::rescomp {
 namespace {
@@ -143,8 +145,31 @@ class Lexer {
 
 const std::set<std::string> kMemoryOptions = {"DISCARDABLE", "MOVEABLE", "FIXED", "PURE", "IMPURE", "PRELOAD",
                                               "LOADONCALL"};
-const std::set<std::string> kTemplatesNotYetRead = {"DIALOG", "DIALOGEX", "MENU", "MENUEX", "ACCELERATORS",
-                                                    "VERSIONINFO", "ICON", "CURSOR"};
+const std::set<std::string> kTemplatesNotYetRead = {"MENU", "MENUEX", "ACCELERATORS", "VERSIONINFO", "ICON",
+                                                    "CURSOR"};
+
+// The short control statements: their class and the style they start from.
+struct ControlKind {
+  const char* keyword;
+  const char16_t* className;
+  uint32_t style;
+  bool hasText;
+};
+constexpr ControlKind kControlKinds[] = {
+    {"LTEXT", u"Static", SS_LEFT | WS_GROUP, true},
+    {"RTEXT", u"Static", SS_RIGHT | WS_GROUP, true},
+    {"CTEXT", u"Static", SS_CENTER | WS_GROUP, true},
+    {"PUSHBUTTON", u"Button", BS_PUSHBUTTON | WS_TABSTOP, true},
+    {"DEFPUSHBUTTON", u"Button", BS_DEFPUSHBUTTON | WS_TABSTOP, true},
+    {"CHECKBOX", u"Button", BS_CHECKBOX | WS_TABSTOP, true},
+    {"AUTOCHECKBOX", u"Button", BS_AUTOCHECKBOX | WS_TABSTOP, true},
+    {"RADIOBUTTON", u"Button", BS_RADIOBUTTON, true},
+    {"AUTORADIOBUTTON", u"Button", BS_AUTORADIOBUTTON, true},
+    {"GROUPBOX", u"Button", BS_GROUPBOX, true},
+    {"EDITTEXT", u"Edit", ES_LEFT | WS_BORDER | WS_TABSTOP, false},
+    {"LISTBOX", u"ListBox", LBS_NOTIFY | WS_BORDER, false},
+    {"COMBOBOX", u"ComboBox", CBS_SIMPLE | WS_TABSTOP, false},
+};
 
 class Parser {
  public:
@@ -152,18 +177,21 @@ class Parser {
 
   ScriptContents run() {
     while (true) {
-      if (lexer_.atDirective()) {
+      if (!peeked_ && lexer_.atDirective()) {
         directive(lexer_.takeLine(), lexer_.line(), 0);
         continue;
       }
-      Token token = lexer_.next();
+      Token token = take();
       if (token.kind == Token::End) return std::move(contents_);
       if (token.kind == Token::Word && token.text == "STRINGTABLE") {
         stringTable();
+      } else if (Token kind = peekAfterName(); kind.kind == Token::Word &&
+                                               (kind.text == "DIALOG" || kind.text == "DIALOGEX")) {
+        dialog(token);
       } else if (token.kind == Token::Word && token.text == "LANGUAGE") {
-        lexer_.next();
+        take();
         expectPunct(",");
-        lexer_.next();
+        take();
       } else {
         fileResource(token);
       }
@@ -178,7 +206,14 @@ class Parser {
     if (keyword.text == "define") {
       Token name = words.next();
       Token value = words.next();
-      if (name.kind == Token::Word && value.kind == Token::Number) defines_[name.text] = value.number;
+      while (value.kind == Token::Punct && value.text == "(") value = words.next();
+      bool negative = value.kind == Token::Punct && value.text == "-";
+      if (negative) value = words.next();
+      if (name.kind == Token::Word && value.kind == Token::Number) {
+        // -1 is the id of controls nobody looks up (IDC_STATIC).
+        if (!negative) defines_[name.text] = value.number;
+        else if (value.number == 1) defines_[name.text] = 0xFFFF;
+      }
     } else if (keyword.text == "include") {
       Token file = words.next();
       if (file.kind != Token::Text) throw ScriptError(lineNumber, "#include needs a quoted file name");
@@ -202,7 +237,7 @@ class Parser {
   }
 
   void expectPunct(const char* what) {
-    Token token = lexer_.next();
+    Token token = take();
     if (token.kind != Token::Punct || token.text != what) {
       throw ScriptError(token.line, std::string("expected ") + what);
     }
@@ -221,17 +256,17 @@ class Parser {
   }
 
   void stringTable() {
-    Token token = lexer_.next();
-    while (token.kind == Token::Word && kMemoryOptions.count(token.text)) token = lexer_.next();
+    Token token = take();
+    while (token.kind == Token::Word && kMemoryOptions.count(token.text)) token = take();
     if (!isBegin(token)) throw ScriptError(token.line, "expected BEGIN after STRINGTABLE");
     while (true) {
-      token = lexer_.next();
+      token = take();
       if (isEnd(token)) return;
       if (token.kind == Token::End) throw ScriptError(token.line, "STRINGTABLE without END");
       uint32_t id = numberOf(token);
       if (id > 0xFFFF) throw ScriptError(token.line, "string id above 65535");
-      Token text = lexer_.next();
-      if (text.kind == Token::Punct && text.text == ",") text = lexer_.next();
+      Token text = take();
+      if (text.kind == Token::Punct && text.text == ",") text = take();
       if (text.kind != Token::Text) throw ScriptError(text.line, "expected the text of string " + std::to_string(id));
       if (!contents_.strings.emplace(id, hdk::fromUtf8(text.text)).second) {
         throw ScriptError(token.line, "string " + std::to_string(id) + " given twice");
@@ -255,7 +290,7 @@ class Parser {
     FileResource resource;
     resource.line = nameToken.line;
     resource.name = keyOf(nameToken, "resource id");
-    Token typeToken = lexer_.next();
+    Token typeToken = take();
     if (typeToken.kind == Token::Word && kTemplatesNotYetRead.count(typeToken.text)) {
       throw ScriptError(typeToken.line, typeToken.text + " resources are not supported yet");
     }
@@ -266,8 +301,8 @@ class Parser {
     } else {
       resource.type = keyOf(typeToken, "resource type");
     }
-    Token file = lexer_.next();
-    while (file.kind == Token::Word && kMemoryOptions.count(file.text)) file = lexer_.next();
+    Token file = take();
+    while (file.kind == Token::Word && kMemoryOptions.count(file.text)) file = take();
     if (file.kind != Token::Text) throw ScriptError(file.line, "expected a quoted file name");
     resource.file = file.text;
     for (const auto& other : contents_.files) {
@@ -278,9 +313,187 @@ class Parser {
     contents_.files.push_back(std::move(resource));
   }
 
+  // One token of look-ahead for the dialog statements, whose arguments end
+  // where no comma follows.
+  Token take() {
+    if (peeked_) {
+      Token t = std::move(*peeked_);
+      peeked_.reset();
+      return t;
+    }
+    return lexer_.next();
+  }
+  const Token& peek() {
+    if (!peeked_) peeked_ = lexer_.next();
+    return *peeked_;
+  }
+  bool takeComma() {
+    if (peek().kind == Token::Punct && peek().text == ",") {
+      take();
+      return true;
+    }
+    return false;
+  }
+  // The token after a resource's name, left for the statement to take.
+  Token peekAfterName() { return peek(); }
+
+  int16_t coordinate(const Token& token) {
+    bool negative = token.kind == Token::Punct && token.text == "-";
+    Token value = negative ? take() : token;
+    uint32_t n = numberOf(value);
+    if (n > 0x7FFF) throw ScriptError(value.line, "dialog unit out of range");
+    return static_cast<int16_t>(negative ? -static_cast<int32_t>(n) : static_cast<int32_t>(n));
+  }
+  int16_t commaCoordinate() {
+    expectComma();
+    return coordinate(take());
+  }
+  void expectComma() {
+    Token t = take();
+    if (t.kind != Token::Punct || t.text != ",") throw ScriptError(t.line, "expected ,");
+  }
+
+  // style-expression: ["NOT"] term { "|" ["NOT"] term }, applied to `base`.
+  uint32_t styleExpression(uint32_t base) {
+    uint32_t style = base;
+    while (true) {
+      Token t = take();
+      bool negate = t.kind == Token::Word && t.text == "NOT";
+      if (negate) t = take();
+      uint32_t value = 0;
+      if (t.kind == Token::Word) {
+        if (auto named = styleNamed(t.text)) {
+          value = *named;
+        } else {
+          value = numberOf(t);
+        }
+      } else {
+        value = numberOf(t);
+      }
+      style = negate ? (style & ~value) : (style | value);
+      if (!(peek().kind == Token::Punct && peek().text == "|")) return style;
+      take();
+    }
+  }
+
+  std::u16string textArgument() {
+    Token t = take();
+    if (t.kind != Token::Text) throw ScriptError(t.line, "expected a quoted text");
+    return hdk::fromUtf8(t.text);
+  }
+
+  uint16_t controlId() {
+    Token t = take();
+    bool negative = t.kind == Token::Punct && t.text == "-";
+    if (negative) t = take();
+    uint32_t n = numberOf(t);
+    if (negative && n == 1) return 0xFFFF;  // IDC_STATIC
+    if (negative || n > 0xFFFF) throw ScriptError(t.line, "control id out of range");
+    return static_cast<uint16_t>(n);
+  }
+
+  void box(DialogItemTemplate& item) {
+    item.x = commaCoordinate();
+    item.y = commaCoordinate();
+    item.width = commaCoordinate();
+    item.height = commaCoordinate();
+  }
+
+  DialogItemTemplate control(const Token& keyword) {
+    DialogItemTemplate item;
+    constexpr uint32_t kChild = WS_CHILD | WS_VISIBLE;
+    if (keyword.text == "CONTROL") {
+      item.text = textArgument();
+      expectComma();
+      item.id = controlId();
+      expectComma();
+      Token cls = take();
+      if (cls.kind != Token::Text && cls.kind != Token::Word) throw ScriptError(cls.line, "expected a control class");
+      item.className = hdk::fromUtf8(cls.text);
+      expectComma();
+      item.style = styleExpression(kChild);
+      box(item);
+      if (takeComma()) item.exStyle = styleExpression(0);
+      return item;
+    }
+    for (const ControlKind& kind : kControlKinds) {
+      if (keyword.text != kind.keyword) continue;
+      item.className = kind.className;
+      if (kind.hasText) {
+        item.text = textArgument();
+        expectComma();
+      }
+      item.id = controlId();
+      box(item);
+      item.style = kChild | kind.style;
+      if (takeComma()) item.style = styleExpression(item.style);
+      if (takeComma()) item.exStyle = styleExpression(0);
+      return item;
+    }
+    throw ScriptError(keyword.line, "unknown dialog control " + keyword.text);
+  }
+
+  void dialog(const Token& nameToken) {
+    DialogResource resource;
+    resource.line = nameToken.line;
+    resource.name = keyOf(nameToken, "dialog id");
+    bool extended = take().text == "DIALOGEX";
+    Token t = take();
+    while (t.kind == Token::Word && kMemoryOptions.count(t.text)) t = take();
+    DialogTemplate& d = resource.dialog;
+    d.style = WS_POPUP | WS_BORDER | WS_SYSMENU;
+    d.x = coordinate(t);
+    d.y = commaCoordinate();
+    d.width = commaCoordinate();
+    d.height = commaCoordinate();
+    if (extended && takeComma()) numberOf(take());  // help id
+    while (true) {
+      Token option = take();
+      if (isBegin(option)) break;
+      if (option.kind != Token::Word) throw ScriptError(option.line, "expected BEGIN in the dialog");
+      if (option.text == "STYLE") {
+        d.style = styleExpression(0);
+      } else if (option.text == "EXSTYLE") {
+        d.exStyle = styleExpression(0);
+      } else if (option.text == "CAPTION") {
+        d.caption = textArgument();
+      } else if (option.text == "FONT") {
+        uint32_t size = numberOf(take());
+        if (size == 0 || size > 0xFF) throw ScriptError(option.line, "font size out of range");
+        d.pointSize = static_cast<uint16_t>(size);
+        expectComma();
+        d.fontFace = textArgument();
+        while (takeComma()) take();  // weight, italic, character set
+        d.style |= DS_SETFONT;
+      } else if (option.text == "LANGUAGE") {
+        take();
+        expectComma();
+        take();
+      } else {
+        throw ScriptError(option.line, "unknown dialog option " + option.text);
+      }
+    }
+    while (true) {
+      Token keyword = take();
+      if (isEnd(keyword)) break;
+      if (keyword.kind == Token::End) throw ScriptError(keyword.line, "dialog without END");
+      if (keyword.kind != Token::Word) throw ScriptError(keyword.line, "expected a dialog control");
+      if (d.items.size() >= 0xFFFF) throw ScriptError(keyword.line, "too many controls");
+      d.items.push_back(control(keyword));
+    }
+    for (const auto& other : contents_.dialogs) {
+      if (other.name == resource.name) throw ScriptError(resource.line, "dialog given twice");
+    }
+    contents_.dialogs.push_back(std::move(resource));
+  }
+
+  std::optional<Token> peeked_;
   Lexer lexer_;
   const IncludeReader& readInclude_;
-  std::map<std::string, uint32_t> defines_;
+  // The dialog answers every script may name without a header.
+  std::map<std::string, uint32_t> defines_ = {{"IDOK", IDOK},   {"IDCANCEL", IDCANCEL}, {"IDABORT", IDABORT},
+                                              {"IDRETRY", IDRETRY}, {"IDIGNORE", IDIGNORE}, {"IDYES", IDYES},
+                                              {"IDNO", IDNO}};
   ScriptContents contents_;
 };
 

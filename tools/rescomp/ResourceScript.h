@@ -15,8 +15,21 @@
 //
 // Ids are numbers, #defined names, or (for resources, not strings) texts that
 // become named resources. Memory options (DISCARDABLE, PRELOAD ...) and
-// LANGUAGE lines are accepted and ignored. Dialog and menu templates are not
-// read yet and are refused with a message.
+// LANGUAGE lines are accepted and ignored. Dialogs:
+//
+//   IDD_NAME DIALOG 0, 0, 120, 80
+//   STYLE WS_POPUP | WS_VISIBLE
+//   CAPTION "Name"
+//   FONT 8, "Tahoma"
+//   BEGIN
+//     LTEXT        "Name:", IDC_STATIC, 4, 4, 40, 10
+//     EDITTEXT     IDC_NAME, 4, 16, 112, 12, ES_AUTOHSCROLL
+//     CONTROL      "Ring", IDC_RING, "Button", BS_AUTOCHECKBOX | WS_TABSTOP, 4, 32, 60, 10
+//     DEFPUSHBUTTON "OK", IDOK, 4, 60, 50, 14
+//   END
+//
+// (DIALOGEX too); a control's style adds to its kind's own, NOT takes a
+// style away. Menus are not read yet and are refused with a message.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +40,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hdk/DialogTemplate.h"
 #include "hdk/ResourceBundle.h"
 
 namespace hdk::rescomp {
@@ -38,9 +52,16 @@ struct FileResource {
   int line = 0;
 };
 
+struct DialogResource {
+  ResourceKey name;
+  DialogTemplate dialog;
+  int line = 0;
+};
+
 struct ScriptContents {
   std::map<uint32_t, std::u16string> strings;
   std::vector<FileResource> files;
+  std::vector<DialogResource> dialogs;
   std::vector<std::string> includes;  // every file read for #include
 };
 

@@ -115,6 +115,10 @@ int main(int argc, char** argv) {
     }
     writer.add(resource.type, resource.name, std::vector<uint8_t>(data->begin(), data->end()));
   }
+  for (const auto& dialog : contents->dialogs) {
+    writer.add(hdk::ResourceKey::fromNumber(hdk::kResourceTypeDialog), dialog.name,
+               hdk::encodeDialogTemplate(dialog.dialog));
+  }
   auto bundle = writer.build();
   bool written = writeFile(output, std::string(bundle.begin(), bundle.end()));
   if (written && !embed.empty()) written = writeFile(embed, embedSource(bundle));

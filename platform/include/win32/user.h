@@ -158,6 +158,10 @@ inline HWND CreateWindowW(LPCWSTR className, LPCWSTR windowName, DWORD style, in
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 HWND GetParent(HWND window);
+// The window's class name as registered; the characters copied.
+int GetClassNameW(HWND window, LPWSTR name, int size);
+// Whether `window` is a child (or deeper) of `parent`.
+BOOL IsChild(HWND parent, HWND window);
 DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId);
 
 // 32-bit fields and the window's extra bytes; the pointer-wide forms carry the

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "win32/dialogs.h"
+
 namespace {
 
 using hdk::ResourceKey;
@@ -52,6 +56,50 @@ LANGUAGE 9, 1
   EXPECT_EQ(contents->files[3].line, 15);
 }
 
+TEST(ResourceScript, ReadsDialogsWithTheirControlsStylesAndFont) {
+  const char* script = R"(#define IDD_NAME 200
+#define IDC_STATIC (-1)
+#define IDC_NAME 1001
+#define IDC_RING 1002
+#define IDC_LIST 1003
+IDD_NAME DIALOGEX DISCARDABLE 2, 3, 120, 80, 0
+STYLE WS_POPUP | WS_VISIBLE | DS_CENTER
+EXSTYLE 0x80000000
+CAPTION "Name"
+FONT 8, "Tahoma", 0, 0, 1
+BEGIN
+  LTEXT         "Name:", IDC_STATIC, 4, 4, 40, 10
+  EDITTEXT      IDC_NAME, 4, 16, 112, 12, ES_AUTOHSCROLL | NOT WS_BORDER, WS_EX_CLIENTEDGE
+  CONTROL       "Ring", IDC_RING, "Button", BS_AUTOCHECKBOX | WS_TABSTOP, 4, 32, 60, 10
+  LISTBOX       IDC_LIST, 4, 44, 60, -2
+  DEFPUSHBUTTON "OK", IDOK, 4, 60, 50, 14
+END
+)";
+  std::string error;
+  auto contents = parseResourceScript(script, noIncludes, &error);
+  ASSERT_TRUE(contents) << error;
+  ASSERT_EQ(contents->dialogs.size(), 1u);
+  EXPECT_EQ(contents->dialogs[0].name, ResourceKey::fromNumber(200));
+  const hdk::DialogTemplate& d = contents->dialogs[0].dialog;
+  EXPECT_EQ(d.style, WS_POPUP | WS_VISIBLE | DS_CENTER | DS_SETFONT);
+  EXPECT_EQ(d.exStyle, 0x80000000u);
+  EXPECT_EQ((std::array<int, 4>{d.x, d.y, d.width, d.height}), (std::array<int, 4>{2, 3, 120, 80}));
+  EXPECT_EQ(d.caption, u"Name");
+  EXPECT_EQ(d.fontFace, u"Tahoma");
+  EXPECT_EQ(d.pointSize, 8);
+
+  const uint32_t child = WS_CHILD | WS_VISIBLE;
+  const hdk::DialogItemTemplate expected[] = {
+      {child | SS_LEFT | WS_GROUP, 0, 4, 4, 40, 10, 0xFFFF, u"Static", u"Name:"},
+      {child | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 4, 16, 112, 12, 1001, u"Edit", u""},
+      {child | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 4, 32, 60, 10, 1002, u"Button", u"Ring"},
+      {child | LBS_NOTIFY | WS_BORDER, 0, 4, 44, 60, -2, 1003, u"ListBox", u""},
+      {child | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 4, 60, 50, 14, IDOK, u"Button", u"OK"},
+  };
+  ASSERT_EQ(d.items.size(), std::size(expected));
+  for (size_t i = 0; i < d.items.size(); ++i) EXPECT_EQ(d.items[i], expected[i]) << "control " << i;
+}
+
 TEST(ResourceScript, ReportsMistakesWithTheirLine) {
   struct Case {
     const char* script;
@@ -64,7 +112,13 @@ TEST(ResourceScript, ReportsMistakesWithTheirLine) {
       {"STRINGTABLE\nBEGIN\n  70000 \"a\"\nEND", "line 3: string id above 65535"},
       {"STRINGTABLE\nBEGIN\n  1 \"a\"\n  1 \"b\"\nEND", "line 4: string 1 given twice"},
       {"STRINGTABLE\nBEGIN\n  1 \"\\q\"\nEND", "line 3: unknown escape \\q"},
-      {"\n\n1 DIALOG \"x\"", "line 3: DIALOG resources are not supported yet"},
+      {"\n\n1 MENU \"x\"", "line 3: MENU resources are not supported yet"},
+      {"1 DIALOG 0, 0, 10\nBEGIN\nEND", "line 2: expected ,"},
+      {"1 DIALOG 0, 0, 10, 10\nSTYLE WS_BOGUS\nBEGIN\nEND", "line 2: unknown id WS_BOGUS"},
+      {"1 DIALOG 0, 0, 10, 10\nBEGIN\n  SLIDER 3, 0, 0, 1, 1\nEND", "line 3: unknown dialog control SLIDER"},
+      {"1 DIALOG 0, 0, 10, 10\nBEGIN\n  LTEXT \"a\", 1, 0, 0, 1, 1\n", "dialog without END"},
+      {"1 DIALOG 0, 0, 40000, 10\nBEGIN\nEND", "line 1: dialog unit out of range"},
+      {"1 DIALOG 0,0,1,1\nBEGIN\nEND\n1 DIALOG 0,0,1,1\nBEGIN\nEND", "line 4: dialog given twice"},
       {"1 PNG logo.png", "line 1: expected a quoted file name"},
       {"1 PNG \"a\"\n1 png \"b\"", "line 2: resource given twice"},
       {"#include \"missing.h\"", "line 1: cannot read missing.h"},

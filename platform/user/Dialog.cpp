@@ -1,0 +1,282 @@
+// Dialogs from templates: CreateDialogParamW, DialogBoxParamW and its modal
+// loop, EndDialog, DefDlgProcW and the dialog units.
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "Dialogs.h"
+#include "WindowManager.h"
+#include "hdk/DialogTemplate.h"
+#include "win32/errors.h"
+
+namespace hdk::user {
+namespace {
+
+std::mutex gDialogsMutex;
+std::map<HWND, std::shared_ptr<DialogState>> gDialogs;
+
+constexpr const char16_t* kDialogClass = u"Dialog";
+
+LRESULT dialogWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefDlgProcW(window, message, wParam, lParam);
+}
+
+void registerDialogClass() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    WNDCLASSW dialogClass{};
+    dialogClass.lpfnWndProc = dialogWindowProcedure;
+    dialogClass.hbrBackground = GetSysColorBrush(COLOR_STATIC);
+    dialogClass.lpszClassName = kDialogClass;
+    RegisterClassW(&dialogClass);
+  });
+}
+
+std::optional<DialogTemplate> loadTemplate(HINSTANCE instance, LPCWSTR name) {
+  HRSRC found = FindResourceW(instance, name, RT_DIALOG);
+  if (!found) return std::nullopt;
+  const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(instance, found)));
+  auto dialog = decodeDialogTemplate(std::span(bytes, SizeofResource(instance, found)));
+  if (!dialog) SetLastError(ERROR_INVALID_DATA);
+  return dialog;
+}
+
+// The dialog font: the template's face at its point size on the handheld's
+// 96 dots per inch, else the system font.
+HFONT fontFor(const DialogTemplate& dialog, bool& owned) {
+  owned = false;
+  if (!(dialog.style & DS_SETFONT) || dialog.pointSize == 0) return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+  LOGFONTW lf{};
+  lf.lfHeight = -((dialog.pointSize * 96 + 36) / 72);
+  lf.lfWeight = FW_NORMAL;
+  size_t length = std::min<size_t>(dialog.fontFace.size(), LF_FACESIZE - 1);
+  std::copy_n(dialog.fontFace.begin(), length, lf.lfFaceName);
+  HFONT font = CreateFontIndirectW(&lf);
+  if (!font) return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+  owned = true;
+  return font;
+}
+
+// Average width of the Latin letters (rounded) and the font's height.
+void measureBaseUnits(HFONT font, DialogState& state) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  static constexpr char16_t kLetters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  SIZE extent{};
+  TEXTMETRICW metrics{};
+  if (GetTextExtentPoint32W(dc, kLetters, 52, &extent) && GetTextMetricsW(dc, &metrics)) {
+    state.baseX = std::max<int>(1, (extent.cx / 26 + 1) / 2);
+    state.baseY = std::max<int>(1, metrics.tmHeight);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+}
+
+RECT toPixels(const DialogState& state, int x, int y, int width, int height) {
+  RECT r{x, y, x + width, y + height};
+  r.left = r.left * state.baseX / 4;
+  r.right = r.right * state.baseX / 4;
+  r.top = r.top * state.baseY / 8;
+  r.bottom = r.bottom * state.baseY / 8;
+  return r;
+}
+
+void forget(HWND dialog) {
+  std::shared_ptr<DialogState> state;
+  {
+    std::lock_guard lock(gDialogsMutex);
+    auto it = gDialogs.find(dialog);
+    if (it == gDialogs.end()) return;
+    state = it->second;
+    gDialogs.erase(it);
+  }
+  if (state->ownsFont) DeleteObject(state->font);
+}
+
+HWND firstTabStop(HWND dialog) { return GetNextDlgTabItem(dialog, nullptr, FALSE); }
+
+}  // namespace
+
+std::shared_ptr<DialogState> dialogState(HWND window) {
+  std::lock_guard lock(gDialogsMutex);
+  auto it = gDialogs.find(window);
+  return it == gDialogs.end() ? nullptr : it->second;
+}
+
+HWND dialogOf(HWND window) {
+  for (HWND w = window; w; w = WindowManager::instance().parentOf(w)) {
+    if (dialogState(w)) return w;
+  }
+  return nullptr;
+}
+
+}  // namespace hdk::user
+
+using hdk::user::DialogState;
+using hdk::user::dialogState;
+
+HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC procedure, LPARAM param) {
+  auto dialog = hdk::user::loadTemplate(instance, templateName);
+  if (!dialog) return nullptr;
+  hdk::user::registerDialogClass();
+  auto state = std::make_shared<DialogState>();
+  state->procedure = procedure;
+  state->font = hdk::user::fontFor(*dialog, state->ownsFont);
+  hdk::user::measureBaseUnits(state->font, *state);
+
+  RECT frame = hdk::user::toPixels(*state, dialog->x, dialog->y, dialog->width, dialog->height);
+  if (dialog->style & DS_CENTER) {
+    int width = frame.right - frame.left;
+    int height = frame.bottom - frame.top;
+    frame.left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    frame.top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    frame.right = frame.left + width;
+    frame.bottom = frame.top + height;
+  } else if (owner && !(dialog->style & DS_ABSALIGN)) {
+    POINT origin{0, 0};
+    ClientToScreen(owner, &origin);
+    frame.left += origin.x;
+    frame.right += origin.x;
+    frame.top += origin.y;
+    frame.bottom += origin.y;
+  }
+  DWORD style = dialog->style & ~WS_VISIBLE;
+  HWND window = CreateWindowExW(dialog->exStyle, hdk::user::kDialogClass, dialog->caption.c_str(), style, frame.left,
+                                frame.top, frame.right - frame.left, frame.bottom - frame.top, owner, nullptr,
+                                instance, nullptr);
+  if (!window) {
+    if (state->ownsFont) DeleteObject(state->font);
+    return nullptr;
+  }
+  {
+    std::lock_guard lock(hdk::user::gDialogsMutex);
+    hdk::user::gDialogs[window] = state;
+  }
+  for (const auto& item : dialog->items) {
+    RECT place = hdk::user::toPixels(*state, item.x, item.y, item.width, item.height);
+    HWND control = CreateWindowExW(item.exStyle, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD,
+                                   place.left, place.top, place.right - place.left, place.bottom - place.top, window,
+                                   reinterpret_cast<HMENU>(static_cast<uintptr_t>(item.id)), instance, nullptr);
+    if (!control) {
+      DWORD error = GetLastError();
+      DestroyWindow(window);
+      SetLastError(error);
+      return nullptr;
+    }
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), FALSE);
+    if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) {
+      state->defaultId = item.id;
+    }
+  }
+  HWND first = hdk::user::firstTabStop(window);
+  if (procedure(window, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && first && IsWindow(first)) {
+    state->lastFocus = first;
+  }
+  if (!IsWindow(window)) return nullptr;
+  if (dialog->style & WS_VISIBLE) ShowWindow(window, SW_SHOW);
+  if (state->lastFocus && GetActiveWindow() == window) SetFocus(state->lastFocus);
+  return window;
+}
+
+INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC procedure, LPARAM param) {
+  // The owner takes no input from the moment the dialog can be seen.
+  bool ownerWasEnabled = owner && IsWindowEnabled(owner);
+  if (ownerWasEnabled) EnableWindow(owner, FALSE);
+  HWND dialog = CreateDialogParamW(instance, templateName, owner, procedure, param);
+  if (!dialog) {
+    if (ownerWasEnabled) EnableWindow(owner, TRUE);
+    return -1;
+  }
+  auto state = dialogState(dialog);
+  if (!state->ended) ShowWindow(dialog, SW_SHOW);
+  MSG message;
+  while (!state->ended && IsWindow(dialog)) {
+    BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (!got) {
+      // The program is ending: leave the quit for its own loop.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    if (!IsDialogMessageW(dialog, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  if (ownerWasEnabled) EnableWindow(owner, TRUE);
+  if (IsWindow(dialog)) DestroyWindow(dialog);
+  return state->ended ? state->result : 0;
+}
+
+BOOL EndDialog(HWND dialog, INT_PTR result) {
+  auto state = dialogState(dialog);
+  if (!state) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  state->ended = true;
+  state->result = result;
+  // The modal loop destroys it; what is ended is hidden at once.
+  ShowWindow(dialog, SW_HIDE);
+  return TRUE;
+}
+
+LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto state = dialogState(dialog);
+  if (state && state->procedure && message != WM_NCDESTROY) {
+    if (INT_PTR handled = state->procedure(dialog, message, wParam, lParam)) {
+      // These answer with the procedure's own result.
+      if (message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN || message == WM_CTLCOLOREDIT ||
+          message == WM_CTLCOLORLISTBOX || message == WM_CTLCOLORDLG) {
+        return handled;
+      }
+      return TRUE;
+    }
+  }
+  switch (message) {
+    case WM_ACTIVATE:
+      if (state && LOWORD(wParam) != WA_INACTIVE) {
+        HWND target = state->lastFocus && IsWindow(state->lastFocus) ? state->lastFocus
+                                                                     : GetNextDlgTabItem(dialog, nullptr, FALSE);
+        SetFocus(target ? target : dialog);
+      } else if (state) {
+        HWND focus = GetFocus();
+        if (focus && hdk::user::dialogOf(focus) == dialog && focus != dialog) state->lastFocus = focus;
+      }
+      return 0;
+    case WM_SETFOCUS:
+      if (state && state->lastFocus && IsWindow(state->lastFocus)) SetFocus(state->lastFocus);
+      return 0;
+    case DM_GETDEFID:
+      return state ? MAKELONG(state->defaultId, DC_HASDEFID) : 0;
+    case DM_SETDEFID:
+      if (state) state->defaultId = static_cast<int>(wParam);
+      return TRUE;
+    case WM_GETFONT:
+      return state ? reinterpret_cast<LRESULT>(state->font) : 0;
+    case WM_CLOSE:
+      // Closing is cancelling, for the procedure to decide.
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+      return 0;
+    case WM_NCDESTROY:
+      hdk::user::forget(dialog);
+      return 0;
+    default:
+      return DefWindowProcW(dialog, message, wParam, lParam);
+  }
+}
+
+BOOL MapDialogRect(HWND dialog, LPRECT rect) {
+  auto state = dialogState(dialog);
+  if (!state || !rect) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  *rect = hdk::user::toPixels(*state, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+  return TRUE;
+}
+
+LONG GetDialogBaseUnits() {
+  DialogState state;
+  hdk::user::measureBaseUnits(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)), state);
+  return MAKELONG(state.baseX, state.baseY);
+}

@@ -1,0 +1,33 @@
+// What the window manager keeps of each dialog of this process beside its
+// window: the dialog procedure, its font and dialog units, the default
+// button and the modal state.
+#pragma once
+
+#include <memory>
+
+#include "win32/dialogs.h"
+
+namespace hdk::user {
+
+struct DialogState {
+  DLGPROC procedure = nullptr;
+  HFONT font = nullptr;
+  bool ownsFont = false;
+  int baseX = 4;  // pixels per 4 horizontal dialog units
+  int baseY = 8;  // pixels per 8 vertical dialog units
+  int defaultId = IDOK;
+  HWND lastFocus = nullptr;
+  bool ended = false;
+  INT_PTR result = 0;
+};
+
+// The dialog's state, or null when the window is not a dialog of this process.
+std::shared_ptr<DialogState> dialogState(HWND window);
+// The dialog a window belongs to: itself, or the nearest dialog among its
+// ancestors; null when none.
+HWND dialogOf(HWND window);
+// A visible, enabled control with WS_TABSTOP; the tab order is the order
+// the controls were made in.
+bool isTabStop(HWND control);
+
+}  // namespace hdk::user

@@ -1,0 +1,186 @@
+// Combo boxes of the drop-down list kind: the chosen item shown with an
+// arrow; a tap drops the list below (a pop-up list box on top of the
+// screen), a tap in it chooses and closes it.
+#include <algorithm>
+#include <optional>
+
+#include "Control.h"
+#include "ListMessages.h"
+
+namespace hdk::user::controls {
+namespace {
+
+constexpr UINT kChosen = WM_USER + 0x100;  // from the drop-down: wParam the index, -1 when dismissed
+constexpr int kArrowWidth = 13;
+constexpr int kVisibleItems = 6;
+
+struct ComboState : ControlState {
+  ItemList items;
+  HWND dropDown = nullptr;
+};
+
+std::optional<ListOp> opOf(UINT message) {
+  switch (message) {
+    case CB_ADDSTRING: return ListOp::Add;
+    case CB_INSERTSTRING: return ListOp::Insert;
+    case CB_DELETESTRING: return ListOp::Delete;
+    case CB_RESETCONTENT: return ListOp::Reset;
+    case CB_SETCURSEL: return ListOp::SetSelection;
+    case CB_GETCURSEL: return ListOp::GetSelection;
+    case CB_GETLBTEXT: return ListOp::GetText;
+    case CB_GETLBTEXTLEN: return ListOp::GetTextLength;
+    case CB_GETCOUNT: return ListOp::Count;
+    case CB_FINDSTRING: return ListOp::Find;
+    case CB_FINDSTRINGEXACT: return ListOp::FindExact;
+    case CB_GETITEMDATA: return ListOp::GetData;
+    case CB_SETITEMDATA: return ListOp::SetData;
+    default: return std::nullopt;
+  }
+}
+
+// The drop-down: a list box that reports the tapped item to its combo box.
+LRESULT dropDownProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = listBoxProcedure(list, message, wParam, lParam);
+  auto combo = reinterpret_cast<HWND>(GetWindowLongPtrW(list, GWL_USERDATA));
+  if (message == WM_LBUTTONUP && combo) {
+    PostMessageW(combo, kChosen, static_cast<WPARAM>(SendMessageW(list, LB_GETCURSEL, 0, 0)), 0);
+  }
+  if (message == WM_KEYDOWN && combo && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+    PostMessageW(combo, kChosen, wParam == VK_RETURN ? static_cast<WPARAM>(SendMessageW(list, LB_GETCURSEL, 0, 0))
+                                                     : static_cast<WPARAM>(-1), 0);
+  }
+  return result;
+}
+
+void registerDropDownClass() {
+  static bool registered = false;
+  if (registered) return;
+  WNDCLASSW info{};
+  info.lpfnWndProc = dropDownProcedure;
+  info.cbWndExtra = sizeof(LONG_PTR);
+  info.lpszClassName = u"ComboLBox";
+  registered = RegisterClassW(&info) != 0;
+}
+
+void closeDropDown(HWND control, ComboState& state) {
+  if (!state.dropDown) return;
+  HWND list = state.dropDown;
+  state.dropDown = nullptr;
+  DestroyWindow(list);
+  notifyParent(control, CBN_CLOSEUP);
+}
+
+void openDropDown(HWND control, ComboState& state) {
+  if (state.dropDown) return;
+  notifyParent(control, CBN_DROPDOWN);
+  registerDropDownClass();
+  RECT place;
+  GetWindowRect(control, &place);
+  HDC dc = GetDC(control);
+  SelectObject(dc, state.font ? static_cast<HGDIOBJ>(state.font) : GetStockObject(SYSTEM_FONT));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  ReleaseDC(control, dc);
+  int rows = std::max(1, std::min(kVisibleItems, state.items.count()));
+  int height = rows * (metrics.tmHeight + 2) + 2;
+  HWND list = CreateWindowExW(0, u"ComboLBox", u"", WS_POPUP | WS_BORDER, place.left, place.bottom,
+                              place.right - place.left, height, control, nullptr, nullptr, nullptr);
+  if (!list) return;
+  SetWindowLongPtrW(list, GWL_USERDATA, reinterpret_cast<LONG_PTR>(control));
+  SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
+  for (int i = 0; i < state.items.count(); ++i) {
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(state.items.text(i)->c_str()));
+  }
+  SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(state.items.selection()), 0);
+  state.dropDown = list;
+  ShowWindow(list, SW_SHOW);
+}
+
+void paint(HWND control, const ComboState& state) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(control, &ps);
+  HBRUSH background = prepareColours(control, dc, state, WM_CTLCOLOREDIT);
+  RECT client;
+  GetClientRect(control, &client);
+  FillRect(dc, &client, background);
+  drawFrame(dc, client, GetSysColor(COLOR_WINDOWFRAME));
+  RECT arrow{client.right - kArrowWidth, client.top, client.right, client.bottom};
+  FillRect(dc, &arrow, GetSysColorBrush(COLOR_BTNFACE));
+  drawFrame(dc, arrow, GetSysColor(COLOR_WINDOWFRAME));
+  // A small triangle pointing down.
+  int cx = (arrow.left + arrow.right) / 2;
+  int cy = (arrow.top + arrow.bottom) / 2 - 1;
+  for (int row = 0; row < 3; ++row) {
+    RECT line{cx - 3 + row, cy + row, cx + 4 - row, cy + row + 1};
+    FillRect(dc, &line, GetSysColorBrush(COLOR_BTNTEXT));
+  }
+  if (const std::u16string* text = state.items.text(state.items.selection())) {
+    SetBkMode(dc, TRANSPARENT);
+    if (!IsWindowEnabled(control)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    RECT label{client.left + 3, client.top, arrow.left - 1, client.bottom};
+    DrawTextW(dc, text->c_str(), static_cast<int>(text->size()), &label, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  }
+  EndPaint(control, &ps);
+}
+
+void choose(HWND control, ComboState& state, int index) {
+  if (!state.items.valid(index) || index == state.items.selection()) return;
+  state.items.select(index);
+  InvalidateRect(control, nullptr, TRUE);
+  notifyParent(control, CBN_SELCHANGE);
+}
+
+LRESULT handle(HWND control, ComboState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT result = 0; fontMessage(control, state, message, wParam, result)) return result;
+  if (message == WM_CREATE) state.items.setSorted(styleOf(control) & CBS_SORT);
+  if (auto op = opOf(message)) {
+    bool changed = false;
+    LRESULT result = listMessage(state.items, *op, wParam, lParam, changed);
+    if (changed) InvalidateRect(control, nullptr, TRUE);
+    return result;
+  }
+  switch (message) {
+    case WM_PAINT:
+      paint(control, state);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_LBUTTONDOWN:
+      SetFocus(control);
+      if (state.dropDown) closeDropDown(control, state);
+      else openDropDown(control, state);
+      return 0;
+    case WM_KEYDOWN:
+      if (wParam == VK_DOWN) choose(control, state, state.items.selection() + 1);
+      if (wParam == VK_UP) choose(control, state, std::max(0, state.items.selection() - 1));
+      return 0;
+    case kChosen:
+      closeDropDown(control, state);
+      choose(control, state, static_cast<int>(static_cast<INT_PTR>(wParam)));
+      return 0;
+    case CB_SHOWDROPDOWN:
+      if (wParam) openDropDown(control, state);
+      else closeDropDown(control, state);
+      return TRUE;
+    case CB_GETDROPPEDSTATE:
+      return state.dropDown ? TRUE : FALSE;
+    case WM_KILLFOCUS:
+      return 0;
+    case WM_DESTROY:
+      if (state.dropDown) DestroyWindow(state.dropDown);
+      state.dropDown = nullptr;
+      return 0;
+    default:
+      return DefWindowProcW(control, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+LRESULT comboBoxProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  return withState<ComboState>(control, message, wParam, lParam, handle);
+}
+
+}  // namespace hdk::user::controls

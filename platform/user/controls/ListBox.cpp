@@ -1,0 +1,151 @@
+// List boxes: one selection, chosen by a tap or the arrow keys.
+#include <algorithm>
+#include <optional>
+
+#include "Control.h"
+#include "ListMessages.h"
+
+namespace hdk::user::controls {
+namespace {
+
+struct ListBoxState : ControlState {
+  ItemList items;
+  int top = 0;
+};
+
+std::optional<ListOp> opOf(UINT message) {
+  switch (message) {
+    case LB_ADDSTRING: return ListOp::Add;
+    case LB_INSERTSTRING: return ListOp::Insert;
+    case LB_DELETESTRING: return ListOp::Delete;
+    case LB_RESETCONTENT: return ListOp::Reset;
+    case LB_SETCURSEL: return ListOp::SetSelection;
+    case LB_GETCURSEL: return ListOp::GetSelection;
+    case LB_GETTEXT: return ListOp::GetText;
+    case LB_GETTEXTLEN: return ListOp::GetTextLength;
+    case LB_GETCOUNT: return ListOp::Count;
+    case LB_FINDSTRING: return ListOp::Find;
+    case LB_FINDSTRINGEXACT: return ListOp::FindExact;
+    case LB_GETITEMDATA: return ListOp::GetData;
+    case LB_SETITEMDATA: return ListOp::SetData;
+    default: return std::nullopt;
+  }
+}
+
+int itemHeight(HWND control, const ListBoxState& state) {
+  HDC dc = GetDC(control);
+  SelectObject(dc, state.font ? static_cast<HGDIOBJ>(state.font) : GetStockObject(SYSTEM_FONT));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  ReleaseDC(control, dc);
+  return std::max<int>(1, metrics.tmHeight + 2);
+}
+
+RECT inner(HWND control) {
+  RECT client;
+  GetClientRect(control, &client);
+  if (styleOf(control) & WS_BORDER) {
+    client.left += 1;
+    client.top += 1;
+    client.right -= 1;
+    client.bottom -= 1;
+  }
+  return client;
+}
+
+void paint(HWND control, const ListBoxState& state) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(control, &ps);
+  HBRUSH background = prepareColours(control, dc, state, WM_CTLCOLORLISTBOX);
+  RECT client;
+  GetClientRect(control, &client);
+  FillRect(dc, &client, background);
+  if (styleOf(control) & WS_BORDER) drawFrame(dc, client, GetSysColor(COLOR_WINDOWFRAME));
+  RECT area = inner(control);
+  int height = itemHeight(control, state);
+  SetBkMode(dc, TRANSPARENT);
+  COLORREF text = GetTextColor(dc);
+  for (int i = state.top; i < state.items.count(); ++i) {
+    RECT row{area.left, area.top + (i - state.top) * height, area.right, area.top + (i - state.top + 1) * height};
+    if (row.top >= area.bottom) break;
+    if (i == state.items.selection()) {
+      FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+      SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    } else {
+      SetTextColor(dc, text);
+    }
+    RECT label{row.left + 2, row.top, row.right, row.bottom};
+    const std::u16string* item = state.items.text(i);
+    DrawTextW(dc, item->c_str(), static_cast<int>(item->size()), &label, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  }
+  EndPaint(control, &ps);
+}
+
+void choose(HWND control, ListBoxState& state, int index) {
+  if (!state.items.valid(index) || index == state.items.selection()) return;
+  state.items.select(index);
+  // Keep the chosen item in view.
+  int visible = std::max<int>(1, (inner(control).bottom - inner(control).top) / itemHeight(control, state));
+  if (index < state.top) state.top = index;
+  if (index >= state.top + visible) state.top = index - visible + 1;
+  InvalidateRect(control, nullptr, TRUE);
+  if (styleOf(control) & LBS_NOTIFY) notifyParent(control, LBN_SELCHANGE);
+}
+
+LRESULT handle(HWND control, ListBoxState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT result = 0; fontMessage(control, state, message, wParam, result)) return result;
+  if (message == WM_CREATE) state.items.setSorted(styleOf(control) & LBS_SORT);
+  if (auto op = opOf(message)) {
+    bool changed = false;
+    LRESULT result = listMessage(state.items, *op, wParam, lParam, changed);
+    if (state.top >= state.items.count()) state.top = 0;
+    if (changed) InvalidateRect(control, nullptr, TRUE);
+    return result;
+  }
+  switch (message) {
+    case WM_PAINT:
+      paint(control, state);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case LB_GETTOPINDEX:
+      return state.top;
+    case LB_SETTOPINDEX:
+      if (!state.items.valid(static_cast<int>(wParam))) return LB_ERR;
+      state.top = static_cast<int>(wParam);
+      InvalidateRect(control, nullptr, TRUE);
+      return LB_OKAY;
+    case LB_GETITEMHEIGHT:
+      return itemHeight(control, state);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      SetFocus(control);
+      int y = GET_Y_LPARAM(lParam) - inner(control).top;
+      if (y < 0) return 0;
+      int index = state.top + y / itemHeight(control, state);
+      choose(control, state, index);
+      if (message == WM_LBUTTONDBLCLK && state.items.valid(index) && (styleOf(control) & LBS_NOTIFY)) {
+        notifyParent(control, LBN_DBLCLK);
+      }
+      return 0;
+    }
+    case WM_KEYDOWN:
+      if (wParam == VK_DOWN) choose(control, state, state.items.selection() + 1);
+      if (wParam == VK_UP) choose(control, state, std::max(0, state.items.selection() - 1));
+      if (wParam == VK_HOME) choose(control, state, 0);
+      if (wParam == VK_END) choose(control, state, state.items.count() - 1);
+      return 0;
+    default:
+      return DefWindowProcW(control, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+LRESULT listBoxProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  return withState<ListBoxState>(control, message, wParam, lParam, handle);
+}
+
+}  // namespace hdk::user::controls

@@ -1,0 +1,197 @@
+// The standard controls of the sample dialog driven by taps and keys.
+#include "DialogFixture.h"
+
+namespace hdk::testing {
+namespace {
+
+using ControlsTest = DialogFixture;
+
+TEST_F(ControlsTest, TapOnAButtonSendsItsCommandToTheDialog) {
+  HWND dialog = open();
+  HWND call = GetDlgItem(dialog, IDC_CALL);
+  ASSERT_TRUE(tapOn(call));
+  ASSERT_EQ(commandsWithCode(BN_CLICKED).size(), 1u);
+  EXPECT_EQ(commandsWithCode(BN_CLICKED)[0], (Command{IDC_CALL, BN_CLICKED, call}));
+  // A pen that leaves the button before it lifts clicks nothing.
+  RECT r;
+  GetWindowRect(call, &r);
+  HandheldDriver::drag(r.left + 5, r.top + 5, r.left + 5, r.bottom + 30);
+  EXPECT_EQ(commandsWithCode(BN_CLICKED).size(), 1u);
+  // A disabled button takes no tap.
+  EnableWindow(call, FALSE);
+  tapOn(call);
+  EXPECT_EQ(commandsWithCode(BN_CLICKED).size(), 1u);
+}
+
+TEST_F(ControlsTest, CheckBoxesToggleAndRadioButtonsKeepOneOfTheirGroup) {
+  HWND dialog = open();
+  tapOn(GetDlgItem(dialog, IDC_RING));
+  EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_RING), static_cast<UINT>(BST_CHECKED));
+  tapOn(GetDlgItem(dialog, IDC_RING));
+  EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_RING), static_cast<UINT>(BST_UNCHECKED));
+
+  tapOn(GetDlgItem(dialog, IDC_LINE1));
+  tapOn(GetDlgItem(dialog, IDC_LINE2));
+  EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_LINE1), static_cast<UINT>(BST_UNCHECKED));
+  EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_LINE2), static_cast<UINT>(BST_CHECKED));
+  EXPECT_TRUE(CheckRadioButton(dialog, IDC_LINE1, IDC_LINE2, IDC_LINE1));
+  EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_LINE1), static_cast<UINT>(BST_CHECKED));
+  EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_LINE2), static_cast<UINT>(BST_UNCHECKED));
+  // The ring check box is outside the radio group and kept its state.
+  EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_RING), static_cast<UINT>(BST_UNCHECKED));
+  // A push button has no check.
+  EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_CALL), static_cast<UINT>(BST_UNCHECKED));
+}
+
+TEST_F(ControlsTest, TypedTextIsReadBackWithCaretSelectionAndNotifications) {
+  HWND dialog = open();
+  HWND name = GetDlgItem(dialog, IDC_NAME);
+  ASSERT_EQ(GetFocus(), name);
+  HandheldDriver::type(u"Anna Kiss");
+  WCHAR text[32];
+  GetDlgItemTextW(dialog, IDC_NAME, text, 32);
+  EXPECT_EQ(std::u16string_view(text), u"Anna Kiss");
+  EXPECT_EQ(commandsWithCode(EN_CHANGE).size(), 9u);
+  EXPECT_EQ(SendMessageW(name, EM_GETMODIFY, 0, 0), TRUE);
+
+  // The caret after the text; shift-left selects backwards, typing replaces it.
+  DWORD start = 0, end = 0;
+  SendMessageW(name, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 9u);
+  EXPECT_EQ(end, 9u);
+  HandheldDriver::keyDown(VK_SHIFT);
+  for (int i = 0; i < 4; ++i) HandheldDriver::key(VK_LEFT);
+  HandheldDriver::keyUp(VK_SHIFT);
+  SendMessageW(name, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 5u);
+  EXPECT_EQ(end, 9u);
+  HandheldDriver::type(u"Nagy");
+  HandheldDriver::key(VK_BACK);
+  GetDlgItemTextW(dialog, IDC_NAME, text, 32);
+  EXPECT_EQ(std::u16string_view(text), u"Anna Nag");
+
+  // The caret is drawn where the text ends.
+  POINT caret{};
+  ASSERT_TRUE(GetCaretPos(&caret));
+  HDC dc = GetDC(name);
+  SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(name, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, u"Anna Nag", 8, &extent);
+  ReleaseDC(name, dc);
+  EXPECT_EQ(caret.x, 3 + extent.cx);  // inside the one-pixel border and its margin
+
+  // EM_SETSEL with -1 ends at the text's end; the limit cuts what is typed.
+  SendMessageW(name, EM_SETSEL, 0, -1);
+  SendMessageW(name, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(end, 8u);
+  SendMessageW(name, EM_LIMITTEXT, 3, 0);
+  HandheldDriver::type(u"Zoltan");
+  GetDlgItemTextW(dialog, IDC_NAME, text, 32);
+  EXPECT_EQ(std::u16string_view(text), u"Zol");
+  EXPECT_FALSE(commandsWithCode(EN_MAXTEXT).empty());
+}
+
+TEST_F(ControlsTest, EditStylesFilterWhatIsTyped) {
+  HWND dialog = open();
+  HWND name = GetDlgItem(dialog, IDC_NAME);
+  struct Case {
+    DWORD style;
+    const char16_t* typed;
+    const char16_t* kept;
+  };
+  const Case cases[] = {{ES_NUMBER, u"12ab3", u"123"},
+                        {ES_UPPERCASE, u"abC", u"ABC"},
+                        {ES_LOWERCASE, u"AbC", u"abc"},
+                        {ES_READONLY, u"abc", u""}};
+  DWORD base = static_cast<DWORD>(GetWindowLongW(name, GWL_STYLE));
+  for (const Case& c : cases) {
+    SetWindowLongW(name, GWL_STYLE, static_cast<LONG>(base | c.style));
+    SetWindowTextW(name, u"");
+    HandheldDriver::type(c.typed);
+    WCHAR text[16];
+    GetWindowTextW(name, text, 16);
+    EXPECT_EQ(std::u16string_view(text), std::u16string_view(c.kept)) << c.style;
+  }
+}
+
+TEST_F(ControlsTest, ListBoxSelectionByTapAndItsMessages) {
+  HWND dialog = open();
+  HWND list = GetDlgItem(dialog, IDC_LIST);
+  for (const char16_t* item : {u"Home", u"Work", u"Mobile"}) {
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  }
+  SendMessageW(list, LB_SETITEMDATA, 1, 77);
+  int height = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(height, 0);
+  tapOn(list, 20, 1 + height + height / 2);  // the second row
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(list, LB_GETITEMDATA, 1, 0), 77);
+  ASSERT_EQ(commandsWithCode(LBN_SELCHANGE).size(), 1u);
+  EXPECT_EQ(commandsWithCode(LBN_SELCHANGE)[0].id, IDC_LIST);
+  // A tap below the last item changes nothing; the arrow moves on.
+  tapOn(list, 20, 1 + 3 * height + 2);
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+  HandheldDriver::key(VK_DOWN);
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2);
+
+  WCHAR text[16];
+  EXPECT_EQ(SendMessageW(list, LB_GETTEXT, 2, reinterpret_cast<LPARAM>(text)), 6);
+  EXPECT_EQ(std::u16string_view(text), u"Mobile");
+  EXPECT_EQ(SendMessageW(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"wo")), 1);
+  EXPECT_EQ(SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"wo")), LB_ERR);
+  // Out-of-range indexes give LB_ERR and leave the items alone.
+  EXPECT_EQ(SendMessageW(list, LB_GETTEXT, 3, reinterpret_cast<LPARAM>(text)), LB_ERR);
+  EXPECT_EQ(SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(-2), 0), LB_ERR);
+  EXPECT_EQ(SendMessageW(list, LB_DELETESTRING, 3, 0), LB_ERR);
+  EXPECT_EQ(SendMessageW(list, LB_INSERTSTRING, 4, reinterpret_cast<LPARAM>(u"x")), LB_ERR);
+  EXPECT_EQ(SendMessageW(list, LB_SETCURSEL, 9, 0), LB_ERR);
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), LB_ERR);
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
+  // Deleting before the selection keeps the same item selected.
+  SendMessageW(list, LB_SETCURSEL, 2, 0);
+  EXPECT_EQ(SendMessageW(list, LB_DELETESTRING, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+}
+
+TEST_F(ControlsTest, SortedListKeepsItemsInOrderIgnoringCase) {
+  HWND dialog = open();
+  HWND sorted = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | LBS_SORT, 0, 0, 50, 50, dialog, nullptr, nullptr,
+                                nullptr);
+  for (const char16_t* item : {u"work", u"Home", u"mobile", u"Anna"}) {
+    SendMessageW(sorted, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  }
+  const char16_t* expected[] = {u"Anna", u"Home", u"mobile", u"work"};
+  for (int i = 0; i < 4; ++i) {
+    WCHAR text[16];
+    SendMessageW(sorted, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::u16string_view(text), std::u16string_view(expected[i]));
+  }
+}
+
+TEST_F(ControlsTest, ComboBoxDropsItsListAndATapChooses) {
+  HWND dialog = open();
+  HWND combo = GetDlgItem(dialog, IDC_MODE);
+  for (const char16_t* item : {u"Automatic", u"GSM only", u"Manual"}) {
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  }
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  ASSERT_TRUE(tapOn(combo));
+  EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  HWND dropDown = FindWindowW(u"ComboLBox", nullptr);
+  ASSERT_TRUE(dropDown);
+  int height = static_cast<int>(SendMessageW(dropDown, LB_GETITEMHEIGHT, 0, 0));
+  tapOn(dropDown, 20, 1 + 2 * height + height / 2);
+  HandheldDriver::pump();
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_FALSE(IsWindow(dropDown));
+  std::vector<int> codes;
+  for (const auto& c : commands) {
+    if (c.id == IDC_MODE) codes.push_back(c.code);
+  }
+  EXPECT_EQ(codes, (std::vector<int>{CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELCHANGE}));
+  EXPECT_EQ(SendMessageW(combo, CB_GETLBTEXT, 5, 0), CB_ERR);
+}
+
+}  // namespace
+}  // namespace hdk::testing

@@ -1,0 +1,10 @@
+#define IDD_SAMPLE 100
+#define IDD_BROKEN 101
+#define IDC_STATIC (-1)
+#define IDC_NAME 1001
+#define IDC_RING 1002
+#define IDC_LINE1 1003
+#define IDC_LINE2 1004
+#define IDC_LIST 1005
+#define IDC_MODE 1006
+#define IDC_CALL 1007
