@@ -1,6 +1,7 @@
 #include "CallbackForwarder.h"
 
 #include <atomic>
+#include <new>
 
 #include "Driver.h"
 #include "ForwarderDevice.h"
@@ -16,6 +17,7 @@ std::atomic<CallbackForwarder*> theForwarder{nullptr};
 constexpr DWORD kCallbackTimeoutMs = 200;
 constexpr DWORD kStatisticsTimeoutMs = 300;
 constexpr int kCallStatus = 18;
+constexpr DWORD kCannotBuild = 4201;
 
 void writeResult(IpcMessage& message, const GSM::Result& result) {
   message.writeInt(result.isOk() ? 1 : 0);
@@ -35,7 +37,7 @@ void writeNetwork(IpcMessage& message, const forwarder::DeviceSnapshot& device) 
 
 }  // namespace
 
-CallbackForwarder::CallbackForwarder() : channelUsable_(status() == kIpcOk) {}
+CallbackForwarder::CallbackForwarder() : channelUsable_(status() == kIpcOk) { refreshSnapshot(); }
 
 CallbackForwarder::~CallbackForwarder() { stopAndWait(); }
 
@@ -43,7 +45,8 @@ CallbackForwarder* CallbackForwarder::get() { return theForwarder; }
 
 GSM::Result CallbackForwarder::create() {
   if (theForwarder) return GSM::Result();
-  auto* created = new CallbackForwarder;
+  auto* created = new (std::nothrow) CallbackForwarder;
+  if (!created) return GSM::Result(0, kCannotBuild, GSM::Result::cStringId);
   theForwarder = created;
   return created->startForwarding();
 }
@@ -100,7 +103,7 @@ int32_t CallbackForwarder::onRequest(IpcMessage& message) {
 }
 
 int32_t CallbackForwarder::deviceSnapshot(IpcMessage& message) {
-  forwarder::DeviceSnapshot device = forwarder::readDevice();
+  forwarder::DeviceSnapshot device = snapshot();
   message.rewind();
   writeSignal(message, device);
   message.writeInt(device.batteryPercent);
@@ -210,17 +213,17 @@ void CallbackForwarder::sendInformation(int item, const WCHAR* text) {
 }
 
 void CallbackForwarder::sendSignal() {
-  forwarder::DeviceSnapshot device = forwarder::readDevice();
+  forwarder::DeviceSnapshot device = snapshot();
   send(kCallbackSignal, kCallbackTimeoutMs, [&](IpcMessage& message) { writeSignal(message, device); });
 }
 
 void CallbackForwarder::sendBattery() {
-  forwarder::DeviceSnapshot device = forwarder::readDevice();
+  forwarder::DeviceSnapshot device = snapshot();
   send(kCallbackBattery, kCallbackTimeoutMs, [&](IpcMessage& message) { message.writeInt(device.batteryPercent); });
 }
 
 void CallbackForwarder::sendNetwork() {
-  forwarder::DeviceSnapshot device = forwarder::readDevice();
+  forwarder::DeviceSnapshot device = snapshot();
   send(kCallbackNetwork, kCallbackTimeoutMs, [&](IpcMessage& message) { writeNetwork(message, device); });
 }
 
@@ -258,4 +261,38 @@ void CallbackForwarder::eventNewAttach(int position) {
 
 void CallbackForwarder::eventStatisticsUpdated() {
   send(kCallbackStatistics, kStatisticsTimeoutMs, [](IpcMessage&) {});
+}
+
+// ---- The device's events --------------------------------------------------------
+
+forwarder::DeviceSnapshot CallbackForwarder::snapshot() {
+  std::lock_guard<std::mutex> guard(snapshotGuard_);
+  return snapshot_;
+}
+
+void CallbackForwarder::refreshSnapshot() {
+  forwarder::DeviceSnapshot fresh = forwarder::readDevice();
+  std::lock_guard<std::mutex> guard(snapshotGuard_);
+  snapshot_ = fresh;
+}
+
+void CallbackForwarder::eventSignalStrengthChanged() {
+  refreshSnapshot();
+  sendSignal();
+}
+
+void CallbackForwarder::eventBatteryStatusChanged(GSM::Device::Battery battery) {
+  refreshSnapshot();
+  if (battery == GSM::Device::cJacket) sendBattery();
+}
+
+void CallbackForwarder::eventNetStatusChanged(GSM::Device::Net net) {
+  refreshSnapshot();
+  if (net == GSM::Device::cGsm) sendNetwork();
+}
+
+void CallbackForwarder::eventInformationUpdated(GSM::Device::Information item) {
+  refreshSnapshot();
+  forwarder::InformationText text = forwarder::readInformation(item);
+  sendInformation(item, text.text);
 }

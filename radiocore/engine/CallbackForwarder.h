@@ -7,15 +7,22 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 #include "AttachHistory.h"
+#include "Device.h"
+#include "ForwarderDevice.h"
 #include "IpcServer.h"
 #include "Result.h"
 #include "Statistics.h"
 #include "Thread.h"
 #include "win32/types.h"
 
-class CallbackForwarder : public Thread, public IpcServer, public GSM::AttachHistory, public GSM::Statistics {
+class CallbackForwarder : public Thread,
+                          public IpcServer,
+                          public GSM::DeviceEventHandler,
+                          public GSM::AttachHistory,
+                          public GSM::Statistics {
  public:
   CallbackForwarder();
   ~CallbackForwarder() override;
@@ -46,6 +53,13 @@ class CallbackForwarder : public Thread, public IpcServer, public GSM::AttachHis
   void sendSettingResult(const GSM::Result& result);
   void sendClosing();
 
+  // The device's events, on the user-interface thread.
+  void eventSignalStrengthChanged() override;
+  void eventBatteryStatusChanged(GSM::Device::Battery battery) override;
+  void eventStatusChanged() override {}
+  void eventNetStatusChanged(GSM::Device::Net net) override;
+  void eventInformationUpdated(GSM::Device::Information item) override;
+
   // The attach history's and the statistics' events.
   void eventHistoryUpdated() override;
   void eventAttachUpdated(int position) override;
@@ -63,5 +77,13 @@ class CallbackForwarder : public Thread, public IpcServer, public GSM::AttachHis
   int32_t deviceSettings(IpcMessage& message);
   void send(int32_t code, DWORD timeoutMs, const std::function<void(IpcMessage&)>& write);
 
+  // The device's values as the user-interface thread last read them: the
+  // forwarder's thread reads this copy, never the device's own texts, which
+  // that thread replaces.
+  forwarder::DeviceSnapshot snapshot();
+  void refreshSnapshot();
+
   bool channelUsable_;
+  std::mutex snapshotGuard_;
+  forwarder::DeviceSnapshot snapshot_;
 };

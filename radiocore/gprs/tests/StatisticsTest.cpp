@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AttachHistory.h"
+#include "DeviceImpl.h"
 #include "Driver.h"
 #include "ScriptedPort.h"
 #include "TempDevice.h"
@@ -46,6 +47,8 @@ class StatisticsTest : public ::testing::Test {
     std::filesystem::create_directories(hdk::objectStoreRoot() / "Windows");
     Statistics::reset();
     recorder.updates = 0;
+    // Sessions are counted while the device runs.
+    DeviceImpl::get()->setStatus(DeviceImpl::cRunning);
   }
   void TearDown() override {
     if (Statistics::isDataConnectionActive()) Statistics::endSession();
