@@ -96,13 +96,13 @@ TEST_F(CallbackForwarderTest, MalformedRequestsAreRefusedAndTheLibraryGoesOn) {
   EXPECT_EQ(count.cursor().readInt(), 0);
 }
 
-TEST_F(CallbackForwarderTest, DeviceRequestsWithoutADeviceSayItIsNotThere) {
+TEST_F(CallbackForwarderTest, DeviceRequestsWhileTheModemIsOffAnswerWithTheFailure) {
   HelperProcess diagnostics({"request 2000 2", "request 2000 3", "request 2000 6 2 1"});
   ASSERT_EQ(diagnostics.readLine(), "status 0");
   Reply snapshot = replyOf(diagnostics.readLine());
   ASSERT_EQ(snapshot.result, kIpcOk);
   IpcMessage read = snapshot.cursor();
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(read.readInt(), 0);  // signal, error rate, battery, registration
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(read.readInt(), 0);  // signal, error rate, battery, registration: none yet
   EXPECT_EQ(std::u16string(read.readText()), u"");
   EXPECT_EQ(std::u16string(read.readText()), u"");
 
