@@ -508,7 +508,7 @@ void DeviceImpl::onBandModeResult(int mode, const GSM::Result& result) {
   } else {
     tell([&result](GSM::DeviceEventHandler& handler) { handler.eventBandModeFailure(result); });
   }
-  if (CallbackForwarder* forwarder = CallbackForwarder::get()) forwarder->sendSettingResult(result.isOk());
+  if (CallbackForwarder* forwarder = CallbackForwarder::get()) forwarder->sendSettingResult(result);
 }
 
 void DeviceImpl::onGprsClassResult(int gprsClass, const GSM::Result& result) {
@@ -518,7 +518,7 @@ void DeviceImpl::onGprsClassResult(int gprsClass, const GSM::Result& result) {
   } else {
     tell([&result](GSM::DeviceEventHandler& handler) { handler.eventGprsClassFailure(result); });
   }
-  if (CallbackForwarder* forwarder = CallbackForwarder::get()) forwarder->sendSettingResult(result.isOk());
+  if (CallbackForwarder* forwarder = CallbackForwarder::get()) forwarder->sendSettingResult(result);
 }
 
 void DeviceImpl::onSmsServiceResult(int service, const GSM::Result& result) {

@@ -56,6 +56,9 @@ class DeviceImpl : public GSM::Device {
 
   // GSM::Device.
   int getSignalStrength() override { return smoothedSignal_; }
+  // The last "+CSQ:" values as the modem gave them.
+  int getRawSignal() const { return rawSignal_; }
+  int getBitErrorRate() const { return bitErrorRate_; }
   int getMaxSignalStrength() override { return 31; }
   int getBatteryLevel(Battery battery) override;
   int getMaxBatteryLevel(Battery) override { return 100; }

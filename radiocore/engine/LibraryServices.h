@@ -1,9 +1,8 @@
 // The library's stored data and helpers that start and end with it: the call
 // history, the GPRS attach history and the cross-process forwarder.
 //
-// Seam: none of these exists yet, so there is nothing to load, save, start or
-// stop: each step succeeds at once. The call history, attach history and
-// forwarder replace these bodies.
+// Seam: the call history does not exist yet, so there is nothing to load or
+// save: each step succeeds at once. The call history replaces those bodies.
 #pragma once
 
 #include "Result.h"

@@ -1,0 +1,160 @@
+#include "AttachHistory.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "TempDevice.h"
+#include "hdk/Clock.h"
+#include "hdk/Device.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The 264-byte header: the text in UTF-16 padded with zeros to 260 bytes, then
+// the count.
+Bytes header(uint32_t count, const std::u16string& text = u"B V1.0 (c) Quarnel Ltd") {
+  Bytes out(264, 0);
+  for (size_t i = 0; i < text.size(); ++i) {
+    out[2 * i] = static_cast<uint8_t>(text[i]);
+    out[2 * i + 1] = static_cast<uint8_t>(text[i] >> 8);
+  }
+  for (int i = 0; i < 4; ++i) out[260 + i] = static_cast<uint8_t>(count >> (8 * i));
+  return out;
+}
+
+void append(Bytes& out, std::initializer_list<uint16_t> time) {
+  for (uint16_t field : time) {
+    out.push_back(static_cast<uint8_t>(field));
+    out.push_back(static_cast<uint8_t>(field >> 8));
+  }
+}
+
+struct Recorder : GSM::AttachHistory {
+  std::vector<std::string> events;
+  void eventHistoryUpdated() override { events.push_back("history"); }
+  void eventAttachUpdated(int i) override { events.push_back("updated " + std::to_string(i)); }
+  void eventNewAttach(int i) override { events.push_back("new " + std::to_string(i)); }
+};
+
+class AttachHistoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(logPath().parent_path());
+    GSM::AttachHistory::detach();
+    history.reset();
+    history.events.clear();
+  }
+  std::filesystem::path logPath() { return hdk::objectStoreRoot() / "Windows" / "GPRSLog.log"; }
+  Bytes logBytes() {
+    std::ifstream in(logPath(), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+  void writeLog(const Bytes& bytes) {
+    std::ofstream out(logPath(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  // 2026-01-01 00:00 (a Thursday) on the hand-stepped clock.
+  hdk::testing::TempDevice device{hdk::testing::ClockMode::Manual};
+  Recorder history;
+};
+
+TEST_F(AttachHistoryTest, ASessionIsLoggedWithItsTimesAndKind) {
+  GSM::AttachHistory::attach(true);
+  hdk::clock::advance(3723000);  // 1 h 2 min 3 s
+  GSM::AttachHistory::detach();
+
+  Bytes expected = header(1);
+  append(expected, {2026, 1, 4, 1, 0, 0, 0, 0});
+  expected.push_back(0);
+  append(expected, {2026, 1, 4, 1, 1, 2, 3, 0});
+  expected.push_back(1);
+  EXPECT_EQ(logBytes(), expected);
+
+  GSM::Attach* entry = history.get(0);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(std::u16string(entry->getAttachTime()), u"1/1/2026, 12:00 AM");
+  EXPECT_EQ(std::u16string(entry->getDetachTime()), u"1/1/2026, 1:02 AM");
+  EXPECT_EQ(std::u16string(entry->getDuration()), u"01:02:03");
+  EXPECT_EQ(entry->getDurationSeconds(), 3723);
+  EXPECT_TRUE(entry->isGprsSession());
+  EXPECT_EQ(history.get(1), nullptr);
+  EXPECT_EQ(history.get(-1), nullptr);
+  EXPECT_EQ(history.events, (std::vector<std::string>{"new 0", "updated 0"}));
+}
+
+TEST_F(AttachHistoryTest, OpeningASessionWhileOneIsOpenClosesItFirst) {
+  GSM::AttachHistory::attach(false);
+  EXPECT_EQ(std::u16string(history.get(0)->getDuration()), u"---");
+  hdk::clock::advance(60000);
+  GSM::AttachHistory::attach(true);
+  EXPECT_EQ(history.size(), 2);
+  EXPECT_EQ(std::u16string(history.get(0)->getDuration()), u"00:01:00");
+  EXPECT_FALSE(history.get(0)->isGprsSession());
+  EXPECT_EQ(history.events, (std::vector<std::string>{"new 0", "updated 0", "new 1"}));
+
+  // Saved while open: the entry is open (1) with no detach time.
+  Bytes log = logBytes();
+  ASSERT_EQ(log.size(), 264u + 2 * 34);
+  EXPECT_EQ(log[264 + 34 + 16], 1);
+  EXPECT_EQ(Bytes(log.begin() + 264 + 34 + 17, log.begin() + 264 + 34 + 33), Bytes(16, 0));
+}
+
+TEST_F(AttachHistoryTest, The251stSessionPushesOutTheOldest) {
+  for (int i = 0; i < 250; ++i) {
+    GSM::AttachHistory::attach(i % 2 == 0);
+    hdk::clock::advance(1000);
+  }
+  GSM::AttachHistory::detach();
+  history.events.clear();
+  GSM::AttachHistory::attach(true);
+  EXPECT_EQ(history.size(), 250);
+  EXPECT_FALSE(history.get(0)->isGprsSession()) << "the first (GPRS) session went";
+  EXPECT_EQ(history.events, (std::vector<std::string>{"history"}));
+  EXPECT_EQ(logBytes().size(), 264u + 250 * 34);
+}
+
+TEST_F(AttachHistoryTest, LoadTakesWholeRecordsAfterTheExactHeader) {
+  Bytes log = header(7);  // the count is not what is read
+  append(log, {2025, 6, 1, 2, 10, 0, 0, 0});
+  log.push_back(0);
+  append(log, {2025, 6, 1, 2, 10, 30, 15, 0});
+  log.push_back(0);
+  append(log, {2025, 6, 1, 2, 11, 0, 0, 0});
+  log.push_back(1);  // still open when saved
+  append(log, {0, 0, 0, 0, 0, 0, 0, 0});
+  log.push_back(1);
+  log.insert(log.end(), 20, 0xAB);  // a record cut short
+  writeLog(log);
+  GSM::AttachHistory::load();
+  ASSERT_EQ(history.size(), 2);
+  EXPECT_EQ(std::u16string(history.get(0)->getDuration()), u"00:30:15");
+  EXPECT_FALSE(history.get(0)->isGprsSession());
+  EXPECT_EQ(std::u16string(history.get(1)->getDuration()), u"---");
+  EXPECT_TRUE(history.get(1)->isGprsSession());
+
+  history.reset();
+  Bytes other = header(1, u"B V1.0 (c) Quarnel Ltc");
+  append(other, {2025, 6, 1, 2, 10, 0, 0, 0});
+  other.insert(other.end(), 18, 0);
+  writeLog(other);
+  GSM::AttachHistory::load();
+  EXPECT_EQ(history.size(), 0);
+}
+
+TEST_F(AttachHistoryTest, ResetEmptiesTheLog) {
+  GSM::AttachHistory::attach(true);
+  history.events.clear();
+  EXPECT_TRUE(history.reset().isOk());
+  EXPECT_EQ(history.size(), 0);
+  EXPECT_FALSE(GSM::AttachHistory::isSessionOpen());
+  EXPECT_EQ(logBytes(), header(0));
+  EXPECT_EQ(history.events, (std::vector<std::string>{"history"}));
+}
+
+}  // namespace
