@@ -1,15 +1,27 @@
-// The calls into the cell-broadcast service that reach it from this library's threads and its
-// receiver window.
-//
-// Seam: the cell-broadcast service does not exist yet, so get() finds none and nothing is called.
-// The cell-broadcast implementation replaces this.
+// The library-wide cell-broadcast service: its handlers, and the folder's
+// availability and subscription.
 #pragma once
+
+#include <vector>
+
+#include "CellBroadcast.h"
 
 class CellBroadcastImpl {
  public:
-  // Null while there is none.
   static CellBroadcastImpl* get();
 
+  EventHandlerList<GSM::CellBroadcast::EventHandler>& handlers() { return handlers_; }
+
+  // User-interface thread: every handler in list order.
   void signalMessage(int channel);
+  void signalSubscription(const std::vector<Utilities::Range>& channels, const std::vector<Utilities::Range>& languages);
+  // The folder drops what the new subscription no longer takes, then the
+  // handlers are told.
+  void applyAndSignalSubscription(const std::vector<Utilities::Range>& channels,
+                                  const std::vector<Utilities::Range>& languages);
+  void signalFailure(const GSM::Result& result);
   void setFolderAvailable(bool available);
+
+ private:
+  EventHandlerList<GSM::CellBroadcast::EventHandler> handlers_;
 };
