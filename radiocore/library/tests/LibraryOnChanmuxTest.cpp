@@ -37,9 +37,8 @@ class LibraryOnChanmux : public ::testing::Test {
     ASSERT_TRUE(GSM::initLibrary().isOk());
     started_ = true;
   }
-  // No jacket is hosted here, so its power switch fails: the device reports
-  // that failure (status 0) and holds its reports until it is ready; the
-  // statuses on the way are read from the device.
+  // The device holds its reports until it is ready; the statuses on the way
+  // are read from the device.
   bool reaches(int status) { return pumpMessagesUntil([&] { return GSM::device.getStatus() == status; }); }
   bool heard(const std::string& entry) {
     return pumpMessagesUntil([&] { return std::find(events.log.begin(), events.log.end(), entry) != events.log.end(); });
@@ -53,9 +52,9 @@ class LibraryOnChanmux : public ::testing::Test {
 TEST_F(LibraryOnChanmux, TheDeviceRunsAndFollowsTheNetworkGoingAndComingBack) {
   start(ChanmuxModem::unlockedSim());
   ASSERT_TRUE(reaches(Status::cRunning)) << ::testing::PrintToString(events.statuses);
-  EXPECT_EQ(events.statuses, (std::vector<int>{0, 16, 17}));
-  ASSERT_EQ(events.failures.size(), 1u);
-  EXPECT_EQ(events.failures[0].errorCode(), 4228u);
+  EXPECT_EQ(events.statuses, (std::vector<int>{6, 16, 17}));  // powering up, ready, running
+  // The multiplexer runs on the hosted jacket, so the library finds it present.
+  EXPECT_TRUE(events.failures.empty()) << events.failures.size();
   ASSERT_TRUE(heard("signal 20"));
   events.log.clear();
   modem_->withModem([](hdk::sim::Modem& modem) { modem.loseNetwork(); });
