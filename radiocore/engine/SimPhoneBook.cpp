@@ -1,5 +1,0 @@
-#include "SimPhoneBook.h"
-
-SimPhoneBook* SimPhoneBook::get() { return nullptr; }
-
-void SimPhoneBook::entryProcessed(int, const WCHAR*, const WCHAR*) {}
