@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "TextBuffer.h"
-#include "hdk/CardSlot.h"
+#include "hdk/JacketHardware.h"
 #include "win32/flashcards.h"
 #include "win32/strings.h"
 
@@ -24,7 +24,9 @@ constexpr size_t kJacketDiskPrefixChars = 11;
 
 bool IsJacketPresent() {
   std::array<uint8_t, 2 * kJacketIdentity.size()> window{};
-  if (!hdk::hw::readAttributeMemory(kIdentityAddress, window.data(), static_cast<uint32_t>(window.size()))) {
+  // From any process through the device manager, which hosts the jacket; a
+  // card that cannot be read, or no jacket hosted at all, is no jacket.
+  if (!hdk::hw::readJacketAttributes(kIdentityAddress, window.data(), static_cast<uint32_t>(window.size()))) {
     return false;
   }
   for (size_t i = 0; i < kJacketIdentity.size(); ++i) {

@@ -1,5 +1,7 @@
-// A fresh handheld whose PC Card slot this test process hosts, with helpers to
-// insert the jacket (or another card), mount disks and set the locale.
+// A fresh handheld whose jacket is hosted by a device-manager process of its
+// own, as on the device: this test process reaches it only through the device
+// manager. Helpers insert the jacket (or another card), mount disks and set
+// the locale.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,20 +9,18 @@
 #include <memory>
 #include <string>
 
+#include "JacketHostProcess.h"
 #include "TempDevice.h"
-#include "hdk/CardSlot.h"
 #include "hdk/HandheldSettings.h"
-#include "sim/pccard/CardImages.h"
-#include "sim/pccard/PcCardSocket.h"
-#include "sim/uart/Uart16550.h"
 #include "win32/files.h"
 
 class JacketFixture : public ::testing::Test {
  protected:
-  JacketFixture() { hdk::hw::hostCardSlot(socket_); }
-  ~JacketFixture() override { hdk::hw::hostCardSlot(nullptr); }
+  JacketFixture() { EXPECT_TRUE(slot_.ready()); }
 
-  void insertJacket() { socket_->insert(hdk::sim::makeJacketCard(uart_, nullptr)); }
+  // "jacket", "foreign", "flat", "unreadable", "remove", "suspend", "resume", "unhost".
+  void slot(const std::string& command) { ASSERT_TRUE(slot_.command(command)) << command; }
+  void insertJacket() { slot("jacket"); }
 
   // A folder at the root, shown as a mounted storage card.
   static void mountCard(const std::u16string& name) {
@@ -38,6 +38,5 @@ class JacketFixture : public ::testing::Test {
   }
 
   hdk::testing::TempDevice device_;
-  hdk::sim::Uart16550 uart_;
-  std::shared_ptr<hdk::sim::PcCardSocket> socket_ = std::make_shared<hdk::sim::PcCardSocket>();
+  hdk::testing::JacketHostProcess slot_{JACKET_HOST, HOSTUTIL_PATH};
 };

@@ -15,22 +15,25 @@ TEST_F(Jacket, PresentOnlyWhileTheSlotHoldsAReadableJacket) {
   EXPECT_FALSE(IsJacketPresent());  // empty slot
   insertJacket();
   EXPECT_TRUE(IsJacketPresent());
-  socket_->suspend();  // no power: the card cannot be read
+  slot("suspend");  // no power: the card cannot be read
   EXPECT_FALSE(IsJacketPresent());
-  socket_->resume();
+  slot("resume");
   EXPECT_TRUE(IsJacketPresent());
 
-  socket_->insert(hdk::sim::makeForeignCard());
+  slot("foreign");
   EXPECT_FALSE(IsJacketPresent());
-  socket_->insert(hdk::sim::makeFlatBatteryJacket());
+  slot("flat");
   EXPECT_FALSE(IsJacketPresent());
   // Unreadable attribute memory is no proof of a jacket.
-  socket_->insert(hdk::sim::makeUnreadableJacket(uart_, nullptr));
+  slot("unreadable");
   EXPECT_FALSE(IsJacketPresent());
-  socket_->remove();
+  slot("jacket");
+  EXPECT_TRUE(IsJacketPresent());
+  slot("remove");
   EXPECT_FALSE(IsJacketPresent());
 
-  hdk::hw::hostCardSlot(nullptr);  // no slot reachable at all
+  slot("jacket");
+  slot("unhost");  // no jacket reachable at all
   EXPECT_FALSE(IsJacketPresent());
 }
 

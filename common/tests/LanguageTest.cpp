@@ -77,7 +77,7 @@ TEST_F(Language, LoadsTheLanguageFileAndRefusesAMissingOrCorruptOne) {
   EXPECT_EQ(LoadLanguageModule(LANGMOD_SMS, false), nullptr);
 
   // The jacket taken out: its disk is no longer asked.
-  socket_->remove();
+  slot("remove");
   EXPECT_EQ(LoadLanguageModule(LANGMOD_RADIOCORE, false), nullptr);
 }
 

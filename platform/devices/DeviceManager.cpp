@@ -130,6 +130,7 @@ HANDLE DeviceManager::registerDevice(const std::u16string& prefix, DWORD index, 
     bool taken = std::any_of(drivers_.begin(), drivers_.end(),
                              [&](const auto& d) { return hdk::equalsNoCase(d->name, driver->name); });
     if (!taken) {
+      driver->initThread = std::this_thread::get_id();
       handle = reinterpret_cast<HANDLE>(nextHandle_++);
       driver->registered = true;
       drivers_.push_back(driver);
@@ -275,7 +276,8 @@ std::shared_ptr<StreamDriver> DeviceManager::find(const std::u16string& name) {
 std::shared_ptr<OpenDevice> DeviceManager::open(const std::u16string& name, DWORD access, DWORD shareMode,
                                                 DWORD processId) {
   auto driver = find(name);
-  if (!driver) {
+  // A device whose Init still runs in another thread is not there yet.
+  if (!driver || (!driver->deviceContext && driver->initThread != std::this_thread::get_id())) {
     SetLastError(ERROR_DEV_NOT_EXIST);
     return nullptr;
   }

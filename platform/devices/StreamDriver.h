@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 
 #include "win32/devices.h"
 #include "win32/modules.h"
@@ -14,7 +15,9 @@ struct StreamDriver {
   std::u16string name;       // "HDX2:"
   std::u16string activeKey;  // "Drivers\Active\NN" when activated from the registry
   HMODULE module = nullptr;
-  DWORD_PTR deviceContext = 0;
+  // 0 while Init runs: only Init's own thread may open the device then.
+  std::atomic<DWORD_PTR> deviceContext{0};
+  std::thread::id initThread;
   PFN_DEVICE_INIT init = nullptr;
   PFN_DEVICE_DEINIT deinit = nullptr;
   PFN_DEVICE_OPEN open = nullptr;

@@ -3,3 +3,4 @@
 CellBroadcastImpl* CellBroadcastImpl::get() { return nullptr; }
 
 void CellBroadcastImpl::signalMessage(int) {}
+void CellBroadcastImpl::setFolderAvailable(bool) {}

@@ -11,4 +11,5 @@ class CellBroadcastImpl {
   static CellBroadcastImpl* get();
 
   void signalMessage(int channel);
+  void setFolderAvailable(bool available);
 };

@@ -12,4 +12,8 @@ void Statistics::endSession() {
   if (Driver* driver = Driver::get()) driver->enableCrashDetection(true);
 }
 
+bool Statistics::isDataConnectionActive() { return false; }
+void Statistics::init() {}
+void Statistics::exit() {}
+
 }  // namespace GSM

@@ -1,3 +1,5 @@
 #include "DeviceStatus.h"
 
-int getDeviceStatus() { return 0; }
+#include "DeviceImpl.h"
+
+int getDeviceStatus() { return DeviceImpl::get()->getStatus(); }

@@ -1,9 +1,20 @@
 #include "LibraryStrings.h"
 
+#include <atomic>
+
 #include "LibraryModule.h"
 #include "win32/resources.h"
 
-HMODULE getStringModule() { return getLibraryModule(); }
+namespace {
+std::atomic<HMODULE> languageModule{nullptr};
+}  // namespace
+
+HMODULE getStringModule() {
+  HMODULE language = languageModule;
+  return language != nullptr ? language : getLibraryModule();
+}
+
+void setLanguageModule(HMODULE language) { languageModule = language; }
 
 bool findLibraryString(UINT id, const WCHAR*& text, int& length) {
   // With no buffer size, LoadStringW hands out the module's own text.

@@ -8,6 +8,9 @@
 // replaces the library here once the module loader loads one; until then it is
 // the library itself, "RadioCore.dll", or the program that links the engine in.
 HMODULE getStringModule();
+// The language file that holds the texts from now on; null goes back to the
+// library's own texts.
+void setLanguageModule(HMODULE language);
 
 // The text as the platform keeps it (not zero-terminated) and its length;
 // false when the string module has no such text or an empty one.

@@ -1,5 +1,110 @@
 #include "NewMessageEvent.h"
 
-NewMessageEvent::NewMessageEvent(AtStream&) {}
+#include <mutex>
 
-void NewMessageEvent::dispatch() { delete this; }
+#include "AtStream.h"
+#include "DecimalField.h"
+#include "GsmAlphabet.h"
+#include "Message.h"
+#include "MessageBoxes.h"
+#include "MessageNotification.h"
+#include "Preferences.h"
+#include "QuotedString.h"
+#include "RawText.h"
+#include "StringBuffer.h"
+#include "win32/sound.h"
+
+namespace {
+
+// First-octet bit of SMS-DELIVER: the reply path (GSM 03.40 TP-RP).
+constexpr int kReplyPath = 0x80;
+// The main preferences' new-message alert mode that plays the sound.
+constexpr int kAlertWithSound = 1;
+
+// The "+CMT:" header in GSM 07.05 text mode with the header details shown.
+struct CmtHeader {
+  StringBuffer originator;      // oa
+  StringBuffer serviceCentre;   // sca
+  int firstOctet = 0;           // fo
+  int length = -1;              // characters of the text; -1 when not given
+};
+
+int readNumber(AtStream& stream) {
+  int value = 0;
+  DecimalField(value, 0).read(stream);
+  return value;
+}
+
+// Missing commas and quotes latch an error in the stream; reading goes on.
+void readHeader(AtStream& stream, CmtHeader& header) {
+  StringBuffer ignored;
+  QuotedString(header.originator, true).read(stream);
+  stream.expectChar(',');
+  QuotedString(ignored, false).read(stream);  // alpha
+  stream.expectChar(',');
+  QuotedString(ignored, true).read(stream);  // scts: the message is dated with the handheld's time
+  if (!stream.tryChar(',')) return;
+  readNumber(stream);  // tooa
+  stream.expectChar(',');
+  header.firstOctet = readNumber(stream);
+  stream.expectChar(',');
+  readNumber(stream);  // pid
+  stream.expectChar(',');
+  readNumber(stream);  // dcs
+  stream.expectChar(',');
+  QuotedString(header.serviceCentre, true).read(stream);
+  stream.expectChar(',');
+  readNumber(stream);  // tosca
+  stream.expectChar(',');
+  header.length = readNumber(stream);
+}
+
+}  // namespace
+
+NewMessageEvent::NewMessageEvent(AtStream& stream) {
+  CmtHeader header;
+  readHeader(stream, header);
+  stream.skipLine();
+  if (!stream.getResult().isOk()) return;
+  StringBuffer text;
+  if (header.length >= 0) {
+    RawText(text, header.length, true).read(stream);
+  } else {
+    // Without the header details the text has no length: it is its line,
+    // whose end is left for the dispatcher to skip.
+    char c = 0;
+    while (stream.readChar(c)) {
+      if (c == '\r') {
+        stream.unreadChar();
+        break;
+      }
+      text.appendChar(GsmAlphabet::toUnicode(static_cast<int8_t>(c)));
+    }
+  }
+  if (!stream.getResult().isOk()) return;
+
+  // The id and the record are taken together, so that arrivals lie in the
+  // file in the order of their ids.
+  std::lock_guard<std::recursive_mutex> guard(GSM::MessageContainer::lock());
+  GSM::MessageContainer& inbox = MessageBoxes::inbox();
+  messageId_ = inbox.getNextId();
+  GSM::Message message(messageId_);
+  message.setText(text.getText());
+  message.setStatus(GSM::Message::cUnread);
+  message.addContact(header.originator);
+  message.setServiceCentre(header.serviceCentre.getText());
+  message.setUseSameServiceCentre((header.firstOctet & kReplyPath) != 0);
+  inbox.insert(&message);  // a failure is logged by the box; the arrival is still announced
+}
+
+void NewMessageEvent::dispatch() {
+  if (messageId_ != 0) {
+    openMessageNotification(messageId_);
+    GSM::MainPreferences* preferences = GSM::Preferences::getMainPreferences();
+    if (preferences != nullptr && preferences->getMessageAlertMode() == kAlertWithSound &&
+        preferences->getMessageSound() != nullptr) {
+      PlaySoundW(preferences->getMessageSound(), nullptr, 0);
+    }
+  }
+  delete this;
+}

@@ -11,4 +11,8 @@ class SimPhoneBook {
 
   // Updates the SIM folder and tells every phone-book handler.
   void entryProcessed(int index, const WCHAR* number, const WCHAR* name);
+  // Both SIM folders back to empty (a SIM may have changed).
+  void setFoldersEmpty();
+  // Starts reading the SIM phone book once the SIM can serve it.
+  void checkUsable();
 };

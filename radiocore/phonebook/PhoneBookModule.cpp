@@ -1,8 +1,5 @@
 #include "PhoneBookModule.h"
 
-#include "ResultCodes.h"
-#include "win32/errors.h"
+#include "ModuleNotifications.h"
 
-GSM::Result editFolderInModule(GSM::Folder*, HWND) {
-  return GSM::Result(ResultCodes::kCannotExecuteFunction, ERROR_FILE_NOT_FOUND, GSM::Result::cSystemError);
-}
+GSM::Result editFolderInModule(GSM::Folder* folder, HWND owner) { return invokeEditFolder(folder, owner); }

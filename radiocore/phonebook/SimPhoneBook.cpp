@@ -15,3 +15,7 @@ void SimPhoneBook::entryProcessed(int index, const WCHAR* number, const WCHAR* n
   GSM::PhoneBook::handlerList().forEach(
       [index, size](GSM::PhoneBook& handler) { handler.eventSimEntryProcessed(index + 1, size); });
 }
+
+void SimPhoneBook::setFoldersEmpty() { resetSimFolder(); }
+
+void SimPhoneBook::checkUsable() { simPhoneBookReady(); }

@@ -1,45 +1,51 @@
-// The library's own links.
-//
-// Seam: the device implementation, the start-up commands and the module
-// loader are not in the library yet. Until they are, the device is out of
-// order and not registered, keeps no PIN, and no start-up command or module
-// can be reached; the status and failure reports go to the device object's
-// stand-in. The device implementation replaces this file.
+// The library's own links: the device object, its start-up commands and the
+// module loader.
+#include "AtCommandsCSQ.h"
+#include "AtCommandsInformation.h"
 #include "DeviceImpl.h"
-#include "ResultCodes.h"
+#include "Library.h"
+#include "ModuleNotifications.h"
 #include "ServiceLinks.h"
 
 namespace {
 
 class LibraryServiceLinks : public ServiceLinks {
  public:
-  int getStatus() override { return 0; }
-  int getGsmRegistration() override { return 0; }
-  const WCHAR* getInformation(int) override { return nullptr; }
-  void setStatus(int status) override {
-    if (DeviceImpl* device = DeviceImpl::get()) device->setStatus(status);
+  int getStatus() override { return device().getStatus(); }
+  int getGsmRegistration() override { return device().getNetStatus(GSM::Device::cGsm); }
+  const WCHAR* getInformation(int item) override {
+    return device().getInformation(static_cast<GSM::Device::Information>(item));
   }
-  void failDevice(const GSM::Result& failure) override {
-    if (DeviceImpl* device = DeviceImpl::get()) device->failDevice(failure);
+  void setStatus(int status) override { device().setStatus(status); }
+  void failDevice(const GSM::Result& failure) override { device().failDevice(failure); }
+  void signalFailure(const GSM::Result& failure) override { device().signalFailure(failure); }
+  bool isPinReentry() override { return device().isPinReentry(); }
+  void setPinReentry(bool on) override { device().setPinReentry(on); }
+  const WCHAR* getCachedPin() override { return device().getCachedPin(); }
+  void setCachedPin(const WCHAR* pin) override { device().setCachedPin(pin); }
+  void onBandModeResult(int mode, const GSM::Result& result) override { device().onBandModeResult(mode, result); }
+  void onGprsClassResult(int gprsClass, const GSM::Result& result) override {
+    device().onGprsClassResult(gprsClass, result);
   }
-  void signalFailure(const GSM::Result&) override {}
-  bool isPinReentry() override { return false; }
-  void setPinReentry(bool) override {}
-  const WCHAR* getCachedPin() override { return nullptr; }
-  void setCachedPin(const WCHAR*) override {}
-  void onBandModeResult(int, const GSM::Result&) override {}
-  void onGprsClassResult(int, const GSM::Result&) override {}
-  void onSmsServiceResult(int, const GSM::Result&) override {}
-  GSM::Result submitInformation(int) override { return notAvailable(); }
-  GSM::Result submitSignalAndOperator(bool) override { return notAvailable(); }
-  bool isServiceAvailable(int) override { return false; }
-  void executeService(int) override {}
-  void openOperatorSelection() override {}
+  void onSmsServiceResult(int service, const GSM::Result& result) override {
+    device().onSmsServiceResult(service, result);
+  }
+  GSM::Result submitInformation(int item) override {
+    GSM::Result result(0);
+    result = Command::submit(new AtCommands::Information(item));
+    return result;
+  }
+  GSM::Result submitSignalAndOperator(bool operatorUpdate) override {
+    GSM::Result result(0);
+    result = Command::submit(new AtCommands::CSQ(operatorUpdate));
+    return result;
+  }
+  bool isServiceAvailable(int service) override { return GSM::isServiceAvailable(static_cast<GSM::ServiceId>(service)); }
+  void executeService(int service) override { GSM::executeService(static_cast<GSM::ServiceId>(service)); }
+  void openOperatorSelection() override { invokeOpenOperatorSelection(); }
 
  private:
-  static GSM::Result notAvailable() {
-    return GSM::Result(ResultCodes::kCannotExecuteFunction, ResultCodes::kModuleNotAvailable, GSM::Result::cStringId);
-  }
+  static DeviceImpl& device() { return *DeviceImpl::get(); }
 };
 
 }  // namespace

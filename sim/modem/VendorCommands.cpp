@@ -15,7 +15,10 @@ AtResult simReadiness(CommandContext& c) {
   if (!c.isAction()) return AtResult::error();
   const SimCard& sim = c.core.sim;
   // SIM: 2 no SIM, 1 ready, 0 not yet; then phone book and messages ready.
-  const int simField = !sim.inserted() ? 2 : sim.state() == SimCard::State::Ready ? 1 : 0;
+  // The card is ready once it answers the modem, which is when its PIN state
+  // can be asked ("+CPIN?"): also while it waits for the PIN or PUK. A card
+  // blocked for good never becomes ready.
+  const int simField = !sim.inserted() ? 2 : sim.state() == SimCard::State::Blocked ? 0 : 1;
   const int files = sim.filesReady() ? 1 : 0;
   c.info("_QBLS: " + std::to_string(simField) + "," + std::to_string(files) + "," + std::to_string(files));
   return AtResult::ok();

@@ -1,16 +1,30 @@
 // The handheld's device-manager process: loads the built-in drivers from
 // "Drivers\BuiltIn" and serves every other process of the handheld until it is
-// told to stop (SIGTERM or SIGINT).
+// told to stop (SIGTERM or SIGINT). With --jacket it also hosts the simulated
+// jacket, inserted, before the built-in drivers load.
 #include <signal.h>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "DeviceManager.h"
 #include "DeviceServer.h"
 #include "hdk/Device.h"
+#include "hdk/HostedJacket.h"
 #include "hdk/Text.h"
 
-int main() {
+int main(int argc, char** argv) {
+  bool withJacket = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--jacket") == 0) {
+      withJacket = true;
+    } else {
+      std::fprintf(stderr, "usage: %s [--jacket]\n", argv[0]);
+      return 2;
+    }
+  }
+
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTERM);
@@ -23,6 +37,11 @@ int main() {
     std::perror("device manager: cannot open its socket");
     return 1;
   }
+  std::unique_ptr<hdk::hw::HostedJacket> jacket;
+  if (withJacket) {
+    jacket = std::make_unique<hdk::hw::HostedJacket>(manager);
+    if (!jacket->ok()) std::fprintf(stderr, "device manager: the jacket's control device did not register\n");
+  }
   manager.loadBuiltInDrivers();
   std::printf("device manager of %s\n", hdk::deviceDirectory().c_str());
   for (const auto& name : manager.deviceNames()) std::printf("  %s\n", hdk::toUtf8(name).c_str());
@@ -31,6 +50,7 @@ int main() {
   int signal = 0;
   sigwait(&stop, &signal);
   server.stop();
+  jacket.reset();
   hdk::devices::DeviceManager::shutdownHost();
   return 0;
 }

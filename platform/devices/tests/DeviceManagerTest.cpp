@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -214,6 +215,22 @@ TEST_F(DeviceManagerTest, ActivationRecordsTheActiveKeyAndDriversRegisterReentra
   EXPECT_EQ(ports.back(), (std::pair<bool, std::u16string>{false, u"TST3:"}));
   EXPECT_EQ(CreateFileW(u"TST3:", 0, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEV_NOT_EXIST));
+}
+
+TEST_F(DeviceManagerTest, ADeviceIsNotOpenedBeforeItsInitEnds) {
+  std::thread registering([] { RegisterDevice(u"TST", 4, u"Testdrv.dll", reinterpret_cast<DWORD_PTR>(u"slow")); });
+  // Its name is taken as Init starts; an open meanwhile finds no device yet.
+  auto names = [&] { return manager_->deviceNames(); };
+  for (int i = 0; i < 500 && std::find(names().begin(), names().end(), u"TST4:") == names().end(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  HANDLE early = CreateFileW(u"TST4:", 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  DWORD error = GetLastError();
+  registering.join();
+  EXPECT_EQ(early, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_DEV_NOT_EXIST));
+  HANDLE h = CreateFileW(u"TST4:", 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
 }
 
 TEST_F(DeviceManagerTest, MalformedRequestsAreRefusedWithoutHarmingOtherClients) {

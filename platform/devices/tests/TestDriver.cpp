@@ -46,6 +46,8 @@ DWORD_PTR TST_Init(DWORD_PTR context) {
   if (context) device->context = reinterpret_cast<const WCHAR*>(context);
   // A driver that registers a sibling from its own Init and opens it, as the
   // multiplexer does with its ports.
+  // A driver whose Init takes its time, so others try to open it meanwhile.
+  if (device->context == u"slow") Sleep(300);
   if (device->context == u"nested") {
     if (!RegisterDevice(u"TST", 2, u"Testdrv.dll", 0)) return 0;
     device->nested = CreateFileW(u"TST2:", 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "CardTuples.h"
-#include "SlotPorts.h"
+#include "hdk/SlotPorts.h"
 #include "hdk/CardServicesHost.h"
 #include "hdk/PortSpace.h"
 #include "sim/pccard/PcCardSocket.h"
@@ -114,6 +114,11 @@ void CardServices::onSocketEvent(uint8_t event, sim::PcCardSocket* from) {
   if (socket_.get() != from) return;
   if (event == CE_CARD_INSERTION || event == CE_CARD_REMOVAL) latchedChanges_ |= EVENT_MASK_CARD_DETECT;
   queue(event, 0, std::move(pnpId));
+  // A card that came in is powered and its READY line up.
+  if (event == CE_CARD_INSERTION) {
+    latchedChanges_ |= EVENT_MASK_CARD_READY;
+    queue(CE_CARD_READY, 0);
+  }
 }
 
 void CardServices::onInterrupt(bool asserted, sim::PcCardSocket* from) {

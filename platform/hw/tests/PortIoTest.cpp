@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "hdk/PcCardPorts.h"
+#include "hdk/SlotPorts.h"
 #include "sim/pccard/CardImages.h"
 #include "sim/pccard/PcCardSocket.h"
 #include "sim/uart/Clock.h"
@@ -19,19 +19,22 @@ class PortIoTest : public ::testing::TestWithParam<uint32_t> {
  protected:
   PortIoTest() {
     uart.connect(&peer);
-    socket.insert(hdk::sim::makeJacketCard(uart, nullptr));
-    socket.writeAttribute(hdk::sim::PcCard::kConfigurationOption, hdk::sim::kJacketConfigurationIndex);
-    base = hdk::hw::mapPorts(0x3F8, 8, granularity, std::make_shared<hdk::hw::PcCardPorts>(socket));
+    socket->insert(hdk::sim::makeJacketCard(uart, nullptr));
+    socket->writeAttribute(hdk::sim::PcCard::kConfigurationOption, hdk::sim::kJacketConfigurationIndex);
+    base = hdk::hw::mapPorts(0x3F8, 8, granularity, ioPorts());
   }
   ~PortIoTest() override { hdk::hw::unmapPorts(base); }
 
   PUCHAR reg(unsigned number) { return base + number * granularity; }
+  std::shared_ptr<hdk::hw::SlotPorts> ioPorts() {
+    return std::make_shared<hdk::hw::SlotPorts>(socket, hdk::hw::SlotPorts::Space::Io);
+  }
 
   uint32_t granularity = GetParam();
   hdk::sim::ManualClock clock;
   hdk::sim::LoopbackPeer peer{true};
   hdk::sim::Uart16550 uart{clock};
-  hdk::sim::PcCardSocket socket;
+  std::shared_ptr<hdk::sim::PcCardSocket> socket = std::make_shared<hdk::sim::PcCardSocket>();
   PUCHAR base = nullptr;
 };
 
@@ -64,7 +67,7 @@ TEST_P(PortIoTest, DriverTalksToTheUartThroughThePorts) {
 }
 
 TEST_P(PortIoTest, EveryAccessFaultsOnceTheCardIsPulled) {
-  socket.remove();
+  socket->remove();
   for (unsigned r = 0; r < 8; ++r) {
     hdk::hw::AccessGuard guard;
     EXPECT_EQ(READ_PORT_UCHAR(reg(r)), 0xFF);
@@ -87,7 +90,7 @@ TEST_P(PortIoTest, AddressesOutsideTheWindowFault) {
   hdk::hw::AccessGuard guard;
   READ_PORT_UCHAR(reg(7));
   EXPECT_TRUE(guard.faulted());
-  EXPECT_EQ(hdk::hw::mapPorts(0x3F8, 0, 1, std::make_shared<hdk::hw::PcCardPorts>(socket)), nullptr);
+  EXPECT_EQ(hdk::hw::mapPorts(0x3F8, 0, 1, ioPorts()), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Granularity, PortIoTest, ::testing::Values(1u, 4u));

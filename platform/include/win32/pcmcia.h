@@ -8,7 +8,8 @@
 // handle or an address give null on failure with the CERR_ code as last error.
 //
 // Events reach a client's callback on Card Services' event thread, one at a
-// time and in order; a card's interrupt reaches the routine given to
+// time and in order (a card coming into the slot: CE_CARD_INSERTION, then
+// CE_CARD_READY); a card's interrupt reaches the routine given to
 // CardRequestIRQ on Card Services' interrupt thread, again while the card
 // still asserts it once the routine returns. A client may call every entry
 // from its callback and from its interrupt routine.

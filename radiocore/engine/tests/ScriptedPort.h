@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -25,6 +26,14 @@ class ScriptedPort : public AtPort {
   void addInput(std::string bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     chunks_.push_back(std::move(bytes));
+    dataOrAbort_.notify_all();
+  }
+  // Chunks that arrive together but are read one per read, as a line the
+  // modem's bytes split across two reads: queued at once, so no read can find
+  // the port empty between them.
+  void addInputs(std::initializer_list<std::string> chunks) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const std::string& chunk : chunks) chunks_.push_back(chunk);
     dataOrAbort_.notify_all();
   }
   // The next read fails with this platform error (after the chunks before it).

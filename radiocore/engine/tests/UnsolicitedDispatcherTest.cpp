@@ -9,6 +9,7 @@
 
 #include "AtStream.h"
 #include "CallControlGuard.h"
+#include "MessageBoxes.h"
 #include "TempDevice.h"
 #include "hdk/Clock.h"
 #include "RecordingActions.h"
@@ -28,7 +29,12 @@ struct Case {
   int deviceStatus = 0;
 };
 
-class UnsolicitedDispatch : public ::testing::TestWithParam<Case> {};
+class UnsolicitedDispatch : public ::testing::TestWithParam<Case> {
+ protected:
+  // An arriving message is stored in the inbox of this handheld.
+  void TearDown() override { MessageBoxes::unload(); }
+  hdk::testing::TempDevice device_;
+};
 
 // Reads the line after the dispatched one.
 std::string nextLine(AtStream& stream) {
@@ -92,7 +98,7 @@ const Case kCases[] = {
     // 27.005 makes the recipient optional; a report that stops short is no report.
     {cCds, " 6,13,,,\"26/12/14,20:00:00+00\",\"26/12/14,20:00:05+00\",70", {"StatusReport 70,,13"}},
     {cCds, " 6,14", {}},
-    {cCmt, " \"+15550177\",,\"26/12/14,20:00:00+00\"", {"NewMessage"}},
+    {cCmt, " \"+15550177\",,\"26/12/14,20:00:00+00\",145,4,0,0,\"+15550100\",145,2\r\nHi", {"NewMessage"}},
     {cCusd, " 1,\"Balance 5.00\",15", {"Ussd 1,Balance 5.00"}},
     {cCusd, " 2", {"Ussd 2,"}},
     {cCusd, " 0,\"Done\"", {"Ussd 0,Done"}},

@@ -65,8 +65,7 @@ class UnsolicitedReader : public ::testing::Test {
 TEST_F(UnsolicitedReader, EachKeywordLineIsDispatchedAndOtherLinesSkipped) {
   startReading();
   port.addInput("\r\nRING\r\n\r\n+CLIP: \"+15550177\",145\r\n");
-  port.addInput("\r\nnoise without a keyword\r\n+CREG: 1,5\r\n_QSIG");
-  port.addInput("Q: 17,99\r\n");
+  port.addInputs({"\r\nnoise without a keyword\r\n+CREG: 1,5\r\n_QSIG", "Q: 17,99\r\n"});
   EXPECT_EQ(seenAfter(3), (Actions{"CallerId +15550177,1", "NetStatus 0,5", "Signal 17,99"}));
 }
 

@@ -34,8 +34,23 @@ class Operators : public ServiceBench {
  protected:
   Operators() { OperatorSelectionImpl::get()->reset(true); }
   ~Operators() override { OperatorSelectionImpl::get()->reset(true); }
-  // The registration report that runs held-back requests.
-  static void registration(int status) { (new NetStatusEvent(0, status))->dispatch(); }
+  // The registration report that runs held-back requests. The device asks for
+  // the signal and the operator first whenever the modem registers; the
+  // modem answers that with the automatic selection.
+  void registration(int status) {
+    if (status == 1 || status == 5) port.answer(kSignalQuery, kSignalAnswer);
+    (new NetStatusEvent(0, status))->dispatch();
+  }
+  // The operator selection's own lines, without the device's signal queries.
+  std::string selectionLines() {
+    std::string all = lines();
+    const std::string query = std::string(kSignalQuery) + "|";
+    for (size_t at = all.find(query); at != std::string::npos; at = all.find(query)) all.erase(at, query.size());
+    return all;
+  }
+  static constexpr const char* kSignalQuery = "AT+CSQ;+COPS=3,2;+COPS?;+COPS=3,1;+COPS?";
+  static constexpr const char* kSignalAnswer =
+      "\r\n+CSQ: 20,0\r\n\r\n+COPS: 0,2,\"26201\"\r\n\r\n+COPS: 0,1,\"A\"\r\n\r\nOK\r\n";
   static std::string entry(int index) {
     const GSM::Operator* op = OperatorSelection::get().get(index);
     if (op == nullptr) return "none";
@@ -89,7 +104,7 @@ TEST_F(Operators, AListQueryWaitsWhileTheNetworkIsSearched) {
   port.answer("AT+COPS=?", kTwoNetworks);
   registration(1);
   run();
-  EXPECT_EQ(lines(), "AT+COPS=?|");
+  EXPECT_EQ(selectionLines(), "AT+COPS=?|");
   EXPECT_EQ(OperatorSelection::getStatus(), OperatorSelection::cDone);
 }
 
@@ -123,7 +138,7 @@ TEST_F(Operators, ALaterChoiceReplacesOneHeldBackDuringTheSearch) {
   registration(1);
   registration(1);
   run();
-  EXPECT_EQ(lines(), "AT+COPS=0|AT+COPS=?|") << "automatic selection with no list reads the list";
+  EXPECT_EQ(selectionLines(), "AT+COPS=0|AT+COPS=?|") << "automatic selection with no list reads the list";
 }
 
 TEST_F(Operators, AHeldBackManualSelectionUsesItsCodeAtTheNextReport) {
@@ -133,7 +148,7 @@ TEST_F(Operators, AHeldBackManualSelectionUsesItsCodeAtTheNextReport) {
   port.answer("AT+COPS=1,2,\"26201\"", kOk);
   registration(1);
   run();
-  EXPECT_EQ(lines(), "AT+COPS=1,2,\"26201\"|");
+  EXPECT_EQ(selectionLines(), "AT+COPS=1,2,\"26201\"|");
   EXPECT_EQ(OperatorSelection::getStatus(), OperatorSelection::cDone);
 }
 

@@ -37,7 +37,7 @@ TEST_F(SimAndNetwork, PinRetriesCountDownToPukAndPukSetsANewPin) {
 
 TEST_F(SimAndNetwork, SimFilesAndRegistrationFollowThePin) {
   send("AT+CREG=1\r");
-  EXPECT_EQ(send("AT_QBLS\r"), "\r\n_QBLS: 0,0,0\r\n\r\nOK\r\n");
+  EXPECT_EQ(send("AT_QBLS\r"), "\r\n_QBLS: 1,0,0\r\n\r\nOK\r\n");
   EXPECT_EQ(send("AT+CREG?\r"), "\r\n+CREG: 1,0\r\n\r\nOK\r\n");
   EXPECT_EQ(send("AT+CPIN=\"1234\"\r"), "\r\n+CREG: 2\r\n\r\nOK\r\n");
   EXPECT_EQ(send("AT_QBLS\r"), "\r\n_QBLS: 1,0,0\r\n\r\nOK\r\n");

@@ -119,6 +119,23 @@ TEST_F(SocketTest, UartAnswersAtTheConfiguredEntryOnly) {
   EXPECT_EQ(socket.readIo(0x101), 0x00);
 }
 
+// IREQ carries the UART's interrupt while the card is in its I/O configuration.
+TEST_F(SocketTest, InterruptReachesTheSlotOnlyWhileTheCardIsConfigured) {
+  std::vector<bool> levels;
+  socket.setInterruptListener([&](bool asserted) { levels.push_back(asserted); });
+  socket.insert(makeJacketCard(uart, &modem));
+  socket.writeAttribute(PcCard::kConfigurationOption, kJacketConfigurationIndex);
+  socket.writeIo(0x3FC, 0x08);  // MCR: OUT2 lets the interrupt out
+  socket.writeIo(0x3F9, 0x02);  // IER: transmitter empty, which it is
+  EXPECT_EQ(levels, std::vector<bool>{true});
+  socket.writeAttribute(PcCard::kConfigurationOption, 0);  // unconfigured: the pin no longer carries it
+  EXPECT_EQ(levels, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(uart.interruptAsserted());
+  socket.writeAttribute(PcCard::kConfigurationOption, kJacketConfigurationIndex);
+  socket.remove();
+  EXPECT_EQ(levels, (std::vector<bool>{true, false, true, false}));
+}
+
 TEST_F(SocketTest, RemovalMakesEveryAccessFail) {
   socket.insert(makeJacketCard(uart, &modem));
   socket.writeAttribute(PcCard::kConfigurationOption, kJacketConfigurationIndex);

@@ -6,16 +6,13 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "JacketHostProcess.h"
 #include "Folders.h"
 #include "Jacket.h"
 #include "Language.h"
 #include "RegistryKey.h"
 #include "TempDevice.h"
-#include "hdk/CardSlot.h"
 #include "hdk/HandheldSettings.h"
-#include "sim/pccard/CardImages.h"
-#include "sim/pccard/PcCardSocket.h"
-#include "sim/uart/Uart16550.h"
 #include "win32/files.h"
 
 namespace {
@@ -26,7 +23,7 @@ using hdk::testing::ChildProcess;
 class Layout : public ::testing::Test {
  protected:
   Layout() {
-    hdk::hw::hostCardSlot(socket_);
+    EXPECT_TRUE(slot_.ready());
     deliverables_ = device_.path() / "deliverables";
     fs::create_directories(deliverables_ / "de");
     put("RadioCore.dll", "library");
@@ -35,7 +32,6 @@ class Layout : public ::testing::Test {
     put("RadioCoreLang.dll", "english texts");
     put("de/RadioCoreLang.dll", "german texts");
   }
-  ~Layout() override { hdk::hw::hostCardSlot(nullptr); }
 
   void put(const std::string& name, const std::string& content) { std::ofstream(deliverables_ / name) << content; }
 
@@ -53,8 +49,8 @@ class Layout : public ::testing::Test {
 
   hdk::testing::TempDevice device_;
   fs::path deliverables_;
-  hdk::sim::Uart16550 uart_;
-  std::shared_ptr<hdk::sim::PcCardSocket> socket_ = std::make_shared<hdk::sim::PcCardSocket>();
+  // The jacket's slot, in a device-manager process of its own.
+  hdk::testing::JacketHostProcess slot_{JACKET_HOST, HOSTUTIL_PATH};
 };
 
 TEST_F(Layout, DeliverablesOnTheJacketDiskFollowTheJacketInTheSlot) {
@@ -65,7 +61,7 @@ TEST_F(Layout, DeliverablesOnTheJacketDiskFollowTheJacketInTheSlot) {
   EXPECT_EQ(std::u16string(GetFilePath(FILE_RADIOCORE)), u"\\RadioCore.dll");
   EXPECT_FALSE(FileExists());
 
-  socket_->insert(hdk::sim::makeJacketCard(uart_, nullptr));
+  ASSERT_TRUE(slot_.command("jacket"));
   EXPECT_TRUE(IsJacketPresent());
   EXPECT_EQ(std::u16string(GetFilePath(FILE_RADIOCORE)), u"\\Velmor Disk\\RadioCore.dll");
   EXPECT_TRUE(FileExists());
@@ -76,7 +72,7 @@ TEST_F(Layout, DeliverablesOnTheJacketDiskFollowTheJacketInTheSlot) {
   EXPECT_TRUE(FileExists(GetLanguageModulePath(LANGMOD_RADIOCORE, false)));  // de
   EXPECT_FALSE(FileExists(GetLanguageModulePath(LANGMOD_SMS, false)));
 
-  socket_->remove();
+  ASSERT_TRUE(slot_.command("remove"));
   EXPECT_FALSE(IsJacketPresent());
   EXPECT_EQ(std::u16string(GetJacketFolder()), u"");
 }

@@ -111,6 +111,7 @@ CARD_CONFIG_INFO uartConfiguration(UINT8 index) {
 struct Receiver {
   static void isr(DWORD_PTR context) {
     auto* self = reinterpret_cast<Receiver*>(context);
+    ++self->calls;
     hdk::hw::AccessGuard guard;
     // IIR bit 0 clear: a source is pending; drain the receiver, read LSR and MSR for the others.
     while (!(READ_PORT_UCHAR(self->base + 2) & 0x01)) {
@@ -121,7 +122,6 @@ struct Receiver {
       READ_PORT_UCHAR(self->base + 6);
       if (guard.faulted()) return;
     }
-    ++self->calls;
   }
   std::string text() {
     std::lock_guard lock(mutex);
@@ -311,7 +311,9 @@ TEST_F(CardServicesTest, RemovalIsAnnouncedAndEveryAccessFailsUntilTheCardIsBack
 
   // Back in the slot, the card is unconfigured until the client asks again.
   jacket_->socket().insert(hdk::sim::makeJacketCard(jacket_->uart(), nullptr));
-  EXPECT_EQ(events.waitFor(4).back(), CE_CARD_INSERTION);
+  auto heard = events.waitFor(5);
+  EXPECT_EQ(std::vector<CARD_EVENT>(heard.begin() + 3, heard.end()),
+            (std::vector<CARD_EVENT>{CE_CARD_INSERTION, CE_CARD_READY}));
   EXPECT_EQ(jacket_->socket().card()->configurationIndex(), 0);
   ASSERT_EQ(cs_->requestConfiguration(client, &config), CERR_SUCCESS);
   hdk::hw::AccessGuard guard;
@@ -326,8 +328,9 @@ TEST_F(CardServicesTest, SuspendAndResumeReachClientsInTheDevicesOrder) {
   events.waitFor(2);
   jacket_->socket().suspend();
   jacket_->socket().resume();
-  EXPECT_EQ(events.waitFor(6), (std::vector<CARD_EVENT>{CE_CARD_INSERTION, CE_REGISTRATION_COMPLETE, CE_PM_SUSPEND,
-                                                        CE_CARD_REMOVAL, CE_CARD_INSERTION, CE_PM_RESUME}));
+  EXPECT_EQ(events.waitFor(7),
+            (std::vector<CARD_EVENT>{CE_CARD_INSERTION, CE_REGISTRATION_COMPLETE, CE_PM_SUSPEND, CE_CARD_REMOVAL,
+                                     CE_CARD_INSERTION, CE_CARD_READY, CE_PM_RESUME}));
 
   // A client without power events hears only the card's comings and goings.
   Events& quiet = newEvents();
@@ -335,7 +338,7 @@ TEST_F(CardServicesTest, SuspendAndResumeReachClientsInTheDevicesOrder) {
   quiet.waitFor(2);
   jacket_->socket().suspend();
   jacket_->socket().resume();
-  events.waitFor(10);
+  events.waitFor(12);
   EXPECT_EQ(quiet.waitFor(4), (std::vector<CARD_EVENT>{CE_CARD_INSERTION, CE_REGISTRATION_COMPLETE, CE_CARD_REMOVAL,
                                                        CE_CARD_INSERTION}));
 }

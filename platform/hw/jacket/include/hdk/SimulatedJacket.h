@@ -26,6 +26,8 @@ class SimulatedJacket final : public JacketHardware {
   std::shared_ptr<sim::PcCardSocket> cardSocket() override { return socket_; }
 
   bool powered() const { return line_.powered(); }
+  // Runs the modem's timed work when the clock keeps time by itself.
+  void poll() { line_.poll(); }
   bool interruptEnabled() const;
   bool interruptWakeup() const;
 

@@ -1,4 +1,4 @@
-#include "SlotPorts.h"
+#include "hdk/SlotPorts.h"
 
 #include "sim/pccard/PcCardSocket.h"
 

@@ -1,0 +1,90 @@
+#include "hdk/CardDriverLoader.h"
+
+#include <utility>
+
+#include "DeviceManager.h"
+
+namespace hdk::hw {
+
+CardDriverLoader::CardDriverLoader(devices::DeviceManager& manager) : manager_(manager) {
+  worker_ = std::thread([this] { run(); });
+  CARD_REGISTER_PARMS parms{CLIENT_ATTR_IO_DRIVER, EVENT_MASK_CARD_DETECT | EVENT_MASK_POWER_MGMT,
+                            reinterpret_cast<DWORD_PTR>(this)};
+  client_ = CardRegisterClient(&CardDriverLoader::onCardEvent, &parms);
+}
+
+CardDriverLoader::~CardDriverLoader() {
+  if (client_) CardDeregisterClient(client_);
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  worker_.join();
+  unload();
+}
+
+STATUS CardDriverLoader::onCardEvent(CARD_EVENT event, CARD_SOCKET_HANDLE, PCARD_EVENT_PARMS parms) {
+  if (!parms) return CERR_BAD_ARGS;
+  auto* self = reinterpret_cast<CardDriverLoader*>(parms->uClientData);
+  std::lock_guard lock(self->mutex_);
+  switch (event) {
+    case CE_PM_SUSPEND: self->suspended_ = true; return CERR_SUCCESS;
+    case CE_PM_RESUME:
+      self->suspended_ = false;
+      self->work_.emplace_back(Work::UnloadIfEmpty, u"");
+      break;
+    case CE_CARD_REMOVAL:
+      if (self->suspended_) return CERR_SUCCESS;  // the probe after a resume
+      self->work_.emplace_back(Work::Unload, u"");
+      break;
+    case CE_CARD_INSERTION: {
+      std::u16string pnpId = reinterpret_cast<const WCHAR*>(parms->Parm1);
+      // A card without an identity has no key.
+      self->work_.emplace_back(pnpId.empty() ? Work::Unload : Work::Load, std::move(pnpId));
+      break;
+    }
+    default: return CERR_SUCCESS;
+  }
+  self->changed_.notify_all();
+  return CERR_SUCCESS;
+}
+
+void CardDriverLoader::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return stopping_ || !work_.empty(); });
+    if (stopping_) return;
+    auto [work, pnpId] = std::move(work_.front());
+    work_.pop_front();
+    if (work == Work::Load && loaded_ && pnpId == loadedPnpId_) continue;  // the same card back after a resume
+    lock.unlock();
+    if (work == Work::UnloadIfEmpty) {
+      CARD_STATUS status{{0, 0}, 0, 0};
+      if (CardGetStatus(&status) != CERR_SUCCESS || !(status.fCardState & EVENT_MASK_CARD_DETECT)) unload();
+    } else {
+      unload();
+    }
+    if (work == Work::Load) {
+      // A card without a key, or whose key names no loadable driver, stays without one.
+      HANDLE device = manager_.activateDevice(u"Drivers\\PCMCIA\\" + pnpId, pnpId);
+      lock.lock();
+      loaded_ = device;
+      loadedPnpId_ = device ? pnpId : std::u16string();
+      continue;
+    }
+    lock.lock();
+  }
+}
+
+void CardDriverLoader::unload() {
+  HANDLE device;
+  {
+    std::lock_guard lock(mutex_);
+    device = std::exchange(loaded_, nullptr);
+    loadedPnpId_.clear();
+  }
+  if (device) manager_.deactivateDevice(device);
+}
+
+}  // namespace hdk::hw

@@ -1,0 +1,49 @@
+// The device manager's side of the slot: when a card comes in, the driver its
+// "Drivers\PCMCIA\<PnpId>" key names is activated (its "Drivers\Active" entry
+// carries the "PnpId"); when the card leaves the slot, the driver goes. Across
+// a suspend the driver stays, unless another card (or none) is in the slot
+// after the resume. Runs in the
+// process hosting the device manager and the slot; drivers are loaded on a
+// thread of the loader's own, so their Init may wait for card events.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "win32/pcmcia.h"
+
+namespace hdk::devices {
+class DeviceManager;
+}
+
+namespace hdk::hw {
+
+class CardDriverLoader {
+ public:
+  explicit CardDriverLoader(devices::DeviceManager& manager);
+  ~CardDriverLoader();
+  CardDriverLoader(const CardDriverLoader&) = delete;
+  CardDriverLoader& operator=(const CardDriverLoader&) = delete;
+
+ private:
+  static STATUS onCardEvent(CARD_EVENT event, CARD_SOCKET_HANDLE socket, PCARD_EVENT_PARMS parms);
+  void run();
+  void unload();
+
+  devices::DeviceManager& manager_;
+  CARD_CLIENT_HANDLE client_ = nullptr;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  enum class Work { Load, Unload, UnloadIfEmpty };
+  std::deque<std::pair<Work, std::u16string>> work_;
+  bool suspended_ = false;  // between the slot's suspend and resume events
+  bool stopping_ = false;
+  HANDLE loaded_ = nullptr;
+  std::u16string loadedPnpId_;
+  std::thread worker_;
+};
+
+}  // namespace hdk::hw

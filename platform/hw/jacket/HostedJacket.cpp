@@ -1,0 +1,40 @@
+#include "hdk/HostedJacket.h"
+
+#include "DeviceManager.h"
+#include "hdk/JacketHardware.h"
+
+namespace hdk::hw {
+namespace {
+// How often the modem's timed work (rings, delayed answers) runs, in the
+// layer's time.
+constexpr auto kPollPeriod = std::chrono::milliseconds(10);
+}  // namespace
+
+HostedJacket::HostedJacket(devices::DeviceManager& manager)
+    : manager_(manager), jacket_(std::make_shared<SimulatedJacket>(clock_)) {
+  control_ = hostJacket(jacket_);
+  loader_ = std::make_unique<CardDriverLoader>(manager_);
+  manager_.setPowerListener([jacket = jacket_](bool suspending, devices::WakeReason) {
+    if (suspending) {
+      jacket->socket().suspend();
+    } else {
+      jacket->socket().resume();
+    }
+  });
+  poller_ = std::thread([this] {
+    while (!stopping_) {
+      jacket_->poll();
+      std::this_thread::sleep_for(clock_.hostSpan(kPollPeriod));
+    }
+  });
+}
+
+HostedJacket::~HostedJacket() {
+  stopping_ = true;
+  poller_.join();
+  manager_.setPowerListener(nullptr);
+  loader_.reset();
+  unhostJacket(control_);
+}
+
+}  // namespace hdk::hw

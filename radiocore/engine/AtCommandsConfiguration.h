@@ -1,0 +1,32 @@
+// The configuration sent when the SIM is ready: registration reports, caller
+// identification, message indications, the vendor's reports, the SIM toolkit
+// profile, then the band, GPRS class, registrations and the subscriber
+// identity read back.
+#pragma once
+
+#include "Command.h"
+#include "StringBuffer.h"
+
+namespace AtCommands {
+
+class Configuration : public Command {
+ public:
+  Configuration();
+  void execute(AtStream& stream) override;
+  void complete() override;
+
+  // 1 "A" to 4 "CC"; 0 for another class.
+  static int gprsClassOf(const WCHAR* name);
+
+ private:
+  void readSettings(AtStream& stream);
+
+  int bandMode_ = 0;
+  int gprsClass_ = 0;
+  int smsService_ = -1;
+  int gsmRegistration_ = 4;
+  int gprsRegistration_ = 4;
+  StringBuffer imsi_;
+};
+
+}  // namespace AtCommands

@@ -1,3 +1,0 @@
-#include "BatteryQuery.h"
-
-void submitBatteryQuery() {}

@@ -1,3 +1,0 @@
-#include "EndOfProgram.h"
-
-void postQuitToMainThread() {}

@@ -1,0 +1,6 @@
+#include "SmsServiceImpl.h"
+
+SmsServiceImpl* SmsServiceImpl::get() { return nullptr; }
+
+void SmsServiceImpl::requestModemSettings() {}
+void SmsServiceImpl::setSimUnchanged(bool) {}

@@ -1,0 +1,3 @@
+#include "VoiceMailboxQuery.h"
+
+void submitVoiceMailboxQuery() {}

@@ -1,0 +1,3 @@
+#include "MessageNotification.h"
+
+void openMessageNotification(int32_t) {}

@@ -1,0 +1,3 @@
+#include "MessageSend.h"
+
+void submitMessageSend(int32_t) {}
