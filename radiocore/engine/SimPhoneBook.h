@@ -1,8 +1,5 @@
 // The SIM phone book as its reader's entries reach it on the user-interface
-// thread.
-//
-// Seam: the SIM phone book does not exist yet, so get() finds none. The SIM
-// phone book replaces this.
+// thread. The phone book (radiocore/phonebook) implements it.
 #pragma once
 
 #include "win32/types.h"

@@ -19,7 +19,9 @@ void SimToolkitEvent::dispatch() {
         break;
       default:
         if (command_ != nullptr) {
-          toolkit->setPendingCommand(command_.get());
+          // A notice of the modem's: shown as a text, nothing to answer.
+          command_->kind = SimToolkitCommand::cKindDisplay;
+          toolkit->setPendingCommand(command_.release());
         } else {
           toolkit->fetchCommand(type_);
         }

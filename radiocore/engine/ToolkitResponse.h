@@ -1,8 +1,6 @@
 // Submits a terminal response to the SIM toolkit (AtCommands::STCR with a
-// proactive command type and a result, no text).
-//
-// Seam: the SIM toolkit's commands do not exist yet, so the body submits
-// nothing. The SIM toolkit's proactive commands replace it.
+// proactive command type and a result, no text). The SIM toolkit
+// (radiocore/simtoolkit) implements it.
 #pragma once
 
 void submitToolkitResponse(int type, int result);

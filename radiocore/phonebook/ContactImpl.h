@@ -43,6 +43,10 @@ class ContactImpl : public GSM::Contact {
   // The record's texts and numbers from the contact store; the default number
   // stays as it was.
   void loadFromStore(CEOID oid, bool keypadForm, int maxNumberLength);
+  // The contact in the SIM's form: the first number in its dialable form and
+  // the name, labelled with that number's kind when there is room, as the
+  // surname. False when the contact has no number.
+  bool loadForSim(CEOID oid, int numberLength, int textLength);
   // Whether the default numbers pack to the same number. False when either
   // contact has no number of its default kind.
   bool sameNumber(const ContactImpl& other);

@@ -1,20 +1,20 @@
-// The SIM card's phone book and its working copy for exchange with Outlook.
-//
-// Seam: the SIM phone book does not exist yet, so both folders are empty and
-// know nothing of the SIM (state 0), and the SIM operations report that they
-// are not implemented. The SIM phone book and its import and export replace
-// this.
+// The SIM card's phone book and its working copy for the exchange with
+// Outlook, and the phone book's SIM operations.
 #pragma once
 
 #include "Folder.h"
-#include "SimFolder.h"
+#include "SimFolderImpl.h"
 
+SimFolderImpl& simFolderImpl();
+SimFolderImpl& simFolderForOutlookImpl();
 GSM::SimFolder* simFolder();
 GSM::SimFolder* simFolderForOutlook();
-// Empties the SIM folder (state 0) when the phone book starts.
+// Empties both folders (state 0) when the phone book starts.
 void resetSimFolder();
 GSM::Result readSimPhoneBook();
 GSM::Result writeSimPhoneBook(bool fromOutlookCopy);
 GSM::Result exportSimFolderToOutlook(GSM::Folder* folder, GSM::PhoneNumber::Id id);
 GSM::Result importSimFolderFromOutlook(GSM::Folder* folder);
+// The device became ready with a SIM: the fixed-dialling lock and the SIM
+// phone book's capabilities are queried.
 GSM::Result simPhoneBookReady();

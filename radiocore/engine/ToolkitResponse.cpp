@@ -1,3 +1,0 @@
-#include "ToolkitResponse.h"
-
-void submitToolkitResponse(int, int) {}
