@@ -46,6 +46,8 @@ class CmdMapTable {
   // The operations of the first row that fits; 4225 when none does.
   GSM::Result match(const CallSummary& summary, int rowClass, int codes[4], int& count) const;
 
+  int rowCount() const { return rowCount_; }
+
   static bool fits(uint16_t wordA, const CallSummary& summary, int rowClass);
 
  private:
