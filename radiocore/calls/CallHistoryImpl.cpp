@@ -134,8 +134,9 @@ GSM::Result CallHistoryImpl::remove(GSM::Call::Id id, bool withOlder) {
 
 GSM::Result CallHistoryImpl::load() {
   FileHandle file;
-  GSM::Result result = file.open(getFilePath(), GENERIC_READ, FILE_SHARE_READ, OPEN_ALWAYS, kFileFlags);
-  if (!result.isOk()) return result;
+  const GSM::Result opened = file.open(getFilePath(), GENERIC_READ, FILE_SHARE_READ, OPEN_ALWAYS, kFileFlags);
+  if (!opened.isOk()) return opened;
+  GSM::Result result;
   const DWORD size = GetFileSize(file.getHandle(), nullptr);
   if (size == INVALID_FILE_SIZE) return systemError(CallCodes::kCannotLoadCallHistory);
   std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[size + 1]);
@@ -197,9 +198,9 @@ GSM::Result CallHistoryImpl::save() {
 
 GSM::Result CallHistoryImpl::writeFile(const WCHAR* path) {
   FileHandle file;
-  GSM::Result result =
+  const GSM::Result opened =
       file.open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, kFileFlags);
-  if (!result.isOk()) return result;
+  if (!opened.isOk()) return opened;
   const unsigned char mark[kFormatMarkSize] = {0, 0, 0, 0};
   if (!writeAll(file.getHandle(), mark, kFormatMarkSize)) return systemError(CallCodes::kCannotSaveCallHistory);
   for (int i = 0; i < items_.count(); ++i) {
@@ -207,8 +208,8 @@ GSM::Result CallHistoryImpl::writeFile(const WCHAR* path) {
     at(i)->write(nullptr, recordSize);
     std::unique_ptr<unsigned char[]> record(new (std::nothrow) unsigned char[recordSize]);
     if (!record) return GSM::Result(CallCodes::kCannotSaveCallHistory, CallCodes::kNotEnoughMemory, GSM::Result::cStringId);
-    result = at(i)->write(record.get(), recordSize);
-    if (!result.isOk()) return result;
+    const GSM::Result written = at(i)->write(record.get(), recordSize);
+    if (!written.isOk()) return written;
     if (!writeAll(file.getHandle(), record.get(), recordSize)) return systemError(CallCodes::kCannotSaveCallHistory);
   }
   if (!writeAll(file.getHandle(), unread_.data(), static_cast<DWORD>(unread_.size()))) {
