@@ -13,6 +13,7 @@
 #include "Phone.h"
 #include "MainPreferencesImpl.h"
 #include "RingPlayer.h"
+#include "SoundThread.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ GSM::Result PhoneImpl::dial(GSM::Contact* contact) {
 }
 
 void PhoneImpl::signalCurrentCallsChanged() {
+  SoundThread::setRinging(CallTable::global().countInState(CallEntry::cIncoming) != 0);
   CallLinks::get().setCallInProgress(CallTable::global().count() != 0);
   GSM::Phone::handlerList().forEach([](GSM::Phone& handler) { handler.eventCurrentCallsChanged(); });
 }

@@ -1,7 +1,11 @@
-// The alert of one ringing call: counts the rings and drives the jacket's
-// vibrator as the user's alert settings say. Destroying it (the call was
+// The alert of one ringing call: counts the rings, plays the ring tone and
+// drives the jacket's vibrator as the user's alert settings say. Destroying it (the call was
 // answered or ended) switches the vibrator off.
 #pragma once
+
+#include <string>
+
+#include "SoundThread.h"
 
 class RingPlayer {
  public:
@@ -14,6 +18,8 @@ class RingPlayer {
   // only the first one otherwise).
   bool ring();
   int getRingCount() const { return ringCount_; }
+  // Mode 1 plays the tone.
+  void startTone(int mode);
   // Destruction then leaves the vibrator alone.
   void silence() { silenced_ = true; }
 
@@ -26,4 +32,8 @@ class RingPlayer {
   int alertMode_ = kAlertTone;
   int silentAlertMode_ = 0;
   bool silenced_ = false;
+  int vibrationLevel_ = 50;
+  DWORD waveVolume_ = 0;
+  std::u16string toneName_;
+  SoundThread sound_;
 };

@@ -5,6 +5,10 @@
 #include "CallBench.h"
 #include "CallCodes.h"
 #include "MainPreferencesImpl.h"
+#include "hdk/SoundLog.h"
+#include "win32/files.h"
+#include "win32/kernel.h"
+#include "win32/sound.h"
 
 namespace {
 
@@ -117,6 +121,65 @@ TEST_F(Audio, ARingingCallDrivesTheVibratorAsTheAlertSaysAndStopsIt) {
   EXPECT_EQ(rings, 1);
   preferences->setAlertMode(1);
   preferences->setVibrationLevel(50);
+}
+
+}  // namespace
+
+namespace {
+
+// A short RIFF WAVE file: 8-bit mono PCM at 8000 Hz, 0.1 s of silence.
+void writeWave(const char16_t* path) {
+  std::vector<unsigned char> bytes;
+  auto text = [&](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
+  auto number = [&](uint32_t v, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<unsigned char>(v >> (8 * i)));
+  };
+  const uint32_t samples = 800;
+  text("RIFF");
+  number(36 + samples, 4);
+  text("WAVE");
+  text("fmt ");
+  number(16, 4);
+  number(1, 2);
+  number(1, 2);
+  number(8000, 4);
+  number(8000, 4);
+  number(1, 2);
+  number(8, 2);
+  text("data");
+  number(samples, 4);
+  bytes.insert(bytes.end(), samples, 0x80);
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+TEST_F(Audio, TheRingTonePlaysAtTheRingVolumeUntilTheCallIsAnswered) {
+  writeWave(u"\\ring.wav");
+  MainPreferencesImpl* preferences = MainPreferencesImpl::get();
+  preferences->setRingTone(u"\\ring");
+  preferences->setRingVolume(50);
+  hdk::sound::clearPlayedSounds();
+  PhoneImpl::instance().ringIndication(u"0301", 1, false);
+  bool played = false;
+  for (int i = 0; i < 200 && !played; ++i) {
+    for (const hdk::sound::PlayedSound& sound : hdk::sound::playedSounds()) {
+      played = played || (sound.kind == hdk::sound::PlayedSound::Sound && sound.name == u"\\ring.wav" &&
+                          sound.volume == (32767u | 32767u << 16));
+    }
+    if (!played) Sleep(50);
+  }
+  EXPECT_TRUE(played);
+  port.answer("ATA", kOk);
+  port.answer("AT_QIVC=0", kOk);
+  GSM::Phone::activate(1);
+  run();
+  // Answering stops the tone: the ring player and its thread are gone.
+  EXPECT_EQ(PhoneImpl::instance().getRingPlayer(), nullptr);
+  preferences->setRingTone(u"");
+  preferences->setRingVolume(60);
 }
 
 }  // namespace
