@@ -4,20 +4,13 @@
 #include "AtStream.h"
 #include "CallCodes.h"
 #include "CallTable.h"
+#include "ContactNumber.h"
 #include "NormalizeDialString.h"
 #include "PhoneImpl.h"
 
 namespace AtCommands {
 namespace {
 const WCHAR kEmergencyNumber[] = u"112";
-
-bool sameText(const WCHAR* a, const WCHAR* b) {
-  while (*a != 0 && *a == *b) {
-    ++a;
-    ++b;
-  }
-  return *a == *b;
-}
 }  // namespace
 
 Dial::Dial(CallImpl* call, const WCHAR* number, bool hideOwnNumber)

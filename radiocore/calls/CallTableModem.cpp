@@ -3,6 +3,7 @@
 #include "AtStream.h"
 #include "CallId.h"
 #include "CallTable.h"
+#include "ContactNumber.h"
 #include "DecimalField.h"
 #include "PhoneImpl.h"
 #include "QuotedString.h"
@@ -120,18 +121,7 @@ bool CallTable::reconcile(const CallTable& copy, bool userEnded) {
 }
 
 void CallTable::adopt(const CallEntry& listed) {
-  const WCHAR* number = nullptr;
-  if (listed.call != nullptr) {
-    GSM::Contact* contact = listed.call->getContact();
-    GSM::Container<GSM::PhoneNumber*>* numbers = contact->getNumbers();
-    for (int i = 0; numbers != nullptr && i < numbers->size(); ++i) {
-      GSM::PhoneNumber* candidate = numbers->get(i);
-      if (candidate != nullptr && candidate->getId() == contact->getDefaultNumber()) {
-        number = candidate->getNumber();
-        break;
-      }
-    }
-  }
+  const WCHAR* number = listed.call != nullptr ? defaultNumberOf(*listed.call->getContact()) : nullptr;
   // The adopted call keeps the modem's index: every later request and poll
   // names the call by it.
   CallEntry& place = places_[listed.index - 1];

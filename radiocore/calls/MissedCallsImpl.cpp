@@ -1,27 +1,7 @@
 #include "MissedCallsImpl.h"
 
+#include "ContactNumber.h"
 #include "PhoneImpl.h"
-
-namespace {
-
-const WCHAR* defaultNumberOf(GSM::Contact* contact) {
-  GSM::Container<GSM::PhoneNumber*>* numbers = contact->getNumbers();
-  for (int i = 0; numbers != nullptr && i < numbers->size(); ++i) {
-    GSM::PhoneNumber* number = numbers->get(i);
-    if (number != nullptr && number->getId() == contact->getDefaultNumber()) return number->getNumber();
-  }
-  return nullptr;
-}
-
-bool sameText(const WCHAR* a, const WCHAR* b) {
-  while (*a != 0 && *a == *b) {
-    ++a;
-    ++b;
-  }
-  return *a == *b;
-}
-
-}  // namespace
 
 MissedCallsImpl& MissedCallsImpl::instance() {
   static MissedCallsImpl missed;
@@ -61,7 +41,7 @@ void MissedCallsImpl::removeNumber(const WCHAR* number) {
   if (number == nullptr) return;
   const int before = count_;
   for (int i = count_ - 1; i >= 0; --i) {
-    const WCHAR* own = defaultNumberOf(calls_[i]->getContact());
+    const WCHAR* own = defaultNumberOf(*calls_[i]->getContact());
     if (own != nullptr && sameText(own, number)) removeAt(i);
   }
   if (count_ != before) PhoneImpl::instance().signalCallHistoryChanged();

@@ -4,22 +4,10 @@
 #include "CallCodes.h"
 #include "CallImpl.h"
 #include "CallLinks.h"
+#include "ContactNumber.h"
 #include "MainPreferencesImpl.h"
 #include "ServiceString.h"
 #include "SupplementaryServices.h"
-
-namespace {
-
-const WCHAR* defaultNumberOf(GSM::Contact& contact) {
-  GSM::Container<GSM::PhoneNumber*>* numbers = contact.getNumbers();
-  for (int i = 0; numbers != nullptr && i < numbers->size(); ++i) {
-    GSM::PhoneNumber* number = numbers->get(i);
-    if (number != nullptr && number->getId() == contact.getDefaultNumber()) return number->getNumber();
-  }
-  return nullptr;
-}
-
-}  // namespace
 
 PendingDial& PendingDial::instance() {
   static PendingDial dial;
