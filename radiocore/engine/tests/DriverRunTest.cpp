@@ -66,6 +66,7 @@ class DriverRun : public ::testing::Test {
     hdk::clock::useScaledClock();
     port.answer(kInitLine, kOk);
     port.answer("AT+CREG?", "\r\n+CREG: 1,1\r\n\r\nOK\r\n");
+    port.answer("AT+CLCC", kOk);
   }
   void TearDown() override {
     driver.stopAndWait();
@@ -100,7 +101,7 @@ TEST_F(DriverRun, StartsTheModemAndRunsCommandsSubmittedFromAnotherThread) {
   ASSERT_TRUE(uiLoopUntil([&] { return outcome.completed.size() == 2; }));
   EXPECT_TRUE(outcome.results[0].isOk());
   EXPECT_EQ(outcome.results[1], GSM::Result(0, 10, GSM::Result::cCmeError));
-  EXPECT_EQ(port.getWritten(), std::string(kInitLine) + "\rAT+CREG?\rAT+CSQ\rAT+CPIN?\r");
+  EXPECT_EQ(port.getWritten(), std::string(kInitLine) + "\rAT+CREG?\rAT+CLCC\rAT+CSQ\rAT+CPIN?\r");
 
   driver.stopAndWait();
   EXPECT_EQ(driver.getState(), Driver::cOutOfOrder);
@@ -130,7 +131,7 @@ TEST_F(DriverRun, ASilentModemIsTestedAndBackInServiceWhenItAnswers) {
   EXPECT_EQ(driver.getState(), Driver::cInitializing);
   ASSERT_TRUE(uiLoopUntil([&] { return outcome.completed.size() == 1; }));
   EXPECT_EQ(outcome.results[0].errorCode(), 4213u);
-  EXPECT_EQ(port.getWritten(), std::string(kInitLine) + "\rAT+CREG?\rAT+CSQ\rAT\r");
+  EXPECT_EQ(port.getWritten(), std::string(kInitLine) + "\rAT+CREG?\rAT+CLCC\rAT+CSQ\rAT\r");
   EXPECT_TRUE(port.events.empty()) << "no multiplexer restart was needed";
 }
 
@@ -141,7 +142,7 @@ TEST_F(DriverRun, AModemThatFailsItsTestIsRestartedThroughTheMultiplexer) {
   Command::submit(new LineCommand(outcome, "+CSQ", Command::cDiscardWhenSilent));
   ASSERT_TRUE(uiLoopUntil([&] { return listener.getStatuses().size() == 2; }));
   EXPECT_EQ(listener.getStatuses(), (std::vector<int>{16, 9}));
-  EXPECT_EQ(port.getWritten(), std::string(kInitLine) + "\rAT+CREG?\rAT+CSQ\rAT\r" + kInitLine + "\r");
+  EXPECT_EQ(port.getWritten(), std::string(kInitLine) + "\rAT+CREG?\rAT+CLCC\rAT+CSQ\rAT\r" + kInitLine + "\r");
   EXPECT_EQ(port.events, (std::vector<std::string>{"disable multiplexer", "enable multiplexer"}));
   EXPECT_TRUE(uiLoopUntil([&] { return unsolicitedPort.opens >= 2 && !unsolicitedPort.isClosed(); }))
       << "the unsolicited reader was stopped for the restart and runs again: " << unsolicitedPort.opens << " opens, "
