@@ -57,7 +57,9 @@ void CallerLookupJob::complete() {
 }
 
 GSM::Result submitLookupJob(CallerLookupJob* job) {
-  if (!job->attach()) {
+  // A job queued while no job-queue thread runs would never run, and would
+  // be owned both by the queue and by the receiver's pending requests.
+  if (!JobQueueThread::get().isRunning() || !job->attach()) {
     delete job;
     return GSM::Result(0, CallCodes::kNotEnoughMemory, GSM::Result::cStringId);
   }
