@@ -95,6 +95,7 @@ TEST_F(CommandEngine, WhileInitialisingOnlyPriorityCommandsRun) {
   driver.setState(Driver::cInitializing);
   port.addInput("\r\nOK\r\n");
   port.addInput("\r\nOK\r\n");
+  port.addInput("\r\nOK\r\n");
   submit("+N1");
   submit("+P1", Command::cPriorityQueue);
   driver.serveQueues();
@@ -102,7 +103,8 @@ TEST_F(CommandEngine, WhileInitialisingOnlyPriorityCommandsRun) {
   driver.startRunning();
   EXPECT_EQ(driver.getState(), Driver::cRunning);
   driver.serveQueues();
-  EXPECT_EQ(port.written, "AT+P1\rAT+N1\r");
+  // Entering the normal state first brings the call list up to date.
+  EXPECT_EQ(port.written, "AT+P1\rAT+CLCC\rAT+N1\r");
 }
 
 TEST_F(CommandEngine, OutcomesReachCompleteWithTheCommandsOwnFunctionCode) {

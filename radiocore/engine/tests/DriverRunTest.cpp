@@ -67,6 +67,7 @@ class DriverRun : public ::testing::Test {
     port.answer(kInitLine, kOk);
     port.answer("AT+CREG?", "\r\n+CREG: 1,1\r\n\r\nOK\r\n");
     port.answer("AT+CBC", "\r\n+CBC: 0,80\r\n\r\nOK\r\n");
+    port.answer("AT+CLCC", kOk);
   }
   void TearDown() override {
     driver.stopAndWait();
@@ -101,7 +102,7 @@ TEST_F(DriverRun, StartsTheModemAndRunsCommandsSubmittedFromAnotherThread) {
   ASSERT_TRUE(uiLoopUntil([&] { return outcome.completed.size() == 2; }));
   EXPECT_TRUE(outcome.results[0].isOk());
   EXPECT_EQ(outcome.results[1], GSM::Result(0, 10, GSM::Result::cCmeError));
-  EXPECT_EQ(port.getWritten(), std::string(kInitLine) + "\rAT+CREG?\rAT+CBC\rAT+CSQ\rAT+CPIN?\r");
+  EXPECT_EQ(port.getWritten(), std::string(kInitLine) + "\rAT+CREG?\rAT+CBC\rAT+CLCC\rAT+CSQ\rAT+CPIN?\r");
 
   driver.stopAndWait();
   EXPECT_EQ(driver.getState(), Driver::cOutOfOrder);
@@ -131,7 +132,7 @@ TEST_F(DriverRun, ASilentModemIsTestedAndBackInServiceWhenItAnswers) {
   EXPECT_EQ(driver.getState(), Driver::cInitializing);
   ASSERT_TRUE(uiLoopUntil([&] { return outcome.completed.size() == 1; }));
   EXPECT_EQ(outcome.results[0].errorCode(), 4213u);
-  EXPECT_EQ(port.getWritten(), std::string(kInitLine) + "\rAT+CREG?\rAT+CBC\rAT+CSQ\rAT\r");
+  EXPECT_EQ(port.getWritten(), std::string(kInitLine) + "\rAT+CREG?\rAT+CBC\rAT+CLCC\rAT+CSQ\rAT\r");
   EXPECT_TRUE(port.events.empty()) << "no multiplexer restart was needed";
 }
 
@@ -143,7 +144,7 @@ TEST_F(DriverRun, AModemThatFailsItsTestIsRestartedThroughTheMultiplexer) {
   ASSERT_TRUE(uiLoopUntil([&] { return listener.getStatuses().size() == 2; }));
   EXPECT_EQ(listener.getStatuses(), (std::vector<int>{16, 9}));
   // The initialisation done, the battery is asked again.
-  const std::string expected = std::string(kInitLine) + "\rAT+CREG?\rAT+CBC\rAT+CSQ\rAT\r" + kInitLine + "\rAT+CBC\r";
+  const std::string expected = std::string(kInitLine) + "\rAT+CREG?\rAT+CBC\rAT+CLCC\rAT+CSQ\rAT\r" + kInitLine + "\rAT+CBC\r";
   EXPECT_TRUE(uiLoopUntil([&] { return port.getWritten() == expected; })) << port.getWritten();
   EXPECT_EQ(port.events, (std::vector<std::string>{"disable multiplexer", "enable multiplexer"}));
   EXPECT_TRUE(uiLoopUntil([&] { return unsolicitedPort.opens >= 2 && !unsolicitedPort.isClosed(); }))

@@ -1,0 +1,21 @@
+// The call-list refresh: reads the modem's list of current calls on the
+// driver's thread into a private copy of the call table and applies the
+// differences to the global table at completion.
+#pragma once
+
+#include "CallTable.h"
+#include "Command.h"
+
+namespace AtCommands {
+
+class CLCC : public Command {
+ public:
+  CLCC();
+  void execute(AtStream& stream) override;
+  void complete() override;
+
+ private:
+  CallTable table_;
+};
+
+}  // namespace AtCommands

@@ -1,0 +1,38 @@
+#include "AtCommandsLCC.h"
+
+#include "AtStream.h"
+#include "CallTable.h"
+#include "DecimalField.h"
+#include "PhoneImpl.h"
+
+namespace AtCommands {
+
+LCC::LCC() : Command(16, cPriorityQueue, cDiscardWhenSilent) {}
+
+void LCC::execute(AtStream& stream) { runQuery(stream, "_QLCC", "_QLCC:", 0); }
+
+void LCC::parseLine(AtStream& stream) {
+  int index = 0;
+  stream.skipBlanks(false);
+  DecimalField(index, 0).read(stream);
+  if (index >= 1 && index <= CallTable::kPlaces) listed_[index - 1] = true;
+}
+
+void LCC::complete() {
+  if (result_.isOk()) {
+    PhoneImpl& phone = PhoneImpl::instance();
+    CallTable& table = CallTable::global();
+    bool ended = false;
+    for (int index = 1; index <= CallTable::kPlaces; ++index) {
+      if (phone.savedIndex(index) && !listed_[index - 1] && table.contains(index)) {
+        phone.endCall(table.getCall(index), index, false, false);
+        ended = true;
+      }
+      phone.setSavedIndex(index, listed_[index - 1]);
+    }
+    if (ended) phone.signalCurrentCallsChanged();
+  }
+  delete this;
+}
+
+}  // namespace AtCommands

@@ -1,0 +1,80 @@
+// The one object behind GSM::Phone: the handler list, the mute and keyboard
+// flags, the call timer, and the call-progress operations that turn the
+// modem's reports into changes of the call table. User-interface thread.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "Call.h"
+#include "Procedure.h"
+#include "Result.h"
+#include "TimerRequest.h"
+
+class CallImpl;
+class RingPlayer;
+
+class PhoneImpl : private Procedure {
+ public:
+  static PhoneImpl& instance();
+  // For the engine's events; never null.
+  static PhoneImpl* get() { return &instance(); }
+
+  PhoneImpl(const PhoneImpl&) = delete;
+  PhoneImpl& operator=(const PhoneImpl&) = delete;
+
+  GSM::Result dial(GSM::Contact* contact);
+
+  // Signals to every GSM::Phone handler.
+  void signalCurrentCallsChanged();
+  void signalConference();
+  void signalCallHistoryChanged();
+  void signalFailure(const GSM::Result& failure);
+  void signalLookupFinished(GSM::Call::Id id);
+  void speakerVolumeChanged(int volume);
+  void muteChanged(bool on);
+
+  // Call progress reported by the modem.
+  void callConnected() { callConnected(0); }
+  // Index 0: the only dialling, else the only alerting call.
+  void callConnected(int index);
+  // Steps of a connection without touching the ring player.
+  void connectEntry(int index);
+  void callEnded();
+  void callBusy();
+  void callStatusIndication(bool answered);
+  void ringIndication(const WCHAR* number, int kind, bool quiet);
+  GSM::Call::Id createIncomingCall(const WCHAR* number, int kind, bool quiet, int presentation);
+  // Takes the call out of the table into the history.
+  void endCall(CallImpl* call, int index, bool userEnded, bool signal);
+
+  bool isMuted() const { return muted_; }
+  bool isKeyboardLocked() const { return keyboardLocked_; }
+  void setKeyboardLocked(bool locked) { keyboardLocked_ = locked; }
+  bool takeNoCarrier() { return noCarrier_.exchange(false); }
+  void clearNoCarrier() { noCarrier_ = false; }
+
+  // The multi-call poll's snapshot of which indexes the table holds.
+  void saveCallIndexes();
+  bool savedIndex(int index) const { return savedIndexes_[index - 1]; }
+  void setSavedIndex(int index, bool present) { savedIndexes_[index - 1] = present; }
+  // What the call timer does when it fires.
+  void onTimer();
+  void stopRinging();
+  RingPlayer* getRingPlayer() const { return ringPlayer_.get(); }
+  // Back to the state at library load, for a fresh start.
+  void reset();
+
+ private:
+  PhoneImpl();
+  ~PhoneImpl();
+  void call() override { onTimer(); }
+
+  bool muted_ = false;
+  bool keyboardLocked_ = false;
+  TimerRequest timer_{*this};
+  bool multiCallPoll_ = false;
+  std::atomic<bool> noCarrier_{false};
+  std::unique_ptr<RingPlayer> ringPlayer_;
+  bool savedIndexes_[7] = {};
+};

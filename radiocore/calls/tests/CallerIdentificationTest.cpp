@@ -1,0 +1,60 @@
+// Caller identification: the caller's number looked up in the Outlook
+// contacts on the job-queue thread gives the ringing call the contact's name.
+#include "CallBench.h"
+#include "JobQueueThread.h"
+#include "PhoneBookFixture.h"
+
+namespace {
+
+class CallerIdentification : public OnFreshHandheld {
+ protected:
+  void SetUp() override {
+    OnFreshHandheld::SetUp();
+    CallTable::global().clear();
+    CallHistoryImpl::instance().clear();
+    CallHistoryImpl::instance().setFilePath(u"\\CallHist.dat");
+    PhoneImpl::instance().reset();
+    ASSERT_TRUE(JobQueueThread::get().start().isOk());
+  }
+  void TearDown() override {
+    JobQueueThread::get().stopAndWait();
+    CallTable::global().clear();
+    CallHistoryImpl::instance().clear();
+    PhoneImpl::instance().reset();
+    OnFreshHandheld::TearDown();
+  }
+  FakeCallLinks links;
+  PhoneEvents events;
+};
+
+TEST_F(CallerIdentification, AKnownCallerGetsTheContactsName) {
+  save({.last = u"Brown", .first = u"Anne", .mobile = u"0171 2345678"});
+  save({.last = u"Smith", .first = u"Bob", .work = u"030 123456"});
+  start();
+  PhoneImpl::instance().ringIndication(u"+4930123456", 1, false);
+  GSM::Call* call = GSM::Phone::getCallByIndex(1);
+  ASSERT_NE(call, nullptr);
+  GSM::Call::Id id;
+  call->getId(id);
+  const std::string finished = "lookup " + std::to_string(id.value());
+  ASSERT_TRUE(pumpUntil([&] { return events.saw(finished); }));
+  EXPECT_EQ(std::u16string(call->getContact()->getName(8, 0, false, nullptr)).find(u"Smith"), 0u);
+}
+
+TEST_F(CallerIdentification, AnUnknownCallerRaisesNoEvent) {
+  save({.last = u"Brown", .first = u"Anne", .mobile = u"0171 2345678"});
+  start();
+  PhoneImpl::instance().ringIndication(u"+4989777", 1, false);
+  // A known caller waiting behind it: its lookup runs after the first one.
+  PhoneImpl::instance().ringIndication(u"01712345678", 2, false);
+  GSM::Call::Id unknown;
+  GSM::Call::Id known;
+  GSM::Phone::getCallByIndex(1)->getId(unknown);
+  GSM::Phone::getCallByIndex(2)->getId(known);
+  ASSERT_TRUE(pumpUntil([&] { return events.saw("lookup " + std::to_string(known.value())); }));
+  EXPECT_FALSE(events.saw("lookup " + std::to_string(unknown.value())));
+  EXPECT_EQ(std::u16string(GSM::Phone::getCallByIndex(1)->getContact()->getName(8, 0, false, nullptr)).find(u"Brown"),
+            std::u16string::npos);
+}
+
+}  // namespace

@@ -1,3 +1,0 @@
-#include "CallListRefresh.h"
-
-void submitCallListRefresh() {}

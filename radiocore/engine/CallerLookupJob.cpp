@@ -1,5 +1,0 @@
-#include "CallerLookupJob.h"
-
-void CallerLookupJob::run() { markComplete(); }
-
-void CallerLookupJob::complete() { delete this; }
