@@ -1,8 +1,5 @@
 // The library's stored data and helpers that start and end with it: the call
 // history, the GPRS attach history and the cross-process forwarder.
-//
-// Seam: the call history does not exist yet, so there is nothing to load or
-// save: each step succeeds at once. The call history replaces those bodies.
 #pragma once
 
 #include "Result.h"
