@@ -8,6 +8,7 @@
 #include "CbMessageEvent.h"
 #include "DecimalField.h"
 #include "DeviceStatusEvent.h"
+#include "HexBytesField.h"
 #include "NetStatusEvent.h"
 #include "NewMessageEvent.h"
 #include "OperatorNameEvent.h"
@@ -50,29 +51,12 @@ constexpr int kSendShortMessage = 0x13;
 constexpr int kPlayTone = 0x20;
 constexpr int kToolkitResultOk = 0;
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // One byte written as up to two hexadecimal digits; 255 when there is none.
 int readHexByte(AtStream& stream) {
-  stream.skipBlanks(false);
-  int value = 0;
-  int digits = 0;
-  char c = 0;
-  while (digits < 2 && stream.readChar(c)) {
-    const int digit = hexDigit(c);
-    if (digit < 0) {
-      stream.unreadChar();
-      break;
-    }
-    value = value * 16 + digit;
-    ++digits;
-  }
-  return digits == 0 ? SimToolkitEvent::kNoType : value;
+  BYTE value = 0;
+  int count = 0;
+  HexBytesField(&value, 1, &count).read(stream);
+  return count == 0 ? SimToolkitEvent::kNoType : value;
 }
 
 int readDecimal(AtStream& stream, int defaultValue) {

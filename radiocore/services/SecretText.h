@@ -2,6 +2,7 @@
 // given back.
 #pragma once
 
+#include "SecretWipe.h"
 #include "StringBuffer.h"
 
 class SecretText {
@@ -9,11 +10,7 @@ class SecretText {
   explicit SecretText(const WCHAR* text) : text_(text) {}
   SecretText(const SecretText&) = delete;
   SecretText& operator=(const SecretText&) = delete;
-  ~SecretText() {
-    if (WCHAR* p = text_.getText()) {
-      for (volatile WCHAR* q = p; *q != 0; ++q) *q = 0;
-    }
-  }
+  ~SecretText() { wipeSecret(text_); }
   const WCHAR* get() const { return text_.getText() != nullptr ? text_.getText() : u""; }
   bool isEmpty() const { return text_.isEmpty() || *text_.getText() == 0; }
 
