@@ -3,7 +3,7 @@
 // by the class library's reflection.
 
 #include "win32/types.h"
-#include "win32/windef.h"
+#include "win32/user.h"
 
 #define WM_NOTIFY 0x004E
 #define WM_HSCROLL 0x0114
