@@ -369,7 +369,7 @@ void DeviceImpl::setNetStatus(int net, int stat) {
       Command::submit(new AtCommands::CSQ(false));
     } else {
       if (stat >= 0 && stat <= 4 && (status_ == cCallInProgress || status_ == cSuspending)) {
-        submitCallListRefresh();
+        submitCallIndexCheck();
         if (CellBroadcastImpl* broadcast = CellBroadcastImpl::get()) broadcast->setFolderAvailable(false);
       }
       setSignal(0, 0);
