@@ -20,6 +20,7 @@
 #include "NetworkSettingsCommands.h"
 #include "NetworkServicesLink.h"
 #include "SecretWipe.h"
+#include "ResultCodes.h"
 #include "ServiceModuleList.h"
 #include "ServiceTable.h"
 #include "SimPhoneBook.h"
@@ -274,6 +275,7 @@ void DeviceImpl::setStatus(int status) {
     case cReady:
       hold_ = false;
       configured_ = true;
+      configurationRepeated_ = false;
       submitConfiguration();
       break;
     default:
@@ -360,7 +362,19 @@ void DeviceImpl::failDevice(const GSM::Result& failure) {
   tell([&failure](GSM::DeviceEventHandler& handler) { handler.eventFailure(failure); });
 }
 
-void DeviceImpl::onConfigurationFailed(const GSM::Result& failure) { failDevice(failure); }
+void DeviceImpl::onConfigurationFailed(const GSM::Result& failure) {
+  const bool silent = failure.errorCode() == ResultCodes::kDeviceNotResponding && failure.source() == GSM::Result::cStringId;
+  if (silent && status_ != cReady) return;  // the device has moved on: a recovery leads it back to ready
+  if (silent && !configurationRepeated_) {
+    configurationRepeated_ = true;
+    GSM::Result result(kStartFunction);
+    result = Command::submit(new AtCommands::Configuration());
+    if (result.isOk()) return;
+    failDevice(result);
+    return;
+  }
+  failDevice(failure);
+}
 
 void DeviceImpl::setNetStatus(int net, int stat) {
   if (net == cGsm) {
