@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,18 @@ TEST_F(LibraryOnChanmux, TheDeviceRunsAndFollowsTheNetworkGoingAndComingBack) {
   ASSERT_TRUE(heard("net 0=1")) << ::testing::PrintToString(events.log);
   ASSERT_TRUE(heard("signal 20")) << ::testing::PrintToString(events.log);
   EXPECT_EQ(GSM::device.getStatus(), Status::cRunning);
+}
+
+TEST_F(LibraryOnChanmux, ACallFromTheNetworkPutsTheDeviceInACallUntilTheCallerHangsUp) {
+  start(ChanmuxModem::unlockedSim());
+  ASSERT_TRUE(reaches(Status::cRunning)) << ::testing::PrintToString(events.statuses);
+  std::optional<int> index;
+  modem_->withModem([&](hdk::sim::Modem& modem) { index = modem.incomingCall("+4930123456"); });
+  ASSERT_TRUE(index.has_value());
+  ASSERT_TRUE(reaches(Status::cCallInProgress)) << ::testing::PrintToString(events.statuses);
+  modem_->withModem([&](hdk::sim::Modem& modem) { modem.remoteHangUp(*index); });
+  ASSERT_TRUE(reaches(Status::cRunning)) << ::testing::PrintToString(events.statuses);
+  EXPECT_EQ(events.statuses.back(), 17);
 }
 
 TEST_F(LibraryOnChanmux, APinLockedSimRunsOnceThePinIsGiven) {
