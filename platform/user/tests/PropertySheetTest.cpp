@@ -294,6 +294,17 @@ TEST_F(PropertySheetTest, PagesAddedAndRemovedByHandle) {
   EXPECT_FALSE(send(sheet, PSM_REMOVEPAGE, 9));
 }
 
+TEST_F(PropertySheetTest, ThePageShownTakesTheFocusAndWhatIsTyped) {
+  HWND sheet = openModeless();
+  HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+  EXPECT_EQ(GetFocus(), GetDlgItem(page, IDC_VOLUME));  // the page's first tab stop
+  send(sheet, PSM_SETCURSEL, 2);
+  HWND voicemail = PropSheet_GetCurrentPageHwnd(sheet);
+  EXPECT_EQ(GetFocus(), GetDlgItem(voicemail, IDC_NUMBER));
+  HandheldDriver::type(u"12");
+  EXPECT_EQ(HandheldDriver::textOf(GetDlgItem(voicemail, IDC_NUMBER)), u"12");
+}
+
 TEST_F(PropertySheetTest, BadHeadersAreRefused) {
   PROPSHEETHEADERW shortHeader = header_;
   shortHeader.dwSize = 8;
