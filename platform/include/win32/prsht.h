@@ -79,10 +79,11 @@ using LPCPROPSHEETHEADERW = const PROPSHEETHEADERW*;
 // Sheet callback messages (PSH_USECALLBACK). PSCB_PRECREATE's parameter is
 // the sheet's DLGTEMPLATE, whose style and extended style the callback may
 // change; PSCB_INITIALIZED comes once the tab control exists, before the
-// first page; PSCB_GETVERSION asks the version the program was written for;
-// PSCB_GETTITLE hands a buffer of PSH_TITLE_MAX characters for the title the
-// sheet shows above its pages (nothing shown when it stays empty);
-// PSCB_GETLINKTEXT a buffer of the same size for a link under the pages.
+// first page; PSCB_GETVERSION, asked first, the version the program was
+// written for. From version 0x20C on, the program is then asked for texts in
+// buffers of PSH_TITLE_MAX characters: PSCB_GETTITLE for the title shown
+// above the pages, PSCB_GETLINKTEXT for a line under them (nothing shown for
+// a text left empty).
 #define PSCB_INITIALIZED 1
 #define PSCB_PRECREATE 2
 #define PSCB_GETVERSION 3

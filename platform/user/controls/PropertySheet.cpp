@@ -1,6 +1,7 @@
 // The property sheet's window: its tab control, the title above the pages,
 // the page changes and OK/Cancel with their notifications, and the modal
 // run of PropertySheetW.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,10 +16,16 @@ namespace {
 
 constexpr const char16_t* kSheetClass = u"PropertySheet";
 constexpr int kTitlePadding = 8;
+// Programs written for this version of the sheets are asked for a title and
+// a link text.
+constexpr int kTitledSheetVersion = 0x20C;
+constexpr int kLinkTextId = 0x3021;
 
 struct SheetState {
   std::vector<HPROPSHEETPAGE> pages;
   HWND tab = nullptr;
+  HWND link = nullptr;  // a static under the pages, when the program gave a link text
+  RECT pageArea{};      // where pages go, set by layout()
   int current = -1;
   HINSTANCE instance = nullptr;
   std::u16string title;
@@ -36,8 +43,7 @@ std::shared_ptr<SheetState> sheetState(HWND sheet) {
   return it == gSheets.end() ? nullptr : it->second;
 }
 
-int titleHeight(const SheetState& state) {
-  if (state.title.empty()) return 0;
+int lineHeight() {
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
   TEXTMETRICW metrics{};
@@ -47,22 +53,36 @@ int titleHeight(const SheetState& state) {
   return metrics.tmHeight + kTitlePadding;
 }
 
-// The pages' place in the sheet: the tab control's display area.
-RECT pageRect(HWND sheet, const SheetState& state) {
-  RECT r;
-  GetWindowRect(state.tab, &r);
-  SendMessageW(state.tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
-  MapWindowPoints(nullptr, sheet, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
+int titleHeight(const SheetState& state) { return state.title.empty() ? 0 : lineHeight(); }
 
+RECT pageRect(HWND, const SheetState& state) { return state.pageArea; }
+
+// Top to bottom: the title, the pages, the link text's line, and the tab
+// control's strip of tabs at the bottom (TCS_BOTTOM) or above the pages.
+// The tab control covers only its tabs, so the pages are never beneath it.
 void layout(HWND sheet, SheetState& state) {
   if (!state.tab) return;
   RECT client;
   GetClientRect(sheet, &client);
-  int top = titleHeight(state);
-  MoveWindow(state.tab, 0, top, client.right, client.bottom - top, TRUE);
-  RECT place = pageRect(sheet, state);
+  const int top = titleHeight(state);
+  constexpr int kProbe = 10000;
+  RECT probe{0, 0, client.right, kProbe};
+  SendMessageW(state.tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&probe));
+  const int strip = kProbe - (probe.bottom - probe.top);
+  RECT area{0, top, client.right, client.bottom};
+  if (GetWindowLongW(state.tab, GWL_STYLE) & TCS_BOTTOM) {
+    area.bottom -= strip;
+    MoveWindow(state.tab, 0, area.bottom, client.right, strip, TRUE);
+  } else {
+    area.top += strip;
+    MoveWindow(state.tab, 0, top, client.right, strip, TRUE);
+  }
+  if (state.link) {
+    area.bottom -= lineHeight();
+    MoveWindow(state.link, area.left, area.bottom, area.right - area.left, lineHeight(), TRUE);
+  }
+  state.pageArea = area;
+  RECT place = area;
   for (HPROPSHEETPAGE page : state.pages) {
     if (page->window) {
       MoveWindow(page->window, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
@@ -377,6 +397,7 @@ HWND createSheet(const PROPSHEETHEADERW& header, std::shared_ptr<SheetState> sta
   frame.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE;
   frame.dwExtendedStyle = 0x80000000u;  // the title bar's OK button
   auto callback = (header.dwFlags & PSH_USECALLBACK) ? header.pfnCallback : nullptr;
+  int version = callback ? callback(nullptr, PSCB_GETVERSION, 0) : 0;
   if (callback) callback(nullptr, PSCB_PRECREATE, reinterpret_cast<LPARAM>(&frame));
   RECT place = frameFor(frame.style, header.hwndParent);
   std::u16string caption = textOrString(header.hInstance, header.pszCaption);
@@ -399,10 +420,21 @@ HWND createSheet(const PROPSHEETHEADERW& header, std::shared_ptr<SheetState> sta
   for (size_t i = 0; i < state->pages.size(); ++i) addTab(*state, state->pages[i], i);
   if (callback) {
     callback(sheet, PSCB_INITIALIZED, 0);
-    WCHAR title[PSH_TITLE_MAX + 1] = {};
-    callback(sheet, PSCB_GETTITLE, reinterpret_cast<LPARAM>(title));
-    title[PSH_TITLE_MAX] = u'\0';
-    state->title = title;
+    if (version >= kTitledSheetVersion && IsWindow(sheet)) {
+      WCHAR text[PSH_TITLE_MAX + 1] = {};
+      callback(sheet, PSCB_GETTITLE, reinterpret_cast<LPARAM>(text));
+      text[PSH_TITLE_MAX] = u'\0';
+      state->title = text;
+      std::fill(std::begin(text), std::end(text), u'\0');
+      callback(sheet, PSCB_GETLINKTEXT, reinterpret_cast<LPARAM>(text));
+      text[PSH_TITLE_MAX] = u'\0';
+      if (text[0] && IsWindow(sheet)) {
+        state->link = CreateWindowExW(0, u"Static", text, WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0, 0, sheet,
+                                      reinterpret_cast<HMENU>(static_cast<uintptr_t>(kLinkTextId)),
+                                      header.hInstance, nullptr);
+        SendMessageW(state->link, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(SYSTEM_FONT)), FALSE);
+      }
+    }
   }
   if (!IsWindow(sheet)) return nullptr;
   layout(sheet, *state);

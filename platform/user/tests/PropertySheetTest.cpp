@@ -70,6 +70,8 @@ struct CallbackCall {
 std::vector<CallbackCall> callbackCalls;
 DWORD styleAtInitialized = 0;
 std::vector<std::pair<UINT, WPARAM>> toPostAtInitialized;
+int sheetVersion = 0x20C;
+std::u16string linkText;
 
 int sheetCallback(HWND sheet, UINT message, LPARAM lParam) {
   callbackCalls.push_back({sheet != nullptr, message});
@@ -85,8 +87,10 @@ int sheetCallback(HWND sheet, UINT message, LPARAM lParam) {
   } else if (message == PSCB_GETTITLE) {
     std::u16string title = u"Ringer and redial";
     std::copy(title.begin(), title.end(), reinterpret_cast<WCHAR*>(lParam));
+  } else if (message == PSCB_GETLINKTEXT) {
+    std::copy(linkText.begin(), linkText.end(), reinterpret_cast<WCHAR*>(lParam));
   } else if (message == PSCB_GETVERSION) {
-    return 0x20C;
+    return sheetVersion;
   }
   return 0;
 }
@@ -97,6 +101,8 @@ class PropertySheetTest : public ::testing::Test {
     events.clear();
     callbackCalls.clear();
     toPostAtInitialized.clear();
+    sheetVersion = 0x20C;
+    linkText.clear();
     refuseKillActive = refuseApply = 0;
     const int ids[] = {IDD_RINGER, IDD_REDIAL, IDD_VOICEMAIL};
     for (int i = 0; i < 3; ++i) {
@@ -172,13 +178,18 @@ TEST_F(PropertySheetTest, PagesAreMadeOnFirstShowAndHearTheirChangesInOrder) {
   EXPECT_EQ(initTag, 7001);
   EXPECT_EQ(events, (std::vector<Event>{{IDD_RINGER, "kill-active"}, {IDD_REDIAL, "init"}, {IDD_REDIAL, "set-active"}}));
 
-  // The page shows in the tab control's display area, above nothing else.
-  RECT pageRect, tabRect;
+  // The page lies below the tabs, and a tap on it reaches its controls.
+  RECT pageRect, tabRect, sheetRect;
   GetWindowRect(second, &pageRect);
   GetWindowRect(tab, &tabRect);
-  EXPECT_EQ(pageRect.left, tabRect.left);
-  EXPECT_GT(pageRect.bottom, pageRect.top);
-  EXPECT_LE(pageRect.bottom, tabRect.bottom);
+  GetWindowRect(sheet, &sheetRect);
+  EXPECT_EQ(tabRect.top, sheetRect.top);
+  EXPECT_EQ(pageRect.top, tabRect.bottom);
+  EXPECT_EQ(pageRect.bottom, sheetRect.bottom);
+  RECT tries;
+  GetWindowRect(GetDlgItem(second, IDC_TRIES), &tries);
+  HandheldDriver::tap(tries.left + 2, tries.top + 2);
+  EXPECT_EQ(GetFocus(), GetDlgItem(second, IDC_TRIES));
 
   // A page that refuses to be left keeps both a message and a tap out.
   events.clear();
@@ -228,8 +239,11 @@ TEST_F(PropertySheetTest, ModalSheetRunsUntilOkWithTheCallbackShapingIt) {
   header_.nStartPage = 2;
   toPostAtInitialized = {{PSM_SETCURSEL, 0}, {PSM_PRESSBUTTON, PSBTN_OK}};
   EXPECT_EQ(PropertySheetW(&header_), 1);
-  EXPECT_EQ(callbackCalls, (std::vector<CallbackCall>{
-                               {false, PSCB_PRECREATE}, {true, PSCB_INITIALIZED}, {true, PSCB_GETTITLE}}));
+  EXPECT_EQ(callbackCalls, (std::vector<CallbackCall>{{false, PSCB_GETVERSION},
+                                                      {false, PSCB_PRECREATE},
+                                                      {true, PSCB_INITIALIZED},
+                                                      {true, PSCB_GETTITLE},
+                                                      {true, PSCB_GETLINKTEXT}}));
   EXPECT_EQ(styleAtInitialized & (WS_POPUP | WS_CAPTION | WS_SYSMENU), WS_POPUP | WS_CAPTION);
   EXPECT_EQ(events, (std::vector<Event>{{IDD_VOICEMAIL, "init"},
                                         {IDD_VOICEMAIL, "set-active"},
@@ -255,21 +269,45 @@ TEST_F(PropertySheetTest, CancelResetsEveryPageMadeAndEndsTheModalRunWithZero) {
 TEST_F(PropertySheetTest, TitleFromTheCallbackSitsAboveBottomTabs) {
   header_.dwFlags |= PSH_USECALLBACK | PSH_MODELESS;
   header_.pfnCallback = sheetCallback;
+  linkText = u"More settings";
   sheet_ = reinterpret_cast<HWND>(PropertySheetW(&header_));
   ASSERT_TRUE(sheet_);
   HandheldDriver::pump();
   EXPECT_FALSE(IsWindowVisible(sheet_));  // the pre-create style has no WS_VISIBLE
   HWND tab = PropSheet_GetTabControl(sheet_);
-  RECT tabRect, item, page;
+  RECT tabRect, item, page, sheetRect;
   GetWindowRect(tab, &tabRect);
-  RECT sheetRect;
   GetWindowRect(sheet_, &sheetRect);
-  EXPECT_GT(tabRect.top, sheetRect.top);  // the title strip comes first
   ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item)));
-  EXPECT_EQ(item.bottom, tabRect.bottom - tabRect.top);  // tabs along the bottom
+  EXPECT_EQ(tabRect.bottom, sheetRect.bottom);  // tabs along the bottom
+  EXPECT_EQ(item.bottom, tabRect.bottom - tabRect.top);
   GetWindowRect(PropSheet_GetCurrentPageHwnd(sheet_), &page);
-  EXPECT_EQ(page.top, tabRect.top);
-  EXPECT_LE(page.bottom, tabRect.top + item.top);
+  EXPECT_GT(page.top, sheetRect.top);  // the title strip comes first
+
+  // The link text's line lies between the page and the tabs.
+  POINT below{page.left + 2, page.bottom + 2};
+  ScreenToClient(sheet_, &below);
+  HWND link = ChildWindowFromPoint(sheet_, below);
+  ASSERT_TRUE(link);
+  EXPECT_EQ(HandheldDriver::textOf(link), u"More settings");
+  RECT line;
+  GetWindowRect(link, &line);
+  EXPECT_EQ(line.top, page.bottom);
+  EXPECT_EQ(line.bottom, tabRect.top);
+}
+
+TEST_F(PropertySheetTest, AnOlderProgramIsNotAskedForTexts) {
+  header_.dwFlags |= PSH_USECALLBACK | PSH_MODELESS;
+  header_.pfnCallback = sheetCallback;
+  sheetVersion = 0;
+  sheet_ = reinterpret_cast<HWND>(PropertySheetW(&header_));
+  ASSERT_TRUE(sheet_);
+  EXPECT_EQ(callbackCalls, (std::vector<CallbackCall>{
+                               {false, PSCB_GETVERSION}, {false, PSCB_PRECREATE}, {true, PSCB_INITIALIZED}}));
+  RECT page, sheetRect;
+  GetWindowRect(PropSheet_GetCurrentPageHwnd(sheet_), &page);
+  GetWindowRect(sheet_, &sheetRect);
+  EXPECT_EQ(page.top, sheetRect.top);  // no title strip
 }
 
 TEST_F(PropertySheetTest, PagesAddedAndRemovedByHandle) {
