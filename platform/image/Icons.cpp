@@ -8,7 +8,6 @@
 #include "hdk/GdiAccess.h"
 #include "hdk/IconDirectory.h"
 #include "win32/errors.h"
-#include "win32/files.h"
 #include "win32/images.h"
 
 namespace hdk::image {
@@ -57,24 +56,6 @@ HICON loadIcon(HINSTANCE instance, LPCWSTR name, int width, int height, UINT fla
   return keep(scaleIconImage(image, width ? width : image.width, height ? height : image.height));
 }
 
-HBITMAP loadBitmapFile(LPCWSTR name) {
-  HANDLE file = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
-  std::vector<uint8_t> bytes(GetFileSize(file, nullptr));
-  DWORD got = 0;
-  bool read = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size();
-  CloseHandle(file);
-  constexpr size_t kFileHeader = 14;
-  if (!read || bytes.size() < kFileHeader || bytes[0] != 'B' || bytes[1] != 'M') {
-    SetLastError(ERROR_INVALID_DATA);
-    return nullptr;
-  }
-  std::string why;
-  HBITMAP bitmap = gdi::createBitmapFromDib(bytes.data() + kFileHeader, bytes.size() - kFileHeader, &why);
-  if (!bitmap) SetLastError(ERROR_INVALID_DATA);
-  return bitmap;
-}
-
 HBITMAP colourBitmap(const IconImage& image) {
   return gdi::createBitmapFromPixels(image.width, image.height, image.pixels.data(), false);
 }
@@ -94,10 +75,14 @@ HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int he
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  if (type == IMAGE_BITMAP) {
-    return (flags & LR_LOADFROMFILE) ? hdk::image::loadBitmapFile(name) : LoadBitmapW(instance, name);
+  if (flags & LR_LOADFROMFILE) {
+    SetLastError(ERROR_INVALID_PARAMETER);  // images come from resources only
+    return nullptr;
   }
-  if (type == IMAGE_ICON && !(flags & LR_LOADFROMFILE)) {
+  if (type == IMAGE_BITMAP) {
+    return LoadBitmapW(instance, name);
+  }
+  if (type == IMAGE_ICON) {
     return hdk::image::loadIcon(instance, name, width, height, flags);
   }
   SetLastError(ERROR_INVALID_PARAMETER);

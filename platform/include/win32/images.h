@@ -14,7 +14,7 @@
 #define IMAGE_CURSOR 2
 
 #define LR_DEFAULTCOLOR 0x0000u
-#define LR_LOADFROMFILE 0x0010u  // the name is a CE path of a .bmp file
+#define LR_LOADFROMFILE 0x0010u  // refused: images come from resources
 #define LR_DEFAULTSIZE 0x0040u   // width or height 0: the system's icon size rather than the picture's
 
 #define DI_MASK 0x0001u
@@ -31,8 +31,7 @@ struct ICONINFO {
 };
 using PICONINFO = ICONINFO*;
 
-// IMAGE_BITMAP: as LoadBitmapW (the size is not changed), or from a file with
-// LR_LOADFROMFILE. IMAGE_ICON: the icon at width x height; 0 takes the
+// IMAGE_BITMAP: as LoadBitmapW (the size is not changed). IMAGE_ICON: the icon at width x height; 0 takes the
 // picture's own size (the system's with LR_DEFAULTSIZE). Null when missing
 // (the resource calls' errors) or unreadable (ERROR_INVALID_DATA).
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags);
