@@ -32,13 +32,16 @@ BOOL SHHandleWMSettingChange(HWND window, WPARAM wParam, LPARAM, PSHACTIVATEINFO
   if (wParam != SPI_SETSIPINFO) return FALSE;
   if (!info->fActive) return TRUE;
   info->fSipUp = hdk::shell::sipUp() ? 1 : 0;
-  // A top-level window inside the desktop area ends where the panel begins
-  // (or where the menu bar does, once the panel is down).
+  // A top-level window of the desktop area that reaches under the raised
+  // panel ends where the panel begins; one that ended there reaches down to
+  // the menu bar again once the panel is lowered. Smaller windows stay.
   if (!(GetWindowLongW(window, GWL_STYLE) & WS_CHILD)) {
     RECT desktop = hdk::shell::visibleDesktop();
+    RECT panel = hdk::shell::sipRect();
     RECT r;
     GetWindowRect(window, &r);
-    if (r.top >= desktop.top && r.top < desktop.bottom) {
+    bool follows = r.bottom > desktop.bottom || r.bottom == panel.top;
+    if (follows && r.top >= desktop.top && r.top < desktop.bottom) {
       MoveWindow(window, r.left, r.top, r.right - r.left, desktop.bottom - r.top, TRUE);
     }
   }

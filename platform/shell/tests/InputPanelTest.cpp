@@ -139,6 +139,15 @@ TEST_F(InputPanelTest, ActivationRecordPutsThePanelBackAndTheWindowFollowsIt) {
   EXPECT_EQ(record.fSipUp, 0u);
   EXPECT_FALSE(SHHandleWMSettingChange(window_, 242, 0, &record));
 
+  // A small window clear of the panel keeps its size either way.
+  MoveWindow(window_, 20, 100, 200, 50, FALSE);
+  shell::setSipUp(true);
+  ASSERT_TRUE(SHHandleWMSettingChange(window_, SPI_SETSIPINFO, 0, &record));
+  shell::setSipUp(false);
+  ASSERT_TRUE(SHHandleWMSettingChange(window_, SPI_SETSIPINFO, 0, &record));
+  GetWindowRect(window_, &r);
+  EXPECT_EQ(r.bottom, 150);
+
   SHACTIVATEINFO wrong{};
   wrong.cbSize = 4;
   EXPECT_FALSE(SHHandleWMActivate(window_, WA_ACTIVE, 0, &wrong, 0));
