@@ -1,5 +1,5 @@
-// The input panel: each window's wish, applied while the window is in the
-// foreground, and the panel's information.
+// The input panel: a window's wish, applied when its program is in front,
+// and the panel's information.
 
 #include "hdk/Shell.h"
 #include "win32/aygshell.h"
@@ -7,9 +7,15 @@
 
 namespace {
 
-HWND topLevelOf(HWND window) {
-  while (window && (GetWindowLongW(window, GWL_STYLE) & WS_CHILD)) window = GetParent(window);
-  return window;
+// The program in front decides: its thread's windows, also those still being
+// set up and not yet shown (a dialog asking in WM_INITDIALOG).
+bool mayMovePanel(HWND window) {
+  HWND foreground = GetForegroundWindow();
+  if (!foreground) return true;
+  DWORD frontProcess = 0, process = 0;
+  DWORD frontThread = GetWindowThreadProcessId(foreground, &frontProcess);
+  DWORD thread = GetWindowThreadProcessId(window, &process);
+  return frontThread == thread && frontProcess == process;
 }
 
 }  // namespace
@@ -19,8 +25,7 @@ BOOL SHSipPreference(HWND window, SIPSTATE state) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  HWND foreground = GetForegroundWindow();
-  if (foreground && topLevelOf(window) != foreground) return TRUE;
+  if (!mayMovePanel(window)) return TRUE;
   if (state == SIP_UP) hdk::shell::setSipUp(true);
   if (state == SIP_DOWN || state == SIP_FORCEDOWN) hdk::shell::setSipUp(false);
   return TRUE;

@@ -34,9 +34,10 @@ struct SIPINFO {
 BOOL SHSipInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni);
 
 enum SIPSTATE { SIP_UP = 0, SIP_DOWN = 1, SIP_FORCEDOWN = 2, SIP_UNCHANGED = 3, SIP_INPUTDIALOG = 4 };
-// The window's wish for the panel; it takes effect at once while the window
-// belongs to the foreground window (and again when it is activated through
-// SHHandleWMActivate). False for a window that does not exist.
+// The window's wish for the panel; it takes effect at once when the window
+// belongs to the thread of the foreground window (a dialog may ask while it
+// is set up), and is otherwise left alone. False for a window that does not
+// exist.
 BOOL SHSipPreference(HWND window, SIPSTATE state);
 
 // Full-screen switches of the shell.

@@ -106,13 +106,26 @@ TEST_F(InputPanelTest, InformationGivesThePanelAndTheDesktopAboveIt) {
   EXPECT_FALSE(SHSipInfo(226, 0, &info, 0));
 }
 
-TEST_F(InputPanelTest, OnlyTheForegroundWindowMovesThePanel) {
-  HWND hidden = CreateWindowExW(0, u"PanelListener", u"Hidden", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+TEST_F(InputPanelTest, OnlyTheProgramInFrontMovesThePanel) {
   ASSERT_EQ(GetForegroundWindow(), window_);
-  EXPECT_TRUE(SHSipPreference(hidden, SIP_UP));
+  // A window of another thread (another program's, in effect) is not heard.
+  std::thread other([] {
+    HWND w = CreateWindowExW(0, u"PanelListener", u"Other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                             nullptr, nullptr);
+    EXPECT_TRUE(SHSipPreference(w, SIP_UP));
+    DestroyWindow(w);
+  });
+  other.join();
   EXPECT_FALSE(shell::sipUp());
-  DestroyWindow(hidden);
-  EXPECT_FALSE(SHSipPreference(hidden, SIP_UP));
+
+  // A dialog of the program in front, still hidden while it is set up, is.
+  HWND settingUp = CreateWindowExW(0, u"PanelListener", u"Dialog", WS_POPUP, 0, 0, 10, 10, window_, nullptr, nullptr,
+                                   nullptr);
+  EXPECT_TRUE(SHSipPreference(settingUp, SIP_UP));
+  EXPECT_TRUE(shell::sipUp());
+  DestroyWindow(settingUp);
+  EXPECT_FALSE(SHSipPreference(settingUp, SIP_DOWN));
+  EXPECT_TRUE(shell::sipUp());
 }
 
 TEST_F(InputPanelTest, ActivationRecordPutsThePanelBackAndTheWindowFollowsIt) {
