@@ -5,6 +5,7 @@
 //   request <timeout> <code> [int ...]  -> "answer <result> <hex of the answer area>"
 //   callbacks <count> <timeout>         -> "callback <code> <hex>" per callback, then "waited <result>"
 //   hold-lock                           -> takes the request lock, says "holding" and keeps it
+//   as-applet                           -> owns the applet's mutex, as the applet's open settings sheet does
 //   wait-test                           -> says "waiting" and waits until the test closes stdin
 // It starts by saying "status <n>" for its channel.
 #include <cstdio>
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
       HANDLE lock = CreateMutexW(nullptr, FALSE, ipc::kAccessLockName);
       WaitForSingleObject(lock, INFINITE);
       say("holding");
+    } else if (command == "as-applet") {
+      CreateMutexW(nullptr, TRUE, ipc::kAppletMutexName);
     } else if (command == "wait-test") {
       say("waiting");
       std::string line;
