@@ -18,6 +18,7 @@
 
 #include "AttachHistory.h"
 #include "ChanmuxModem.h"
+#include "ClientLines.h"
 #include "DeviceEvents.h"
 #include "DeviceImpl.h"
 #include "DialUpRecords.h"
@@ -80,49 +81,22 @@ class Client {
     }
     return found;
   }
-  // The callbacks taken so far: code and data.
-  std::vector<std::pair<int, Bytes>> callbacks() {
-    std::vector<std::pair<int, Bytes>> taken;
-    for (const auto& line : lines("callback ")) {
-      auto w = split(line);
-      taken.emplace_back(std::stoi(w[1]), area(w[2]));
+  // The "callback" or "answer" lines so far: their code or result, and area.
+  std::vector<std::pair<int, Bytes>> parsed(const std::string& prefix) {
+    std::vector<std::pair<int, Bytes>> found;
+    for (const auto& line : lines(prefix)) {
+      auto w = words(line);
+      found.emplace_back(std::stoi(w[1]), fromHex(w[2]));
     }
-    return taken;
+    return found;
   }
+  std::vector<std::pair<int, Bytes>> callbacks() { return parsed("callback "); }
+  std::vector<std::pair<int, Bytes>> answers() { return parsed("answer "); }
   bool took(int code) {
     for (const auto& [taken, data] : callbacks()) {
       if (taken == code) return true;
     }
     return false;
-  }
-  // The answers so far: result and answer area.
-  std::vector<std::pair<int, Bytes>> answers() {
-    std::vector<std::pair<int, Bytes>> found;
-    for (const auto& line : lines("answer ")) {
-      auto w = split(line);
-      found.emplace_back(std::stoi(w[1]), area(w[2]));
-    }
-    return found;
-  }
-
-  static std::vector<std::string> split(const std::string& line) {
-    std::vector<std::string> w;
-    size_t at = 0;
-    while (at < line.size()) {
-      size_t end = line.find(' ', at);
-      if (end == std::string::npos) end = line.size();
-      w.push_back(line.substr(at, end - at));
-      at = end + 1;
-    }
-    return w;
-  }
-  static Bytes area(const std::string& hex) {
-    Bytes out(ipc::kAreaSize, 0);
-    if (hex == "-") return out;
-    for (size_t i = 0; i + 1 < hex.size() && i / 2 < out.size(); i += 2) {
-      out[i / 2] = static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    }
-    return out;
   }
 
  private:
