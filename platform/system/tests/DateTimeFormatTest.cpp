@@ -48,19 +48,23 @@ void setUserPicture(const WCHAR* name, const std::u16string& value) {
   RegCloseKey(key);
 }
 
+// One formatting: locale, flags, the date or time, the picture (null for the
+// locale's), and the text or "<error N>".
+struct Case {
+  LCID locale;
+  DWORD flags;
+  SYSTEMTIME when;
+  const WCHAR* format;
+  std::u16string expected;
+};
+
 class DateTimeFormat : public ::testing::Test {
  protected:
   hdk::testing::TempDevice device;
 };
 
 TEST_F(DateTimeFormat, DatesByTheLocalesShortPictureAndByGivenPictures) {
-  struct Case {
-    LCID locale;
-    DWORD flags;
-    SYSTEMTIME date;
-    const WCHAR* format;
-    std::u16string expected;
-  } cases[] = {
+  const Case cases[] = {
       {0x0409, DATE_SHORTDATE, at(2026, 12, 14), nullptr, u"12/14/2026"},
       {0x0409, 0, at(2001, 3, 5), nullptr, u"3/5/2001"},
       {0x0407, DATE_SHORTDATE, at(2001, 3, 5), nullptr, u"05.03.2001"},
@@ -81,18 +85,12 @@ TEST_F(DateTimeFormat, DatesByTheLocalesShortPictureAndByGivenPictures) {
       {0x0999, 0, at(2026, 12, 14), nullptr, u"<error 87>"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(date(c.locale, c.flags, c.date, c.format), c.expected) << std::hex << c.locale << " " << c.flags;
+    EXPECT_EQ(date(c.locale, c.flags, c.when, c.format), c.expected) << std::hex << c.locale << " " << c.flags;
   }
 }
 
 TEST_F(DateTimeFormat, TimesWithTheFlagsLeavingOutFieldsAndTheirSeparators) {
-  struct Case {
-    LCID locale;
-    DWORD flags;
-    SYSTEMTIME time;
-    const WCHAR* format;
-    std::u16string expected;
-  } cases[] = {
+  const Case cases[] = {
       {0x0409, 0, at(2026, 1, 1, 9, 5, 7), nullptr, u"9:05:07 AM"},
       {0x0409, TIME_NOSECONDS, at(2026, 1, 1, 21, 5, 7), nullptr, u"9:05 PM"},
       {0x0409, TIME_NOSECONDS, at(2026, 1, 1, 0, 30, 0), nullptr, u"12:30 AM"},
@@ -113,7 +111,7 @@ TEST_F(DateTimeFormat, TimesWithTheFlagsLeavingOutFieldsAndTheirSeparators) {
       {0x0409, 0x10, at(2026, 1, 1, 9, 5, 7), nullptr, u"<error 1004>"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(time(c.locale, c.flags, c.time, c.format), c.expected) << std::hex << c.locale << " " << c.flags;
+    EXPECT_EQ(time(c.locale, c.flags, c.when, c.format), c.expected) << std::hex << c.locale << " " << c.flags;
   }
 }
 
