@@ -8,18 +8,15 @@
 #include "Message.h"
 #include "MessageBoxes.h"
 #include "MessageNotification.h"
-#include "Preferences.h"
+#include "MessageSound.h"
 #include "QuotedString.h"
 #include "RawText.h"
 #include "StringBuffer.h"
-#include "win32/sound.h"
 
 namespace {
 
 // First-octet bit of SMS-DELIVER: the reply path (GSM 03.40 TP-RP).
 constexpr int kReplyPath = 0x80;
-// The main preferences' new-message alert mode that plays the sound.
-constexpr int kAlertWithSound = 1;
 
 // The "+CMT:" header in GSM 07.05 text mode with the header details shown.
 struct CmtHeader {
@@ -100,11 +97,7 @@ NewMessageEvent::NewMessageEvent(AtStream& stream) {
 void NewMessageEvent::dispatch() {
   if (messageId_ != 0) {
     openMessageNotification(messageId_);
-    GSM::MainPreferences* preferences = GSM::Preferences::getMainPreferences();
-    if (preferences != nullptr && preferences->getMessageAlertMode() == kAlertWithSound &&
-        preferences->getMessageSound() != nullptr) {
-      PlaySoundW(preferences->getMessageSound(), nullptr, 0);
-    }
+    playMessageSound();
   }
   delete this;
 }
