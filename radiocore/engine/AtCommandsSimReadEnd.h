@@ -11,7 +11,8 @@ class SimReadEnd : public Command {
   static constexpr short kFunctionCode = 4166;  // "Cannot read the SMS messages on SIM card"
 
   SimReadEnd();
-  void execute(AtStream&) override {}
+  // Sends nothing; the last read's outcome (an empty location) is not its own.
+  void execute(AtStream& stream) override;
   void complete() override;
 };
 

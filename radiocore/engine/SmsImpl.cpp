@@ -7,13 +7,13 @@
 #include "AtCommandsCGSMSQuery.h"
 #include "AtCommandsCMGL.h"
 #include "AtCommandsCMGR.h"
-#include "AtCommandsCMGS.h"
 #include "AtCommandsCSCAQuery.h"
 #include "AtCommandsSimReadEnd.h"
 #include "ContactImpl.h"
 #include "GsmAlphabet.h"
 #include "MessageBoxes.h"
 #include "MessageDate.h"
+#include "MessageSend.h"
 #include "ModuleNotifications.h"
 #include "NumberedSegmenter.h"
 #include "ResultCodes.h"
@@ -156,17 +156,7 @@ GSM::Result SmsImpl::setStatus(int32_t id, GSM::Message::Status status) {
     if (!changed.isOk()) return changed;
   }
   signalStatusChanged(id, status);
-  if (outbox && status == GSM::Message::cSendNow) {
-    std::unique_ptr<AtCommands::CMGS> send;
-    {
-      std::lock_guard<std::recursive_mutex> guard(GSM::MessageContainer::lock());
-      GSM::Message* message = MessageBoxes::outbox().getById(id);
-      if (message == nullptr) return GSM::Result(kCannotSetStatus);
-      send.reset(new (std::nothrow) AtCommands::CMGS(*message));
-    }
-    if (!send) return GSM::Result(kCannotSetStatus, ResultCodes::kNotEnoughMemory, GSM::Result::cStringId);
-    return Command::submit(send.release());
-  }
+  if (outbox && status == GSM::Message::cSendNow) return submitMessageSend(id);
   return GSM::Result(kCannotSetStatus);
 }
 
