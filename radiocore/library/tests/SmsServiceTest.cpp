@@ -387,6 +387,42 @@ TEST_F(SmsService, StatusChangesOfTheOutboxAndReplies) {
   EXPECT_EQ(GSM::sms.getById(id), nullptr);
 }
 
+int32_t storeReceived(const char16_t* text, const char16_t* date) {
+  GSM::MessageContainer& inbox = MessageBoxes::inbox();
+  GSM::Message message(inbox.getNextId());
+  message.setStatus(GSM::Message::cUnread);
+  message.setText(text);
+  if (date != nullptr) message.setDate(date);
+  EXPECT_TRUE(inbox.insert(&message));
+  return message.getId();
+}
+
+TEST_F(SmsService, NewMessagesGoToTheEditorAndAnOpenedMessageIsRead) {
+  start();
+  EXPECT_TRUE(GSM::sms.newMessage(static_cast<const WCHAR*>(u"0171111")).isOk());
+  EXPECT_TRUE(GSM::sms.newMessage(static_cast<const WCHAR*>(nullptr)).isOk());
+  EXPECT_EQ(moduleCalls(), (Calls{"Sms.hdm initModule", "Sms.hdm editMessage 6 1 ", "Sms.hdm editMessage 6 0 "}));
+  const int32_t id = storeReceived(u"news", nullptr);
+  clearModuleCalls();
+  EXPECT_TRUE(GSM::sms.openMessage(id).isOk());
+  EXPECT_EQ(moduleCalls(), (Calls{"Sms.hdm openMessage " + std::to_string(id)}));
+  EXPECT_EQ(statusOf(id), GSM::Message::cRead);
+}
+
+TEST_F(SmsService, OldMessagesAreDeletedAndAnUnreadableDateIsPassedOver) {
+  start();
+  const int32_t old = storeReceived(u"old", u"2003-07-04, 09:05");
+  const int32_t odd = storeReceived(u"odd", u"sometime");
+  const int32_t recent = storeReceived(u"recent", nullptr);  // dated now
+  EXPECT_TRUE(GSM::sms.deleteOlderThan(GSM::Sms::cInbox, 1).isOk());
+  EXPECT_EQ(GSM::sms.getById(old), nullptr);
+  EXPECT_NE(GSM::sms.getById(odd), nullptr);
+  EXPECT_NE(GSM::sms.getById(recent), nullptr);
+  EXPECT_TRUE(GSM::sms.deleteOlderThan(GSM::Sms::cInbox, 0).isOk());
+  EXPECT_EQ(GSM::sms.getById(recent), nullptr);
+  EXPECT_NE(GSM::sms.getById(odd), nullptr);
+}
+
 TEST(SmsOperations, PagesAndSendableCharacters) {
   int length = -1;
   int pages = -1;
