@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "UserDataText.h"
+
 namespace CbsDataCoding {
 
-enum class Alphabet { kGsm7, kEightBit, kUcs2, kUndecodable };
+using Alphabet = UserDataText::Alphabet;
 
 // The alphabet of a data coding scheme. Reserved codings count as the GSM
 // default alphabet, as 23.038 asks; compressed and WAP-defined data cannot be

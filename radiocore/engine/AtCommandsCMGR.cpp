@@ -16,6 +16,7 @@
 #include "ResultCodes.h"
 #include "SmsImpl.h"
 #include "StatusReportText.h"
+#include "UserDataText.h"
 
 namespace AtCommands {
 namespace {
@@ -143,7 +144,7 @@ void CMGR::readDetails(AtStream& stream, bool storedForm) {
   stream.expectChar(',');
   readNumber(stream, 0);  // protocol identifier
   stream.expectChar(',');
-  readNumber(stream, 0);  // data coding scheme
+  codingScheme_ = readNumber(stream, 0);
   stream.expectChar(',');
   if (storedForm) {
     validityPeriod_ = readNumber(stream, kNoValidityPeriod);
@@ -185,7 +186,10 @@ int32_t CMGR::store() {
   if (kind_ == cStatusReport) {
     message.setText(formatStatusReportText(reportStatus_, address_).getText());
   } else {
-    message.setText(text_.getText());
+    // 8-bit and UCS2 texts come as hexadecimal digits: they are kept as the
+    // characters they stand for.
+    const std::u16string text = UserDataText::messageText(codingScheme_, firstOctet_, text_.isEmpty() ? u"" : text_.getText());
+    message.setText(text.c_str());
     message.addContact(address_);
     message.setUseSameServiceCentre((firstOctet_ & kReplyPath) != 0);
   }

@@ -53,6 +53,7 @@ class CMGR : public Command {
   StringBuffer serviceCentre_;
   int reportStatus_ = 0;
   int firstOctet_ = 0;
+  int codingScheme_ = 0;
   int length_ = 0;
   int validityPeriod_ = kNoValidityPeriod;
 };

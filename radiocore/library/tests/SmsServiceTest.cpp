@@ -316,6 +316,16 @@ TEST_F(SmsService, SimMessagesAreStoredInTheirBoxesAndOnlyThenDeleted) {
   EXPECT_NE(written().find("AT+CMGD=3\r"), std::string::npos);
 }
 
+TEST_F(SmsService, AUcsTwoMessageFromTheSimIsStoredAsItsCharacters) {
+  start();
+  ShortMessage m = received("+491711234", std::string("\x04\x1F\x04\x40\x00\x21", 6), ShortMessage::Stat::RecUnread);
+  m.dcs = 8;
+  onSim(m);
+  ASSERT_TRUE(SmsImpl::startRead(1, true, false).isOk());
+  const int32_t id = notifiedId();
+  EXPECT_EQ(textOf(id), u"Пр!");
+}
+
 TEST_F(SmsService, AMessageTheInboxCannotTakeStaysOnTheSim) {
   start();
   onSim(received("+491711234", "Keep me", ShortMessage::Stat::RecUnread));
