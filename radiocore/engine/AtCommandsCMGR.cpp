@@ -188,7 +188,8 @@ int32_t CMGR::store() {
   } else {
     // 8-bit and UCS2 texts come as hexadecimal digits: they are kept as the
     // characters they stand for.
-    const std::u16string text = UserDataText::messageText(codingScheme_, firstOctet_, text_.isEmpty() ? u"" : text_.getText());
+    const std::u16string text =
+        UserDataText::messageText(codingScheme_, firstOctet_, text_.isEmpty() ? u"" : text_.getText());
     message.setText(text.c_str());
     message.addContact(address_);
     message.setUseSameServiceCentre((firstOctet_ & kReplyPath) != 0);

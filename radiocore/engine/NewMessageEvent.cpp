@@ -12,6 +12,7 @@
 #include "QuotedString.h"
 #include "RawText.h"
 #include "StringBuffer.h"
+#include "UserDataText.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ struct CmtHeader {
   StringBuffer originator;      // oa
   StringBuffer serviceCentre;   // sca
   int firstOctet = 0;           // fo
+  int codingScheme = 0;         // dcs
   int length = -1;              // characters of the text; -1 when not given
 };
 
@@ -47,7 +49,7 @@ void readHeader(AtStream& stream, CmtHeader& header) {
   stream.expectChar(',');
   readNumber(stream);  // pid
   stream.expectChar(',');
-  readNumber(stream);  // dcs
+  header.codingScheme = readNumber(stream);
   stream.expectChar(',');
   QuotedString(header.serviceCentre, true).read(stream);
   stream.expectChar(',');
@@ -65,7 +67,16 @@ NewMessageEvent::NewMessageEvent(AtStream& stream) {
   if (!stream.getResult().isOk()) return;
   StringBuffer text;
   if (header.length >= 0) {
-    RawText(text, header.length, true).read(stream);
+    // 8-bit and UCS2 data come as two hexadecimal digits per octet, and the
+    // length counts the octets.
+    const UserDataText::Alphabet alphabet = UserDataText::alphabetOfMessage(header.codingScheme);
+    const bool hex = alphabet == UserDataText::Alphabet::kEightBit || alphabet == UserDataText::Alphabet::kUcs2;
+    RawText(text, hex ? 2 * header.length : header.length, true).read(stream);
+    if (hex) {
+      text.assign(UserDataText::messageText(header.codingScheme, header.firstOctet,
+                                            text.isEmpty() ? u"" : text.getText())
+                      .c_str());
+    }
   } else {
     // Without the header details the text has no length: it is its line,
     // whose end is left for the dispatcher to skip.
