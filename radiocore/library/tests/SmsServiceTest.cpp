@@ -188,6 +188,7 @@ TEST_F(SmsService, CharactersWithoutACodeNeverEndOrEscapeTheTextEntry) {
   const std::string wire = written();
   const std::string page = std::string("AT+CMGS=\"0171111\"\ra?b?c?d?efg") + '\x1A';
   EXPECT_NE(wire.find(page), std::string::npos);
+  EXPECT_EQ(std::count(wire.begin(), wire.end(), '\x1A'), 1);
   EXPECT_EQ(wire.find('\x1B'), std::string::npos);
   EXPECT_EQ(wire.find('\xFF'), std::string::npos);
   ASSERT_EQ(sent().size(), 1u);
