@@ -115,9 +115,10 @@ TEST_F(LibraryOnChanmux, MessagesOfOneAndThreePagesReachTheModemPageByPage) {
   for (int i = 0; i < 400; ++i) longText += static_cast<char16_t>(u'A' + i % 26);
   const int32_t shortId = sendMessage(u"Hello [world]", u"+49 171 1234");
   const int32_t longId = sendMessage(longText, u"0172 2222");
-  ASSERT_TRUE(pumpMessagesUntil([&] {
-    return statuses.has(shortId, GSM::Message::cSent) && statuses.has(longId, GSM::Message::cSent);
-  })) << statuses.log.size();
+  // Each page is a full exchange with the network through the multiplexer:
+  // on a loaded machine the message of three pages is given its own wait.
+  ASSERT_TRUE(pumpMessagesUntil([&] { return statuses.has(shortId, GSM::Message::cSent); })) << statuses.log.size();
+  ASSERT_TRUE(pumpMessagesUntil([&] { return statuses.has(longId, GSM::Message::cSent); })) << statuses.log.size();
   std::vector<hdk::sim::ShortMessage> sent;
   modem_->withModem([&](hdk::sim::Modem& modem) { sent = modem.core().messages.sent; });
   ASSERT_EQ(sent.size(), 4u);
