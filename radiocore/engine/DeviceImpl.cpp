@@ -26,7 +26,7 @@
 #include "SimPhoneBook.h"
 #include "SimToolkitImpl.h"
 #include "SleepState.h"
-#include "SmsServiceImpl.h"
+#include "SmsImpl.h"
 #include "VoiceMailboxQuery.h"
 #include "CallbackForwarder.h"
 #include "win32/errors.h"
@@ -485,7 +485,7 @@ void DeviceImpl::onSimReadiness(int sim, int phoneBook, int sms) {
     }
   } else if (status_ == cReady || status_ == cRunning || status_ == cCallInProgress) {
     if (phoneBook == 1 && sms == 1) {
-      if (SmsServiceImpl* smsService = SmsServiceImpl::get()) smsService->requestModemSettings();
+      SmsImpl::get().queryModemSettings();
       if (SimPhoneBook* book = SimPhoneBook::get()) book->checkUsable();
       submitVoiceMailboxQuery();
     } else {
@@ -500,7 +500,7 @@ void DeviceImpl::onSimIdentity(const WCHAR* imsi) {
     preferences->setSimServiceCentreState(MainPreferencesImpl::cSimCentreLoading);
   }
   const bool unchanged = imsi_.compare(imsi) == 0;
-  if (SmsServiceImpl* smsService = SmsServiceImpl::get()) smsService->setSimUnchanged(unchanged);
+  SmsImpl::get().setSimUnchanged(unchanged);
   if (!unchanged) {
     if (SimToolkitImpl* toolkit = SimToolkitImpl::get()) toolkit->clearMainMenu();
   }
