@@ -1,5 +1,7 @@
 #include "Control.h"
 
+#include "Toolbar.h"
+
 namespace hdk::user::controls {
 
 DWORD styleOf(HWND control) { return static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE)); }
@@ -53,7 +55,8 @@ void registerControlClasses() {
                                        {u"Static", staticProcedure},
                                        {u"Edit", editProcedure},
                                        {u"ListBox", listBoxProcedure},
-                                       {u"ComboBox", comboBoxProcedure}};
+                                       {u"ComboBox", comboBoxProcedure},
+                                       {TOOLBARCLASSNAMEW, toolbarProcedure}};
   for (const Entry& entry : kClasses) {
     WNDCLASSW info{};
     info.lpfnWndProc = entry.procedure;

@@ -9,7 +9,8 @@ namespace {
 
 std::mutex gMutex;
 std::map<HMENU, std::shared_ptr<Menu>> gMenus;
-uintptr_t gNextHandle = 0x4D00;
+// Above 0xFFFF, so a menu handle is never taken for a resource number.
+uintptr_t gNextHandle = 0x4D0000;
 
 std::optional<ItemPlace> findByCommand(const std::shared_ptr<Menu>& menu, UINT id, int depth) {
   if (depth > 16) return std::nullopt;  // a menu that holds itself

@@ -9,6 +9,7 @@
 #include "HandheldDriver.h"
 #include "TempDevice.h"
 #include "menus.h"
+#include "hdk/MenuTemplate.h"
 #include "win32/commandbar.h"
 #include "win32/input.h"
 
