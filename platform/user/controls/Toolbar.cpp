@@ -61,7 +61,7 @@ LRESULT addBitmap(ToolbarState& state, WPARAM count, const TBADDBITMAP* add) {
   if (!add || count == 0) return kNotFound;
   ImageStrip strip;
   if (add->hInst) {
-    strip.bitmap = LoadBitmapW(add->hInst, MAKEINTRESOURCEW(add->nID));
+    strip.bitmap = LoadBitmapW(add->hInst, reinterpret_cast<LPCWSTR>(add->nID));
     strip.owned = true;
   } else {
     strip.bitmap = reinterpret_cast<HBITMAP>(add->nID);

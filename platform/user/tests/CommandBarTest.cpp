@@ -5,6 +5,7 @@
 
 #include "MenuFixture.h"
 #include "ScriptedModals.h"
+#include "hdk/ToolbarResource.h"
 #include "win32/errors.h"
 
 namespace hdk::testing {
@@ -216,23 +217,15 @@ TEST_F(CommandBarTest, PictureButtonsComeFromTheAddedBitmap) {
 }
 
 TEST_F(CommandBarTest, AChildToolbarFromItsResourceSitsAtTheBottomAndReportsDropDowns) {
+  SetLastError(0);
+  EXPECT_FALSE(loadToolbarResource(bar_, nullptr, MAKEINTRESOURCEW(IDM_CONTEXT)));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+
   HWND toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, u"", WS_CHILD | WS_VISIBLE | CCS_BOTTOM | TBSTYLE_FLAT, 0, 0, 0,
                                  0, owner_, reinterpret_cast<HMENU>(100), nullptr, nullptr);
   ASSERT_NE(toolbar, nullptr);
-  HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(IDR_TOOLBAR), RT_TOOLBAR);
-  ASSERT_NE(found, nullptr);
-  auto layout = decodeToolbarTemplate(std::span(static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, found))),
-                                                SizeofResource(nullptr, found)));
-  ASSERT_TRUE(layout);
-  SendMessageW(toolbar, TB_SETBITMAPSIZE, 0, MAKELONG(layout->width, layout->height));
-  TBADDBITMAP bitmap{GetModuleHandleW(nullptr), IDB_TOOLBAR};
-  ASSERT_EQ(SendMessageW(toolbar, TB_ADDBITMAP, 2, reinterpret_cast<LPARAM>(&bitmap)), 0);
-  int image = 0;
-  for (uint16_t command : layout->commands) {
-    TBBUTTON b{command ? image++ : 0, command, TBSTATE_ENABLED, static_cast<BYTE>(command ? TBSTYLE_BUTTON : TBSTYLE_SEP),
-               {}, 0, -1};
-    SendMessageW(toolbar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&b));
-  }
+  ASSERT_TRUE(loadToolbarResource(toolbar, nullptr, MAKEINTRESOURCEW(IDR_TOOLBAR)));
+  EXPECT_EQ(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0), 3);
   TBBUTTON separator{0, 0, 0, TBSTYLE_SEP, {}, 0, -1};
   SendMessageW(toolbar, TB_INSERTBUTTONW, 0, reinterpret_cast<LPARAM>(&separator));
   EXPECT_EQ(SendMessageW(toolbar, TB_COMMANDTOINDEX, ID_PICK, 0), 1);
