@@ -3,6 +3,7 @@
 // messages the windows send their bars.
 #include <gtest/gtest.h>
 
+#include "BarButtons.h"
 #include "MenuFixture.h"
 #include "ScriptedModals.h"
 #include "hdk/ToolbarResource.h"
@@ -19,14 +20,7 @@ class CommandBarTest : public MenuFixture {
     ASSERT_NE(bar_, nullptr);
   }
 
-  // Taps the middle of the button with that command, on the screen.
-  bool tapButton(int command) {
-    RECT r{};
-    if (!SendMessageW(bar_, TB_GETRECT, static_cast<WPARAM>(command), reinterpret_cast<LPARAM>(&r))) return false;
-    POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    ClientToScreen(bar_, &middle);
-    return HandheldDriver::tap(middle.x, middle.y);
-  }
+  bool tapButton(int command) { return tapBarButton(bar_, command); }
 
   TBBUTTONINFOW infoOf(int command, LRESULT* index = nullptr) {
     static WCHAR text[64];

@@ -163,6 +163,36 @@ TEST_F(PopupMenuTest, TheStylusChoosesAnItemOrClosesTheMenuOutside) {
   DestroyMenu(menu);
 }
 
+TEST_F(PopupMenuTest, IsDrawnOnTheScreenInTheMenuColours) {
+  ScriptedModals modals;
+  RECT r{};
+  std::vector<uint32_t> screen;
+  modals.answerMenu([&](const PopupMenuRequest& request) -> std::optional<UINT> {
+    GetWindowRect(request.window, &r);
+    screen = HandheldDriver::screen();
+    return 0u;
+  });
+  TrackPopupMenu(contacts_, TPM_RETURNCMD, 30, 60, 0, owner_, nullptr);
+  ASSERT_FALSE(screen.empty());
+  auto pixel = [&](int x, int y) { return screen[static_cast<size_t>(y) * 240 + static_cast<size_t>(x)]; };
+  auto rgb = [](int index) {
+    COLORREF c = GetSysColor(index);
+    return (uint32_t{GetRValue(c)} << 16) | (uint32_t{GetGValue(c)} << 8) | GetBValue(c);
+  };
+  EXPECT_EQ(pixel(r.left, r.top), rgb(COLOR_WINDOWFRAME));
+  EXPECT_EQ(pixel(r.right - 3, r.top + 3), rgb(COLOR_MENU));
+  // The separator's line across the middle of its row, below the first item.
+  bool separatorDrawn = false;
+  for (int y = r.top + 1; y < r.bottom - 1; ++y) separatorDrawn |= pixel(r.right - 4, y) == rgb(COLOR_BTNSHADOW);
+  EXPECT_TRUE(separatorDrawn);
+  // Some of the greyed item's text is in the grey text colour.
+  bool greyText = false;
+  for (int y = (r.top + r.bottom) / 2; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) greyText |= pixel(x, y) == rgb(COLOR_GRAYTEXT);
+  }
+  EXPECT_TRUE(greyText);
+}
+
 TEST_F(PopupMenuTest, RefusesAMissingMenuOrOwner) {
   SetLastError(0);
   EXPECT_FALSE(TrackPopupMenu(tools_, 0, 0, 0, 0, nullptr, nullptr));
