@@ -1,7 +1,11 @@
 #include "hdk/ModalResponders.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <string_view>
 
+#include "hdk/Text.h"
 #include "menus/Menu.h"
 
 namespace hdk {
@@ -66,9 +70,19 @@ std::vector<PopupMenuEntry> popupMenuEntries(HMENU menu) {
   return entries;
 }
 
+void failUnansweredModal(const std::u16string& content) {
+  const char* policy = std::getenv("HDK_MESSAGEBOX");
+  if (!policy || std::string_view(policy) != "fail") return;
+  std::fprintf(stderr, "unexpected %s\n", toUtf8(content).c_str());
+  std::abort();
+}
+
 bool offerModalDialog(const ModalDialogRequest& request) {
   ModalDialogResponder responder = modalDialogResponder();
-  if (!responder) return false;
+  if (!responder) {
+    failUnansweredModal(u"dialog \"" + request.caption + u"\"");
+    return false;
+  }
   responder(request);
   return true;
 }

@@ -4,6 +4,10 @@
 // waiting for it are handled. A program run by a person has none: the menu
 // or dialog waits for the stylus and the keys.
 //
+// With HDK_MESSAGEBOX=fail in the environment (for programs a test starts),
+// a pop-up menu or modal dialog with no responder ends the process with its
+// content, as a message box does, instead of waiting for nobody.
+//
 // With a responder installed no modal loop waits for input that nobody will
 // give: when the queue runs dry after the responder's turn, a pop-up menu
 // closes without a choice and a modal dialog asks its responder again.
@@ -69,5 +73,8 @@ std::vector<PopupMenuEntry> popupMenuEntries(HMENU menu);
 // dialogs): call when the queue is empty; gives the responder its turn and
 // answers whether one is installed (else the loop waits for input as usual).
 bool offerModalDialog(const ModalDialogRequest& request);
+// For a modal loop that found no responder: ends the process with the
+// content when the environment asks for it (see above), else returns.
+void failUnansweredModal(const std::u16string& content);
 
 }  // namespace hdk

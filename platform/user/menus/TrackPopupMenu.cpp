@@ -31,6 +31,11 @@ class MenuLoop {
   // Handles messages until a choice or a cancel; answers the command (0: none).
   UINT run(const PopupMenuRequest& request) {
     PopupMenuResponder responder = popupMenuResponder();
+    if (!responder) {
+      std::u16string content = u"pop-up menu:";
+      for (const auto& entry : request.entries) content += u" [" + (entry.separator ? u"----" : entry.text) + u"]";
+      failUnansweredModal(content);
+    }
     bool responderAsked = false;
     MSG message;
     while (!done_) {

@@ -193,6 +193,16 @@ TEST_F(PopupMenuTest, IsDrawnOnTheScreenInTheMenuColours) {
   EXPECT_TRUE(greyText);
 }
 
+TEST_F(PopupMenuTest, WithoutAResponderAProgramATestStartedEndsWithTheMenu) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        setenv("HDK_MESSAGEBOX", "fail", 1);
+        TrackPopupMenu(contacts_, TPM_RETURNCMD, 0, 0, 0, owner_, nullptr);
+      },
+      "unexpected pop-up menu: \\[&Display contact\\] \\[----\\] \\[Add selected contacts\\]");
+}
+
 TEST_F(PopupMenuTest, RefusesAMissingMenuOrOwner) {
   SetLastError(0);
   EXPECT_FALSE(TrackPopupMenu(tools_, 0, 0, 0, 0, nullptr, nullptr));
