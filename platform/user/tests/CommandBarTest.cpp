@@ -55,6 +55,15 @@ TEST_F(CommandBarTest, LiesInTheMenuBarAreaOwnedByItsWindow) {
   EXPECT_EQ(CommandBar_Create(nullptr, owner_, 0xE800), nullptr);
 }
 
+TEST_F(CommandBarTest, AnOkAdornmentSendsIdOkAndNoFlagsAddNothing) {
+  ASSERT_TRUE(CommandBar_AddAdornments(bar_, 0, 0));
+  EXPECT_EQ(SendMessageW(bar_, TB_BUTTONCOUNT, 0, 0), 0);
+  ASSERT_TRUE(CommandBar_AddAdornments(bar_, CMDBAR_OK, 0));
+  ASSERT_TRUE(tapButton(IDOK));
+  EXPECT_EQ(receivedOf(WM_COMMAND),
+            (std::vector<MenuMessage>{{WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(bar_)}}));
+}
+
 TEST_F(CommandBarTest, AMenuBarResourceGivesTextButtonsAndDropDownsWithTheirMenus) {
   ASSERT_TRUE(CommandBar_InsertMenubar(bar_, nullptr, IDR_MENUBAR, 0));
   EXPECT_EQ(SendMessageW(bar_, TB_BUTTONCOUNT, 0, 0), 2);
