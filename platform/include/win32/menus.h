@@ -115,6 +115,15 @@ BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idOrMenu, LPCWS
 // destroys it.
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
 BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+// Replaces the item (its type, state, command or sub-menu and text) in place.
+BOOL ModifyMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idOrMenu, LPCWSTR text);
+// Checks `check` and unchecks the others from `first` to `last`; FALSE when
+// `check` is not among them.
+BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags);
+// The item's text, cut to size - 1 characters plus a terminator; the
+// characters copied (with a null buffer, the text's length); 0 when there is
+// no such item.
+int GetMenuStringW(HMENU menu, UINT item, LPWSTR text, int size, UINT flags);
 // The previous state (MF_GRAYED/MF_DISABLED, MF_CHECKED), or (DWORD)-1 when
 // there is no such item.
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);

@@ -64,6 +64,53 @@ BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
   return TRUE;
 }
 
+BOOL ModifyMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idOrMenu, LPCWSTR text) {
+  auto place = menus::findItem(menu, position, flags);
+  menus::MenuItem item;
+  if (!place || !menus::makeItem(flags, idOrMenu, text, item)) return FALSE;
+  HMENU previous = (place->item().type & MF_POPUP) ? place->item().submenu : nullptr;
+  place->item() = std::move(item);
+  // A sub-menu that is replaced goes, as the handheld's own menus do.
+  if (previous && previous != place->item().submenu) menus::destroyMenu(previous, true);
+  return TRUE;
+}
+
+BOOL CheckMenuRadioItem(HMENU handle, UINT first, UINT last, UINT check, UINT flags) {
+  auto menu = menus::findMenu(handle);
+  if (!menu) return FALSE;
+  size_t from = 0, to = 0, checked = 0;
+  if (flags & MF_BYPOSITION) {
+    from = first, to = last, checked = check;
+  } else {
+    auto a = menus::findItem(handle, first, MF_BYCOMMAND);
+    auto b = menus::findItem(handle, last, MF_BYCOMMAND);
+    auto c = menus::findItem(handle, check, MF_BYCOMMAND);
+    if (!a || !b || !c || a->menu != b->menu || c->menu != a->menu) return FALSE;
+    menu = a->menu;
+    from = a->position, to = b->position, checked = c->position;
+  }
+  if (from > to || to >= menu->items.size() || checked < from || checked > to) {
+    SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
+    return FALSE;
+  }
+  for (size_t i = from; i <= to; ++i) {
+    menu->items[i].state = (menu->items[i].state & ~MF_CHECKED) | (i == checked ? MF_CHECKED : 0);
+  }
+  return TRUE;
+}
+
+int GetMenuStringW(HMENU menu, UINT item, LPWSTR text, int size, UINT flags) {
+  auto place = menus::findItem(menu, item, flags);
+  if (!place) return 0;
+  const std::u16string& found = place->item().text;
+  if (!text) return static_cast<int>(found.size());
+  if (size <= 0) return 0;
+  size_t copied = std::min<size_t>(found.size(), static_cast<size_t>(size) - 1);
+  std::copy_n(found.begin(), copied, text);
+  text[copied] = 0;
+  return static_cast<int>(copied);
+}
+
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable) {
   auto place = menus::findItem(menu, item, enable);
   if (!place) return static_cast<BOOL>(kNoItem);

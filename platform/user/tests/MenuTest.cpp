@@ -95,6 +95,27 @@ TEST_F(MenuTest, EnableAndCheckAnswerThePreviousState) {
   EXPECT_EQ(GetMenuState(menu_, 2100, MF_BYCOMMAND), MF_CHECKED);
 }
 
+TEST_F(MenuTest, ItemsAreReplacedAndRadioCheckedInPlace) {
+  ASSERT_TRUE(ModifyMenuW(menu_, 2451, MF_BYCOMMAND | MF_STRING | MF_GRAYED, 2452, u"Speed dial"));
+  EXPECT_EQ(GetMenuItemID(menu_, 2), 2452u);
+  EXPECT_EQ(GetMenuState(menu_, 2452, MF_BYCOMMAND), MF_GRAYED);
+  WCHAR text[8] = {};
+  EXPECT_EQ(GetMenuStringW(menu_, 2, text, 8, MF_BYPOSITION), 7);
+  EXPECT_EQ(std::u16string(text), u"Speed d");
+  EXPECT_EQ(GetMenuStringW(menu_, 2452, nullptr, 0, MF_BYCOMMAND), 10);
+
+  ASSERT_TRUE(CheckMenuItem(menu_, 41000, MF_BYCOMMAND | MF_CHECKED) != static_cast<DWORD>(-1));
+  ASSERT_TRUE(CheckMenuRadioItem(menu_, 41000, 41001, 41001, MF_BYCOMMAND));
+  EXPECT_EQ(GetMenuState(favourites_, 0, MF_BYPOSITION), MF_UNCHECKED);
+  EXPECT_EQ(GetMenuState(favourites_, 1, MF_BYPOSITION), MF_CHECKED);
+  EXPECT_FALSE(CheckMenuRadioItem(favourites_, 0, 1, 2, MF_BYPOSITION)) << "the checked item outside the range";
+
+  ASSERT_TRUE(ModifyMenuW(menu_, 3, MF_BYPOSITION | MF_STRING, 2105, u"Info"));
+  EXPECT_FALSE(IsMenu(favourites_)) << "the replaced sub-menu is gone";
+  EXPECT_FALSE(ModifyMenuW(menu_, 9, MF_BYPOSITION | MF_STRING, 1, u"x"));
+  EXPECT_EQ(GetMenuStringW(menu_, 9, text, 8, MF_BYPOSITION), 0);
+}
+
 TEST_F(MenuTest, OutOfRangeItemsAnswerTheErrorValues) {
   SetLastError(0);
   EXPECT_FALSE(RemoveMenu(menu_, 4, MF_BYPOSITION));
