@@ -123,11 +123,12 @@ class MenuLoop {
   }
 
   bool handlePen(const MSG& message) {
+    bool down = message.message == WM_LBUTTONDOWN || message.message == WM_LBUTTONDBLCLK;
     POINT screen{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
     ClientToScreen(message.hwnd, &screen);
     PopupWindow* level = levelAt(screen);
     if (!level) {
-      if (message.message == WM_LBUTTONDOWN) {
+      if (down) {
         levels_.clear();
         done_ = true;
       }
@@ -135,7 +136,7 @@ class MenuLoop {
     }
     int index = level->itemAt(screen);
     level->highlight(level->selectable(index) ? index : -1);
-    if (message.message == WM_LBUTTONDOWN) closeAbove(level);
+    if (down) closeAbove(level);
     if (message.message == WM_LBUTTONUP && level->selectable(index)) {
       closeAbove(level);
       activate(*levels_.back(), index);

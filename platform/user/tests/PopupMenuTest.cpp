@@ -140,6 +140,21 @@ TEST_F(PopupMenuTest, KeysMoveOverSeparatorsAndGreyItemsAndChoose) {
   DestroyMenu(menu);
 }
 
+TEST_F(PopupMenuTest, ASubMenuOpensBesideItsItemAndItsOwnerIsToldFirst) {
+  ScriptedModals modals;
+  modals.answerMenu([&](const PopupMenuRequest&) -> std::optional<UINT> {
+    for (UINT key : {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}) {
+      input::key(key, true);
+      input::key(key, false);
+    }
+    return std::nullopt;
+  });
+  EXPECT_EQ(TrackPopupMenu(tools_, TPM_RETURNCMD, 20, 40, 0, owner_, nullptr), ID_REMOVE_ALL);
+  EXPECT_EQ(receivedOf(WM_INITMENUPOPUP),
+            (std::vector<MenuMessage>{{WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(tools_), 0},
+                                      {WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(tools_, 1)), 1}}));
+}
+
 TEST_F(PopupMenuTest, TheStylusChoosesAnItemOrClosesTheMenuOutside) {
   HMENU menu = plainMenu();
   struct Case {
