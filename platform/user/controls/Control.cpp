@@ -56,7 +56,8 @@ void registerControlClasses() {
                                        {u"Edit", editProcedure},
                                        {u"ListBox", listBoxProcedure},
                                        {u"ComboBox", comboBoxProcedure},
-                                       {TOOLBARCLASSNAMEW, toolbarProcedure}};
+                                       {TOOLBARCLASSNAMEW, toolbarProcedure},
+                                       {u"SysTabControl32", tabControlProcedure}};
   for (const Entry& entry : kClasses) {
     WNDCLASSW info{};
     info.lpfnWndProc = entry.procedure;
