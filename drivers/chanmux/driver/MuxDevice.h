@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -74,4 +75,13 @@ namespace chanmux {
 // head through it for what has no control code (the dial-up AT DLCI, the
 // unsolicited channel, the removed and flashing flags).
 MuxDevice* currentMuxDevice();
+
+// The exclamation beep of a driver that could not start. The window manager
+// always runs on this handheld, so nobody is left without it.
+void beepFailure();
+
+// The path of the device manager's active key that COM_Init was given: the
+// parent port finds the driver key's values through it.
+void setActiveKeyPath(const std::u16string& path);
+std::u16string activeKeyPath();
 }  // namespace chanmux
