@@ -219,7 +219,7 @@ bool startParentPort(MuxDevice& device) {
   device.card->setEvents(PcCardClient::Events{
       [self](bool stillDetected) { self->parent->cardRemoved(stillDetected); },
       [self] { self->parent->cardInserted(); },
-      [self] { disableForForeignCard(*self->traceLog); }});
+      [self] { disableForForeignCard(*self->traceLog, *self->texts); }});
   if (!device.parent->init()) {
     trace.error("MPX_Init: Error - COM_Init of mserial.dll failed.");
     SetLastError(ERROR_NOT_READY);
@@ -265,6 +265,7 @@ extern "C" {
 
 DWORD_PTR MPX_Init(DWORD_PTR) {
   auto* device = new MuxDevice();
+  device->texts = std::make_unique<DriverTexts>();
   device->dcb = defaultDcb();
   device->timeouts = COMMTIMEOUTS{250, 10, 100, 0, 0};
   if (const uint32_t mask = readTraceMask()) {

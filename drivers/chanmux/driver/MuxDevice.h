@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "DriverTexts.h"
 #include "KernelMuxEnvironment.h"
 #include "MPXHead.h"
 #include "MultiplexerThreads.h"
@@ -33,6 +34,8 @@ struct MuxDevice {
   std::unique_ptr<TraceFile> traceFile;
   TraceLog* traceLog = &silent;
   PlatformDialUpDirectory directory;
+  // The texts of the reboot prompt, from the language file when there is one.
+  std::unique_ptr<DriverTexts> texts;
   // The jacket's card and the parent port on it; the line the multiplexer
   // uses is the parent port's (or one a test host attached).
   std::unique_ptr<PcCardClient> card;
