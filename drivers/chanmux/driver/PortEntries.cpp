@@ -213,11 +213,13 @@ bool isInDataMode(HANDLE mpx) {
 }
 
 // The dial-up stack closes the port without hanging up: end a data call so
-// the next dial finds the modem in command mode.
+// the next dial finds the modem in command mode. The call's DTR is that of
+// the channel carrying it, so DTR drops there while it is still the current
+// one (the modem ends a circuit call or the packet context on it, as &D2
+// asks); only then does the port go back to its AT channel, where a circuit
+// call also gets ATH. DTR is raised again for the port's next user.
 void hangUp(HANDLE mpx) {
   MuxDevice* device = currentMuxDevice();
-  const uint8_t atChannel = 0;
-  control(mpx, IOCTL_COM_CHANNEL_SELECT, &atChannel, 1);
   bool carrier = false;
   if (isInDataMode(mpx)) {
     Sleep(kCloseCarrierWaitMs);
@@ -227,13 +229,18 @@ void hangUp(HANDLE mpx) {
       Sleep(100);
       carrier = isInDataMode(mpx);
     }
+    if (carrier && device) device->traceLog->error("COM_Close: Error: clearing DTR did not response with cleared DCD");
   }
-  if (!carrier && device && !device->head->gprsActive()) {
+  const bool packetCall = device && device->head->gprsActive();
+  const uint8_t atChannel = 0;
+  control(mpx, IOCTL_COM_CHANNEL_SELECT, &atChannel, 1);
+  if (!packetCall) {
     Sleep(kCloseHangUpWaitMs);
     const char16_t ath[] = u"ATH\r";
     uint8_t result = 0;
     control(mpx, IOCTL_COM_EXECUTE_AT, ath, sizeof ath, &result, 1);
   }
+  EscapeCommFunction(mpx, SETDTR);
   if (device) device->head->setGprsActive(false);
 }
 
