@@ -147,6 +147,24 @@ TEST_F(ChanmuxDriverTest, ExecuteAtAndBufferChecksOnTheControlCodes) {
   EXPECT_FALSE(control(hdx2, muxControlCode(23)));
 }
 
+// Before the multiplexer runs, a port's serial codes are the parent port's:
+// the modem status and the line status are the UART's.
+TEST_F(ChanmuxDriverTest, SerialCodesReachTheLineBeforeTheMultiplexerRuns) {
+  HANDLE hdx2 = open(u"HDX2:");
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  DWORD status = 0;
+  ASSERT_TRUE(GetCommModemStatus(hdx2, &status)) << GetLastError();
+  EXPECT_EQ(status & (MS_CTS_ON | MS_DSR_ON), static_cast<DWORD>(MS_CTS_ON | MS_DSR_ON));
+  SERIAL_DEV_STATUS line{};
+  DWORD returned = 0;
+  ASSERT_TRUE(DeviceIoControl(hdx2, IOCTL_SERIAL_GET_COMMSTATUS, nullptr, 0, &line, sizeof line, &returned, nullptr));
+  EXPECT_EQ(returned, sizeof line);
+  // Once the channels are up, the handle's own modem status (from the modem's MSC) answers.
+  startMultiplexer(hdx2);
+  ASSERT_TRUE(GetCommModemStatus(hdx2, &status));
+  EXPECT_NE(status & MS_CTS_ON, 0u);
+}
+
 TEST_F(ChanmuxDriverTest, CommWaitReportsReceivedDataAndRefusesAZeroMask) {
   HANDLE mpx = open(u"MPX1:");
   HANDLE hdx2 = open(u"HDX2:");
