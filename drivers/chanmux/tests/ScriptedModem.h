@@ -50,6 +50,12 @@ class ScriptedModem : public SerialLine {
   // Frames written together are taken one by one, as the modem reads them
   // off the line; `writes` holds each frame on its own.
   int write(std::span<const uint8_t> octets) override {
+    if (lineBroken) return -1;
+    if (octets.size() > takeAtMost) {
+      // The line fails part way: what went before the break is all that left.
+      octets = octets.first(takeAtMost);
+      lineBroken = true;
+    }
     if (auto it = rawAnswers.find(std::string(octets.begin(), octets.end())); it != rawAnswers.end()) {
       writes.emplace_back(octets.begin(), octets.end());
       toHandheld(it->second);
@@ -90,6 +96,8 @@ class ScriptedModem : public SerialLine {
     return static_cast<size_t>(std::count(writes.begin(), writes.end(), octets));
   }
 
+  size_t takeAtMost = SIZE_MAX;  // a write beyond this breaks the line
+  bool lineBroken = false;
   bool inMultiplexerMode = true;
   bool answerCmux = true;
   bool answerMsc = true;
