@@ -145,7 +145,8 @@ LRESULT handle(HWND control, TrackbarState& s, UINT message, WPARAM wParam, LPAR
       return s.line;
     case TBM_SETTICFREQ:
       return 0;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {  // quick taps step again
       SetFocus(control);
       int thumb = pixelOf(control, s, s.position);
       if (std::abs(along - thumb) <= kThumbWidth / 2) {

@@ -163,7 +163,8 @@ LRESULT handle(HWND control, UpDownState& s, UINT message, WPARAM wParam, LPARAM
       return 0;
     case WM_ERASEBKGND:
       return 1;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {  // quick taps step again
       RECT client;
       GetClientRect(control, &client);
       bool first = horizontal(control) ? GET_X_LPARAM(lParam) < (client.left + client.right) / 2
@@ -175,10 +176,11 @@ LRESULT handle(HWND control, UpDownState& s, UINT message, WPARAM wParam, LPARAM
       step(control, s, s.pressed);
       return 0;
     }
-    case WM_LBUTTONUP:
+    case WM_LBUTTONUP: {
+      int pressed = s.pressed;
+      s.pressed = 0;
       if (GetCapture() == control) ReleaseCapture();
-      if (s.pressed) {
-        s.pressed = 0;
+      if (pressed) {
         InvalidateRect(control, nullptr, TRUE);
         HWND parent = GetParent(control);
         if (parent) {
@@ -187,6 +189,7 @@ LRESULT handle(HWND control, UpDownState& s, UINT message, WPARAM wParam, LPARAM
         }
       }
       return 0;
+    }
     case WM_CAPTURECHANGED:
       if (s.pressed) InvalidateRect(control, nullptr, TRUE);
       s.pressed = 0;
