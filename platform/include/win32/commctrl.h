@@ -89,6 +89,13 @@ BOOL GetScrollRange(HWND window, int bar, int* minimum, int* maximum);
 #define EM_GETFIRSTVISIBLELINE 0x00CE
 #define EM_POSFROMCHAR 0x00D6
 #define EM_CHARFROMPOS 0x00D7
+#define EM_UNDO 0x00C7
+#ifndef WM_CLEAR
+#define WM_CLEAR 0x0303
+#endif
+#ifndef WM_UNDO
+#define WM_UNDO 0x0304
+#endif
 
 // ---- Image lists --------------------------------------------------------------
 

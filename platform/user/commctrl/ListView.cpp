@@ -311,9 +311,8 @@ int scrollBarCode(HWND list, const ListViewState& s, POINT p) {
   if (!(styleOf(list) & WS_VSCROLL)) return -1;
   RECT body = bodyRect(list, s);
   if (p.x < body.right) return -1;
-  RECT client;
-  GetClientRect(list, &client);
-  int code = verticalScrollCode(list, RECT{body.right, client.top, client.right, client.bottom}, p);
+  RECT inner = innerRect(list);
+  int code = verticalScrollCode(list, RECT{body.right, inner.top, inner.right, inner.bottom}, p);
   return code == SB_THUMBPOSITION ? SB_ENDSCROLL : code;
 }
 

@@ -31,6 +31,8 @@ inline constexpr int kCheckBoxSize = 12;
 // Geometry, in the list's client coordinates.
 int headerHeight(HWND list, const ListViewState& s);
 int rowHeight(HWND list, const ListViewState& s);
+// The client area inside the border.
+RECT innerRect(HWND list);
 // The rows' area: below the header, left of the vertical scroll bar.
 RECT bodyRect(HWND list, const ListViewState& s);
 int rowsPerPage(HWND list, const ListViewState& s);

@@ -22,9 +22,20 @@ int rowHeight(HWND list, const ListViewState& s) {
   return std::max(height, 1);
 }
 
-RECT bodyRect(HWND list, const ListViewState& s) {
+RECT innerRect(HWND list) {
   RECT client;
   GetClientRect(list, &client);
+  if (styleOf(list) & WS_BORDER) {
+    client.left += 1;
+    client.top += 1;
+    client.right = std::max(client.left, client.right - 1);
+    client.bottom = std::max(client.top, client.bottom - 1);
+  }
+  return client;
+}
+
+RECT bodyRect(HWND list, const ListViewState& s) {
+  RECT client = innerRect(list);
   client.top += headerHeight(list, s);
   if (styleOf(list) & WS_VSCROLL) client.right -= GetSystemMetrics(SM_CXVSCROLL);
   client.bottom = std::max(client.bottom, client.top);
@@ -89,9 +100,8 @@ void layout(HWND list, ListViewState& s) {
   page = std::max(1, rowsPerPage(list, s));
   s.top = std::clamp(s.top, 0, std::max(0, count - page));
   if (s.header) {
-    RECT client;
-    GetClientRect(list, &client);
-    MoveWindow(s.header, 0, 0, client.right - client.left, headerHeight(list, s), TRUE);
+    RECT inner = innerRect(list);
+    MoveWindow(s.header, inner.left, inner.top, inner.right - inner.left, headerHeight(list, s), TRUE);
   }
 }
 

@@ -113,9 +113,11 @@ void paintList(HWND list, ListViewState& s) {
     }
   }
   SelectClipRgn(dc, nullptr);
+  RECT inner = innerRect(list);
   if (styleOf(list) & WS_VSCROLL) {
-    drawVerticalScrollBar(list, dc, RECT{body.right, client.top, client.right, client.bottom});
+    drawVerticalScrollBar(list, dc, RECT{body.right, inner.top, inner.right, inner.bottom});
   }
+  if (styleOf(list) & WS_BORDER) controls::drawFrame(dc, client, GetSysColor(COLOR_WINDOWFRAME));
   EndPaint(list, &ps);
 }
 
