@@ -60,7 +60,16 @@ void drawRow(HWND list, ListViewState& s, HDC dc, int row, bool selected, COLORR
     FillRect(dc, &band, GetSysColorBrush(colour));
   }
   if (s.exStyle & LVS_EX_CHECKBOXES) {
-    drawCheckBox(dc, checkBoxRect(list, s, row), (r->state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2));
+    RECT box = checkBoxRect(list, s, row);
+    int stateImage = static_cast<int>((r->state & LVIS_STATEIMAGEMASK) >> 12);
+    if (s.stateImages && stateImage > 0) {
+      // The owner's state images stand in for the check boxes.
+      int cx = 0, cy = 0;
+      ImageList_GetIconSize(s.stateImages, &cx, &cy);
+      ImageList_Draw(s.stateImages, stateImage - 1, dc, box.left, (box.top + box.bottom - cy) / 2, ILD_TRANSPARENT);
+    } else {
+      drawCheckBox(dc, box, stateImage == 2);
+    }
   }
   if (s.smallImages && r->image >= 0) {
     RECT icon = rowPart(list, s, row, LVIR_ICON);

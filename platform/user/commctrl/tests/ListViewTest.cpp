@@ -433,5 +433,50 @@ TEST_F(ListViewTest, OwnerDrawnRowsAreMeasuredAndDrawnByTheOwner) {
   EXPECT_EQ(drawn[1].rcItem.top, 30);
 }
 
+HIMAGELIST solidImages(COLORREF first, COLORREF second) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 8);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 16; ++x) SetPixel(dc, x, y, x < 8 ? first : second);
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  HIMAGELIST list = ImageList_Create(8, 8, ILC_COLOR | ILC_MASK, 2, 0);
+  ImageList_AddMasked(list, bitmap, RGB(255, 0, 255));
+  DeleteObject(bitmap);
+  return list;
+}
+
+TEST_F(ListViewTest, RowImagesAndStateImagesComeFromTheImageLists) {
+  HWND list = makeList();
+  HIMAGELIST small = solidImages(RGB(200, 0, 0), RGB(0, 0, 200));
+  HIMAGELIST states = solidImages(RGB(0, 150, 0), RGB(150, 150, 0));
+  EXPECT_EQ(SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(small)), 0);
+  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+  SendMessageW(list, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(states));
+  EXPECT_EQ(reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0)), small);
+  LVITEMW item{};
+  item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_STATE;
+  item.pszText = const_cast<LPWSTR>(u"Anna");
+  item.iImage = 1;
+  item.stateMask = LVIS_STATEIMAGEMASK;
+  item.state = INDEXTOSTATEIMAGEMASK(2);
+  ASSERT_EQ(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), 0);
+  UpdateWindow(list);
+  RECT icon = rowRect(list, 0, LVIR_ICON);
+  RECT bounds = rowRect(list, 0);
+  EXPECT_EQ(icon.right - icon.left, 10);  // the image and two pixels
+  HDC dc = GetDC(list);
+  EXPECT_EQ(GetPixel(dc, icon.left + 3, (icon.top + icon.bottom) / 2), RGB(0, 0, 200));       // image 1
+  EXPECT_EQ(GetPixel(dc, bounds.left + 4, (bounds.top + bounds.bottom) / 2), RGB(150, 150, 0));  // state 2
+  ReleaseDC(list, dc);
+  DestroyWindow(list);
+  ImageList_Destroy(small);
+  ImageList_Destroy(states);
+}
+
 }  // namespace
 }  // namespace hdk::testing
