@@ -70,10 +70,10 @@ void copyText(std::u16string_view text, LPWSTR buffer, int size) {
   buffer[n] = 0;
 }
 
-bool getItem(const ListViewState& s, LVITEMW& item) {
+bool getItem(HWND list, const ListViewState& s, LVITEMW& item) {
   const ListRow* r = s.model.row(item.iItem);
   if (!r || item.iSubItem < 0 || (item.iSubItem > 0 && item.iSubItem >= s.model.columnCount())) return false;
-  if (item.mask & LVIF_TEXT) copyText(s.model.text(item.iItem, item.iSubItem), item.pszText, item.cchTextMax);
+  if (item.mask & LVIF_TEXT) copyText(cellText(list, s, item.iItem, item.iSubItem), item.pszText, item.cchTextMax);
   if (item.mask & LVIF_PARAM) item.lParam = r->data;
   if (item.mask & LVIF_IMAGE) item.iImage = item.iSubItem == 0 ? r->image : -1;
   if (item.mask & LVIF_STATE) item.state = r->state & item.stateMask;
@@ -513,6 +513,13 @@ LRESULT handle(HWND list, ListViewState& s, UINT message, WPARAM wParam, LPARAM 
     case LVM_GETITEMCOUNT:
       return s.model.rowCount();
     case LVM_SETITEMCOUNT:
+      if (styleOf(list) & LVS_OWNERDATA) {
+        if (s.editing >= 0) endLabelEdit(list, s, true);
+        s.model.resize(static_cast<int>(wParam));
+        if (!s.model.validRow(s.selectionMark)) s.selectionMark = -1;
+        layout(list, s);
+        InvalidateRect(list, nullptr, TRUE);
+      }
       return TRUE;
     case LVM_INSERTITEMW:
       return lParam ? insertItem(list, s, *reinterpret_cast<const LVITEMW*>(lParam)) : -1;
@@ -521,14 +528,14 @@ LRESULT handle(HWND list, ListViewState& s, UINT message, WPARAM wParam, LPARAM 
     case LVM_DELETEALLITEMS:
       return deleteAll(list, s);
     case LVM_GETITEMW:
-      return lParam && getItem(s, *reinterpret_cast<LVITEMW*>(lParam));
+      return lParam && getItem(list, s, *reinterpret_cast<LVITEMW*>(lParam));
     case LVM_SETITEMW:
       return lParam && setItem(list, s, *reinterpret_cast<const LVITEMW*>(lParam));
     case LVM_GETITEMTEXTW: {
       auto* item = reinterpret_cast<LVITEMW*>(lParam);
       auto row = static_cast<int>(wParam);
       if (!item || !s.model.validRow(row)) return 0;
-      std::u16string text = s.model.text(row, item->iSubItem);
+      std::u16string text = cellText(list, s, row, item->iSubItem);
       copyText(text, item->pszText, item->cchTextMax);
       return item->pszText && item->cchTextMax > 0
                  ? static_cast<LRESULT>(std::min(text.size(), static_cast<size_t>(item->cchTextMax - 1)))
@@ -683,6 +690,26 @@ LRESULT handle(HWND list, ListViewState& s, UINT message, WPARAM wParam, LPARAM 
 }
 
 }  // namespace
+
+std::u16string cellText(HWND list, const ListViewState& s, int row, int subItem) {
+  if (!(styleOf(list) & LVS_OWNERDATA)) return s.model.text(row, subItem);
+  const ListRow* r = s.model.row(row);
+  if (!r) return {};
+  std::u16string buffer(260, u'\0');
+  NMLVDISPINFOW info{};
+  info.item.mask = LVIF_TEXT;
+  info.item.iItem = row;
+  info.item.iSubItem = subItem;
+  info.item.pszText = buffer.data();
+  info.item.cchTextMax = static_cast<int>(buffer.size());
+  info.item.state = r->state;
+  sendNotify(list, LVN_GETDISPINFOW, info);
+  // The owner either filled the buffer or pointed at a text of its own.
+  if (!info.item.pszText) return {};
+  std::u16string text(info.item.pszText);
+  if (text.size() > 259) text.resize(259);
+  return text;
+}
 
 LRESULT listViewProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
   return withState<ListViewState>(list, message, wParam, lParam, handle);

@@ -45,6 +45,10 @@ RECT checkBoxRect(HWND list, const ListViewState& s, int row);
 // Where the header and the scroll bar stand after a change of rows or size.
 void layout(HWND list, ListViewState& s);
 
+// A cell's text: the list's own, or with LVS_OWNERDATA the owner's answer
+// to LVN_GETDISPINFO.
+std::u16string cellText(HWND list, const ListViewState& s, int row, int subItem);
+
 void paintList(HWND list, ListViewState& s);
 
 // Starts editing a row's label: LVN_BEGINLABELEDIT may refuse. The editor, or null.

@@ -35,6 +35,12 @@ bool ListViewModel::deleteRow(int index) {
   return true;
 }
 
+void ListViewModel::resize(int count) {
+  ListRow empty;
+  empty.texts.emplace_back();
+  rows_.resize(static_cast<size_t>(std::max(0, count)), empty);
+}
+
 std::u16string ListViewModel::text(int rowIndex, int subItem) const {
   const ListRow* r = row(rowIndex);
   if (!r || subItem < 0 || static_cast<size_t>(subItem) >= r->texts.size()) return {};

@@ -38,6 +38,9 @@ class ListViewModel {
   int insertRow(int index, ListRow row);
   bool deleteRow(int index);
   void clear() { rows_.clear(); }
+  // Rows the owner keeps: `count` rows without data; the states of rows that
+  // stay are kept.
+  void resize(int count);
   ListRow* row(int index) { return validRow(index) ? &rows_[static_cast<size_t>(index)] : nullptr; }
   const ListRow* row(int index) const { return validRow(index) ? &rows_[static_cast<size_t>(index)] : nullptr; }
 

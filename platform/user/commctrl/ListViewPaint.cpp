@@ -83,7 +83,7 @@ void drawRow(HWND list, ListViewState& s, HDC dc, int row, bool selected, COLORR
     bool highlighted = selected && s.focused && (c == 0 || fullRow);
     SetTextColor(dc, highlighted ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
     RECT inner{cell.left + 2, cell.top, cell.right - 2, cell.bottom};
-    std::u16string value = s.model.text(row, c);
+    std::u16string value = cellText(list, s, row, c);
     DrawTextW(dc, value.c_str(), static_cast<int>(value.size()), &inner,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS |
                   alignment(const_cast<ListViewModel&>(s.model).column(c)->format));

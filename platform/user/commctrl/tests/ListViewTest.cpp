@@ -433,6 +433,30 @@ TEST_F(ListViewTest, OwnerDrawnRowsAreMeasuredAndDrawnByTheOwner) {
   EXPECT_EQ(drawn[1].rcItem.top, 30);
 }
 
+TEST_F(ListViewTest, OwnerDataRowsAreCountedByTheOwnerAndAskedForTheirTexts) {
+  answers[LVN_GETDISPINFOW] = [](NMHDR* hdr) -> LRESULT {
+    auto* info = reinterpret_cast<NMLVDISPINFOW*>(hdr);
+    std::u16string text = u"Contact " + std::u16string(1, static_cast<char16_t>(u'A' + info->item.iItem));
+    if (info->item.iSubItem == 1) text = u"+36";
+    std::copy(text.begin(), text.end(), info->item.pszText);
+    info->item.pszText[text.size()] = 0;
+    return 0;
+  };
+  HWND list = makeList(LVS_OWNERDATA);
+  SendMessageW(list, LVM_SETITEMCOUNT, 5, 0);
+  EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 5);
+  EXPECT_EQ(text(list, 2), u"Contact C");
+  EXPECT_EQ(text(list, 2, 1), u"+36");
+  // The list keeps the rows' states across a new count.
+  LVITEMW select{};
+  select.state = select.stateMask = LVIS_SELECTED;
+  SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&select));
+  SendMessageW(list, LVM_SETITEMCOUNT, 3, 0);
+  EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1);
+  SendMessageW(list, LVM_SETITEMCOUNT, 0, 0);
+  EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_ALL), -1);
+}
+
 HIMAGELIST solidImages(COLORREF first, COLORREF second) {
   HDC screen = GetDC(nullptr);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 8);
