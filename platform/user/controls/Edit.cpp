@@ -236,33 +236,32 @@ void moveCaret(HWND control, EditState& s, size_t to, bool extend) {
 
 // The character boundary nearest a point of the client area.
 size_t positionAt(HWND control, const EditState& s, int x, int y) {
-  std::vector<EditLine> lines = linesOf(control, s);
-  size_t line = 0;
-  if (multiline(control)) {
-    long row = static_cast<long>(s.firstLine) + (y - linesArea(control).top) / std::max(1, lineHeight(control, s));
-    line = static_cast<size_t>(std::clamp(row, 0L, static_cast<long>(lines.size()) - 1));
-  }
-  const EditLine& l = lines[line];
-  int target = x - textArea(control).left + (multiline(control) ? 0 : s.scroll);
-  size_t best = l.start;
-  int bestDistance = std::abs(target);
-  for (size_t i = l.start + 1; i <= l.start + l.length; ++i) {
-    int distance = std::abs(pointOf(control, s, lines, i).x - textArea(control).left - target);
-    if (multiline(control) && lineOfIndex(lines, i) != line) break;
-    if (distance < bestDistance) {
-      best = i;
-      bestDistance = distance;
-    }
-  }
+  int left = textArea(control).left;
   if (!multiline(control)) {
-    best = 0;
-    bestDistance = std::abs(target);
+    int target = x - left + s.scroll;
+    size_t best = 0;
+    int bestDistance = std::abs(target);
     for (size_t i = 1; i <= s.text.size(); ++i) {
       int distance = std::abs(extentOf(control, s, i) - target);
       if (distance < bestDistance) {
         best = i;
         bestDistance = distance;
       }
+    }
+    return best;
+  }
+  std::vector<EditLine> lines = linesOf(control, s);
+  long row = static_cast<long>(s.firstLine) + (y - linesArea(control).top) / std::max(1, lineHeight(control, s));
+  auto line = static_cast<size_t>(std::clamp(row, 0L, static_cast<long>(lines.size()) - 1));
+  const EditLine& l = lines[line];
+  size_t best = l.start;
+  int bestDistance = std::abs(x - left);
+  for (size_t i = l.start + 1; i <= l.start + l.length; ++i) {
+    if (lineOfIndex(lines, i) != line) break;  // the end of a wrapped line starts the next
+    int distance = std::abs(pointOf(control, s, lines, i).x - x);
+    if (distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
     }
   }
   return best;

@@ -83,6 +83,15 @@ TEST_F(MultiLineEditTest, LineArithmeticFollowsBreaksAndWrapping) {
   SetWindowTextW(edit, u"one\r\ntwo");
   EXPECT_EQ(SendMessageW(edit, EM_GETLINE, 1, reinterpret_cast<LPARAM>(buffer)), 2);
   EXPECT_EQ(std::u16string_view(buffer, 2), u"tw");
+  // The character nearest a point, and a tap putting the caret there.
+  EXPECT_EQ(SendMessageW(edit, EM_CHARFROMPOS, 0, MAKELONG(2 + 6 * 2 + 1, 2 + 12 + 3)), MAKELONG(7, 1));
+  RECT r;
+  GetWindowRect(edit, &r);
+  HandheldDriver::tap(r.left + 2 + 6 * 1 + 1, r.top + 2 + 12 + 3);
+  DWORD start = 0, end = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 6u);
+  EXPECT_EQ(end, 6u);
 }
 
 TEST(EditLayoutTest, UnwrappedLinesEndOnlyAtBreaks) {
