@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kMargin = 3;
 constexpr int kBoxSize = 12;
+constexpr int kSpinWidth = 14;  // the up and down arrows of DTS_UPDOWN, at the right
 
 struct DateTimeState : ControlState {
   SYSTEMTIME time{};
@@ -161,6 +162,19 @@ void paint(HWND control, const DateTimeState& s) {
     ExtTextOutW(dc, x, y, 0, nullptr, piece.c_str(), static_cast<UINT>(piece.size()), nullptr);
     x += extent.cx;
   }
+  if (styleOf(control) & DTS_UPDOWN) {
+    int middle = (client.top + client.bottom) / 2;
+    for (int i = 0; i < 2; ++i) {
+      RECT arrow{client.right - kSpinWidth, i == 0 ? client.top : middle, client.right, i == 0 ? middle : client.bottom};
+      FillRect(dc, &arrow, GetSysColorBrush(COLOR_BTNFACE));
+      controls::drawFrame(dc, arrow, GetSysColor(COLOR_WINDOWFRAME));
+      int cx = (arrow.left + arrow.right) / 2, cy = (arrow.top + arrow.bottom) / 2;
+      for (int k = 0; k < 3; ++k) {
+        RECT line{cx - k, i == 0 ? cy - 1 + k : cy + 1 - k, cx + k + 1, (i == 0 ? cy - 1 + k : cy + 1 - k) + 1};
+        FillRect(dc, &line, GetSysColorBrush(COLOR_BTNTEXT));
+      }
+    }
+  }
   EndPaint(control, &ps);
 }
 
@@ -214,13 +228,23 @@ LRESULT handle(HWND control, DateTimeState& s, UINT message, WPARAM wParam, LPAR
       s.field = -1;
       chooseField(control, s, 0);
       return TRUE;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
       SetFocus(control);
       int x = GET_X_LPARAM(lParam);
       if ((styleOf(control) & DTS_SHOWNONE) && x < textLeft(control)) {
         s.hasValue = !s.hasValue;
         InvalidateRect(control, nullptr, TRUE);
         notifyChange(control, s);
+        return 0;
+      }
+      RECT client;
+      GetClientRect(control, &client);
+      if ((styleOf(control) & DTS_UPDOWN) && x >= client.right - kSpinWidth) {
+        std::vector<FormatPiece> pieces;
+        const FormatPiece* piece = chosen(control, s, pieces);
+        bool up = GET_Y_LPARAM(lParam) < (client.top + client.bottom) / 2;
+        if (piece && s.hasValue) change(control, s, stepField(s.time, piece->field, up ? 1 : -1));
         return 0;
       }
       int piece = pieceAt(control, s, x);

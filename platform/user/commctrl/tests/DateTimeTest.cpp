@@ -88,6 +88,23 @@ TEST_F(DateTimePickerTest, KeysChangeTheChosenFieldAndTellTheParent) {
   EXPECT_FALSE(SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_NONE, 0));
 }
 
+TEST_F(DateTimePickerTest, SpinArrowsStepTheChosenField) {
+  HWND picker = make(DATETIMEPICK_CLASSW, DTS_TIMEFORMAT | DTS_UPDOWN, 10, 10, 150, 20);
+  SYSTEMTIME value = at(2004, 1, 1, 23, 59);
+  SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&value));
+  RECT r;
+  GetWindowRect(picker, &r);
+  HandheldDriver::tap(r.right - 5, r.top + 3);  // up: the hour wraps to midnight
+  SYSTEMTIME read{};
+  SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&read));
+  EXPECT_EQ(read.wHour, 0);
+  EXPECT_EQ(read.wMinute, 59);
+  ASSERT_EQ(notificationsWith(DTN_DATETIMECHANGE).size(), 1u);
+  HandheldDriver::tap(r.right - 5, r.bottom - 3);  // down, straight after: back to 23
+  SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&read));
+  EXPECT_EQ(read.wHour, 23);
+}
+
 TEST_F(DateTimePickerTest, ShowNoneCheckBoxTakesTheValueAway) {
   HWND picker = make(DATETIMEPICK_CLASSW, DTS_TIMEFORMAT | DTS_SHOWNONE, 10, 10, 150, 20);
   SYSTEMTIME value = at(2004, 1, 1, 14, 30);
