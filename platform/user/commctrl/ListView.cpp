@@ -107,6 +107,7 @@ int insertItem(HWND list, ListViewState& s, const LVITEMW& item) {
   if (index < 0) return -1;
   if (s.selectionMark >= index) ++s.selectionMark;
   if (s.editing >= index) ++s.editing;
+  if (s.endingRow >= index) ++s.endingRow;
   layout(list, s);
   InvalidateRect(list, nullptr, TRUE);
   notifyRow(list, LVN_INSERTITEM, index, 0, 0, 0, 0, item.mask & LVIF_PARAM ? item.lParam : 0);
@@ -116,6 +117,8 @@ int insertItem(HWND list, ListViewState& s, const LVITEMW& item) {
 void rowsRemoved(HWND list, ListViewState& s, int row) {
   if (s.selectionMark == row) s.selectionMark = -1;
   if (s.selectionMark > row) --s.selectionMark;
+  if (s.endingRow == row) s.endingRow = -1;
+  if (s.endingRow > row) --s.endingRow;
   s.top = std::clamp(s.top, 0, std::max(0, s.model.rowCount() - 1));
   layout(list, s);
   InvalidateRect(list, nullptr, TRUE);
@@ -143,6 +146,7 @@ bool deleteAll(HWND list, ListViewState& s) {
   s.model.clear();
   s.top = 0;
   s.selectionMark = -1;
+  s.endingRow = -1;
   layout(list, s);
   InvalidateRect(list, nullptr, TRUE);
   return true;
@@ -654,6 +658,7 @@ LRESULT handle(HWND list, ListViewState& s, UINT message, WPARAM wParam, LPARAM 
       if (!compare) return FALSE;
       if (s.editing >= 0) endLabelEdit(list, s, true);
       s.model.sort(compare, static_cast<LPARAM>(wParam));
+      s.endingRow = -1;
       s.selectionMark = s.model.next(-1, LVNI_SELECTED);
       InvalidateRect(list, nullptr, TRUE);
       return TRUE;

@@ -24,6 +24,7 @@ struct ListViewState : ControlState {
   int editing = -1;
   WNDPROC editorProcedure = nullptr;
   bool endingEdit = false;
+  int endingRow = -1;  // the row whose edit is ending, followed through the owner's changes
 };
 
 inline constexpr int kCheckBoxSize = 12;

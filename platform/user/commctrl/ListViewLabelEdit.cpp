@@ -70,24 +70,28 @@ HWND beginLabelEdit(HWND list, ListViewState& s, int row) {
 
 void endLabelEdit(HWND list, ListViewState& s, bool cancelled) {
   if (!s.editor || s.endingEdit) return;
+  // The editor is let go first: the owner's answer may start another edit,
+  // insert rows or delete the edited one.
   s.endingEdit = true;
   HWND editor = s.editor;
-  int row = s.editing;
+  s.endingRow = s.editing;
   std::u16string text = windowText(editor);
-  NMLVDISPINFOW info{};
-  info.item.mask = LVIF_TEXT | LVIF_PARAM;
-  info.item.iItem = row;
-  info.item.pszText = cancelled ? nullptr : text.data();
-  info.item.cchTextMax = cancelled ? 0 : static_cast<int>(text.size()) + 1;
-  if (const ListRow* r = s.model.row(row)) info.item.lParam = r->data;
-  bool keep = sendNotify(list, LVN_ENDLABELEDITW, info) != 0;
-  if (!cancelled && keep) s.model.setText(row, 0, text);
+  SetWindowLongPtrW(editor, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(s.editorProcedure));
   s.editor = nullptr;
   s.editing = -1;
-  bool hadFocus = GetFocus() == editor;
-  DestroyWindow(editor);
   s.editorProcedure = nullptr;
   s.endingEdit = false;
+  NMLVDISPINFOW info{};
+  info.item.mask = LVIF_TEXT | LVIF_PARAM;
+  info.item.iItem = s.endingRow;
+  info.item.pszText = cancelled ? nullptr : text.data();
+  info.item.cchTextMax = cancelled ? 0 : static_cast<int>(text.size()) + 1;
+  if (const ListRow* r = s.model.row(s.endingRow)) info.item.lParam = r->data;
+  bool keep = sendNotify(list, LVN_ENDLABELEDITW, info) != 0;
+  if (!cancelled && keep && s.endingRow >= 0) s.model.setText(s.endingRow, 0, text);
+  s.endingRow = -1;
+  bool hadFocus = GetFocus() == editor;
+  DestroyWindow(editor);
   if (hadFocus) SetFocus(list);
   InvalidateRect(list, nullptr, TRUE);
 }

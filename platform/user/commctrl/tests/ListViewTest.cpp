@@ -263,6 +263,45 @@ TEST_F(ListViewTest, LabelsAreEditedInPlaceWhenTheOwnerAgrees) {
   EXPECT_EQ(SendMessageW(list, LVM_EDITLABELW, 0, 0), 0);
 }
 
+TEST_F(ListViewTest, TheOwnerMayChangeRowsAndEditAgainWhenAnEditEnds) {
+  // As a list of values with a placeholder row does: text on the last row
+  // appends a new placeholder and edits it; an empty text deletes the row.
+  static HWND theList;
+  HWND list = theList = makeList(LVS_EDITLABELS);
+  insert(list, 0, u"first", 1);
+  insert(list, 1, u"<new>", 2);
+  answers[LVN_ENDLABELEDITW] = [](NMHDR* hdr) -> LRESULT {
+    auto* info = reinterpret_cast<NMLVDISPINFOW*>(hdr);
+    if (!info->item.pszText) return FALSE;
+    if (info->item.pszText[0] == 0) {
+      SendMessageW(theList, LVM_DELETEITEM, info->item.iItem, 0);
+      return FALSE;
+    }
+    auto count = static_cast<int>(SendMessageW(theList, LVM_GETITEMCOUNT, 0, 0));
+    if (info->item.iItem == count - 1) {
+      insert(theList, count, u"<new>", 3);
+      SendMessageW(theList, LVM_EDITLABELW, count, 0);
+    }
+    return TRUE;
+  };
+  ASSERT_NE(SendMessageW(list, LVM_EDITLABELW, 1, 0), 0);
+  HandheldDriver::type(u"second");
+  HandheldDriver::key(VK_RETURN);
+  EXPECT_EQ(labels(list), (std::vector<std::u16string>{u"first", u"second", u"<new>"}));
+  HWND editor = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETEDITCONTROL, 0, 0));
+  ASSERT_NE(editor, nullptr);  // editing the new placeholder
+  EXPECT_EQ(GetFocus(), editor);
+  EXPECT_EQ(HandheldDriver::textOf(editor), u"<new>");
+  HandheldDriver::key(VK_ESCAPE);
+
+  // Emptied, the first row goes; the others keep their texts.
+  SendMessageW(list, LVM_EDITLABELW, 0, 0);
+  HandheldDriver::key(VK_BACK);
+  HandheldDriver::key(VK_RETURN);
+  EXPECT_EQ(labels(list), (std::vector<std::u16string>{u"second", u"<new>"}));
+  EXPECT_EQ(SendMessageW(list, LVM_GETEDITCONTROL, 0, 0), 0);
+}
+
 TEST_F(ListViewTest, TapsAndKeysChooseRowsAndTellTheOwner) {
   HWND list = makeList(LVS_SINGLESEL);
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
