@@ -2,7 +2,8 @@
 // the up-down control with its buddy, the progress bar, the date-time
 // picker, image lists and the IP address control's messages; also the
 // scroll bars of windows and the multi-line edit messages the controls use.
-// InitCommonControlsEx registers the control classes in the process.
+// The classes are there in every process from the start, as the standard
+// controls are; InitCommonControlsEx is kept for the programs that call it.
 #pragma once
 
 #include "win32/dialogs.h"
@@ -23,7 +24,8 @@ using LPINITCOMMONCONTROLSEX = INITCOMMONCONTROLSEX*;
 #define ICC_PROGRESS_CLASS 0x00000020u
 #define ICC_DATE_CLASSES 0x00000100u
 
-// Registers the classes the flags name; FALSE for a wrong record size.
+// Registers the classes the flags name (again harmlessly); FALSE for a wrong
+// record size.
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* controls);
 void InitCommonControls();
 

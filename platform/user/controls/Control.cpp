@@ -1,5 +1,7 @@
 #include "Control.h"
 
+#include "win32/commctrl.h"
+
 namespace hdk::user::controls {
 
 DWORD styleOf(HWND control) { return static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE)); }
@@ -53,7 +55,8 @@ void registerControlClasses() {
                                        {u"Static", staticProcedure},
                                        {u"Edit", editProcedure},
                                        {u"ListBox", listBoxProcedure},
-                                       {u"ComboBox", comboBoxProcedure}};
+                                       {u"ComboBox", comboBoxProcedure},
+                                       {u"SysTabControl32", tabControlProcedure}};
   for (const Entry& entry : kClasses) {
     WNDCLASSW info{};
     info.lpfnWndProc = entry.procedure;
@@ -61,6 +64,9 @@ void registerControlClasses() {
     info.lpszClassName = entry.name;
     RegisterClassW(&info);
   }
+  // The common controls are the system's own too, so that dialog templates
+  // naming them work before a program calls InitCommonControls.
+  InitCommonControls();
 }
 
 }  // namespace hdk::user::controls
