@@ -85,6 +85,10 @@ void typeDigit(HWND control, DateTimeState& s, int digit) {
   const FormatPiece* piece = chosen(control, s, pieces);
   if (!piece || !s.hasValue) return;
   int value = s.typed < 0 ? digit : s.typed * 10 + digit;
+  if (piece->field == DateField::Year && value >= 100 && value < 1000) {
+    s.typed = value;  // a year of three digits waits for its fourth
+    return;
+  }
   SYSTEMTIME next = s.time;
   switch (piece->field) {
     case DateField::Day: next.wDay = static_cast<WORD>(value); break;

@@ -80,6 +80,13 @@ TEST_F(DateTimePickerTest, KeysChangeTheChosenFieldAndTellTheParent) {
   EXPECT_EQ(read.wMonth, 2);
   EXPECT_EQ(notificationsWith(DTN_DATETIMECHANGE).back().data, 20040215);
 
+  // A year typed in full.
+  HandheldDriver::key(VK_LEFT);
+  HandheldDriver::key(VK_LEFT);
+  HandheldDriver::type(u"2011");
+  SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&read));
+  EXPECT_EQ(read.wYear, 2011);
+
   // An impossible date is refused.
   SYSTEMTIME bad = at(2004, 2, 30);
   bad.wDay = 30;
