@@ -523,6 +523,8 @@ struct NMDATETIMECHANGE {
 using LPNMDATETIMECHANGE = NMDATETIMECHANGE*;
 #define DTN_FIRST (0u - 760u)
 #define DTN_DATETIMECHANGE (DTN_FIRST + 1u)
+#define DTN_DROPDOWN (DTN_FIRST + 6u)
+#define DTN_CLOSEUP (DTN_FIRST + 7u)
 
 // ---- IP address control ("netui.dll" registers its class) ------------------------
 

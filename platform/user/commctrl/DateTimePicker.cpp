@@ -9,6 +9,7 @@
 
 #include "CommonControl.h"
 #include "DateTimeFormat.h"
+#include "MonthDropDown.h"
 #include "win32/kernel.h"
 
 namespace hdk::user::commctrl {
@@ -23,6 +24,7 @@ struct DateTimeState : ControlState {
   bool hasValue = true;
   std::u16string picture;  // empty: the style's own format
   int field = -1;          // the chosen piece
+  HWND dropDown = nullptr;  // the month calendar while it is open
   int typed = -1;          // digits typed into the chosen field so far
   bool focused = false;
 };
@@ -33,6 +35,13 @@ std::u16string pictureOf(HWND control, const DateTimeState& s) {
   if ((style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT) return u"h:mm:ss tt";
   if (style & DTS_LONGDATEFORMAT) return u"dddd, MMMM dd, yyyy";
   return u"M/d/yyyy";
+}
+
+// A date picker without DTS_UPDOWN has a button at the right that drops a
+// month calendar down.
+bool hasDropButton(HWND control) {
+  DWORD style = styleOf(control);
+  return !(style & DTS_UPDOWN) && (style & DTS_TIMEFORMAT) != DTS_TIMEFORMAT;
 }
 
 bool editable(DateField field) { return field != DateField::Literal && field != DateField::Weekday; }
@@ -166,6 +175,16 @@ void paint(HWND control, const DateTimeState& s) {
     ExtTextOutW(dc, x, y, 0, nullptr, piece.c_str(), static_cast<UINT>(piece.size()), nullptr);
     x += extent.cx;
   }
+  if (hasDropButton(control)) {
+    RECT button{client.right - kSpinWidth, client.top, client.right, client.bottom};
+    FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
+    controls::drawFrame(dc, button, GetSysColor(COLOR_WINDOWFRAME));
+    int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
+    for (int k = 0; k < 3; ++k) {
+      RECT line{cx - 2 + k, cy - 1 + k, cx + 3 - k, cy + k};
+      FillRect(dc, &line, GetSysColorBrush(COLOR_BTNTEXT));
+    }
+  }
   if (styleOf(control) & DTS_UPDOWN) {
     int middle = (client.top + client.bottom) / 2;
     for (int i = 0; i < 2; ++i) {
@@ -251,6 +270,11 @@ LRESULT handle(HWND control, DateTimeState& s, UINT message, WPARAM wParam, LPAR
         if (piece && s.hasValue) change(control, s, stepField(s.time, piece->field, up ? 1 : -1));
         return 0;
       }
+      if (hasDropButton(control) && x >= client.right - kSpinWidth && s.hasValue && !s.dropDown) {
+        sendNotify(control, DTN_DROPDOWN);
+        s.dropDown = openMonthDropDown(control, s.time, styleOf(control) & DTS_RIGHTALIGN);
+        return 0;
+      }
       int piece = pieceAt(control, s, x);
       if (piece >= 0) {
         s.field = piece;
@@ -281,12 +305,23 @@ LRESULT handle(HWND control, DateTimeState& s, UINT message, WPARAM wParam, LPAR
       return 0;
     case WM_SETTINGCHANGE:
       return 0;
+    case WM_DESTROY:
+      if (s.dropDown) DestroyWindow(s.dropDown);
+      return 0;
     default:
       return DefWindowProcW(control, message, wParam, lParam);
   }
 }
 
 }  // namespace
+
+void monthDropDownClosed(HWND picker, const SYSTEMTIME* chosen) {
+  auto* s = controls::stateOf<DateTimeState>(picker);
+  if (!s) return;
+  s->dropDown = nullptr;
+  if (chosen) change(picker, *s, *chosen);
+  sendNotify(picker, DTN_CLOSEUP);
+}
 
 LRESULT dateTimeProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
   return withState<DateTimeState>(control, message, wParam, lParam, handle);

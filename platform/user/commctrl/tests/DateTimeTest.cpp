@@ -112,6 +112,53 @@ TEST_F(DateTimePickerTest, SpinArrowsStepTheChosenField) {
   EXPECT_EQ(read.wHour, 23);
 }
 
+TEST_F(DateTimePickerTest, TheDroppedMonthCalendarPicksADay) {
+  HWND picker = make(DATETIMEPICK_CLASSW, DTS_SHORTDATEFORMAT | DTS_RIGHTALIGN, 10, 10, 150, 20);
+  SYSTEMTIME value = at(2004, 2, 10, 8, 30);  // 1 February 2004 was a Sunday
+  SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&value));
+  RECT r;
+  GetWindowRect(picker, &r);
+  HandheldDriver::tap(r.right - 5, r.top + 10);
+  EXPECT_EQ(notificationsWith(DTN_DROPDOWN).size(), 1u);
+  HWND calendar = FindWindowW(u"hdkMonthDropDown", nullptr);
+  ASSERT_NE(calendar, nullptr);
+  RECT c;
+  GetWindowRect(calendar, &c);
+  EXPECT_EQ(c.right, r.right);  // right-aligned under the picker
+  EXPECT_EQ(c.top, r.bottom);
+  // Cells are 22 pixels wide and 16 high under an 18-pixel title and the
+  // row of weekday letters; the 20th is a Friday in the third week.
+  auto cell = [&c](int column, int week) {
+    return POINT{c.left + 1 + column * 22 + 11, c.top + 1 + 18 + 16 * (1 + week) + 8};
+  };
+  POINT friday20 = cell(5, 2);
+  HandheldDriver::tap(friday20.x, friday20.y);
+  EXPECT_FALSE(IsWindow(calendar));
+  SYSTEMTIME read{};
+  SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&read));
+  EXPECT_EQ(read.wDay, 20);
+  EXPECT_EQ(read.wMonth, 2);
+  EXPECT_EQ(read.wHour, 8);  // the time of day stays
+  ASSERT_EQ(notificationsWith(DTN_DATETIMECHANGE).size(), 1u);
+  EXPECT_EQ(notificationsWith(DTN_DATETIMECHANGE)[0].data, 20040220);
+  EXPECT_EQ(notificationsWith(DTN_CLOSEUP).size(), 1u);
+
+  // The next month, then a tap outside: closed without a change.
+  HandheldDriver::advance(1000);
+  HandheldDriver::tap(r.right - 5, r.top + 10);
+  calendar = FindWindowW(u"hdkMonthDropDown", nullptr);
+  ASSERT_NE(calendar, nullptr);
+  GetWindowRect(calendar, &c);
+  HandheldDriver::tap(c.right - 5, c.top + 5);
+  HandheldDriver::advance(1000);
+  HandheldDriver::tap(5, 300);
+  EXPECT_FALSE(IsWindow(calendar));
+  SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&read));
+  EXPECT_EQ(read.wMonth, 2);
+  EXPECT_EQ(notificationsWith(DTN_CLOSEUP).size(), 2u);
+  EXPECT_EQ(notificationsWith(DTN_DATETIMECHANGE).size(), 1u);
+}
+
 TEST_F(DateTimePickerTest, ShowNoneCheckBoxTakesTheValueAway) {
   HWND picker = make(DATETIMEPICK_CLASSW, DTS_TIMEFORMAT | DTS_SHOWNONE, 10, 10, 150, 20);
   SYSTEMTIME value = at(2004, 1, 1, 14, 30);
