@@ -4,6 +4,8 @@
 // as a number. The parent may refuse a step (UDN_DELTAPOS answered TRUE) and
 // hears of each with WM_VSCROLL (WM_HSCROLL when horizontal).
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "../WindowManager.h"
@@ -72,9 +74,59 @@ void syncFromBuddy(HWND control, UpDownState& s) {
   }
 }
 
+// With UDS_ARROWKEYS the buddy's up and down keys step the control: the
+// buddy's procedure is wrapped while it is the buddy.
+struct Wrapped {
+  WNDPROC original;
+  HWND upDown;
+};
+std::mutex wrappedMutex;
+std::map<HWND, Wrapped>& wrappedBuddies() {
+  static auto* buddies = new std::map<HWND, Wrapped>;
+  return *buddies;
+}
+
+LRESULT buddyProcedure(HWND buddy, UINT message, WPARAM wParam, LPARAM lParam) {
+  Wrapped wrapped{};
+  {
+    std::lock_guard lock(wrappedMutex);
+    auto found = wrappedBuddies().find(buddy);
+    if (found == wrappedBuddies().end()) return DefWindowProcW(buddy, message, wParam, lParam);
+    wrapped = found->second;
+    if (message == WM_NCDESTROY) wrappedBuddies().erase(found);
+  }
+  if (message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN) && IsWindow(wrapped.upDown)) {
+    SendMessageW(wrapped.upDown, WM_KEYDOWN, wParam, lParam);
+    return 0;
+  }
+  if (message == WM_KEYUP && (wParam == VK_UP || wParam == VK_DOWN) && IsWindow(wrapped.upDown)) {
+    SendMessageW(wrapped.upDown, WM_KEYUP, wParam, lParam);
+    return 0;
+  }
+  return CallWindowProcW(wrapped.original, buddy, message, wParam, lParam);
+}
+
+void unwrap(HWND buddy) {
+  std::lock_guard lock(wrappedMutex);
+  auto found = wrappedBuddies().find(buddy);
+  if (found == wrappedBuddies().end()) return;
+  SetWindowLongPtrW(buddy, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(found->second.original));
+  wrappedBuddies().erase(found);
+}
+
+void wrap(HWND buddy, HWND upDown) {
+  std::lock_guard lock(wrappedMutex);
+  if (wrappedBuddies().count(buddy)) return;
+  auto original = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(buddy, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&buddyProcedure)));
+  wrappedBuddies()[buddy] = Wrapped{original, upDown};
+}
+
 // Places the control at the buddy's side, the buddy narrowed to make room.
 void attach(HWND control, UpDownState& s, HWND buddy) {
+  if (s.buddy && s.buddy != buddy) unwrap(s.buddy);
   s.buddy = buddy;
+  if (buddy && (styleOf(control) & UDS_ARROWKEYS)) wrap(buddy, control);
   DWORD style = styleOf(control);
   if (!buddy || !(style & (UDS_ALIGNLEFT | UDS_ALIGNRIGHT))) return;
   RECT mine, other;
@@ -193,6 +245,21 @@ LRESULT handle(HWND control, UpDownState& s, UINT message, WPARAM wParam, LPARAM
     case WM_CAPTURECHANGED:
       if (s.pressed) InvalidateRect(control, nullptr, TRUE);
       s.pressed = 0;
+      return 0;
+    case WM_KEYDOWN:
+      if ((styleOf(control) & UDS_ARROWKEYS) && (wParam == VK_UP || wParam == VK_DOWN)) {
+        step(control, s, wParam == VK_UP ? 1 : -1);
+      }
+      return 0;
+    case WM_KEYUP:
+      if ((styleOf(control) & UDS_ARROWKEYS) && (wParam == VK_UP || wParam == VK_DOWN)) {
+        HWND parent = GetParent(control);
+        UINT scroll = horizontal(control) ? WM_HSCROLL : WM_VSCROLL;
+        if (parent) SendMessageW(parent, scroll, MAKEWPARAM(SB_ENDSCROLL, s.position), reinterpret_cast<LPARAM>(control));
+      }
+      return 0;
+    case WM_DESTROY:
+      if (s.buddy) unwrap(s.buddy);
       return 0;
     case UDM_SETRANGE:
       s.upper = static_cast<short>(LOWORD(lParam));

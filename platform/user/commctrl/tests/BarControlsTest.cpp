@@ -94,6 +94,24 @@ TEST_F(BarControlsTest, UpDownStepsItsBuddysNumberWithinTheRange) {
   EXPECT_EQ(HandheldDriver::textOf(buddy), u"50");
 }
 
+TEST_F(BarControlsTest, ArrowKeysInTheBuddyStepTheUpDown) {
+  HWND buddy = make(u"Edit", WS_BORDER, 10, 10, 60, 20, 2701);
+  HWND spin = make(UPDOWN_CLASSW, UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_WRAP, 0, 0, 16, 20, 2702);
+  SendMessageW(spin, UDM_SETRANGE, 0, MAKELONG(3, 1));
+  SendMessageW(spin, UDM_SETPOS, 0, 3);
+  SetFocus(buddy);
+  HandheldDriver::key(VK_UP);  // past the top: round to the bottom
+  EXPECT_EQ(HandheldDriver::textOf(buddy), u"1");
+  HandheldDriver::key(VK_DOWN);
+  EXPECT_EQ(HandheldDriver::textOf(buddy), u"3");
+  HandheldDriver::key(VK_END);  // other keys still reach the edit
+  HandheldDriver::type(u"x");
+  EXPECT_EQ(HandheldDriver::textOf(buddy), u"3x");
+  DestroyWindow(spin);
+  HandheldDriver::key(VK_UP);  // no up-down any more
+  EXPECT_EQ(HandheldDriver::textOf(buddy), u"3x");
+}
+
 TEST_F(BarControlsTest, ProgressBarKeepsItsPositionInRangeAndWrapsWhenStepping) {
   HWND bar = make(PROGRESS_CLASSW, PBS_SMOOTH, 10, 10, 100, 12);
   EXPECT_EQ(SendMessageW(bar, PBM_SETRANGE32, 0, 50), MAKELONG(0, 100));  // the previous range
