@@ -1,5 +1,6 @@
 #include "Control.h"
 
+#include "Toolbar.h"
 #include "win32/commctrl.h"
 
 namespace hdk::user::controls {
@@ -56,6 +57,7 @@ void registerControlClasses() {
                                        {u"Edit", editProcedure},
                                        {u"ListBox", listBoxProcedure},
                                        {u"ComboBox", comboBoxProcedure},
+                                       {TOOLBARCLASSNAMEW, toolbarProcedure},
                                        {u"SysTabControl32", tabControlProcedure}};
   for (const Entry& entry : kClasses) {
     WNDCLASSW info{};
