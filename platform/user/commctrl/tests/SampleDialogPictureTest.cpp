@@ -1,9 +1,10 @@
-// The sample dialog of the common controls on the handheld's screen: its
-// texts from the draw log, its colours and sizes from the system table, and
+// The sample dialog of the common controls, with its menu bar, on the
+// handheld's screen: its texts from the draw log, its colours and sizes from the system table, and
 // the rest of its picture against a reference a person looked at. To renew
 // the reference, run this test with HDK_SCREENSHOT_DIR set, look at the
 // picture the failure names and copy it over golden/calls.png.
 #include "CommonControlFixture.h"
+#include "win32/commandbar.h"
 #include "FailureScreenshot.h"
 #include "data/sample.h"
 #include "hdk/DrawLog.h"
@@ -30,6 +31,11 @@ TEST(SampleDialogPictureTest, CallListDialogOnTheScreen) {
   ASSERT_NE(dialog, nullptr);
   HWND list = GetDlgItem(dialog, IDC_CALL_LIST);
   ASSERT_NE(list, nullptr);
+  SHMENUBARINFO bar{};
+  bar.cbSize = sizeof bar;
+  bar.hwndParent = dialog;
+  bar.nToolBarId = IDR_CALLS_BAR;
+  ASSERT_TRUE(SHCreateMenuBar(&bar));
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES,
                LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
   const char16_t* headings[] = {u"Name", u"Number"};
@@ -64,7 +70,7 @@ TEST(SampleDialogPictureTest, CallListDialogOnTheScreen) {
   RECT frame;
   GetWindowRect(dialog, &frame);
   std::vector<RECT> textAreas;
-  bool sawSelected = false, sawHeading = false;
+  bool sawSelected = false, sawHeading = false, sawTools = false;
   for (const auto& t : hdk::DrawLog::texts()) {
     textAreas.push_back(t.surface == "title bar" ? t.bounds
                                                  : RECT{t.bounds.left + frame.left, t.bounds.top + frame.top,
@@ -74,6 +80,7 @@ TEST(SampleDialogPictureTest, CallListDialogOnTheScreen) {
       EXPECT_EQ(t.colour, GetSysColor(COLOR_HIGHLIGHTTEXT));
       sawSelected = true;
     }
+    if (t.text == u"Tools") sawTools = true;  // on the menu bar
     if (t.text == u"Number") {
       EXPECT_EQ(t.colour, GetSysColor(COLOR_BTNTEXT));
       sawHeading = true;
@@ -81,6 +88,7 @@ TEST(SampleDialogPictureTest, CallListDialogOnTheScreen) {
   }
   EXPECT_TRUE(sawSelected);
   EXPECT_TRUE(sawHeading);
+  EXPECT_TRUE(sawTools);
 
   // The chosen row's band, the rows' background, and the header's face.
   RECT row{LVIR_BOUNDS, 0, 0, 0};
