@@ -1,6 +1,7 @@
 // The driver thread against a scripted modem: start-up, commands from another
 // thread, a silent modem's test and recovery, and the multiplexer's critical
 // errors.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,7 +103,11 @@ TEST_F(DriverRun, StartsTheModemAndRunsCommandsSubmittedFromAnotherThread) {
   ASSERT_TRUE(uiLoopUntil([&] { return outcome.completed.size() == 2; }));
   EXPECT_TRUE(outcome.results[0].isOk());
   EXPECT_EQ(outcome.results[1], GSM::Result(0, 10, GSM::Result::cCmeError));
-  EXPECT_EQ(port.getWritten(), std::string(kInitLine) + "\rAT+CREG?\rAT+CBC\rAT+CLCC\rAT+CSQ\rAT+CPIN?\r");
+  // The battery query queued at the end of start-up and the call list asked
+  // for on running race each other; either may reach the modem first.
+  const std::string start = std::string(kInitLine) + "\rAT+CREG?\r";
+  EXPECT_THAT(port.getWritten(), testing::AnyOf(start + "AT+CBC\rAT+CLCC\rAT+CSQ\rAT+CPIN?\r",
+                                                start + "AT+CLCC\rAT+CBC\rAT+CSQ\rAT+CPIN?\r"));
 
   driver.stopAndWait();
   EXPECT_EQ(driver.getState(), Driver::cOutOfOrder);
