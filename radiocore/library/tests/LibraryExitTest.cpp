@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <sstream>
 #include <string>
@@ -11,10 +12,19 @@
 #include "Library.h"
 #include "LibraryFixture.h"
 #include "Statistics.h"
+#include "hdk/Clock.h"
 
 namespace {
 
-class LibraryExit : public LibraryFixture {};
+// Callbacks wait for the clients' acknowledgements on the library's clock:
+// at the fixture's fast clock a 200 ms wait is too short for another process.
+class LibraryExit : public LibraryFixture {
+ protected:
+  LibraryExit() {
+    setenv("HDK_CLOCK_SCALE", "1", 1);
+    hdk::clock::useScaledClock();
+  }
+};
 
 // The applet and the diagnostics program close on "the library is closing":
 // the last data session's callbacks must reach them before it.
@@ -27,7 +37,7 @@ TEST_F(LibraryExit, ClientsHearTheLastSessionEndBeforeTheLibraryIsClosing) {
   ASSERT_TRUE(GSM::initLibrary().isOk());
   libraryStarted_ = true;
 
-  HelperProcess applet({"callbacks 8 5000"});
+  HelperProcess applet({"callbacks 8 2000"});
   ASSERT_EQ(applet.readLine(), "status 0");
   GSM::Statistics::startSession(true);
   GSM::exitLibrary();
