@@ -64,7 +64,8 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD share, LPSECURITY_ATTRI
   }
   // The descriptor may do more than the handle allows; ReadFile and WriteFile
   // check the handle's access.
-  const int mode = needsWrite ? O_RDWR : O_RDONLY;
+  // Write-through: each write is on the storage when WriteFile returns.
+  const int mode = needsWrite ? O_RDWR | ((flags & FILE_FLAG_WRITE_THROUGH) ? O_DSYNC : 0) : O_RDONLY;
   bool created = false;
   int fd = -1;
   if (!path.exists) {

@@ -263,18 +263,16 @@ DbStatus Data::read(Stream& stream) {
   return status;
 }
 
-DbStatus Data::skip(Stream& stream) {
-  uint32_t kind = 0, word = 0, position = 0;
-  DbStatus status = readWord(stream, kind);
-  if (status.isError()) return status;
+DbStatus Data::skip(Stream& stream, uint32_t kind, uint32_t word) {
   if (kind > cId) return DbStatus(cDbCorruptStream);
-  status = readWord(stream, word);
-  if (status.isError() || (kind != cString && kind != cBytes) || word == kNullLength) return status;
+  if ((kind != cString && kind != cBytes) || word == kNullLength) return DbStatus();
   const uint64_t bytes = kind == cString ? uint64_t{word} * 2 : word;
-  if (bytes > stream.bytesLeft()) return DbStatus(cDbCorruptStream);
-  status = stream.getPosition(position);
-  if (status.isOk()) status = stream.seek(position + static_cast<uint32_t>(bytes));
-  return status;
+  uint32_t position = 0, size = 0;
+  DbStatus status = stream.getPosition(position);
+  if (status.isOk()) status = stream.getSize(size);
+  if (status.isError()) return status;
+  if (position > size || bytes > size - position) return DbStatus(cDbCorruptStream);
+  return stream.seek(position + static_cast<uint32_t>(bytes));
 }
 
 DbStatus Data::write(Stream& stream) const {

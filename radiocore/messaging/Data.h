@@ -81,16 +81,19 @@ class Data : public Streamable {
   bool operator<(const Data& other) const;
   bool operator>(const Data& other) const { return other < *this; }
   bool isComparableWith(const Data& other) const;
+  // For comparable values only: below, at or above 0 as this value is less
+  // than, equal to or greater than the other (0 for None).
+  int compare(const Data& other) const;
 
   DbStatus read(Stream& stream) override;
   DbStatus write(Stream& stream) const override;
-  // Moves past a value on the stream, checking it as read does.
-  static DbStatus skip(Stream& stream);
+  // Moves past the rest of a value whose kind tag and value word were read,
+  // checking it as read does.
+  static DbStatus skip(Stream& stream, uint32_t kind, uint32_t word);
 
  private:
   DbStatus setWord(uint32_t kind, uint32_t word, uint32_t size);
   void own(uint32_t kind, void* block, uint32_t size);
-  int compare(const Data& other) const;
 
   uint32_t kind_ = cNone;
   uint32_t word_ = 0;

@@ -5,6 +5,7 @@
 // effective code.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace RecordDb {
@@ -28,12 +29,24 @@ enum DbCode : uint32_t {
   cDbRecipientsUnwritable = 0x2000000F,
 };
 
+namespace detail {
+// The pending code. Statuses are made and tested on every word the database
+// reads, so what they do with it is inline.
+inline std::atomic<uint32_t> pendingCode{0};
+
+// Stored only when set, since a store on each of the many statuses costs far
+// more than the load.
+inline void clearPending() {
+  if (pendingCode.load(std::memory_order_relaxed) != 0) pendingCode.store(0, std::memory_order_relaxed);
+}
+}  // namespace detail
+
 class DbStatus {
  public:
   // Both clear the pending code.
-  DbStatus();
+  DbStatus() { detail::clearPending(); }
   // A code of 0 is stored as cDbUnspecified.
-  explicit DbStatus(uint32_t code);
+  explicit DbStatus(uint32_t code) : code_(code == cDbOk ? cDbUnspecified : code) { detail::clearPending(); }
   DbStatus(const DbStatus& other) : code_(other.code_) {}
   DbStatus& operator=(const DbStatus& other) {
     code_ = other.code_;
@@ -42,10 +55,18 @@ class DbStatus {
 
   void setCode(uint32_t code) { code_ = code; }
   // When the own code is `from` it becomes `to`.
-  void map(uint32_t from, uint32_t to);
-  void reset();
+  void map(uint32_t from, uint32_t to) {
+    if (code_ == from) code_ = to;
+  }
+  void reset() {
+    code_ = cDbOk;
+    detail::clearPending();
+  }
 
-  uint32_t getCode() const;
+  uint32_t getCode() const {
+    const uint32_t pendingNow = detail::pendingCode.load(std::memory_order_relaxed);
+    return pendingNow != 0 ? pendingNow : code_;
+  }
   uint32_t getOwnCode() const { return code_; }
   bool isOk() const { return getCode() == cDbOk; }
   bool isError() const { return !isOk(); }

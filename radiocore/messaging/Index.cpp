@@ -47,19 +47,31 @@ DbStatus Index::create0(uint32_t id, const uint32_t* keys, const uint8_t* direct
   }
   if (status.isError()) return status;
 
+  // Each record's key fields are looked up once, not on every comparison.
   std::vector<uint32_t> order;
+  std::vector<const Field*> keyFields;
   try {
     order.resize(read.count());
+    keyFields.resize(size_t{read.count()} * n);
   } catch (const std::bad_alloc&) {
     return DbStatus(cDbOutOfMemory);
   }
   std::iota(order.begin(), order.end(), 0u);
+  for (uint32_t r = 0; r < read.count(); ++r) {
+    for (uint32_t k = 0; k < n; ++k) keyFields[size_t{r} * n + k] = read[r].find(keys[k]);
+  }
   uint32_t failure = cDbOk;
   std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    int result = 0;
-    const DbStatus compared = compare(read[a], read[b], result);
-    if (compared.isError() && failure == cDbOk) failure = compared.getOwnCode();
-    return result < 0;
+    for (uint32_t k = 0; k < n; ++k) {
+      int result = 0;
+      const DbStatus compared = compareKey(k, keyFields[size_t{a} * n + k], keyFields[size_t{b} * n + k], result);
+      if (compared.isError()) {
+        if (failure == cDbOk) failure = compared.getOwnCode();
+        return false;
+      }
+      if (result != 0) return result < 0;
+    }
+    return false;
   });
   if (failure != cDbOk) return DbStatus(failure);
   status = positions_.reserve(read.count());
@@ -89,30 +101,27 @@ void Index::transfer(Index& other) {
   other.lastInsertion_ = -1;
 }
 
+DbStatus Index::compareKey(uint32_t k, const Field* left, const Field* right, int& result) const {
+  const int ascending = directions_[k] != 0 ? 1 : -1;
+  result = 0;
+  if (left == nullptr && right == nullptr) return DbStatus();
+  if (left == nullptr) {
+    result = -ascending;
+  } else if (right == nullptr) {
+    result = ascending;
+  } else {
+    if (!left->getValue().isComparableWith(right->getValue())) return DbStatus(cDbKindsDiffer);
+    const int order = left->getValue().compare(right->getValue());
+    result = order < 0 ? -ascending : order > 0 ? ascending : 0;
+  }
+  return DbStatus();
+}
+
 DbStatus Index::compare(const Record& a, const Record& b, int& result) const {
   result = 0;
   for (uint32_t k = 0; k < keys_.count(); ++k) {
-    const int ascending = directions_[k] != 0 ? 1 : -1;
-    const Field* left = a.find(keys_[k]);
-    const Field* right = b.find(keys_[k]);
-    if (left == nullptr && right == nullptr) continue;
-    if (left == nullptr) {
-      result = -ascending;
-      return DbStatus();
-    }
-    if (right == nullptr) {
-      result = ascending;
-      return DbStatus();
-    }
-    if (!left->getValue().isComparableWith(right->getValue())) return DbStatus(cDbKindsDiffer);
-    if (left->getValue() < right->getValue()) {
-      result = -ascending;
-      return DbStatus();
-    }
-    if (left->getValue() > right->getValue()) {
-      result = ascending;
-      return DbStatus();
-    }
+    const DbStatus status = compareKey(k, a.find(keys_[k]), b.find(keys_[k]), result);
+    if (status.isError() || result != 0) return status;
   }
   return DbStatus();
 }

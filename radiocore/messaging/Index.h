@@ -44,6 +44,9 @@ class Index {
 
  private:
   DbStatus keysOf(const Record& record, Record& keys) const;
+  // The order of two records' values of the key at ordinal k; a missing
+  // field is null.
+  DbStatus compareKey(uint32_t k, const Field* left, const Field* right, int& result) const;
 
   Table* table_;
   uint32_t id_ = 0;

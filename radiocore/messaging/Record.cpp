@@ -92,11 +92,13 @@ DbStatus Record::readSome(Stream& stream, const uint32_t* ids, uint32_t n, bool 
   for (uint32_t i = 0; i < count && status.isOk(); ++i) {
     bool wanted = all;
     if (!all) {
-      uint32_t id = 0, position = 0;
+      // Every field starts with its id, kind tag and value word; a field
+      // too short for them is damage whichever word is cut.
+      uint32_t head[3] = {}, position = 0;
       status = stream.getPosition(position);
-      if (status.isOk()) status = readWord(stream, id);
-      for (uint32_t k = 0; k < n && !wanted; ++k) wanted = ids[k] == id;
-      if (status.isOk() && !wanted) status = Data::skip(stream);
+      if (status.isOk()) status = readWords(stream, head, 3);
+      for (uint32_t k = 0; k < n && !wanted; ++k) wanted = ids[k] == head[0];
+      if (status.isOk() && !wanted) status = Data::skip(stream, head[1], head[2]);
       if (status.isOk() && wanted) status = stream.seek(position);
     }
     if (status.isError() || !wanted) continue;

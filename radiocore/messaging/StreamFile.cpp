@@ -25,6 +25,37 @@ bool seekFile(HANDLE file, uint32_t position) {
          GetLastError() == ERROR_SUCCESS;
 }
 
+// Room for `size` bytes, growing geometrically so that appends stay cheap.
+bool makeRoom(std::vector<uint8_t>& bytes, uint64_t size) {
+  if (size <= bytes.capacity()) return true;
+  try {
+    bytes.reserve(static_cast<size_t>(std::max<uint64_t>(size, uint64_t{bytes.capacity()} * 2)));
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+DbStatus readWholeFile(HANDLE file, std::vector<uint8_t>& bytes) {
+  SetLastError(ERROR_SUCCESS);
+  const DWORD size = GetFileSize(file, nullptr);
+  if (size == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return systemError();
+  try {
+    bytes.resize(size);
+  } catch (const std::exception&) {
+    return DbStatus(cDbOutOfMemory);
+  }
+  DWORD total = 0;
+  while (total < size) {
+    DWORD read = 0;
+    if (!ReadFile(file, bytes.data() + total, size - total, &read, nullptr)) return systemError();
+    if (read == 0) break;
+    total += read;
+  }
+  bytes.resize(total);
+  return DbStatus();
+}
+
 }  // namespace
 
 uint32_t Stream::bytesLeft() {
@@ -40,7 +71,8 @@ DbStatus StreamFile::close() {
     if (!CloseHandle(file_)) dbLog("Cannot close the file", GetLastError());
     file_ = INVALID_HANDLE_VALUE;
   }
-  position_ = size_ = bufferStart_ = bufferLength_ = 0;
+  position_ = 0;
+  bytes_ = std::vector<uint8_t>();
   return DbStatus();
 }
 
@@ -49,73 +81,40 @@ DbStatus StreamFile::open(const WCHAR* path) {
                             OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | FILE_FLAG_RANDOM_ACCESS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return systemError();
-  SetLastError(ERROR_SUCCESS);
-  const DWORD size = GetFileSize(file, nullptr);
-  if (size == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) {
-    const DbStatus status = systemError();
+  std::vector<uint8_t> bytes;
+  const DbStatus status = readWholeFile(file, bytes);
+  if (status.isError()) {
     CloseHandle(file);
     return status;
   }
-  if (!buffer_) {
-    buffer_.reset(new (std::nothrow) uint8_t[kReadBuffer]);
-    if (!buffer_) {
-      CloseHandle(file);
-      return DbStatus(cDbOutOfMemory);
-    }
-  }
   close();
   file_ = file;
-  size_ = size;
-  return DbStatus();
-}
-
-DbStatus StreamFile::fill(uint32_t position) {
-  bufferLength_ = 0;
-  bufferStart_ = position;
-  if (!seekFile(file_, position)) return systemError();
-  DWORD read = 0;
-  if (!ReadFile(file_, buffer_.get(), kReadBuffer, &read, nullptr)) return systemError();
-  bufferLength_ = read;
-  return DbStatus();
-}
-
-DbStatus StreamFile::readAt(uint32_t position, uint8_t* out, uint32_t count, uint32_t& got) {
-  got = 0;
-  if (count >= kReadBuffer) {
-    if (!seekFile(file_, position)) return systemError();
-    DWORD read = 0;
-    if (!ReadFile(file_, out, count, &read, nullptr)) return systemError();
-    got = read;
-    return DbStatus();
-  }
-  if (position < bufferStart_ || uint64_t{position} + count > uint64_t{bufferStart_} + bufferLength_) {
-    const DbStatus status = fill(position);
-    if (status.isError()) return status;
-  }
-  const uint32_t offset = position - bufferStart_;
-  if (offset < bufferLength_) got = std::min(count, bufferLength_ - offset);
-  if (got > 0) std::memcpy(out, buffer_.get() + offset, got);
+  bytes_ = std::move(bytes);
   return DbStatus();
 }
 
 DbStatus StreamFile::read(void* buffer, uint32_t count) {
-  uint32_t got = 0;
-  const DbStatus status = readAt(position_, static_cast<uint8_t*>(buffer), count, got);
-  if (status.isError()) return status;
   // A short read leaves the position where the read began.
-  if (got < count) return DbStatus(cDbEndOfStream);
-  position_ += got;
-  return status;
+  if (position_ > bytes_.size() || count > bytes_.size() - position_) return DbStatus(cDbEndOfStream);
+  if (count > 0) std::memcpy(buffer, bytes_.data() + position_, count);
+  position_ += count;
+  return DbStatus();
 }
 
 DbStatus StreamFile::write(const void* buffer, uint32_t count) {
-  bufferLength_ = 0;
+  if (!isOpen()) return DbStatus(cDbUnspecified);
+  // The copy's room is found first, so that nothing is written that the
+  // copy could not follow.
+  if (!makeRoom(bytes_, uint64_t{position_} + count)) return DbStatus(cDbOutOfMemory);
   if (!seekFile(file_, position_)) return systemError();
   DWORD written = 0;
   const BOOL ok = WriteFile(file_, buffer, count, &written, nullptr);
   const DbStatus failure = ok ? DbStatus() : systemError();
   // What was written is in the file whatever the outcome.
-  size_ = std::max<uint32_t>(size_, position_ + written);
+  if (written > 0) {
+    if (position_ + written > bytes_.size()) bytes_.resize(position_ + written);
+    std::memmove(bytes_.data() + position_, buffer, written);
+  }
   if (!ok) return failure;
   if (written < count) {
     dbLog("Unexpected state (StreamFile::write).");
@@ -130,7 +129,7 @@ DbStatus StreamFile::seek(uint32_t position) {
   return DbStatus();
 }
 
-DbStatus StreamFile::seekToEnd() { return seek(size_); }
+DbStatus StreamFile::seekToEnd() { return seek(static_cast<uint32_t>(bytes_.size())); }
 
 DbStatus StreamFile::getPosition(uint32_t& position) {
   position = position_;
@@ -138,7 +137,7 @@ DbStatus StreamFile::getPosition(uint32_t& position) {
 }
 
 DbStatus StreamFile::getSize(uint32_t& size) {
-  size = size_;
+  size = static_cast<uint32_t>(bytes_.size());
   return DbStatus();
 }
 
@@ -148,67 +147,34 @@ DbStatus StreamFile::getBeginPosition(uint32_t& position) {
 }
 
 DbStatus StreamFile::isEof(bool& eof) {
-  eof = position_ >= size_;
+  eof = position_ >= bytes_.size();
   return DbStatus();
 }
 
 DbStatus StreamFile::truncate(uint32_t position) {
-  bufferLength_ = 0;
+  if (!isOpen()) return DbStatus(cDbUnspecified);
+  if (!makeRoom(bytes_, position)) return DbStatus(cDbOutOfMemory);
   position_ = position;
   if (!seekFile(file_, position) || !SetEndOfFile(file_)) return systemError();
-  size_ = position;
+  bytes_.resize(position);
   return DbStatus();
-}
-
-DbStatus StreamFile::cutInOneWrite(uint32_t to, uint32_t from, bool& done) {
-  done = false;
-  if (from > size_) return DbStatus();
-  const uint32_t tail = size_ - from;
-  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[tail > 0 ? tail : 1]);
-  if (!buffer) return DbStatus();
-  done = true;
-  DbStatus status = seek(from);
-  if (status.isOk() && tail > 0) status = read(buffer.get(), tail);
-  if (status.isOk()) status = seek(to);
-  if (status.isOk() && tail > 0) status = write(buffer.get(), tail);
-  if (status.isOk()) status = truncate(to + tail);
-  return status;
 }
 
 DbStatus StreamFile::cut(uint32_t to, uint32_t from) {
   StreamPosSaver guard(*this);
-  // The later bytes move in one write when they fit in memory: a write that
-  // fails then has moved nothing, and no record after the cut is damaged.
-  bool done = false;
-  DbStatus status = cutInOneWrite(to, from, done);
-  if (done || status.isError()) {
-    if (status.isOk()) guard.commit();
-    return status;
-  }
-  uint32_t source = from, target = to;
-  bool moved = false;
-  for (;;) {
-    uint8_t buffer[kCutBlock];
-    uint32_t read = 0;
-    status = readAt(source, buffer, kCutBlock, read);
-    if (status.isError()) break;
-    if (read == 0) {
-      status = truncate(target);
-      break;
-    }
-    source += read;
-    position_ = target;
-    status = write(buffer, read);
+  // The later bytes move in one write: a write that fails has then moved
+  // nothing, and no record after the cut is damaged.
+  DbStatus status;
+  uint32_t end = to;
+  if (from < bytes_.size()) {
+    const auto tail = static_cast<uint32_t>(bytes_.size() - from);
+    position_ = to;
+    status = write(bytes_.data() + from, tail);
     if (status.isEndOfStream()) dbLog("Unexpected state (StremFile::cut).");
-    if (status.isError()) break;
-    target += read;
-    moved = true;
+    end = to + tail;
   }
-  if (status.isError()) {
-    if (moved) dbLog("Transaction error - the DB state is probably inconsistent (StreamFile::cut).");
-    return status;
-  }
-  guard.commit();
+  if (status.isOk()) status = truncate(end);
+  if (status.isOk()) guard.commit();
   return status;
 }
 

@@ -1,14 +1,14 @@
 // The record database's stream over one file, opened shared and
 // write-through, so that every write is on the storage when it returns.
 //
-// The position and the size are kept here, and reads are served from a
-// buffer of the file's bytes that every write, truncation and cut through
+// The position is kept here, and every read is served from a copy of the
+// file's bytes taken at open, which every write, truncation and cut through
 // this stream keeps true. Like the table's indexes, this assumes that the
 // file changes only through this stream while it is open.
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <vector>
 
 #include "Stream.h"
 
@@ -16,11 +16,6 @@ namespace RecordDb {
 
 class StreamFile : public Stream {
  public:
-  // Without memory for all the bytes after a cut, cut moves them down
-  // through a buffer of this size.
-  static constexpr uint32_t kCutBlock = 512;
-  static constexpr uint32_t kReadBuffer = 16384;
-
   StreamFile() = default;
   ~StreamFile() override;
 
@@ -42,19 +37,10 @@ class StreamFile : public Stream {
   bool isOpen() const { return file_ != INVALID_HANDLE_VALUE; }
 
  private:
-  // Up to `count` bytes at the position, fewer at the end of the file; the
-  // position does not move.
-  DbStatus readAt(uint32_t position, uint8_t* buffer, uint32_t count, uint32_t& got);
-  DbStatus fill(uint32_t position);
-  // Sets `done` when it could take the whole tail into memory.
-  DbStatus cutInOneWrite(uint32_t to, uint32_t from, bool& done);
-
   HANDLE file_ = INVALID_HANDLE_VALUE;
   uint32_t position_ = 0;
-  uint32_t size_ = 0;
-  std::unique_ptr<uint8_t[]> buffer_;
-  uint32_t bufferStart_ = 0;
-  uint32_t bufferLength_ = 0;
+  // The file's bytes; its size is the file's size.
+  std::vector<uint8_t> bytes_;
 };
 
 }  // namespace RecordDb

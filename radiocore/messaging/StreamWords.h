@@ -10,6 +10,8 @@
 namespace RecordDb {
 
 DbStatus readWord(Stream& stream, uint32_t& value);
+// Up to 4 words in one read.
+DbStatus readWords(Stream& stream, uint32_t* values, uint32_t n);
 DbStatus writeWord(Stream& stream, uint32_t value);
 
 }  // namespace RecordDb

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "DbLog.h"
+#include "MemoryStream.h"
 #include "StreamFile.h"
 
 namespace RecordDb {
@@ -72,7 +73,11 @@ DbStatus Table::append(const Record& record) {
   uint32_t position = 0;
   if (status.isOk()) status = stream_->getPosition(position);
   if (status.isError()) return status;
-  status = record.write(*stream_);
+  // The file is write-through: one write costs one trip to the storage, so
+  // the record goes out whole.
+  MemoryStream bytes;
+  status = record.write(bytes);
+  if (status.isOk()) status = stream_->write(bytes.bytes().data(), static_cast<uint32_t>(bytes.bytes().size()));
   size_t inserted = 0;
   if (status.isOk()) {
     for (; inserted < indexes_.size(); ++inserted) {

@@ -1,6 +1,34 @@
+#include <fcntl.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "FilesFixture.h"
 
 namespace {
+
+// Whether every descriptor of this process open on the host file writes
+// through to the storage (the open flags the kernel reports for it).
+bool hostFileWritesThrough(const std::filesystem::path& host) {
+  namespace fs = std::filesystem;
+  int found = 0, synced = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (fs::read_symlink(entry.path(), error) != host) continue;
+    ++found;
+    std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+    std::string key;
+    unsigned long flags = 0;
+    while (info >> key) {
+      if (key == "flags:") {
+        info >> std::oct >> flags;
+        break;
+      }
+    }
+    if (flags & O_DSYNC) ++synced;
+  }
+  return found > 0 && synced == found;
+}
 
 class FileIo : public FilesFixture {};
 
@@ -86,6 +114,35 @@ TEST_F(FileIo, ReadWriteSeekAndTruncate) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_EQ(GetFileSize(h, nullptr), INVALID_FILE_SIZE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+TEST_F(FileIo, WriteThroughWritesAreSeenByAnotherHandleWhileTheWriterIsOpen) {
+  constexpr DWORD kShared = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  HANDLE writer = CreateFileW(u"\\Inbox.dat", GENERIC_READ | GENERIC_WRITE, kShared, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(hostFileWritesThrough(hdk::objectStoreRoot() / "Inbox.dat"));
+  DWORD n = 0;
+  ASSERT_TRUE(WriteFile(writer, "first", 5, &n, nullptr));
+  ASSERT_EQ(SetFilePointer(writer, 2, nullptr, FILE_BEGIN), 2u);
+  ASSERT_TRUE(WriteFile(writer, "RS", 2, &n, nullptr));
+
+  // A reader that asks for write-through too: the flag does not get in the
+  // way of a handle that cannot write.
+  HANDLE reader = CreateFileW(u"\\Inbox.dat", GENERIC_READ, kShared, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_WRITE_THROUGH, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  char buffer[8] = {};
+  ASSERT_TRUE(ReadFile(reader, buffer, sizeof buffer, &n, nullptr));
+  EXPECT_EQ(std::string(buffer, n), "fiRSt");
+  EXPECT_TRUE(CloseHandle(reader));
+  EXPECT_TRUE(CloseHandle(writer));
+
+  // Without the flag, writes stay in the cache until the system writes them.
+  HANDLE plain = CreateFileW(u"\\Inbox.dat", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(plain, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(hostFileWritesThrough(hdk::objectStoreRoot() / "Inbox.dat"));
+  EXPECT_TRUE(CloseHandle(plain));
 }
 
 TEST_F(FileIo, AccessOfTheHandleIsEnforced) {

@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "MemoryStream.h"
 #include "Table.h"
 #include "TempDevice.h"
+#include "win32/files.h"
 
 namespace {
 
@@ -67,9 +69,14 @@ void createIndexes(Table& table) {
 class Fixture {
  public:
   Fixture() {
-    Table table;
-    table.open(kTablePath);
-    for (int i = 0; i < kRecords; ++i) table.append(record(message(i)));
+    // The records are written in one go: appended one by one, each would
+    // wait for the write-through file to reach the storage.
+    MemoryStream bytes;
+    for (int i = 0; i < kRecords; ++i) record(message(i)).write(bytes);
+    HANDLE file = CreateFileW(kTablePath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.bytes().data(), static_cast<DWORD>(bytes.bytes().size()), &written, nullptr);
+    CloseHandle(file);
     sqlitePath_ = (device_.path() / "inbox.sqlite").string();
     sqlite3* db = nullptr;
     sqlite3_open(sqlitePath_.c_str(), &db);

@@ -25,13 +25,21 @@ TEST_F(StreamFileTest, CutMovesTheLaterBytesDown) {
     SCOPED_TRACE(c.size);
     const ByteList original = counting(c.size);
     writeFile(original);
+    ByteList expected(original.begin(), original.begin() + c.to);
+    expected.insert(expected.end(), original.begin() + c.from, original.end());
     {
       StreamFile file;
       ASSERT_TRUE(file.open(path()).isOk());
       ASSERT_TRUE(file.cut(c.to, c.from).isOk());
+      // The stream reads back what the file now holds.
+      ByteList seen(expected.size());
+      ASSERT_TRUE(file.seek(0).isOk());
+      ASSERT_TRUE(file.read(seen.data(), static_cast<uint32_t>(seen.size())).isOk());
+      EXPECT_EQ(seen, expected);
+      bool eof = false;
+      ASSERT_TRUE(file.isEof(eof).isOk());
+      EXPECT_TRUE(eof);
     }
-    ByteList expected(original.begin(), original.begin() + c.to);
-    expected.insert(expected.end(), original.begin() + c.from, original.end());
     EXPECT_EQ(readFile(), expected);
   }
 }

@@ -225,7 +225,7 @@ TEST_F(TableFile, AnAppendInterruptedAtAnyWriteLeavesTheFileAndIndexesAsBefore) 
     }
   }
   ASSERT_TRUE(appended);
-  EXPECT_EQ(failures, 5);  // count, then id and value of each field
+  EXPECT_EQ(failures, 1);  // the whole record goes out in one write
   EXPECT_EQ(idsInOrder(table, 1), (std::vector<uint32_t>{1, 2}));
 }
 
