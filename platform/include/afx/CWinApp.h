@@ -1,0 +1,61 @@
+// The application object: one per program and one per plug-in library, each
+// found through its module's state. Run is the program's message loop, with
+// idle processing between bursts of messages.
+#pragma once
+
+#include "afx/CCmdTarget.h"
+#include "afx/ModuleState.h"
+
+#include <string>
+
+class CWnd;
+
+class CWinApp : public CCmdTarget {
+ public:
+  // Registers the object with the state of the module it is compiled into.
+  explicit CWinApp(LPCWSTR appName = nullptr) : CWinApp(appName, AfxGetStaticModuleState()) {}
+  CWinApp(LPCWSTR appName, AFX_MODULE_STATE* moduleState);
+  ~CWinApp() override;
+
+  virtual BOOL InitApplication();
+  virtual BOOL InitInstance();
+  virtual int Run();
+  virtual BOOL PreTranslateMessage(MSG* message);
+  // Called while no message waits, with how many times it was called since
+  // the last message; true asks for more. Count 1 and later throw away the
+  // temporary window objects.
+  virtual BOOL OnIdle(LONG count);
+  virtual int ExitInstance();
+  // Takes one message (waiting for it) and handles it; false at WM_QUIT.
+  virtual BOOL PumpMessage();
+  // Whether a message ends the idle period (mouse moves that do not move,
+  // and paints, do not).
+  virtual BOOL IsIdleMessage(MSG* message);
+  virtual CWnd* GetMainWnd() { return m_pMainWnd; }
+  // Modal dialogs and message boxes switch modeless operation off and back;
+  // calls nest.
+  virtual void EnableModeless(BOOL enable);
+  BOOL IsModelessEnabled() const { return m_nDisableModeless == 0; }
+  virtual BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+
+  HINSTANCE m_hInstance = nullptr;
+  LPCWSTR m_pszAppName = nullptr;
+  LPCWSTR m_pszHelpFilePath = nullptr;
+  LPCWSTR m_lpCmdLine = nullptr;
+  int m_nCmdShow = 0;
+  CWnd* m_pMainWnd = nullptr;
+  MSG m_msgCur{};
+  AFX_MODULE_STATE* const m_pModuleState;
+
+ private:
+  POINT m_ptCursorLast{-1, -1};
+  UINT m_nMsgLast = 0;
+  int m_nDisableModeless = 0;
+  std::u16string m_appName;
+};
+
+// The program's start: InitApplication, InitInstance, then Run (or
+// ExitInstance when InitInstance fails); gives the exit code.
+int AfxWinMain(HINSTANCE instance, LPCWSTR commandLine, int showCommand);
+// Throws away the calling thread's temporary window and drawing objects.
+void AfxDeleteTempMap();
