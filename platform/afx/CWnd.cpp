@@ -443,6 +443,7 @@ void CWnd::RepositionBars(UINT first, UINT last, UINT leftOver, UINT flags, LPRE
     ::GetClientRect(m_hWnd, &layout.rect);
   }
   layout.bStretch = stretch;
+  layout.bMove = flags != reposQuery;
   HWND leftOverWindow = nullptr;
   for (UINT id = first; id <= last && id <= 0xFFFF; ++id) {
     HWND child = ::GetDlgItem(m_hWnd, static_cast<int>(id));
@@ -451,7 +452,7 @@ void CWnd::RepositionBars(UINT first, UINT last, UINT leftOver, UINT flags, LPRE
       leftOverWindow = child;
       continue;
     }
-    if (flags != reposQuery) SendMessageW(child, WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
+    SendMessageW(child, WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
   }
   if (!leftOverWindow) leftOverWindow = ::GetDlgItem(m_hWnd, static_cast<int>(leftOver));
   if (flags == reposQuery) {

@@ -43,8 +43,10 @@ class CWnd;
 #define AFX_IDW_PANE_FIRST 0xE900
 
 // What WM_SIZEPARENT carries to each control bar: the space still free,
-// which the bar takes its part of.
+// which the bar takes its part of; in a query (bMove false) the bar only
+// takes the space and stays where it is.
 struct AFX_SIZEPARENTPARAMS {
+  BOOL bMove;
   RECT rect;
   SIZE sizeTotal;
   BOOL bStretch;

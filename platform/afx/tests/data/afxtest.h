@@ -1,0 +1,11 @@
+#define IDD_ENTRY 200
+#define IDD_MISSING 299
+#define IDC_NAME 2001
+#define IDC_COUNT 2002
+#define IDC_RING 2003
+#define IDC_LINE1 2004
+#define IDC_LINE2 2005
+#define IDC_LINE3 2006
+#define IDC_MODE 2007
+#define IDS_WHO 1
+#define IDS_FORMAT 2
