@@ -8,10 +8,12 @@
 #include <string>
 
 #include "ThreadState.h"
+#include "afx/CDialog.h"
 #include "afx/CWinApp.h"
 #include "afx/Gdi.h"
 #include "hdk/WindowCreationHook.h"
 #include "win32/paint.h"
+#include "win32/strings.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CObject)
 
@@ -26,10 +28,18 @@ void afxAttachCreated(CWnd* object, HWND window) {
 
 namespace {
 
-void creationHook(HWND window, const CREATESTRUCTW*) {
+constexpr char16_t kDialogClass[] = u"Dialog";
+
+void creationHook(HWND window, const CREATESTRUCTW* create) {
   auto& state = afx::threadState();
   CWnd* waiting = state.windowInit;
   if (!waiting) return;
+  // A dialog object waits for a dialog window: windows made before it (a
+  // page that could not be made leaves its object waiting) are not its.
+  if (waiting->IsKindOf(RUNTIME_CLASS(CDialog)) &&
+      (!create || !create->lpszClass || lstrcmpiW(create->lpszClass, kDialogClass) != 0)) {
+    return;
+  }
   state.windowInit = nullptr;
   afxAttachCreated(waiting, window);
 }
