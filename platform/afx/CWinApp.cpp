@@ -2,6 +2,7 @@
 #include "afx/CWinApp.h"
 
 #include "ThreadState.h"
+#include "afx/CString.h"
 #include "afx/CWnd.h"
 
 CWinApp::CWinApp(LPCWSTR appName, AFX_MODULE_STATE* moduleState) : m_pModuleState(moduleState) {
@@ -17,6 +18,24 @@ CWinApp::~CWinApp() {
     m_pModuleState->m_lpszCurrentAppName = nullptr;
     m_pModuleState->m_bInitialised = false;
   }
+}
+
+void CWinApp::SetCurrentHandles() {
+  m_hInstance = AfxGetInstanceHandle();
+  if (!m_pszAppName) {
+    CString title;
+    if (!title.LoadString(AFX_IDS_APP_TITLE)) {
+      WCHAR path[MAX_PATH] = {};
+      GetModuleFileNameW(m_hInstance, path, MAX_PATH);
+      CString file(path);
+      title = file.Mid(file.ReverseFind(u'\\') + 1);
+      int dot = title.ReverseFind(u'.');
+      if (dot > 0) title = title.Left(dot);
+    }
+    m_appName = title.str();
+    m_pszAppName = m_appName.c_str();
+  }
+  m_pModuleState->m_lpszCurrentAppName = m_pszAppName;
 }
 
 BOOL CWinApp::InitApplication() { return TRUE; }
@@ -107,7 +126,8 @@ void AfxDeleteTempMap() {
 int AfxWinMain(HINSTANCE instance, LPCWSTR commandLine, int showCommand) {
   CWinApp* app = AfxGetApp();
   if (!app) return -1;
-  app->m_hInstance = instance ? instance : AfxGetInstanceHandle();
+  app->SetCurrentHandles();
+  if (instance) app->m_hInstance = instance;
   app->m_lpCmdLine = commandLine;
   app->m_nCmdShow = showCommand;
   if (!app->InitApplication()) return app->ExitInstance();

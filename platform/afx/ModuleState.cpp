@@ -45,6 +45,7 @@ AFX_MAINTAIN_STATE2::AFX_MAINTAIN_STATE2(AFX_MODULE_STATE* state) : m_pPrevModul
   // would when the handheld attaches the library.
   if (state && state->m_bDLL && !state->m_bInitialised && state->m_pCurrentWinApp) {
     state->m_bInitialised = true;
+    state->m_pCurrentWinApp->SetCurrentHandles();
     state->m_pCurrentWinApp->InitInstance();
   }
 }

@@ -91,6 +91,25 @@ TEST_F(AfxTest, IdleTimeCountsUpUntilTheApplicationHasNoMoreToDo) {
       << "idle stops once OnIdle asks for no more";
 }
 
+TEST_F(AfxTest, WinMainNamesTheApplicationAndEndsWhenInitialisationFails) {
+  class CFailingApp : public CWinApp {
+   public:
+    BOOL InitInstance() override {
+      m_pMainWnd = &main;
+      main.CreateEx(0, nullptr, u"Main", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr);
+      return FALSE;
+    }
+    int ExitInstance() override { return 3; }
+    CWnd main;
+  } app;
+  EXPECT_EQ(AfxWinMain(nullptr, u"", SW_SHOW), 3);
+  EXPECT_EQ(std::u16string(app.m_pszAppName), u"Test Program") << "the title string names it";
+  EXPECT_EQ(std::u16string(AfxGetAppName()), u"Test Program");
+  EXPECT_EQ(app.m_hInstance, GetModuleHandleW(nullptr));
+  EXPECT_EQ(app.main.m_hWnd, nullptr) << "its main window is destroyed";
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+}
+
 TEST_F(AfxTest, ModelessOperationSwitchesNest) {
   CWinApp app(u"App");
   app.EnableModeless(FALSE);

@@ -10,6 +10,9 @@
 
 class CWnd;
 
+// The application's title among the module's strings.
+#define AFX_IDS_APP_TITLE 0xE000
+
 class CWinApp : public CCmdTarget {
  public:
   // Registers the object with the state of the module it is compiled into.
@@ -37,6 +40,9 @@ class CWinApp : public CCmdTarget {
   virtual void EnableModeless(BOOL enable);
   BOOL IsModelessEnabled() const { return m_nDisableModeless == 0; }
   virtual BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+  // The instance handle, and the name when none was given: the module's
+  // title string (AFX_IDS_APP_TITLE), else its file name without extension.
+  void SetCurrentHandles();
 
   HINSTANCE m_hInstance = nullptr;
   LPCWSTR m_pszAppName = nullptr;
