@@ -6,6 +6,7 @@
 #include "AfxFixture.h"
 #include "afxtest.h"
 #include "win32/errors.h"
+#include "win32/registry.h"
 #include "win32/resources.h"
 
 namespace fs = std::filesystem;
@@ -108,6 +109,35 @@ TEST_F(AfxTest, WinMainNamesTheApplicationAndEndsWhenInitialisationFails) {
   EXPECT_EQ(app.m_hInstance, GetModuleHandleW(nullptr));
   EXPECT_EQ(app.main.m_hWnd, nullptr) << "its main window is destroyed";
   EXPECT_EQ(app.m_pMainWnd, nullptr);
+}
+
+TEST_F(AfxTest, ProfileLivesUnderTheRegistryKeyAndTheApplicationsName) {
+  CWinApp app(u"Sms");
+  EXPECT_EQ(app.GetProfileString(u"Templates", u"Hello", u"none"), u"none");
+  EXPECT_EQ(app.GetAppRegistryKey(false), nullptr) << "no registry key set";
+  app.SetRegistryKey(u"Velmor\\Halcyon Deck");
+  EXPECT_EQ(app.GetSectionKey(u"Templates", false), nullptr) << "reading creates nothing";
+  EXPECT_EQ(app.GetProfileInt(u"Templates", u"Count", 7), 7u);
+  EXPECT_TRUE(app.WriteProfileString(u"Templates", u"Hello", u"Hi there"));
+  EXPECT_TRUE(app.WriteProfileInt(u"Favourites", u"Count", 3));
+
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Velmor\\Halcyon Deck\\Sms\\Templates", 0, KEY_READ, &key),
+            ERROR_SUCCESS);
+  WCHAR text[32] = {};
+  DWORD type = 0, size = sizeof(text);
+  EXPECT_EQ(RegQueryValueExW(key, u"Hello", nullptr, &type, reinterpret_cast<LPBYTE>(text), &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, REG_SZ);
+  EXPECT_EQ(std::u16string(text), u"Hi there");
+  RegCloseKey(key);
+  EXPECT_EQ(app.GetProfileString(u"Templates", u"Hello"), u"Hi there");
+  EXPECT_EQ(app.GetProfileInt(u"Favourites", u"Count", 0), 3u);
+  EXPECT_EQ(app.GetProfileInt(u"Templates", u"Hello", -1), static_cast<UINT>(-1)) << "a text is no number";
+
+  EXPECT_TRUE(app.WriteProfileString(u"Templates", u"Hello", nullptr));
+  EXPECT_EQ(app.GetProfileString(u"Templates", u"Hello", u"gone"), u"gone");
+  EXPECT_TRUE(app.WriteProfileString(u"Favourites", nullptr, nullptr));
+  EXPECT_EQ(app.GetSectionKey(u"Favourites", false), nullptr) << "the section went with its values";
 }
 
 TEST_F(AfxTest, ModelessOperationSwitchesNest) {

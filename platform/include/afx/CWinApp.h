@@ -4,7 +4,9 @@
 #pragma once
 
 #include "afx/CCmdTarget.h"
+#include "afx/CString.h"
 #include "afx/ModuleState.h"
+#include "win32/registry.h"
 
 #include <string>
 
@@ -44,9 +46,27 @@ class CWinApp : public CCmdTarget {
   // title string (AFX_IDS_APP_TITLE), else its file name without extension.
   void SetCurrentHandles();
 
+  // The application's settings in the current user's hive: key "Software",
+  // its subkey `key` (the company's) and below it the profile key (the
+  // application's name unless m_pszProfileName is set first).
+  void SetRegistryKey(LPCWSTR key);
+  void SetRegistryKey(UINT stringId);
+  // The keys, opened (created when `create`); null when missing or no
+  // registry key was set. The caller closes them.
+  HKEY GetAppRegistryKey(bool create = true);
+  HKEY GetSectionKey(LPCWSTR section, bool create = true);
+  // Reads never create keys; writes create what is missing. A null entry
+  // deletes the section; a null value deletes the entry.
+  UINT GetProfileInt(LPCWSTR section, LPCWSTR entry, int defaultValue);
+  BOOL WriteProfileInt(LPCWSTR section, LPCWSTR entry, int value);
+  CString GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue = nullptr);
+  BOOL WriteProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR value);
+
   HINSTANCE m_hInstance = nullptr;
   LPCWSTR m_pszAppName = nullptr;
   LPCWSTR m_pszHelpFilePath = nullptr;
+  LPCWSTR m_pszRegistryKey = nullptr;
+  LPCWSTR m_pszProfileName = nullptr;
   LPCWSTR m_lpCmdLine = nullptr;
   int m_nCmdShow = 0;
   CWnd* m_pMainWnd = nullptr;
@@ -58,6 +78,7 @@ class CWinApp : public CCmdTarget {
   UINT m_nMsgLast = 0;
   int m_nDisableModeless = 0;
   std::u16string m_appName;
+  std::u16string m_registryKey;
 };
 
 // The program's start: InitApplication, InitInstance, then Run (or
