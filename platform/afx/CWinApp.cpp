@@ -4,6 +4,7 @@
 #include "ThreadState.h"
 #include "afx/CString.h"
 #include "afx/CWnd.h"
+#include "win32/process.h"
 
 CWinApp::CWinApp(LPCWSTR appName, AFX_MODULE_STATE* moduleState) : m_pModuleState(moduleState) {
   if (appName) m_appName = appName;
@@ -39,6 +40,18 @@ void CWinApp::SetCurrentHandles() {
 }
 
 BOOL CWinApp::InitApplication() { return TRUE; }
+
+BOOL CWinApp::WinHelp(DWORD_PTR, UINT) {
+  if (!m_pszHelpFilePath || !*m_pszHelpFilePath) return FALSE;
+  std::u16string commandLine(m_pszHelpFilePath);
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(u"peghelp.exe", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
+                      &started)) {
+    return FALSE;
+  }
+  CloseHandle(started.hProcess);
+  return TRUE;
+}
 
 BOOL CWinApp::InitInstance() { return TRUE; }
 

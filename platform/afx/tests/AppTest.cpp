@@ -140,6 +140,17 @@ TEST_F(AfxTest, ProfileLivesUnderTheRegistryKeyAndTheApplicationsName) {
   EXPECT_EQ(app.GetSectionKey(u"Favourites", false), nullptr) << "the section went with its values";
 }
 
+TEST_F(AfxTest, HelpOpensTheViewerOnTheHelpPath) {
+  CWinApp app(u"Help");
+  EXPECT_FALSE(app.WinHelp()) << "no help path";
+  app.m_pszHelpFilePath = u"\\Windows\\hdx.htm#Voice";
+  EXPECT_FALSE(app.WinHelp()) << "no viewer on this handheld";
+  fs::path viewer = device_.path() / "fs" / "Windows" / "peghelp.exe";
+  fs::create_directories(viewer.parent_path());
+  fs::copy_file("/bin/true", viewer);
+  EXPECT_TRUE(app.WinHelp());
+}
+
 TEST_F(AfxTest, ModelessOperationSwitchesNest) {
   CWinApp app(u"App");
   app.EnableModeless(FALSE);

@@ -37,6 +37,9 @@ class CWinApp : public CCmdTarget {
   // and paints, do not).
   virtual BOOL IsIdleMessage(MSG* message);
   virtual CWnd* GetMainWnd() { return m_pMainWnd; }
+  // Opens the help viewer ("peghelp") on m_pszHelpFilePath (a page and
+  // "#topic"); false when there is no path or no viewer.
+  virtual BOOL WinHelp(DWORD_PTR data = 0, UINT command = 0);
   // Modal dialogs and message boxes switch modeless operation off and back;
   // calls nest.
   virtual void EnableModeless(BOOL enable);
