@@ -9,6 +9,7 @@
 #include "hdk/Keyboard.h"
 #include "win32/dialogs.h"
 #include "win32/errors.h"
+#include "win32/prsht.h"
 
 namespace hdk::testing {
 namespace {
@@ -22,6 +23,11 @@ HWND dialogFor(HWND window) {
   while (top && (GetWindowLongW(top, GWL_STYLE) & WS_CHILD)) top = GetParent(top);
   WCHAR name[16] = {};
   bool isDialog = top && GetClassNameW(top, name, 16) && std::u16string_view(name) == u"Dialog";
+  // A property sheet passes its messages to the page it shows.
+  if (top && std::u16string_view(name) == u"PropertySheet") {
+    top = reinterpret_cast<HWND>(SendMessageW(top, PSM_GETCURRENTPAGEHWND, 0, 0));
+    isDialog = top != nullptr;
+  }
   SetLastError(lastError);
   return isDialog ? top : nullptr;
 }

@@ -8,6 +8,7 @@
 #include "WindowManager.h"
 #include "hdk/DialogTemplate.h"
 #include "win32/errors.h"
+#include "win32/notify.h"
 
 namespace hdk::user {
 namespace {
@@ -26,13 +27,16 @@ void registerDialogClass() {
   std::call_once(once, [] {
     WNDCLASSW dialogClass{};
     dialogClass.lpfnWndProc = dialogWindowProcedure;
+    dialogClass.cbWndExtra = DLGWINDOWEXTRA;
     dialogClass.hbrBackground = GetSysColorBrush(COLOR_STATIC);
     dialogClass.lpszClassName = kDialogClass;
     RegisterClassW(&dialogClass);
   });
 }
 
-std::optional<DialogTemplate> loadTemplate(HINSTANCE instance, LPCWSTR name) {
+}  // namespace
+
+std::optional<DialogTemplate> loadDialogTemplate(HINSTANCE instance, LPCWSTR name) {
   HRSRC found = FindResourceW(instance, name, RT_DIALOG);
   if (!found) return std::nullopt;
   const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(instance, found)));
@@ -40,6 +44,8 @@ std::optional<DialogTemplate> loadTemplate(HINSTANCE instance, LPCWSTR name) {
   if (!dialog) SetLastError(ERROR_INVALID_DATA);
   return dialog;
 }
+
+namespace {
 
 // The dialog font: the template's face at its point size on the handheld's
 // 96 dots per inch, else the system font.
@@ -116,8 +122,14 @@ using hdk::user::DialogState;
 using hdk::user::dialogState;
 
 HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC procedure, LPARAM param) {
-  auto dialog = hdk::user::loadTemplate(instance, templateName);
+  auto dialog = hdk::user::loadDialogTemplate(instance, templateName);
   if (!dialog) return nullptr;
+  return hdk::user::createDialog(*dialog, instance, owner, procedure, param);
+}
+
+HWND hdk::user::createDialog(const DialogTemplate& dialogTemplate, HINSTANCE instance, HWND owner, DLGPROC procedure,
+                             LPARAM param) {
+  const DialogTemplate* dialog = &dialogTemplate;
   hdk::user::registerDialogClass();
   auto state = std::make_shared<DialogState>();
   state->procedure = procedure;
@@ -132,7 +144,7 @@ HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
     frame.top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
     frame.right = frame.left + width;
     frame.bottom = frame.top + height;
-  } else if (owner && !(dialog->style & DS_ABSALIGN)) {
+  } else if (owner && !(dialog->style & (DS_ABSALIGN | WS_CHILD))) {
     POINT origin{0, 0};
     ClientToScreen(owner, &origin);
     frame.left += origin.x;
@@ -223,7 +235,9 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
 LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto state = dialogState(dialog);
   if (state && state->procedure && message != WM_NCDESTROY) {
+    if (message == WM_NOTIFY) SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 0);
     if (INT_PTR handled = state->procedure(dialog, message, wParam, lParam)) {
+      if (message == WM_NOTIFY) return GetWindowLongPtrW(dialog, DWLP_MSGRESULT);
       // These answer with the procedure's own result.
       if (message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN || message == WM_CTLCOLOREDIT ||
           message == WM_CTLCOLORLISTBOX || message == WM_CTLCOLORDLG) {

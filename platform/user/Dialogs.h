@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "hdk/DialogTemplate.h"
 #include "win32/dialogs.h"
 
 namespace hdk::user {
@@ -29,5 +30,12 @@ HWND dialogOf(HWND window);
 // A visible, enabled control with WS_TABSTOP; the tab order is the order
 // the controls were made in.
 bool isTabStop(HWND control);
+
+// The template `name` of a module, or nullopt with the last error set.
+std::optional<DialogTemplate> loadDialogTemplate(HINSTANCE instance, LPCWSTR name);
+// CreateDialogParamW from a template in hand (property sheets change a page's
+// style before they make it). A child dialog's place is in its parent's
+// client area.
+HWND createDialog(const DialogTemplate& dialog, HINSTANCE instance, HWND owner, DLGPROC procedure, LPARAM param);
 
 }  // namespace hdk::user

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "StyleNames.h"
+#include "VersionBlock.h"
 #include "hdk/Text.h"
 #include "win32/dialogs.h"
 
@@ -14,6 +15,7 @@ struct Token {
   enum Kind { Word, Number, Text, Punct, End } kind = End;
   std::string text;  // word, punctuation, or the decoded UTF-8 of a text
   uint32_t number = 0;
+  bool isLong = false;  // a number written with L (32 bits in data), a text written L"..."
   int line = 0;
 };
 
@@ -48,7 +50,10 @@ class Lexer {
     lineStart_ = false;
     if (pos_ >= text_.size()) return token;
     char c = text_[pos_];
-    if ((c == 'L' || c == 'l') && pos_ + 1 < text_.size() && text_[pos_ + 1] == '"') c = text_[++pos_];
+    if ((c == 'L' || c == 'l') && pos_ + 1 < text_.size() && text_[pos_ + 1] == '"') {
+      c = text_[++pos_];
+      token.isLong = true;
+    }
     if (c == '"') return readText(token);
     if (std::isdigit(static_cast<unsigned char>(c))) return readNumber(token);
     if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
@@ -92,7 +97,10 @@ class Lexer {
     size_t start = pos_;
     while (pos_ < text_.size() && std::isalnum(static_cast<unsigned char>(text_[pos_]))) ++pos_;
     std::string digits(text_.substr(start, pos_ - start));
-    if (!digits.empty() && (digits.back() == 'L' || digits.back() == 'l')) digits.pop_back();
+    if (!digits.empty() && (digits.back() == 'L' || digits.back() == 'l')) {
+      digits.pop_back();
+      token.isLong = true;
+    }
     size_t used = 0;
     unsigned long value = 0;
     try {
@@ -145,8 +153,7 @@ class Lexer {
 
 const std::set<std::string> kMemoryOptions = {"DISCARDABLE", "MOVEABLE", "FIXED", "PURE", "IMPURE", "PRELOAD",
                                               "LOADONCALL"};
-const std::set<std::string> kTemplatesNotYetRead = {"MENU", "MENUEX", "ACCELERATORS", "VERSIONINFO", "ICON",
-                                                    "CURSOR"};
+const std::set<std::string> kTemplatesNotYetRead = {"MENU", "MENUEX", "ACCELERATORS", "CURSOR"};
 
 // The short control statements: their class and the style they start from.
 struct ControlKind {
@@ -188,6 +195,8 @@ class Parser {
       } else if (Token kind = peekAfterName(); kind.kind == Token::Word &&
                                                (kind.text == "DIALOG" || kind.text == "DIALOGEX")) {
         dialog(token);
+      } else if (peekAfterName().kind == Token::Word && peekAfterName().text == "VERSIONINFO") {
+        versionInfo(token);
       } else if (token.kind == Token::Word && token.text == "LANGUAGE") {
         take();
         expectPunct(",");
@@ -296,6 +305,8 @@ class Parser {
     }
     if (typeToken.kind == Token::Word && typeToken.text == "BITMAP") {
       resource.type = ResourceKey::fromNumber(kResourceTypeBitmap);
+    } else if (typeToken.kind == Token::Word && typeToken.text == "ICON") {
+      resource.type = ResourceKey::fromNumber(kResourceTypeGroupIcon);
     } else if (typeToken.kind == Token::Word && typeToken.text == "RCDATA") {
       resource.type = ResourceKey::fromNumber(kResourceTypeRawData);
     } else {
@@ -303,14 +314,143 @@ class Parser {
     }
     Token file = take();
     while (file.kind == Token::Word && kMemoryOptions.count(file.text)) file = take();
+    requireNew(resource.type, resource.name, resource.line);
+    if (isBegin(file)) {
+      contents_.data.push_back({resource.type, resource.name, inlineData(), resource.line});
+      return;
+    }
     if (file.kind != Token::Text) throw ScriptError(file.line, "expected a quoted file name");
     resource.file = file.text;
-    for (const auto& other : contents_.files) {
-      if (other.type == resource.type && other.name == resource.name) {
-        throw ScriptError(resource.line, "resource given twice");
-      }
-    }
     contents_.files.push_back(std::move(resource));
+  }
+
+  void requireNew(const ResourceKey& type, const ResourceKey& name, int line) {
+    for (const auto& other : contents_.files) {
+      if (other.type == type && other.name == name) throw ScriptError(line, "resource given twice");
+    }
+    for (const auto& other : contents_.data) {
+      if (other.type == type && other.name == name) throw ScriptError(line, "resource given twice");
+    }
+  }
+
+  // BEGIN already taken: numbers (16 bits, 32 with L), texts (their UTF-8
+  // bytes, or UTF-16 for L"..."), no terminators added, commas between.
+  std::vector<uint8_t> inlineData() {
+    std::vector<uint8_t> bytes;
+    while (true) {
+      Token t = take();
+      if (isEnd(t)) return bytes;
+      if (t.kind == Token::End) throw ScriptError(t.line, "data without END");
+      if (t.kind == Token::Punct && t.text == ",") continue;
+      if (t.kind == Token::Text) {
+        if (t.isLong) {
+          for (char16_t unit : hdk::fromUtf8(t.text)) appendLittleEndian(bytes, unit, 2);
+        } else {
+          bytes.insert(bytes.end(), t.text.begin(), t.text.end());
+        }
+        continue;
+      }
+      bool negative = t.kind == Token::Punct && t.text == "-";
+      if (negative) t = take();
+      uint32_t value = numberOf(t);
+      if (negative) value = 0u - value;
+      if (!t.isLong && !negative && value > 0xFFFF) throw ScriptError(t.line, "number above 65535 without L");
+      appendLittleEndian(bytes, value, t.isLong ? 4 : 2);
+    }
+  }
+
+  static void appendLittleEndian(std::vector<uint8_t>& bytes, uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  }
+
+  //   1 VERSIONINFO
+  //    FILEVERSION 1,2,3,4  PRODUCTVERSION ...  FILEFLAGSMASK/FILEFLAGS/FILEOS/FILETYPE/FILESUBTYPE n
+  //   BEGIN
+  //     BLOCK "StringFileInfo" BEGIN BLOCK "040904b0" BEGIN VALUE "Comments", "text" ... END END
+  //     BLOCK "VarFileInfo" BEGIN VALUE "Translation", 0x409, 1200 END
+  //   END
+  void versionInfo(const Token& nameToken) {
+    ResourceKey name = keyOf(nameToken, "resource id");
+    take();  // VERSIONINFO
+    requireNew(ResourceKey::fromNumber(kResourceTypeVersion), name, nameToken.line);
+    VersionFixedInfo fixed;
+    Token t = take();
+    while (!isBegin(t)) {
+      if (t.kind != Token::Word) throw ScriptError(t.line, "expected BEGIN in the version block");
+      if (t.text == "FILEVERSION" || t.text == "PRODUCTVERSION") {
+        uint16_t parts[4] = {0, 0, 0, 0};
+        for (int i = 0; i < 4; ++i) {
+          if (i > 0 && !takeComma()) break;
+          uint32_t n = numberOf(take());
+          if (n > 0xFFFF) throw ScriptError(t.line, "version part above 65535");
+          parts[i] = static_cast<uint16_t>(n);
+        }
+        auto& target = t.text == "FILEVERSION" ? fixed.fileVersion : fixed.productVersion;
+        std::copy(parts, parts + 4, target);
+      } else if (t.text == "FILEFLAGSMASK") {
+        fixed.flagsMask = styleExpression(0);
+      } else if (t.text == "FILEFLAGS") {
+        fixed.flags = styleExpression(0);
+      } else if (t.text == "FILEOS") {
+        fixed.os = styleExpression(0);
+      } else if (t.text == "FILETYPE") {
+        fixed.type = styleExpression(0);
+      } else if (t.text == "FILESUBTYPE") {
+        fixed.subtype = styleExpression(0);
+      } else {
+        throw ScriptError(t.line, "unknown version option " + t.text);
+      }
+      t = take();
+    }
+    VersionNode root = versionRoot(fixed);
+    root.children = versionChildren();
+    std::vector<uint8_t> block = encodeVersionBlock(root);
+    if (block.size() > 0xFFFF) throw ScriptError(nameToken.line, "version block above 65535 bytes");
+    contents_.data.push_back({ResourceKey::fromNumber(kResourceTypeVersion), name, std::move(block), nameToken.line});
+  }
+
+  // BEGIN already taken: BLOCK and VALUE statements up to END.
+  std::vector<VersionNode> versionChildren() {
+    std::vector<VersionNode> children;
+    while (true) {
+      Token t = take();
+      if (isEnd(t)) return children;
+      if (t.kind == Token::End) throw ScriptError(t.line, "version block without END");
+      if (t.kind != Token::Word || (t.text != "BLOCK" && t.text != "VALUE")) {
+        throw ScriptError(t.line, "expected BLOCK or VALUE");
+      }
+      VersionNode node;
+      node.key = textArgument();
+      if (t.text == "BLOCK") {
+        Token begin = take();
+        if (!isBegin(begin)) throw ScriptError(begin.line, "expected BEGIN after BLOCK");
+        node.children = versionChildren();
+      } else {
+        versionValue(node);
+      }
+      children.push_back(std::move(node));
+    }
+  }
+
+  // A VALUE's value: one or more texts (joined), or numbers (words, or
+  // double words written with L).
+  void versionValue(VersionNode& node) {
+    if (!takeComma()) return;
+    if (peek().kind == Token::Text) {
+      node.isText = true;
+      do {
+        Token text = take();
+        if (text.kind != Token::Text) throw ScriptError(text.line, "expected a quoted text");
+        node.text += hdk::fromUtf8(text.text);
+      } while (takeComma());
+      // Terminators written into the text are the one the block adds.
+      while (!node.text.empty() && node.text.back() == u'\0') node.text.pop_back();
+      return;
+    }
+    do {
+      Token n = take();
+      appendLittleEndian(node.binary, numberOf(n), n.isLong ? 4 : 2);
+    } while (takeComma());
   }
 
   // One token of look-ahead for the dialog statements, whose arguments end

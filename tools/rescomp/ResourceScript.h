@@ -12,6 +12,9 @@
 //   100       CMD_MAP "voice.cmdmap"
 //   ICON_OK   PNG     "ok.png"
 //   7         RCDATA  "table.bin"
+//   IDI_APP   ICON    "app.ico"       // the icon file as it stands, type 14
+//   1         VERS    BEGIN 257, 257, 0x12345678L, "bytes", L"wide" END
+//   1 VERSIONINFO ... (see VersionBlock.h)
 //
 // Ids are numbers, #defined names, or (for resources, not strings) texts that
 // become named resources. Memory options (DISCARDABLE, PRELOAD ...) and
@@ -52,6 +55,15 @@ struct FileResource {
   int line = 0;
 };
 
+// A resource whose bytes the script gives itself: inline data
+// (`1 VERS BEGIN 257, 257 END`) or a version block.
+struct DataResource {
+  ResourceKey type;
+  ResourceKey name;
+  std::vector<uint8_t> bytes;
+  int line = 0;
+};
+
 struct DialogResource {
   ResourceKey name;
   DialogTemplate dialog;
@@ -62,6 +74,7 @@ struct ScriptContents {
   std::map<uint32_t, std::u16string> strings;
   std::vector<FileResource> files;
   std::vector<DialogResource> dialogs;
+  std::vector<DataResource> data;
   std::vector<std::string> includes;  // every file read for #include
 };
 

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "FileChecks.h"
 #include "ResourceScript.h"
 #include "hdk/ResourceBundleWriter.h"
 
@@ -31,9 +32,6 @@ bool writeFile(const fs::path& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
-
-// A bitmap resource is the .bmp file without its 14-byte file header.
-constexpr size_t kBitmapFileHeaderSize = 14;
 
 std::string embedSource(const std::vector<uint8_t>& bundle) {
   std::ostringstream out;
@@ -106,15 +104,14 @@ int main(int argc, char** argv) {
       std::cerr << script.string() << ": line " << resource.line << ": cannot read " << resource.file << "\n";
       return 1;
     }
-    if (resource.type == hdk::ResourceKey::fromNumber(hdk::kResourceTypeBitmap)) {
-      if (data->size() < kBitmapFileHeaderSize || data->compare(0, 2, "BM") != 0) {
-        std::cerr << script.string() << ": line " << resource.line << ": " << resource.file << " is not a bitmap\n";
-        return 1;
-      }
-      data->erase(0, kBitmapFileHeaderSize);
+    std::vector<uint8_t> bytes(data->begin(), data->end());
+    if (std::string why = hdk::rescomp::prepareFileResource(resource.type, bytes); !why.empty()) {
+      std::cerr << script.string() << ": line " << resource.line << ": " << resource.file << " is " << why << "\n";
+      return 1;
     }
-    writer.add(resource.type, resource.name, std::vector<uint8_t>(data->begin(), data->end()));
+    writer.add(resource.type, resource.name, std::move(bytes));
   }
+  for (const auto& resource : contents->data) writer.add(resource.type, resource.name, resource.bytes);
   for (const auto& dialog : contents->dialogs) {
     writer.add(hdk::ResourceKey::fromNumber(hdk::kResourceTypeDialog), dialog.name,
                hdk::encodeDialogTemplate(dialog.dialog));

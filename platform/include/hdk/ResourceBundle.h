@@ -59,6 +59,8 @@ inline constexpr uint32_t kResourceTypeMenu = 4;
 inline constexpr uint32_t kResourceTypeDialog = 5;
 inline constexpr uint32_t kResourceTypeString = 6;
 inline constexpr uint32_t kResourceTypeRawData = 10;
+inline constexpr uint32_t kResourceTypeGroupIcon = 14;  // an .ico file as it stands
+inline constexpr uint32_t kResourceTypeVersion = 16;
 inline constexpr uint32_t kStringsPerBlock = 16;
 inline constexpr std::string_view kBundleMagic{"HDKRSRC\0", 8};
 inline constexpr std::string_view kBundleSection = ".hdk_resources";

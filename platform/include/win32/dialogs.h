@@ -25,6 +25,13 @@ using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 #define DM_SETDEFID (WM_USER + 1)
 #define DC_HASDEFID 0x534B
 
+// A dialog's own window bytes: the answer a dialog procedure gives to
+// WM_NOTIFY (set it, then return TRUE), and a word for the program.
+#define DWLP_MSGRESULT 0
+#define DWLP_DLGPROC static_cast<int>(sizeof(LRESULT))
+#define DWLP_USER static_cast<int>(sizeof(LRESULT) + sizeof(DLGPROC))
+#define DLGWINDOWEXTRA static_cast<int>(sizeof(LRESULT) + sizeof(DLGPROC) + sizeof(LONG_PTR))
+
 
 #define DS_ABSALIGN 0x01u
 #define DS_SETFONT 0x40u

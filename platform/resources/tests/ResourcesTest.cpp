@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "win32/errors.h"
 #include "win32/resources.h"
@@ -93,6 +94,38 @@ TEST(FindResource, RefusesAResourceOfAnotherModule) {
   EXPECT_EQ(LoadResource(nullptr, made_up), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_EQ(SizeofResource(nullptr, made_up), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> resourceBytes(LPCWSTR name, LPCWSTR type) {
+  HRSRC found = FindResourceW(nullptr, name, type);
+  if (!found) return {};
+  const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, found)));
+  return std::vector<uint8_t>(data, data + SizeofResource(nullptr, found));
+}
+
+TEST(VersionResource, TheFirstStringLiesAtByte152WithItsValueAfterTheKey) {
+  std::vector<uint8_t> block = resourceBytes(MAKEINTRESOURCEW(1), RT_VERSION);
+  ASSERT_GT(block.size(), 200u);
+  auto u16 = [&](size_t at) { return static_cast<uint16_t>(block[at] | (block[at + 1] << 8)); };
+  EXPECT_EQ(u16(0), block.size());
+  EXPECT_EQ(u16(40) | (static_cast<uint32_t>(u16(42)) << 16), 0xFEEF04BDu);
+  EXPECT_EQ(u16(50), 3);  // file version 3.0.0.12: the major part
+  EXPECT_EQ(u16(52), 12);
+  // "Comments" (8 characters and the terminator) at 152 + 6, its value after
+  // the padding to a multiple of 4: byte 176.
+  EXPECT_EQ(u16(152 + 2), 9);  // "Build 12" with its terminator
+  const char16_t key[] = u"Comments";
+  EXPECT_EQ(std::memcmp(block.data() + 158, key, sizeof key), 0);
+  const char16_t value[] = u"Build 12";
+  EXPECT_EQ(std::memcmp(block.data() + 176, value, sizeof value), 0);
+}
+
+TEST(CustomResource, InlineDataKeepsItsWords) {
+  EXPECT_EQ(resourceBytes(MAKEINTRESOURCEW(1), u"VERS"), (std::vector<uint8_t>{1, 1, 1, 1}));
 }
 
 }  // namespace

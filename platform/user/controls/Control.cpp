@@ -53,7 +53,8 @@ void registerControlClasses() {
                                        {u"Static", staticProcedure},
                                        {u"Edit", editProcedure},
                                        {u"ListBox", listBoxProcedure},
-                                       {u"ComboBox", comboBoxProcedure}};
+                                       {u"ComboBox", comboBoxProcedure},
+                                       {u"SysTabControl32", tabControlProcedure}};
   for (const Entry& entry : kClasses) {
     WNDCLASSW info{};
     info.lpfnWndProc = entry.procedure;

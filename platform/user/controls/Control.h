@@ -59,5 +59,6 @@ LRESULT staticProcedure(HWND, UINT, WPARAM, LPARAM);
 LRESULT editProcedure(HWND, UINT, WPARAM, LPARAM);
 LRESULT listBoxProcedure(HWND, UINT, WPARAM, LPARAM);
 LRESULT comboBoxProcedure(HWND, UINT, WPARAM, LPARAM);
+LRESULT tabControlProcedure(HWND, UINT, WPARAM, LPARAM);
 
 }  // namespace hdk::user::controls

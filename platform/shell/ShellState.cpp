@@ -1,0 +1,49 @@
+// The input panel and the full-screen switches: handheld-wide values of the
+// window manager, so that every process agrees on them.
+#include "ShellStateInternal.h"
+#include "SharedWindows.h"
+#include "hdk/Shell.h"
+#include "hdk/TitleBar.h"
+#include "win32/aygshell.h"
+#include "win32/gdi.h"
+
+namespace hdk::shell {
+namespace {
+
+constexpr const char* kSipUp = "shell-sip-up";
+constexpr const char* kSipButtonHidden = "shell-sip-button-hidden";
+constexpr const char* kStartIconHidden = "shell-start-icon-hidden";
+constexpr int kSipHeight = 80;
+
+}  // namespace
+
+bool sipUp() { return user::SharedWindows::value(kSipUp) != 0; }
+bool taskBarShown() { return titlebar::shown(); }
+bool sipButtonShown() { return user::SharedWindows::value(kSipButtonHidden) == 0; }
+bool startIconShown() { return user::SharedWindows::value(kStartIconHidden) == 0; }
+
+void setSipUp(bool up) {
+  if (sipUp() == up) return;
+  user::SharedWindows::setValue(kSipUp, up ? 1 : 0);
+  PostMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETSIPINFO, 0);
+}
+
+void showTaskBar(bool shown) {
+  titlebar::show(shown);
+  if (HWND bar = FindWindowW(u"HHTaskBar", nullptr)) ShowWindow(bar, shown ? SW_SHOWNA : SW_HIDE);
+}
+void showSipButton(bool shown) { user::SharedWindows::setValue(kSipButtonHidden, shown ? 0 : 1); }
+void showStartIcon(bool shown) { user::SharedWindows::setValue(kStartIconHidden, shown ? 0 : 1); }
+
+RECT sipRect() {
+  int width = GetSystemMetrics(SM_CXSCREEN);
+  int bottom = GetSystemMetrics(SM_CYSCREEN) - GetSystemMetrics(SM_CYMENU);
+  return {0, bottom - kSipHeight, width, bottom};
+}
+
+RECT visibleDesktop() {
+  RECT panel = sipRect();
+  return {0, GetSystemMetrics(SM_CYCAPTION), panel.right, sipUp() ? panel.top : panel.bottom};
+}
+
+}  // namespace hdk::shell

@@ -1,0 +1,157 @@
+// Tap and hold with the hand-stepped clock: a stylus held past the shell's
+// time is the context-menu gesture; lifted or moved away first, it is not,
+// and the pen's message reaches the window after all.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "HandheldDriver.h"
+#include "TempDevice.h"
+#include "hdk/Clock.h"
+#include "hdk/Input.h"
+#include "win32/aygshell.h"
+
+namespace hdk::testing {
+namespace {
+
+DWORD gestureFlags = 0;
+std::vector<DWORD> answers;
+std::vector<UINT> childMessages;
+std::vector<NMRGINFO> parentNotifications;
+
+LRESULT childProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) childMessages.push_back(message);
+  if (message == WM_LBUTTONDOWN) {
+    SHRGINFO info{sizeof(SHRGINFO), window, {static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))},
+                  gestureFlags};
+    answers.push_back(SHRecognizeGesture(&info));
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT parentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY) parentNotifications.push_back(*reinterpret_cast<const NMRGINFO*>(lParam));
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Does `act` from another thread once the window's thread waits for its hold
+// timer, as a hand holding the stylus would.
+class Stylus {
+ public:
+  explicit Stylus(std::function<void()> act)
+      : thread_([act = std::move(act)] {
+          for (int i = 0; i < 10000 && clock::timedWaiters() == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+          act();
+        }) {}
+  ~Stylus() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
+
+class GestureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    answers.clear();
+    childMessages.clear();
+    parentNotifications.clear();
+    gestureFlags = SHRG_RETURNCMD;
+    WNDCLASSW info{};
+    info.lpfnWndProc = parentProcedure;
+    info.lpszClassName = u"GestureParent";
+    RegisterClassW(&info);
+    info.lpfnWndProc = childProcedure;
+    info.lpszClassName = u"GestureChild";
+    RegisterClassW(&info);
+    parent_ = CreateWindowExW(0, u"GestureParent", u"", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, nullptr, nullptr,
+                              nullptr, nullptr);
+    child_ = CreateWindowExW(0, u"GestureChild", u"", WS_CHILD | WS_VISIBLE, 20, 20, 100, 100, parent_,
+                             reinterpret_cast<HMENU>(77), nullptr, nullptr);
+    HandheldDriver::pump();
+  }
+  void TearDown() override { DestroyWindow(parent_); }
+
+  TempDevice device_{ClockMode::Manual};
+  HWND parent_ = nullptr;
+  HWND child_ = nullptr;
+  // The child's client point (30, 40) on the screen.
+  const POINT screen_{20 + 30, 26 + 20 + 40};
+};
+
+TEST_F(GestureTest, HeldPastTheTimeIsTheContextMenuGesture) {
+  {
+    Stylus hold([] { clock::advance(kTapAndHoldMs); });
+    HandheldDriver::press(screen_.x, screen_.y);
+  }
+  ASSERT_EQ(answers, std::vector<DWORD>{GN_CONTEXTMENU});
+  EXPECT_TRUE(parentNotifications.empty());  // the caller asked for the answer only
+  HandheldDriver::release(screen_.x, screen_.y);
+  EXPECT_EQ(childMessages, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
+TEST_F(GestureTest, NotifyParentModeTellsTheParentWhereItHappened) {
+  gestureFlags = SHRG_NOTIFYPARENT;
+  {
+    Stylus hold([] { clock::advance(kTapAndHoldMs); });
+    HandheldDriver::press(screen_.x, screen_.y);
+  }
+  ASSERT_EQ(answers, std::vector<DWORD>{GN_CONTEXTMENU});
+  ASSERT_EQ(parentNotifications.size(), 1u);
+  EXPECT_EQ(parentNotifications[0].hdr.code, GN_CONTEXTMENU);
+  EXPECT_EQ(parentNotifications[0].hdr.hwndFrom, child_);
+  EXPECT_EQ(parentNotifications[0].hdr.idFrom, 77u);
+  EXPECT_EQ(parentNotifications[0].ptAction.x, screen_.x);
+  EXPECT_EQ(parentNotifications[0].ptAction.y, screen_.y);
+  HandheldDriver::release(screen_.x, screen_.y);
+}
+
+TEST_F(GestureTest, ATapOrAMoveIsNoGestureAndThePenReachesTheWindow) {
+  {
+    // One millisecond short of the hold, then lifted.
+    Stylus tap([&] {
+      clock::advance(kTapAndHoldMs - 1);
+      input::pen(input::Pen::Up, screen_);
+    });
+    HandheldDriver::press(screen_.x, screen_.y);
+  }
+  HandheldDriver::pump();
+  EXPECT_EQ(answers, std::vector<DWORD>{0});
+  EXPECT_EQ(childMessages, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+
+  {
+    Stylus drag([&] { input::pen(input::Pen::Move, POINT{screen_.x + kTapAndHoldSlack + 1, screen_.y}); });
+    HandheldDriver::press(screen_.x, screen_.y);
+  }
+  EXPECT_EQ(answers, (std::vector<DWORD>{0, 0}));
+  HandheldDriver::release(screen_.x + kTapAndHoldSlack + 1, screen_.y);
+
+  // A steady hand inside the slack still holds.
+  {
+    Stylus steady([&] {
+      input::pen(input::Pen::Move, POINT{screen_.x + kTapAndHoldSlack, screen_.y - kTapAndHoldSlack});
+      clock::advance(kTapAndHoldMs);
+    });
+    HandheldDriver::press(screen_.x, screen_.y);
+  }
+  EXPECT_EQ(answers, (std::vector<DWORD>{0, 0, GN_CONTEXTMENU}));
+  HandheldDriver::release(screen_.x, screen_.y);
+}
+
+TEST_F(GestureTest, ABadRecordIsRefused) {
+  SHRGINFO info{12, child_, {1, 1}, SHRG_RETURNCMD};
+  EXPECT_EQ(SHRecognizeGesture(&info), 0u);
+  info.cbSize = sizeof info;
+  info.hwndClient = nullptr;
+  EXPECT_EQ(SHRecognizeGesture(&info), 0u);
+  EXPECT_EQ(SHRecognizeGesture(nullptr), 0u);
+}
+
+}  // namespace
+}  // namespace hdk::testing
