@@ -1,7 +1,7 @@
 #include <cstring>
-#include <string_view>
 
 #include "LocaleTable.h"
+#include "LocaleText.h"
 #include "hdk/HandheldSettings.h"
 #include "win32/locale.h"
 #include "win32/registry.h"
@@ -9,6 +9,9 @@
 namespace {
 
 constexpr LCID kEnglishUnitedStates = 0x0409;
+constexpr WCHAR kUserInternationalKey[] = u"Control Panel\\International";
+// Registry texts longer than this are no picture a user set.
+constexpr DWORD kMaxUserTextBytes = 160;
 
 int failWith(LONG error) {
   SetLastError(static_cast<DWORD>(error));
@@ -21,11 +24,57 @@ const char16_t* field(const hdk::locales::LocaleRecord& record, LCTYPE type) {
     case LOCALE_SABBREVCTRYNAME: return record.countryAbbreviation;
     case LOCALE_SENGCOUNTRY: return record.countryName;
     case LOCALE_SENGLANGUAGE: return record.languageName;
+    case LOCALE_SSHORTDATE: return record.shortDate;
+    case LOCALE_STIMEFORMAT: return record.timeFormat;
+    case LOCALE_S1159: return record.amMarker;
+    case LOCALE_S2359: return record.pmMarker;
     default: return nullptr;
   }
 }
 
+const WCHAR* userValueName(LCTYPE type) {
+  switch (type) {
+    case LOCALE_SSHORTDATE: return u"sShortDate";
+    case LOCALE_STIMEFORMAT: return u"sTimeFormat";
+    case LOCALE_S1159: return u"s1159";
+    case LOCALE_S2359: return u"s2359";
+    default: return nullptr;
+  }
+}
+
+bool userText(LCTYPE type, std::u16string& text) {
+  const WCHAR* name = userValueName(type);
+  if (!name) return false;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kUserInternationalKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  WCHAR value[kMaxUserTextBytes / 2 + 1] = {};
+  DWORD kind = 0, size = kMaxUserTextBytes;
+  LONG rc = RegQueryValueExW(key, name, nullptr, &kind, reinterpret_cast<BYTE*>(value), &size);
+  RegCloseKey(key);
+  if (rc != ERROR_SUCCESS || kind != REG_SZ) return false;
+  value[size / 2] = 0;  // a value stored without its zero still ends here
+  text = value;
+  return true;
+}
+
 }  // namespace
+
+namespace hdk::locales {
+
+bool localeText(LCID locale, LCTYPE type, std::u16string& text) {
+  bool own = (type & LOCALE_NOUSEROVERRIDE) != 0;
+  type &= ~LOCALE_NOUSEROVERRIDE;
+  LCID user = GetUserDefaultLCID();
+  if (locale == LOCALE_USER_DEFAULT || locale == LOCALE_SYSTEM_DEFAULT) locale = user;
+  const auto* record = findLocale(locale);
+  const char16_t* stored = record ? field(*record, type) : nullptr;
+  if (!stored) return false;
+  if (!own && (locale & 0xFFFF) == (user & 0xFFFF) && userText(type, text)) return true;
+  text = stored;
+  return true;
+}
+
+}  // namespace hdk::locales
 
 LCID GetUserDefaultLCID() {
   HKEY key = nullptr;
@@ -41,13 +90,13 @@ LCID GetUserDefaultLCID() {
 LCID GetSystemDefaultLCID() { return GetUserDefaultLCID(); }
 
 int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size) {
-  if (locale == LOCALE_USER_DEFAULT || locale == LOCALE_SYSTEM_DEFAULT) locale = GetUserDefaultLCID();
-  const auto* record = hdk::locales::findLocale(locale);
-  const char16_t* text = record ? field(*record, type) : nullptr;
-  if (!text || size < 0 || (size > 0 && !data)) return failWith(ERROR_INVALID_PARAMETER);
-  int needed = static_cast<int>(std::u16string_view(text).size()) + 1;
+  std::u16string text;
+  if (!hdk::locales::localeText(locale, type, text) || size < 0 || (size > 0 && !data)) {
+    return failWith(ERROR_INVALID_PARAMETER);
+  }
+  int needed = static_cast<int>(text.size()) + 1;
   if (size == 0) return needed;
   if (size < needed) return failWith(ERROR_INSUFFICIENT_BUFFER);
-  std::memcpy(data, text, static_cast<size_t>(needed) * sizeof(WCHAR));
+  std::memcpy(data, text.c_str(), static_cast<size_t>(needed) * sizeof(WCHAR));
   return needed;
 }

@@ -1,5 +1,6 @@
 // The locales the handheld knows: for each identifier the country's calling
-// code (ITU-T E.164), its three-letter abbreviation and the English names.
+// code (ITU-T E.164), its three-letter abbreviation, the English names, and
+// its short-date and time pictures with the two time markers.
 #pragma once
 
 #include "win32/locale.h"
@@ -12,6 +13,10 @@ struct LocaleRecord {
   const char16_t* countryAbbreviation;
   const char16_t* countryName;
   const char16_t* languageName;
+  const char16_t* shortDate;
+  const char16_t* timeFormat;
+  const char16_t* amMarker;
+  const char16_t* pmMarker;
 };
 
 // The record of a locale (sort order bits ignored), or null.

@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "WindowManager.h"
 #include "hdk/DialogTemplate.h"
+#include "hdk/ModalResponders.h"
 #include "win32/errors.h"
 #include "win32/notify.h"
 
@@ -202,7 +203,17 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
   auto state = dialogState(dialog);
   if (!state->ended) ShowWindow(dialog, SW_SHOW);
   MSG message;
+  hdk::ModalDialogRequest request{dialog, owner,
+                                  IS_INTRESOURCE(templateName) ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(templateName)) : 0,
+                                  {}, [dialog](INT_PTR value) { EndDialog(dialog, value); }};
   while (!state->ended && IsWindow(dialog)) {
+    // A test's responder takes its turn whenever the dialog waits for input.
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+      request.caption.assign(static_cast<size_t>(GetWindowTextLengthW(dialog)) + 1, u'\0');
+      request.caption.resize(static_cast<size_t>(GetWindowTextW(dialog, request.caption.data(),
+                                                                static_cast<int>(request.caption.size()))));
+      if (hdk::offerModalDialog(request)) continue;
+    }
     BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (!got) {
       // The program is ending: leave the quit for its own loop.

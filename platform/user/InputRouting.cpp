@@ -108,7 +108,9 @@ std::optional<MSG> convertPen(HWND target, InputKind kind, POINT screen) {
     if (!top) return std::nullopt;
     window = inputWindowAt(top, screen);
     if (!manager.enabledWithAncestors(window)) return std::nullopt;
-    if (kind == InputKind::PenDown && GetForegroundWindow() != top) {
+    auto topWindow = manager.find(top);
+    bool activates = !topWindow || !(topWindow->exStyle & WS_EX_NOACTIVATE);
+    if (kind == InputKind::PenDown && activates && GetForegroundWindow() != top) {
       bringToForeground(top, WA_CLICKACTIVE);
       if (!manager.find(window)) return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "AtCommandsLCC.h"
 
 #include "AtStream.h"
+#include "CallListRefresh.h"
 #include "CallTable.h"
 #include "DecimalField.h"
 #include "PhoneImpl.h"
@@ -36,3 +37,8 @@ void LCC::complete() {
 }
 
 }  // namespace AtCommands
+
+void submitCallIndexCheck() {
+  PhoneImpl::instance().saveCallIndexes();
+  Command::submit(new AtCommands::LCC());
+}

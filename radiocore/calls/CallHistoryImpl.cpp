@@ -9,6 +9,7 @@
 #include "Io.h"
 #include "MissedCallsImpl.h"
 #include "PhoneImpl.h"
+#include "WaitCursor.h"
 #include "win32/errors.h"
 #include "win32/files.h"
 
@@ -108,13 +109,16 @@ GSM::Result CallHistoryImpl::remove(GSM::Call::Id id, bool withOlder) {
   CallImpl* removed = at(position);
   items_.removeAt(position);
   GSM::Result result;
+  bool saved = false;
   if (withOlder) {
+    // Each removal saves the file, which may take a while.
+    WaitCursor waiting;
     for (bool found = true; found && result.isOk();) {
       found = false;
       for (int i = 0; i < items_.count(); ++i) {
         if (at(i)->isEarlierThan(*removed)) {
           result = removeAt(i, false);
-          found = true;
+          found = saved = true;
           break;
         }
       }
@@ -124,7 +128,7 @@ GSM::Result CallHistoryImpl::remove(GSM::Call::Id id, bool withOlder) {
   delete removed;
   // Saved at once: a removal kept only in memory would come back after a
   // crash.
-  if (!withOlder) {
+  if (!saved) {
     const GSM::Result saved = save();
     if (!saved.isOk()) GSM::Io::showErrorMessage(saved);
   }

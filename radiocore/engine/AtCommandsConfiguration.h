@@ -14,6 +14,9 @@ class Configuration : public Command {
   Configuration();
   void execute(AtStream& stream) override;
   void complete() override;
+  // The device waits in its ready status until the configuration ends: a
+  // silent modem or a recovery's flush must reach it as a failure.
+  void discard() override { completeDiscarded(); }
 
   // 1 "A" to 4 "CC"; 0 for another class.
   static int gprsClassOf(const WCHAR* name);

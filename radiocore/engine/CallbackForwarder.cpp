@@ -7,6 +7,7 @@
 #include "ForwarderDevice.h"
 #include "IpcCodes.h"
 #include "IpcRequestEvent.h"
+#include "hdk/MutexOwner.h"
 
 using namespace ipc;
 
@@ -92,7 +93,9 @@ int32_t CallbackForwarder::onRequest(IpcMessage& message) {
     case kRequestAttachHistory: return attachHistory(message);
     case kRequestStatistics: return statistics(message);
     case kRequestDeviceSettings: {
-      int32_t result = deviceSettings(message);
+      // The device settings (band mode, GPRS class) are the connection
+      // settings applet's to read and change, not any process's.
+      int32_t result = isFromApplet() ? deviceSettings(message) : kIpcDenied;
       Event::post(new IpcRequestEvent(message.code()));
       return result;
     }
@@ -100,6 +103,16 @@ int32_t CallbackForwarder::onRequest(IpcMessage& message) {
       Event::post(new IpcRequestEvent(message.code()));
       return kIpcRefused;
   }
+}
+
+bool CallbackForwarder::isFromApplet() const {
+  DWORD caller = requestingProcess();
+  if (caller == 0) return false;
+  HANDLE applet = OpenMutexW(0, FALSE, kAppletMutexName);
+  if (!applet) return false;
+  DWORD owner = hdk::mutexOwnerProcess(applet);
+  CloseHandle(applet);
+  return owner == caller;
 }
 
 int32_t CallbackForwarder::deviceSnapshot(IpcMessage& message) {

@@ -75,6 +75,9 @@ class CallbackForwarder : public Thread,
   int32_t attachHistory(IpcMessage& message);
   int32_t statistics(IpcMessage& message);
   int32_t deviceSettings(IpcMessage& message);
+  // Whether the request being handled comes from the connection settings
+  // applet: its process owns the applet's mutex.
+  bool isFromApplet() const;
   void send(int32_t code, DWORD timeoutMs, const std::function<void(IpcMessage&)>& write);
 
   // The device's values as the user-interface thread last read them: the

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "CbsDataCoding.h"
 #include "win32/kernel.h"
 
 namespace {
@@ -22,8 +23,9 @@ CbFolderImpl* CbFolderImpl::get() {
 }
 
 bool CbFolderImpl::addPage(int serialNumber, int channel, int codingScheme, int page, int pages, const WCHAR* text) {
+  const std::u16string decoded = CbsDataCoding::decodePage(codingScheme, text == nullptr ? u"" : text);
   CbFolderSlots::PageOutcome outcome =
-      slots_.addPage(serialNumber, channel, codingScheme, page, pages, text == nullptr ? u"" : text, localFileTime());
+      slots_.addPage(serialNumber, channel, codingScheme, page, pages, decoded, localFileTime());
   switch (outcome) {
     case CbFolderSlots::PageOutcome::kCompleted: return true;
     case CbFolderSlots::PageOutcome::kStored: return false;

@@ -12,7 +12,8 @@ class CbFolderImpl {
  public:
   static CbFolderImpl* get();
 
-  // Whether the page completed its message. A malformed page is refused
+  // Whether the page completed its message. 8-bit and UCS2 pages arrive as
+  // hexadecimal digits and are stored decoded. A malformed page is refused
   // (and traced) without touching what is stored.
   bool addPage(int serialNumber, int channel, int codingScheme, int page, int pages, const WCHAR* text);
 

@@ -24,6 +24,13 @@ Command::~Command() { detach(); }
 
 void Command::parseLine(AtStream&) {}
 
+void Command::discard() { delete this; }
+
+void Command::completeDiscarded() {
+  fail(ResultCodes::kDeviceNotResponding, GSM::Result::cStringId);
+  markComplete();
+}
+
 GSM::Result Command::submit(Command* command) {
   GSM::Result result(ResultCodes::kCannotExecuteFunction);
   if (command == nullptr || !command->attach()) {
@@ -44,7 +51,7 @@ void Command::run(Command* command, AtStream& stream) {
   stream.purgeInput();
   command->execute(stream);
   if (command->isDiscardable() && (stream.isAborted() || isSilentModem(stream.getResult()))) {
-    delete command;
+    command->discard();
     return;
   }
   // A failure the command stored itself wins over the stream's outcome.

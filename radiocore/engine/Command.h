@@ -34,7 +34,7 @@ class Command : public Request {
   static GSM::Result submit(Command* command);
 
   // Driver thread: runs the command and hands it to the user-interface thread,
-  // or deletes it when it is discardable and the modem was silent.
+  // or discards it when it is discardable and the modem was silent.
   static void run(Command* command, AtStream& stream);
 
   int32_t getSequenceNumber() const { return sequenceNumber_; }
@@ -44,7 +44,17 @@ class Command : public Request {
   // A failure the engine gives a command it could not run (keeps the function code).
   void fail(DWORD errorCode, GSM::Result::Source source) { result_(errorCode, source); }
 
+  // The engine gives up on a discardable command: the modem was silent, the
+  // stream was aborted, or a recovery flushed its queue. By default the
+  // command goes without completion, as a query that its next trigger asks
+  // again. A command whose owner would otherwise wait for it for ever
+  // overrides this and completes with the failure (see completeDiscarded).
+  virtual void discard();
+
  protected:
+  // For an override of discard: the failure 4213 reaches complete.
+  void completeDiscarded();
+
   // Writes "AT", the text and a carriage return; with a prefix hands every
   // line that begins with it to parseLine, else waits for the final result.
   // A time-out of 0 keeps the stream's default.

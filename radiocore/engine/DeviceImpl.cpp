@@ -20,12 +20,13 @@
 #include "NetworkSettingsCommands.h"
 #include "NetworkServicesLink.h"
 #include "SecretWipe.h"
+#include "ResultCodes.h"
 #include "ServiceModuleList.h"
 #include "ServiceTable.h"
 #include "SimPhoneBook.h"
 #include "SimToolkitImpl.h"
 #include "SleepState.h"
-#include "SmsServiceImpl.h"
+#include "SmsImpl.h"
 #include "VoiceMailboxQuery.h"
 #include "CallbackForwarder.h"
 #include "win32/errors.h"
@@ -274,6 +275,7 @@ void DeviceImpl::setStatus(int status) {
     case cReady:
       hold_ = false;
       configured_ = true;
+      configurationRepeated_ = false;
       submitConfiguration();
       break;
     default:
@@ -360,7 +362,19 @@ void DeviceImpl::failDevice(const GSM::Result& failure) {
   tell([&failure](GSM::DeviceEventHandler& handler) { handler.eventFailure(failure); });
 }
 
-void DeviceImpl::onConfigurationFailed(const GSM::Result& failure) { failDevice(failure); }
+void DeviceImpl::onConfigurationFailed(const GSM::Result& failure) {
+  const bool silent = failure.errorCode() == ResultCodes::kDeviceNotResponding && failure.source() == GSM::Result::cStringId;
+  if (silent && status_ != cReady) return;  // the device has moved on: a recovery leads it back to ready
+  if (silent && !configurationRepeated_) {
+    configurationRepeated_ = true;
+    GSM::Result result(kStartFunction);
+    result = Command::submit(new AtCommands::Configuration());
+    if (result.isOk()) return;
+    failDevice(result);
+    return;
+  }
+  failDevice(failure);
+}
 
 void DeviceImpl::setNetStatus(int net, int stat) {
   if (net == cGsm) {
@@ -369,7 +383,7 @@ void DeviceImpl::setNetStatus(int net, int stat) {
       Command::submit(new AtCommands::CSQ(false));
     } else {
       if (stat >= 0 && stat <= 4 && (status_ == cCallInProgress || status_ == cSuspending)) {
-        submitCallListRefresh();
+        submitCallIndexCheck();
         if (CellBroadcastImpl* broadcast = CellBroadcastImpl::get()) broadcast->setFolderAvailable(false);
       }
       setSignal(0, 0);
@@ -471,7 +485,7 @@ void DeviceImpl::onSimReadiness(int sim, int phoneBook, int sms) {
     }
   } else if (status_ == cReady || status_ == cRunning || status_ == cCallInProgress) {
     if (phoneBook == 1 && sms == 1) {
-      if (SmsServiceImpl* smsService = SmsServiceImpl::get()) smsService->requestModemSettings();
+      SmsImpl::get().queryModemSettings();
       if (SimPhoneBook* book = SimPhoneBook::get()) book->checkUsable();
       submitVoiceMailboxQuery();
     } else {
@@ -486,7 +500,7 @@ void DeviceImpl::onSimIdentity(const WCHAR* imsi) {
     preferences->setSimServiceCentreState(MainPreferencesImpl::cSimCentreLoading);
   }
   const bool unchanged = imsi_.compare(imsi) == 0;
-  if (SmsServiceImpl* smsService = SmsServiceImpl::get()) smsService->setSimUnchanged(unchanged);
+  SmsImpl::get().setSimUnchanged(unchanged);
   if (!unchanged) {
     if (SimToolkitImpl* toolkit = SimToolkitImpl::get()) toolkit->clearMainMenu();
   }

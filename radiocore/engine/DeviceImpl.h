@@ -94,7 +94,9 @@ class DeviceImpl : public GSM::Device {
   void onSimReadiness(int sim, int phoneBook, int sms);
   void onSimIdentity(const WCHAR* imsi);
   void markRunning();
-  // The configuration did not go through: the device is not running.
+  // The configuration did not go through. One that met a silent modem (or
+  // was flushed by a recovery) runs once more while the device is still
+  // ready; otherwise the device is not running.
   void onConfigurationFailed(const GSM::Result& failure);
   void onBandModeResult(int mode, const GSM::Result& result);
   void onGprsClassResult(int gprsClass, const GSM::Result& result);
@@ -172,6 +174,8 @@ class DeviceImpl : public GSM::Device {
   TimerRequest powerDownTimer_{powerDownProcedure_};
   TimerRequest restartTimer_{restartProcedure_};
   bool configured_ = false;
+  // The configuration of this ready status has been submitted again.
+  bool configurationRepeated_ = false;
   int pendingService_ = kNoService;
   StringBuffer imsi_;
   StringBuffer cachedPin_;

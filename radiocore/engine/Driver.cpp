@@ -173,11 +173,13 @@ void Driver::flushQueue(bool priority) {
       command = (priority ? priority_ : normal_).takeFirst();
     }
     if (command == nullptr) return;
-    if (!stopRequested_ && !command->isDiscardable()) {
+    if (stopRequested_) {
+      delete command;
+    } else if (command->isDiscardable()) {
+      command->discard();
+    } else {
       command->fail(ResultCodes::kDeviceNotResponding, GSM::Result::cStringId);
       command->markComplete();
-    } else {
-      delete command;
     }
   }
 }

@@ -69,8 +69,8 @@ class Driver : public Thread {
   // In state 4 or 5: tests the modem (state 5) and restarts the multiplexer
   // and the modem when needed.
   void recover();
-  // Completes each waiting command with 4213, or deletes it when it is
-  // discardable or the driver is stopping.
+  // Completes each waiting command with 4213, or discards it when it is
+  // discardable (Command::discard); a stopping driver deletes them all.
   void flushQueue(bool priority);
 
   // The basic initialisation of the modem: echo off, numeric errors and the

@@ -1,3 +1,5 @@
 #include "MessageRead.h"
 
-void submitMessageRead(int) {}
+#include "SmsImpl.h"
+
+void submitMessageRead(int index) { SmsImpl::startRead(index, true, false); }

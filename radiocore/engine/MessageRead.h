@@ -1,9 +1,6 @@
-// Submits the read of a message the modem stored on the SIM (AtCommands::CMGR
-// with its index).
-//
-// Seam: there is no inbox yet to take the message, and reading it would mark
-// it read on the SIM, so the body submits nothing and the message stays
-// unread there. The SMS transport replaces it.
+// Submits the read of a message the modem stored on the SIM and announced
+// ("+CMTI:"): it is stored in a box, announced to the SMS module, and then
+// deleted from the SIM.
 #pragma once
 
 void submitMessageRead(int index);

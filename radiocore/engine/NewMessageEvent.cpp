@@ -8,24 +8,23 @@
 #include "Message.h"
 #include "MessageBoxes.h"
 #include "MessageNotification.h"
-#include "Preferences.h"
+#include "MessageSound.h"
 #include "QuotedString.h"
 #include "RawText.h"
 #include "StringBuffer.h"
-#include "win32/sound.h"
+#include "UserDataText.h"
 
 namespace {
 
 // First-octet bit of SMS-DELIVER: the reply path (GSM 03.40 TP-RP).
 constexpr int kReplyPath = 0x80;
-// The main preferences' new-message alert mode that plays the sound.
-constexpr int kAlertWithSound = 1;
 
 // The "+CMT:" header in GSM 07.05 text mode with the header details shown.
 struct CmtHeader {
   StringBuffer originator;      // oa
   StringBuffer serviceCentre;   // sca
   int firstOctet = 0;           // fo
+  int codingScheme = 0;         // dcs
   int length = -1;              // characters of the text; -1 when not given
 };
 
@@ -50,7 +49,7 @@ void readHeader(AtStream& stream, CmtHeader& header) {
   stream.expectChar(',');
   readNumber(stream);  // pid
   stream.expectChar(',');
-  readNumber(stream);  // dcs
+  header.codingScheme = readNumber(stream);
   stream.expectChar(',');
   QuotedString(header.serviceCentre, true).read(stream);
   stream.expectChar(',');
@@ -68,7 +67,16 @@ NewMessageEvent::NewMessageEvent(AtStream& stream) {
   if (!stream.getResult().isOk()) return;
   StringBuffer text;
   if (header.length >= 0) {
-    RawText(text, header.length, true).read(stream);
+    // 8-bit and UCS2 data come as two hexadecimal digits per octet, and the
+    // length counts the octets.
+    const UserDataText::Alphabet alphabet = UserDataText::alphabetOfMessage(header.codingScheme);
+    const bool hex = alphabet == UserDataText::Alphabet::kEightBit || alphabet == UserDataText::Alphabet::kUcs2;
+    RawText(text, hex ? 2 * header.length : header.length, true).read(stream);
+    if (hex) {
+      text.assign(UserDataText::messageText(header.codingScheme, header.firstOctet,
+                                            text.isEmpty() ? u"" : text.getText())
+                      .c_str());
+    }
   } else {
     // Without the header details the text has no length: it is its line,
     // whose end is left for the dispatcher to skip.
@@ -100,11 +108,7 @@ NewMessageEvent::NewMessageEvent(AtStream& stream) {
 void NewMessageEvent::dispatch() {
   if (messageId_ != 0) {
     openMessageNotification(messageId_);
-    GSM::MainPreferences* preferences = GSM::Preferences::getMainPreferences();
-    if (preferences != nullptr && preferences->getMessageAlertMode() == kAlertWithSound &&
-        preferences->getMessageSound() != nullptr) {
-      PlaySoundW(preferences->getMessageSound(), nullptr, 0);
-    }
+    playMessageSound();
   }
   delete this;
 }

@@ -20,6 +20,7 @@ constexpr unsigned kPortInUse = 4210;
 constexpr unsigned kCommandNotAccepted = 4211;
 constexpr unsigned kUnexpectedCharacters = 4212;
 constexpr unsigned kDeviceNotResponding = 4213;
+constexpr unsigned kBadDataFormat = 4224;
 constexpr unsigned kUnknownCause = 4231;
 constexpr unsigned kPinRequired = 4234;
 constexpr unsigned kPukRequired = 4235;
@@ -28,6 +29,7 @@ constexpr unsigned kUnexpectedError = 4257;
 constexpr unsigned kUnexpectedModemError = 4258;
 constexpr unsigned kPasswordNotAccepted = 4259;
 constexpr unsigned kDeviceNotRespondingReinsert = 4268;
+constexpr unsigned kUnknownError = 4272;
 constexpr unsigned kDeviceNotFound = 4275;
 
 }  // namespace ResultCodes

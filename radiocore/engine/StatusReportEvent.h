@@ -1,10 +1,11 @@
-// A status report ("+CDS:") for a message sent earlier: the delivery status
-// and the recipient, on their way to the inbox.
-//
-// Seam: the message classes and the inbox do not exist yet, so the report is
-// not turned into a message and its dispatch stores nothing. The inbox and the
-// status-report texts replace the body of dispatch.
+// A status report ("+CDS:") for a message sent earlier. On the
+// user-interface thread it becomes an unread inbox message whose text names
+// the recipient (by the phone book's name when the number is known), the
+// status value and its meaning; the new-message notification opens for it and
+// the message sound plays.
 #pragma once
+
+#include <cstdint>
 
 #include "Event.h"
 #include "StringBuffer.h"
@@ -18,6 +19,9 @@ class StatusReportEvent : public Event {
   int getStatus() const { return status_; }
   const WCHAR* getRecipient() const { return recipient_.getText(); }
   int getReference() const { return reference_; }
+
+  // Stores the report in the inbox; the id taken, or 0 when it was not stored.
+  static int32_t store(int status, const StringBuffer& recipient);
 
  private:
   int status_;

@@ -1,3 +1,6 @@
 #include "VoiceMailboxQuery.h"
 
-void submitVoiceMailboxQuery() {}
+#include "AtCommandsCCVM.h"
+#include "Command.h"
+
+void submitVoiceMailboxQuery() { Command::submit(new AtCommands::CCVM()); }

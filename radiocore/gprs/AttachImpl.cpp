@@ -30,9 +30,7 @@ int64_t fileTimeOf(const SYSTEMTIME& time) {
 }
 
 std::u16string stamp(const SYSTEMTIME& time) {
-  std::u16string date = gprs::shortDate(time).substr(0, 50);
-  std::u16string clock = gprs::timeWithoutSeconds(time).substr(0, 50);
-  return date + u", " + clock;
+  return gprs::shortDate(time) + u", " + gprs::timeWithoutSeconds(time);
 }
 
 }  // namespace
@@ -62,7 +60,7 @@ void AttachImpl::detach(const SYSTEMTIME& time) {
   FILETIME length = {static_cast<DWORD>(duration_), static_cast<DWORD>(static_cast<uint64_t>(duration_) >> 32)};
   SYSTEMTIME asTime = {};
   FileTimeToSystemTime(&length, &asTime);
-  gprs::copyText(durationText_, kTextCapacity, gprs::time24(asTime).substr(0, 50));
+  gprs::copyText(durationText_, kTextCapacity, gprs::time24(asTime));
 }
 
 void AttachImpl::detach() {

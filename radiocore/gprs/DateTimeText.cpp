@@ -1,35 +1,30 @@
 #include "DateTimeText.h"
 
-#include <cstdio>
+#include "win32/locale.h"
 
 namespace gprs {
 namespace {
 
-std::u16string widen(const char* text) {
-  std::u16string wide;
-  for (const char* c = text; *c; ++c) wide += static_cast<char16_t>(*c);
-  return wide;
+constexpr int kPartCapacity = 50;
+
+std::u16string dateText(const SYSTEMTIME& time, DWORD flags) {
+  WCHAR text[kPartCapacity] = {};
+  return GetDateFormatW(LOCALE_USER_DEFAULT, flags, &time, nullptr, text, kPartCapacity) > 0 ? text : u"";
+}
+
+std::u16string timeText(const SYSTEMTIME& time, DWORD flags) {
+  WCHAR text[kPartCapacity] = {};
+  return GetTimeFormatW(LOCALE_USER_DEFAULT, flags, &time, nullptr, text, kPartCapacity) > 0 ? text : u"";
 }
 
 }  // namespace
 
-std::u16string shortDate(const SYSTEMTIME& time) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%u/%u/%u", time.wMonth, time.wDay, time.wYear);
-  return widen(text);
-}
+std::u16string shortDate(const SYSTEMTIME& time) { return dateText(time, DATE_SHORTDATE); }
 
-std::u16string timeWithoutSeconds(const SYSTEMTIME& time) {
-  unsigned hour = time.wHour % 12 == 0 ? 12 : time.wHour % 12;
-  char text[32];
-  std::snprintf(text, sizeof text, "%u:%02u %s", hour, time.wMinute, time.wHour < 12 ? "AM" : "PM");
-  return widen(text);
-}
+std::u16string timeWithoutSeconds(const SYSTEMTIME& time) { return timeText(time, TIME_NOSECONDS); }
 
 std::u16string time24(const SYSTEMTIME& time) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02u:%02u:%02u", time.wHour, time.wMinute, time.wSecond);
-  return widen(text);
+  return timeText(time, TIME_FORCE24HOURFORMAT | TIME_NOTIMEMARKER);
 }
 
 void copyText(WCHAR* target, size_t capacity, const std::u16string& text) {

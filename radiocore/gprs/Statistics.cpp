@@ -249,7 +249,7 @@ Result Statistics::reset() {
   GetLocalTime(&now);
   {
     CriticalSection::Guard guard(countsLock());
-    std::u16string text = gprs::shortDate(now).substr(0, 50) + u" " + gprs::timeWithoutSeconds(now).substr(0, 50);
+    std::u16string text = gprs::shortDate(now) + u" " + gprs::timeWithoutSeconds(now);
     gprs::copyText(resetTime, kResetTextCapacity, text);
     totals = Counts();
     sinceLoad = Counts();

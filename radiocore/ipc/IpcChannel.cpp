@@ -8,6 +8,7 @@
 using namespace ipc;
 
 IpcChannel::IpcChannel(bool counted) : block_(counted) {
+  if (!counted) slotWatch_ = std::make_unique<ClientSlotWatch>();
   access_ = CreateEventW(nullptr, FALSE, TRUE, kAccessEventName);
   start_ = CreateEventW(nullptr, FALSE, FALSE, kStartEventName);
   ready_ = CreateEventW(nullptr, FALSE, FALSE, kReadyEventName);
@@ -51,9 +52,17 @@ int32_t IpcChannel::waitFor(HANDLE object, DWORD timeoutMs) {
   }
 }
 
+int32_t IpcChannel::attachedClients() {
+  if (status_ != kIpcOk) return 0;
+  if (slotWatch_) slotWatch_->reap(block_.word(kClientCountOffset));
+  return static_cast<int32_t>(block_.load(kClientCountOffset));
+}
+
 int32_t IpcChannel::sendCallback(IpcMessage& message, DWORD timeoutMs) {
   if (status_ != kIpcOk) return status_;
-  auto clients = static_cast<int32_t>(block_.load(kClientCountOffset));
+  // With nobody attached a callback costs nothing but this look.
+  if (static_cast<int32_t>(block_.load(kClientCountOffset)) <= 0) return kIpcOk;
+  int32_t clients = attachedClients();
   if (clients <= 0) return kIpcOk;
   if (clients > static_cast<int32_t>(kLowHalf)) clients = static_cast<int32_t>(kLowHalf);
   if (!ResetEvent(callback_) || !ResetEvent(ack_)) return kIpcResetFailed;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "ClientSlots.h"
 #include "IpcCodes.h"
 #include "IpcMessage.h"
 #include "SharedBlock.h"
@@ -27,6 +29,10 @@ class IpcChannel {
   // Every wait of this channel, now and later, ends with 2.
   void stop();
 
+  // The clients attached now; on the server the count of clients whose
+  // process died attached is given back first.
+  int32_t attachedClients();
+
   // The block's callback area; null while the channel is not usable.
   uint8_t* callbackArea() const { return status_ == 0 ? block_.bytes() + ipc::kCallbackAreaOffset : nullptr; }
 
@@ -38,6 +44,8 @@ class IpcChannel {
   int32_t waitFor(HANDLE object, DWORD timeoutMs);
 
   SharedBlock block_;
+  // The server's watch on the clients' slots (none on a client).
+  std::unique_ptr<ipc::ClientSlotWatch> slotWatch_;
   HANDLE access_ = nullptr;
   HANDLE start_ = nullptr;
   HANDLE ready_ = nullptr;

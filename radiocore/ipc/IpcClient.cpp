@@ -79,9 +79,10 @@ int32_t IpcClient::exchange(DWORD timeoutMs) {
       return result;
     }
     uint32_t now = block_.load(kRequestCodeOffset);
-    if ((now & ~kRefusedBit) != (word | kClaimedBit | kAnsweredBit)) continue;  // an earlier request's late Ready
+    if ((now & ~(kRefusedBit | kDeniedBit)) != (word | kClaimedBit | kAnsweredBit)) continue;  // an earlier request's late Ready
     std::memcpy(buffer_, block_.bytes() + kRequestAreaOffset, kAreaSize);
     cursor_.restart(requestCode_);
+    if (now & kDeniedBit) return kIpcDenied;
     return (now & kRefusedBit) ? kIpcRefused : kIpcOk;
   }
 }

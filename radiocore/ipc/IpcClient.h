@@ -17,7 +17,7 @@ class IpcClient : public IpcChannel {
   // A message over this client's own request buffer.
   IpcMessage& newRequest(int32_t code);
   // Sends the request last built with newRequest and waits up to
-  // `timeoutMs` for its answer (0, or the first failure: 1, 2, 10, 13, 14).
+  // `timeoutMs` for its answer (0, or the first failure: 1, 2, 10, 13, 14, 15).
   int32_t request(DWORD timeoutMs);
   // The answer of the last request, read from its start.
   IpcMessage& answer() { return cursor_; }

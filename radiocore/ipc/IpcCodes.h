@@ -26,6 +26,10 @@ enum IpcStatus : int32_t {
   // Added: the server refused a malformed request (unknown code or sub-code,
   // arguments out of range). The answer area holds the request's own bytes.
   kIpcRefused = 14,
+  // Added: the server refused the request because of who sent it (request 6
+  // is the connection settings applet's). The answer area holds the
+  // request's own bytes.
+  kIpcDenied = 15,
 };
 
 inline constexpr const WCHAR* kBlockName = u"Halcyon Deck Shared Memory";
@@ -37,6 +41,8 @@ inline constexpr const WCHAR* kAckEventName = u"Halcyon Deck IPC GsmAck";
 // Beside the Access event: a mutex is freed when its holder dies, an event
 // set by hand is not, so the request lock is this robust mutex.
 inline constexpr const WCHAR* kAccessLockName = u"Halcyon Deck IPC Access Lock";
+// Owned by the connection settings applet while its settings sheet is open.
+inline constexpr const WCHAR* kAppletMutexName = u"hdkLinkpanelControlPanel";
 
 // Offsets in the 2064-byte block.
 inline constexpr uint32_t kBlockSize = 2064;
@@ -54,6 +60,7 @@ inline constexpr uint32_t kCallbackAreaOffset = 1040;
 inline constexpr uint32_t kCodeMask = 0x0000FFFFu;
 inline constexpr uint32_t kSequenceShift = 16;
 inline constexpr uint32_t kSequenceMask = 0x0FFF0000u;
+inline constexpr uint32_t kDeniedBit = 0x10000000u;
 inline constexpr uint32_t kRefusedBit = 0x20000000u;
 inline constexpr uint32_t kClaimedBit = 0x40000000u;
 inline constexpr uint32_t kAnsweredBit = 0x80000000u;

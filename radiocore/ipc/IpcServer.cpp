@@ -4,6 +4,7 @@
 
 #include "IpcAreaLocks.h"
 #include "IpcCodes.h"
+#include "hdk/MutexOwner.h"
 
 using namespace ipc;
 
@@ -46,14 +47,20 @@ int32_t IpcServer::serve(DWORD timeoutMs) {
   int32_t handled = onRequest(message);
   current_ = nullptr;
   int32_t result = handled;
-  if (handled == kIpcOk || handled == kIpcRefused) {
+  if (handled == kIpcOk || handled == kIpcRefused || handled == kIpcDenied) {
     std::memcpy(block_.bytes() + kRequestAreaOffset, request_, kAreaSize);
-    block_.store(kRequestCodeOffset,
-                 word | kClaimedBit | kAnsweredBit | (handled == kIpcRefused ? kRefusedBit : 0u));
+    uint32_t verdict = handled == kIpcRefused ? kRefusedBit : handled == kIpcDenied ? kDeniedBit : 0u;
+    block_.store(kRequestCodeOffset, word | kClaimedBit | kAnsweredBit | verdict);
     result = SetEvent(ready_) ? kIpcOk : kIpcSetFailed;
   } else {
     block_.store(kRequestCodeOffset, 0);
   }
   LeaveCriticalSection(requestAreaLock());
   return result;
+}
+
+DWORD IpcServer::requestingProcess() const {
+  // A client holds the request lock from before it writes its request until
+  // it has read the answer.
+  return current_ && accessLock_ ? hdk::mutexOwnerProcess(accessLock_) : 0;
 }

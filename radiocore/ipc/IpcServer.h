@@ -20,9 +20,14 @@ class IpcServer : public IpcChannel {
 
  protected:
   // Reads the request's arguments from `message`, rewinds it and writes the
-  // answer. 0 answers; ipc::kIpcRefused answers with the refusal (the
-  // request's own bytes); anything else leaves the client to its time-out.
+  // answer. 0 answers; ipc::kIpcRefused and ipc::kIpcDenied answer with the
+  // refusal (the request's own bytes); anything else leaves the client to its
+  // time-out.
   virtual int32_t onRequest(IpcMessage& message) = 0;
+
+  // While a request is handled: the id of the process that sent it, 0 when
+  // it cannot be told.
+  DWORD requestingProcess() const;
 
   IpcMessage* currentRequest() const { return current_; }
 

@@ -26,12 +26,18 @@ SharedBlock::SharedBlock(bool counted) : counted_(counted) {
     return;
   }
   if (!existed) std::memset(block_, 0, ipc::kBlockSize);
-  if (counted_) InterlockedIncrement(word(ipc::kClientCountOffset));
+  if (counted_) {
+    slot_.claim(word(ipc::kClientCountOffset));
+    InterlockedIncrement(word(ipc::kClientCountOffset));
+  }
 }
 
 SharedBlock::~SharedBlock() {
   if (block_) {
-    if (counted_) InterlockedDecrement(word(ipc::kClientCountOffset));
+    // The slot first: should this process die in between, the count stays
+    // one too high (a callback waits its time-out) rather than too low (a
+    // client's acknowledgement missing from the count).
+    if (counted_ && slot_.release()) InterlockedDecrement(word(ipc::kClientCountOffset));
     UnmapViewOfFile(block_);
   }
   if (mapping_) CloseHandle(mapping_);

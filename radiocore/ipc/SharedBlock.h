@@ -1,10 +1,12 @@
 // The named 2064-byte block of shared memory, mapped into this process. A
 // counted (client) block only opens a block that a server created, and counts
-// itself in the block's client count while it is mapped.
+// itself in the block's client count while it is mapped, holding a client
+// slot so that its count is given back should its process die.
 #pragma once
 
 #include <cstdint>
 
+#include "ClientSlots.h"
 #include "win32/kernel.h"
 
 class SharedBlock {
@@ -24,6 +26,7 @@ class SharedBlock {
 
  private:
   bool counted_;
+  ipc::ClientSlot slot_;
   HANDLE mapping_ = nullptr;
   int32_t status_ = 0;
   uint8_t* block_ = nullptr;

@@ -1,3 +1,7 @@
 #include "MessageNotification.h"
 
-void openMessageNotification(int32_t) {}
+#include "ModuleNotifications.h"
+
+// A module that cannot be loaded leaves the message in the inbox unannounced;
+// the loader has reported why.
+void openMessageNotification(int32_t messageId) { invokeOpenMessageNotification(messageId); }

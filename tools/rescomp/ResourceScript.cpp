@@ -6,6 +6,7 @@
 #include "StyleNames.h"
 #include "VersionBlock.h"
 #include "hdk/Text.h"
+#include "win32/commandbar.h"
 #include "win32/dialogs.h"
 
 namespace hdk::rescomp {
@@ -153,7 +154,7 @@ class Lexer {
 
 const std::set<std::string> kMemoryOptions = {"DISCARDABLE", "MOVEABLE", "FIXED", "PURE", "IMPURE", "PRELOAD",
                                               "LOADONCALL"};
-const std::set<std::string> kTemplatesNotYetRead = {"MENU", "MENUEX", "ACCELERATORS", "CURSOR"};
+const std::set<std::string> kTemplatesNotYetRead = {"MENUEX", "ACCELERATORS", "CURSOR"};
 
 // The short control statements: their class and the style they start from.
 struct ControlKind {
@@ -195,6 +196,12 @@ class Parser {
       } else if (Token kind = peekAfterName(); kind.kind == Token::Word &&
                                                (kind.text == "DIALOG" || kind.text == "DIALOGEX")) {
         dialog(token);
+      } else if (kind.kind == Token::Word && kind.text == "MENU") {
+        menu(token);
+      } else if (kind.kind == Token::Word && kind.text == "SHMENUBAR") {
+        menuBar(token);
+      } else if (kind.kind == Token::Word && kind.text == "TOOLBAR") {
+        toolbar(token);
       } else if (peekAfterName().kind == Token::Word && peekAfterName().text == "VERSIONINFO") {
         versionInfo(token);
       } else if (token.kind == Token::Word && token.text == "LANGUAGE") {
@@ -625,6 +632,175 @@ class Parser {
       if (other.name == resource.name) throw ScriptError(resource.line, "dialog given twice");
     }
     contents_.dialogs.push_back(std::move(resource));
+  }
+
+  // Memory options, then BEGIN.
+  void beginBlock(const char* what) {
+    Token t = take();
+    while (t.kind == Token::Word && kMemoryOptions.count(t.text)) t = take();
+    if (!isBegin(t)) throw ScriptError(t.line, std::string("expected BEGIN in the ") + what);
+  }
+
+  template <class Resource>
+  void checkUnique(const std::vector<Resource>& taken, const Resource& resource, const char* what) {
+    for (const auto& other : taken) {
+      if (other.name == resource.name) throw ScriptError(resource.line, std::string(what) + " given twice");
+    }
+  }
+
+  // Items up to END; `depth` counts the pop-ups around them.
+  std::vector<MenuItemTemplate> menuItems(int depth) {
+    if (depth > kMaxMenuDepth) throw ScriptError(lexer_.line(), "menu nested too deeply");
+    std::vector<MenuItemTemplate> items;
+    while (true) {
+      Token keyword = take();
+      if (isEnd(keyword)) return items;
+      if (keyword.kind == Token::End) throw ScriptError(keyword.line, "menu without END");
+      MenuItemTemplate item;
+      if (keyword.kind == Token::Word && keyword.text == "POPUP") {
+        item.text = textArgument();
+        item.flags = static_cast<uint16_t>(MF_POPUP | menuOptions());
+        beginBlock("pop-up");
+        item.items = menuItems(depth + 1);
+      } else if (keyword.kind == Token::Word && keyword.text == "MENUITEM") {
+        if (peek().kind == Token::Word && peek().text == "SEPARATOR") {
+          take();
+          item.flags = MF_SEPARATOR;
+        } else {
+          item.text = textArgument();
+          expectComma();
+          uint32_t id = numberOf(take());
+          if (id > 0xFFFF) throw ScriptError(keyword.line, "menu command above 65535");
+          item.id = static_cast<uint16_t>(id);
+          item.flags = static_cast<uint16_t>(menuOptions());
+        }
+      } else {
+        throw ScriptError(keyword.line, "expected MENUITEM or POPUP, not " + keyword.text);
+      }
+      if (items.size() >= 1024) throw ScriptError(keyword.line, "too many menu items");
+      items.push_back(std::move(item));
+    }
+  }
+
+  // [","] CHECKED | GRAYED | INACTIVE | MENUBARBREAK | MENUBREAK | HELP, each after a comma or a space.
+  uint32_t menuOptions() {
+    static const std::map<std::string, uint32_t> kOptions = {
+        {"CHECKED", MF_CHECKED},           {"GRAYED", MF_GRAYED},       {"INACTIVE", MF_DISABLED},
+        {"MENUBARBREAK", MF_MENUBARBREAK}, {"MENUBREAK", MF_MENUBREAK}, {"HELP", 0}};
+    uint32_t flags = 0;
+    while (true) {
+      bool comma = peek().kind == Token::Punct && peek().text == ",";
+      if (comma) take();
+      if (peek().kind != Token::Word || !kOptions.count(peek().text)) {
+        if (comma) throw ScriptError(peek().line, "unknown menu option " + peek().text);
+        return flags;
+      }
+      flags |= kOptions.at(take().text);
+    }
+  }
+
+  void menu(const Token& nameToken) {
+    MenuResource resource;
+    resource.line = nameToken.line;
+    resource.name = keyOf(nameToken, "menu id");
+    take();  // MENU
+    beginBlock("menu");
+    resource.menu.items = menuItems(0);
+    checkUnique(contents_.menus, resource, "menu");
+    contents_.menus.push_back(std::move(resource));
+  }
+
+  int16_t imageIndex() {
+    Token t = take();
+    if (t.kind == Token::Word && t.text == "I_IMAGENONE") return I_IMAGENONE;
+    bool negative = t.kind == Token::Punct && t.text == "-";
+    if (negative) t = take();
+    uint32_t n = numberOf(t);
+    if (n > 0x7FFF) throw ScriptError(t.line, "image index out of range");
+    return static_cast<int16_t>(negative ? -static_cast<int32_t>(n) : static_cast<int32_t>(n));
+  }
+
+  void menuBar(const Token& nameToken) {
+    MenuBarResource resource;
+    resource.line = nameToken.line;
+    resource.name = keyOf(nameToken, "menu bar id");
+    take();  // SHMENUBAR
+    if (peek().kind == Token::Word && peek().text == "MENU") {
+      take();
+      uint32_t id = numberOf(take());
+      if (id > 0xFFFF) throw ScriptError(resource.line, "menu id above 65535");
+      resource.bar.menuId = static_cast<uint16_t>(id);
+    }
+    beginBlock("menu bar");
+    while (true) {
+      Token keyword = take();
+      if (isEnd(keyword)) break;
+      if (keyword.kind != Token::Word || keyword.text != "BUTTON") {
+        throw ScriptError(keyword.line, "expected BUTTON in the menu bar");
+      }
+      MenuBarButtonTemplate button;
+      button.state = TBSTATE_ENABLED;
+      button.style = TBSTYLE_AUTOSIZE;
+      uint32_t command = numberOf(take());
+      if (command > 0xFFFF) throw ScriptError(keyword.line, "button command above 65535");
+      button.command = static_cast<uint16_t>(command);
+      expectComma();
+      Token text = take();
+      if (text.kind == Token::Text) {
+        button.text = hdk::fromUtf8(text.text);
+      } else {
+        uint32_t id = numberOf(text);
+        if (id > 0xFFFF) throw ScriptError(text.line, "string id above 65535");
+        button.stringId = static_cast<uint16_t>(id);
+      }
+      if (takeComma()) button.state = static_cast<uint8_t>(styleExpression(0));
+      if (takeComma()) button.style = static_cast<uint8_t>(styleExpression(0));
+      if (takeComma()) button.image = imageIndex();
+      if (takeComma()) {
+        uint32_t popup = numberOf(take());
+        if (popup >= 0xFFFF) throw ScriptError(keyword.line, "pop-up index out of range");
+        button.popup = static_cast<uint16_t>(popup);
+      }
+      if (button.popup != 0xFFFF && !resource.bar.menuId) {
+        throw ScriptError(keyword.line, "a drop-down button needs the menu bar's MENU");
+      }
+      resource.bar.buttons.push_back(std::move(button));
+    }
+    checkUnique(contents_.menuBars, resource, "menu bar");
+    contents_.menuBars.push_back(std::move(resource));
+  }
+
+  void toolbar(const Token& nameToken) {
+    ToolbarResource resource;
+    resource.line = nameToken.line;
+    resource.name = keyOf(nameToken, "toolbar id");
+    take();  // TOOLBAR
+    Token t = take();
+    while (t.kind == Token::Word && kMemoryOptions.count(t.text)) t = take();
+    uint32_t width = numberOf(t);
+    expectComma();
+    uint32_t height = numberOf(take());
+    if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF) {
+      throw ScriptError(resource.line, "toolbar button size out of range");
+    }
+    resource.toolbar.width = static_cast<uint16_t>(width);
+    resource.toolbar.height = static_cast<uint16_t>(height);
+    beginBlock("toolbar");
+    while (true) {
+      Token keyword = take();
+      if (isEnd(keyword)) break;
+      if (keyword.kind == Token::Word && keyword.text == "SEPARATOR") {
+        resource.toolbar.commands.push_back(0);
+      } else if (keyword.kind == Token::Word && keyword.text == "BUTTON") {
+        uint32_t command = numberOf(take());
+        if (command == 0 || command > 0xFFFF) throw ScriptError(keyword.line, "toolbar command out of range");
+        resource.toolbar.commands.push_back(static_cast<uint16_t>(command));
+      } else {
+        throw ScriptError(keyword.line, "expected BUTTON or SEPARATOR in the toolbar");
+      }
+    }
+    checkUnique(contents_.toolbars, resource, "toolbar");
+    contents_.toolbars.push_back(std::move(resource));
   }
 
   std::optional<Token> peeked_;

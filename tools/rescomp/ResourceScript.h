@@ -32,7 +32,31 @@
 //   END
 //
 // (DIALOGEX too); a control's style adds to its kind's own, NOT takes a
-// style away. Menus are not read yet and are refused with a message.
+// style away. Menus, Pocket PC menu bars and toolbars:
+//
+//   IDM_TOOLS MENU
+//   BEGIN
+//     POPUP "&Tools"
+//     BEGIN
+//       MENUITEM "Voice &Settings", 2100
+//       MENUITEM SEPARATOR
+//       MENUITEM "Mute", 2200, CHECKED, GRAYED
+//     END
+//   END
+//   IDR_BAR SHMENUBAR MENU IDM_TOOLS
+//   BEGIN
+//     //     command, text or string id, [state, [style, [image, [pop-up index]]]]
+//     BUTTON 2106, "Tools", TBSTATE_ENABLED, TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE, I_IMAGENONE, 0
+//     BUTTON 32774, IDS_TESTS
+//   END
+//   IDR_TOOLBAR TOOLBAR 16, 15
+//   BEGIN
+//     BUTTON 2514
+//     SEPARATOR
+//   END
+//
+// A menu-bar button is enabled and sized to its text unless its state and
+// style say otherwise. MENUEX is not read and is refused with a message.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +68,7 @@
 #include <vector>
 
 #include "hdk/DialogTemplate.h"
+#include "hdk/MenuTemplate.h"
 #include "hdk/ResourceBundle.h"
 
 namespace hdk::rescomp {
@@ -70,10 +95,31 @@ struct DialogResource {
   int line = 0;
 };
 
+struct MenuResource {
+  ResourceKey name;
+  MenuTemplate menu;
+  int line = 0;
+};
+
+struct MenuBarResource {
+  ResourceKey name;
+  MenuBarTemplate bar;
+  int line = 0;
+};
+
+struct ToolbarResource {
+  ResourceKey name;
+  ToolbarTemplate toolbar;
+  int line = 0;
+};
+
 struct ScriptContents {
   std::map<uint32_t, std::u16string> strings;
   std::vector<FileResource> files;
   std::vector<DialogResource> dialogs;
+  std::vector<MenuResource> menus;
+  std::vector<MenuBarResource> menuBars;
+  std::vector<ToolbarResource> toolbars;
   std::vector<DataResource> data;
   std::vector<std::string> includes;  // every file read for #include
 };

@@ -116,6 +116,16 @@ int main(int argc, char** argv) {
     writer.add(hdk::ResourceKey::fromNumber(hdk::kResourceTypeDialog), dialog.name,
                hdk::encodeDialogTemplate(dialog.dialog));
   }
+  for (const auto& menu : contents->menus) {
+    writer.add(hdk::ResourceKey::fromNumber(hdk::kResourceTypeMenu), menu.name, hdk::encodeMenuTemplate(menu.menu));
+  }
+  for (const auto& bar : contents->menuBars) {
+    writer.add(hdk::ResourceKey::fromName(hdk::kResourceTypeMenuBar), bar.name, hdk::encodeMenuBarTemplate(bar.bar));
+  }
+  for (const auto& toolbar : contents->toolbars) {
+    writer.add(hdk::ResourceKey::fromNumber(hdk::kResourceTypeToolbar), toolbar.name,
+               hdk::encodeToolbarTemplate(toolbar.toolbar));
+  }
   auto bundle = writer.build();
   bool written = writeFile(output, std::string(bundle.begin(), bundle.end()));
   if (written && !embed.empty()) written = writeFile(embed, embedSource(bundle));

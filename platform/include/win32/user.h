@@ -111,6 +111,8 @@ struct CREATESTRUCTW {
 #define WS_BORDER 0x00800000u
 #define WS_SYSMENU 0x00080000u
 #define WS_TABSTOP 0x00010000u
+// A top-level window that a tap does not bring to the foreground (menu bars).
+#define WS_EX_NOACTIVATE 0x08000000u
 
 #define GWL_WNDPROC (-4)
 #define GWL_HINSTANCE (-6)

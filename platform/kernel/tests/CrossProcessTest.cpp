@@ -13,6 +13,7 @@
 #include "HelperProcess.h"
 #include "TempDevice.h"
 #include "Waiting.h"
+#include "hdk/MutexOwner.h"
 #include "win32/kernel.h"
 
 namespace {
@@ -68,6 +69,29 @@ TEST_F(CrossProcess, MutexOfKilledOwnerIsObtainedAsAbandoned) {
   EXPECT_TRUE(ReleaseMutex(mutex));
   EXPECT_FALSE(ReleaseMutex(mutex));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_OWNER));
+  CloseHandle(mutex);
+}
+
+TEST_F(CrossProcess, MutexOwnerIsTheProcessWhoseThreadHoldsIt) {
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, u"hdkLinkpanelControlPanel");
+  ASSERT_NE(mutex, nullptr);
+  EXPECT_EQ(hdk::mutexOwnerProcess(mutex), 0u) << "nobody owns it";
+  ASSERT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(hdk::mutexOwnerProcess(mutex), GetCurrentProcessId());
+  ASSERT_TRUE(ReleaseMutex(mutex));
+  CloseHandle(mutex);
+
+  HelperProcess owner({"hold-mutex", "hdkLinkpanelControlPanel"});
+  ASSERT_EQ(owner.readLine(), "owned");
+  mutex = OpenMutexW(0, FALSE, u"hdkLinkpanelControlPanel");
+  ASSERT_NE(mutex, nullptr);
+  EXPECT_EQ(hdk::mutexOwnerProcess(mutex), static_cast<DWORD>(owner.pid()));
+  owner.kill();
+  EXPECT_EQ(hdk::mutexOwnerProcess(mutex), 0u) << "an owner that ended owns nothing";
+
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  EXPECT_EQ(hdk::mutexOwnerProcess(event), 0u) << "no mutex";
+  CloseHandle(event);
   CloseHandle(mutex);
 }
 

@@ -80,6 +80,19 @@ std::string HelperProcess::readLine() {
   }
 }
 
+bool HelperProcess::writeLine(const std::string& line) {
+  // A helper that has ended must not end this process with SIGPIPE.
+  signal(SIGPIPE, SIG_IGN);
+  std::string text = line + "\n";
+  size_t done = 0;
+  while (input_ >= 0 && done < text.size()) {
+    ssize_t n = write(input_, text.data() + done, text.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return input_ >= 0;
+}
+
 void HelperProcess::closeInput() {
   if (input_ >= 0) close(input_);
   input_ = -1;

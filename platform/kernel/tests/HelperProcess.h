@@ -20,6 +20,8 @@ class HelperProcess {
   // The next line of output without its newline; empty at end of output or
   // after 60 s.
   std::string readLine();
+  // Sends one line to the helper's stdin; false when the helper no longer reads.
+  bool writeLine(const std::string& line);
   // Lets a helper waiting for the test go on.
   void closeInput();
   // The exit code, or -1 when the helper did not end within 60 s or died by a signal.

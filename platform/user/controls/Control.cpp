@@ -1,5 +1,7 @@
 #include "Control.h"
 
+#include "Toolbar.h"
+
 namespace hdk::user::controls {
 
 DWORD styleOf(HWND control) { return static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE)); }
@@ -54,6 +56,7 @@ void registerControlClasses() {
                                        {u"Edit", editProcedure},
                                        {u"ListBox", listBoxProcedure},
                                        {u"ComboBox", comboBoxProcedure},
+                                       {TOOLBARCLASSNAMEW, toolbarProcedure},
                                        {u"SysTabControl32", tabControlProcedure}};
   for (const Entry& entry : kClasses) {
     WNDCLASSW info{};

@@ -7,6 +7,8 @@
 #include "CallId.h"
 #include "FileHandle.h"
 #include "MissedCallsImpl.h"
+#include "ServiceBench.h"
+#include "win32/cursor.h"
 #include "win32/files.h"
 
 namespace {
@@ -187,6 +189,34 @@ TEST_F(CallHistory, RemovalsReachTheMissedCallsAndTheFile) {
   EXPECT_EQ(history.size(), 0);
   EXPECT_EQ(GSM::Phone::getMissedCalls()->size(), 0);
   EXPECT_EQ(history.remove(GSM::Call::Id(99999), false).errorCode(), CallCodes::kItemNotFound);
+}
+
+TEST_F(CallHistory, RemovingWithOlderCallsShowsTheWaitCursorWhileTheFileIsSaved) {
+  history.add(finished(u"0301", GSM::Call::cIncoming, 100, false), false, false);
+  history.add(finished(u"0302", GSM::Call::cIncoming, 200, false), false, false);
+  CallImpl* newest = finished(u"0303", GSM::Call::cIncoming, 300, false);
+  history.add(newest, false, false);
+  // Every save fails, so each one shows its box while the removal runs.
+  history.setFilePath(u"\\No Such Folder\\CallHist.dat");
+  const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+  SetCursor(arrow);
+  cursorsAtMessages().clear();
+
+  GSM::Call::Id id;
+  EXPECT_TRUE(history.remove(newest->getId(id), true).isOk());
+  EXPECT_EQ(history.size(), 0);
+  EXPECT_EQ(cursorsAtMessages(), (std::vector<HCURSOR>{wait, wait}));  // one save per older call
+  EXPECT_EQ(GetCursor(), arrow);
+}
+
+TEST_F(CallHistory, RemovingWithOlderSavesAlsoWhenNoneIsOlder) {
+  CallImpl* only = finished(u"0301", GSM::Call::cIncoming, 100, false);
+  history.add(only, false, true);
+  ASSERT_FALSE(readFile().empty());
+  GSM::Call::Id id;
+  EXPECT_TRUE(history.remove(only->getId(id), true).isOk());
+  EXPECT_EQ(readFile(), (Bytes{0, 0, 0, 0}));  // the mark, no record
 }
 
 TEST_F(CallHistory, RemoveNumberComparesTheTextExactly) {

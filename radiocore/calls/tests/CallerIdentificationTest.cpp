@@ -2,6 +2,7 @@
 // contacts on the job-queue thread gives the ringing call the contact's name.
 #include "CallBench.h"
 #include "JobQueueThread.h"
+#include "MainPreferencesImpl.h"
 #include "PhoneBookFixture.h"
 
 namespace {
@@ -10,6 +11,9 @@ class CallerIdentification : public OnFreshHandheld {
  protected:
   void SetUp() override {
     OnFreshHandheld::SetUp();
+    // The library's preferences may have been made under an earlier test's
+    // locale: take this handheld's dialling prefixes, as a locale change does.
+    MainPreferencesImpl::get()->updateDialingPrefixes();
     CallTable::global().clear();
     CallHistoryImpl::instance().clear();
     CallHistoryImpl::instance().setFilePath(u"\\CallHist.dat");

@@ -81,6 +81,9 @@ TEST_F(CellBroadcastService, TooManyChannelsFailWith4282AndSendNothing) {
   EXPECT_EQ(port.written, "");
   ASSERT_EQ(recorder.failures.size(), 1u);
   EXPECT_EQ(recorder.failures[0], GSM::Result(22, 4282, GSM::Result::cStringId));
+  EXPECT_EQ(std::u16string(recorder.failures[0].getErrorMessage()),
+            u"Cannot set the active Cell Broadcast channels.\n\n"
+            u"No more than 30 Cell Broadcast channels can be active at a time.");
 }
 
 TEST_F(CellBroadcastService, QueryReportsTheModeZeroListsOrFailsWithItsFunctionCode) {
@@ -109,6 +112,16 @@ TEST_F(CellBroadcastService, ACompletedMessageReachesTheHandlersAndTheFolder) {
   std::unique_ptr<GSM::CbMessage> message(folder.get(60));
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(message->messageText(), u"Hello there");
+}
+
+TEST_F(CellBroadcastService, UcsTwoPagesAreStoredAsTheirCharacters) {
+  // Two UCS2 pages of "Grüße aus Köln" as the modem gives them in text mode.
+  EXPECT_FALSE(CbFolderImpl::get()->addPage(9, 61, 0x48, 1, 2, u"0047007200FC00DF0065"));
+  EXPECT_TRUE(CbFolderImpl::get()->addPage(9, 61, 0x48, 2, 2, u"00200061007500730020004B00F6006C006E"));
+  std::unique_ptr<GSM::CbMessage> message(GSM::CbFolder().get(61));
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->messageText(), u"Grüße aus Köln");
+  EXPECT_EQ(message->language(), 15);
 }
 
 }  // namespace

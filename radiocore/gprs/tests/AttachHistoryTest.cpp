@@ -10,6 +10,7 @@
 #include "TempDevice.h"
 #include "hdk/Clock.h"
 #include "hdk/Device.h"
+#include "hdk/HandheldSettings.h"
 
 namespace {
 
@@ -80,12 +81,24 @@ TEST_F(AttachHistoryTest, ASessionIsLoggedWithItsTimesAndKind) {
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(std::u16string(entry->getAttachTime()), u"1/1/2026, 12:00 AM");
   EXPECT_EQ(std::u16string(entry->getDetachTime()), u"1/1/2026, 1:02 AM");
-  EXPECT_EQ(std::u16string(entry->getDuration()), u"01:02:03");
+  EXPECT_EQ(std::u16string(entry->getDuration()), u"1:02:03");
   EXPECT_EQ(entry->getDurationSeconds(), 3723);
   EXPECT_TRUE(entry->isGprsSession());
   EXPECT_EQ(history.get(1), nullptr);
   EXPECT_EQ(history.get(-1), nullptr);
   EXPECT_EQ(history.events, (std::vector<std::string>{"new 0", "updated 0"}));
+}
+
+TEST_F(AttachHistoryTest, TextsFollowTheHandheldsLocale) {
+  ASSERT_TRUE(hdk::settings::setLocale(0x0407));  // German (Germany)
+  GSM::AttachHistory::attach(true);
+  hdk::clock::advance(13 * 3600000 + 3723000);  // 14 h 2 min 3 s
+  GSM::AttachHistory::detach();
+  GSM::Attach* entry = history.get(0);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(std::u16string(entry->getAttachTime()), u"01.01.2026, 00:00");
+  EXPECT_EQ(std::u16string(entry->getDetachTime()), u"01.01.2026, 14:02");
+  EXPECT_EQ(std::u16string(entry->getDuration()), u"14:02:03");
 }
 
 TEST_F(AttachHistoryTest, OpeningASessionWhileOneIsOpenClosesItFirst) {
@@ -94,7 +107,7 @@ TEST_F(AttachHistoryTest, OpeningASessionWhileOneIsOpenClosesItFirst) {
   hdk::clock::advance(60000);
   GSM::AttachHistory::attach(true);
   EXPECT_EQ(history.size(), 2);
-  EXPECT_EQ(std::u16string(history.get(0)->getDuration()), u"00:01:00");
+  EXPECT_EQ(std::u16string(history.get(0)->getDuration()), u"0:01:00");
   EXPECT_FALSE(history.get(0)->isGprsSession());
   EXPECT_EQ(history.events, (std::vector<std::string>{"new 0", "updated 0", "new 1"}));
 
@@ -133,7 +146,7 @@ TEST_F(AttachHistoryTest, LoadTakesWholeRecordsAfterTheExactHeader) {
   writeLog(log);
   GSM::AttachHistory::load();
   ASSERT_EQ(history.size(), 2);
-  EXPECT_EQ(std::u16string(history.get(0)->getDuration()), u"00:30:15");
+  EXPECT_EQ(std::u16string(history.get(0)->getDuration()), u"0:30:15");
   EXPECT_FALSE(history.get(0)->isGprsSession());
   EXPECT_EQ(std::u16string(history.get(1)->getDuration()), u"---");
   EXPECT_TRUE(history.get(1)->isGprsSession());

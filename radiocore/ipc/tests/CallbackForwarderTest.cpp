@@ -47,7 +47,7 @@ class CallbackForwarderTest : public ::testing::Test {
 TEST_F(CallbackForwarderTest, AttachHistoryAndStatisticsRequestsAnswerInTheirLayouts) {
   GSM::Statistics::startSession(true);
   GSM::Statistics::endSession();
-  HelperProcess applet({"request 2000 4 0", "request 2000 4 1 0", "request 2000 4 1 1", "request 2000 5 0 2",
+  HelperProcess applet({"as-applet", "request 2000 4 0", "request 2000 4 1 0", "request 2000 4 1 1", "request 2000 5 0 2",
                         "request 2000 5 1", "request 2000 6 5", "request 2000 5 2", "request 2000 5 0 0"});
   ASSERT_EQ(applet.readLine(), "status 0");
 
@@ -84,7 +84,7 @@ TEST_F(CallbackForwarderTest, AttachHistoryAndStatisticsRequestsAnswerInTheirLay
 }
 
 TEST_F(CallbackForwarderTest, MalformedRequestsAreRefusedAndTheLibraryGoesOn) {
-  HelperProcess hostile({"request 2000 77 1", "request 2000 4 9", "request 2000 5 -1", "request 2000 6 6",
+  HelperProcess hostile({"as-applet", "request 2000 77 1", "request 2000 4 9", "request 2000 5 -1", "request 2000 6 6",
                          "request 2000 65535", "request 2000 4 0"});
   ASSERT_EQ(hostile.readLine(), "status 0");
   for (int i = 0; i < 5; ++i) {
@@ -96,8 +96,30 @@ TEST_F(CallbackForwarderTest, MalformedRequestsAreRefusedAndTheLibraryGoesOn) {
   EXPECT_EQ(count.cursor().readInt(), 0);
 }
 
+TEST_F(CallbackForwarderTest, DeviceSettingsAreTheOpenAppletsOnly) {
+  // The diagnostics program, and a process that merely holds the applet's
+  // mutex name open without owning it, are turned away; the applet is not.
+  HANDLE closedSheet = CreateMutexW(nullptr, FALSE, kAppletMutexName);
+  HelperProcess diagnostics({"request 2000 6 2 1", "request 2000 6 5", "request 2000 5 0 0"});
+  ASSERT_EQ(diagnostics.readLine(), "status 0");
+  for (int i = 0; i < 2; ++i) {
+    Reply denied = replyOf(diagnostics.readLine());
+    EXPECT_EQ(denied.result, kIpcDenied) << "request " << i;
+    IpcMessage echoed = denied.cursor();
+    EXPECT_EQ(echoed.readInt(), i == 0 ? 2 : 5) << "the request's own bytes, nothing of the device";
+  }
+  EXPECT_EQ(replyOf(diagnostics.readLine()).result, kIpcOk) << "other requests are anyone's";
+  CloseHandle(closedSheet);
+
+  HelperProcess applet({"as-applet", "request 2000 6 5"});
+  ASSERT_EQ(applet.readLine(), "status 0");
+  Reply active = replyOf(applet.readLine());
+  EXPECT_EQ(active.result, kIpcOk);
+  EXPECT_EQ(active.cursor().readInt(), 0) << "no data session";
+}
+
 TEST_F(CallbackForwarderTest, DeviceRequestsWhileTheModemIsOffAnswerWithTheFailure) {
-  HelperProcess diagnostics({"request 2000 2", "request 2000 3", "request 2000 6 2 1"});
+  HelperProcess diagnostics({"as-applet", "request 2000 2", "request 2000 3", "request 2000 6 2 1"});
   ASSERT_EQ(diagnostics.readLine(), "status 0");
   Reply snapshot = replyOf(diagnostics.readLine());
   ASSERT_EQ(snapshot.result, kIpcOk);

@@ -1,6 +1,6 @@
 // The tests' ends of the channel: a server answering on its own thread with a
 // handler the test gives, a client in this process that records its
-// callbacks, and the client process's hex form read back.
+// callbacks, and (ClientLines.h) the client process's lines read back.
 #pragma once
 
 #include <functional>
@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "ClientLines.h"
 #include "IpcClient.h"
 #include "IpcServer.h"
 
@@ -40,8 +41,3 @@ class RecordingClient : public IpcClient {
  protected:
   int32_t onCallback(IpcMessage& message) override;
 };
-
-// The bytes of a "answer"/"callback" line's hex field.
-std::vector<uint8_t> fromHex(const std::string& hex);
-// The line's words.
-std::vector<std::string> words(const std::string& line);

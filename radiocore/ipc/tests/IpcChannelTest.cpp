@@ -178,6 +178,34 @@ TEST_F(IpcChannelTest, EveryClientProcessTakesEveryCallback) {
   }
 }
 
+TEST_F(IpcChannelTest, AKilledClientGivesItsPlaceInTheCountBack) {
+  ServingThread server(sumHandler);
+  HelperProcess applet({"callbacks 2 5000"});
+  HelperProcess victim({"wait-test"});
+  ASSERT_EQ(applet.readLine(), "status 0");
+  ASSERT_EQ(victim.readLine(), "status 0");
+  {
+    // Clients of one thread each hold a place of their own, and the
+    // server's look at their places from that thread frees none of them.
+    RecordingClient first;
+    RecordingClient second;
+    EXPECT_EQ(server.attachedClients(), 4);
+    EXPECT_EQ(server.attachedClients(), 4);
+  }
+  EXPECT_EQ(server.attachedClients(), 2);
+
+  victim.kill();
+  EXPECT_EQ(server.attachedClients(), 1) << "the dead client no longer counts";
+  // The live client's acknowledgement completes the callback: nobody else is
+  // waited for.
+  CallbackMessage message(server, kCallbackStatistics);
+  EXPECT_EQ(server.sendCallback(message, 20000), kIpcOk);
+  EXPECT_EQ(words(applet.readLine())[1], std::to_string(kCallbackStatistics));
+  EXPECT_EQ(applet.readLine(), "waited 1");
+  EXPECT_EQ(applet.wait(), 0);
+  EXPECT_EQ(server.attachedClients(), 0);
+}
+
 TEST_F(IpcChannelTest, ACallbackWithoutClientsCostsNothingAndASilentClientOnlyItsTimeOut) {
   ServingThread server(sumHandler);
   {

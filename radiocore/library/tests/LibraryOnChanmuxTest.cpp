@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ChanmuxModem.h"
@@ -15,6 +17,11 @@
 #include "EventReceiver.h"
 #include "Library.h"
 #include "LibraryChannel.h"
+#include "Message.h"
+#include "MessageBoxes.h"
+#include "SmsEventHandler.h"
+#include "hdk/Text.h"
+#include "win32/files.h"
 
 namespace {
 
@@ -66,6 +73,18 @@ TEST_F(LibraryOnChanmux, TheDeviceRunsAndFollowsTheNetworkGoingAndComingBack) {
   EXPECT_EQ(GSM::device.getStatus(), Status::cRunning);
 }
 
+TEST_F(LibraryOnChanmux, ACallFromTheNetworkPutsTheDeviceInACallUntilTheCallerHangsUp) {
+  start(ChanmuxModem::unlockedSim());
+  ASSERT_TRUE(reaches(Status::cRunning)) << ::testing::PrintToString(events.statuses);
+  std::optional<int> index;
+  modem_->withModem([&](hdk::sim::Modem& modem) { index = modem.incomingCall("+4930123456"); });
+  ASSERT_TRUE(index.has_value());
+  ASSERT_TRUE(reaches(Status::cCallInProgress)) << ::testing::PrintToString(events.statuses);
+  modem_->withModem([&](hdk::sim::Modem& modem) { modem.remoteHangUp(*index); });
+  ASSERT_TRUE(reaches(Status::cRunning)) << ::testing::PrintToString(events.statuses);
+  EXPECT_EQ(events.statuses.back(), 17);
+}
+
 TEST_F(LibraryOnChanmux, APinLockedSimRunsOnceThePinIsGiven) {
   start(hdk::sim::ModemSettings{});
   ASSERT_TRUE(reaches(Status::cPinWanted)) << ::testing::PrintToString(events.statuses);
@@ -73,6 +92,57 @@ TEST_F(LibraryOnChanmux, APinLockedSimRunsOnceThePinIsGiven) {
   ASSERT_TRUE(reaches(Status::cRunning)) << ::testing::PrintToString(events.statuses);
   EXPECT_EQ(events.statuses.back(), 17);
   EXPECT_EQ(GSM::device.getNetStatus(GSM::Device::cGsm), 1);
+}
+
+// The handlers hear each message's status changes.
+struct MessageStatuses : GSM::SmsEventHandler {
+  void eventMessageStatusChanged(int32_t id, GSM::Message::Status status) override { log.emplace_back(id, status); }
+  bool has(int32_t id, GSM::Message::Status status) const {
+    return std::find(log.begin(), log.end(), std::make_pair(id, status)) != log.end();
+  }
+  std::vector<std::pair<int32_t, GSM::Message::Status>> log;
+};
+
+int32_t sendMessage(const std::u16string& text, const char16_t* number) {
+  GSM::Message* message = GSM::Message::make();
+  const int32_t id = message->getId();
+  message->setText(text.c_str());
+  message->setServiceCentre(u"+491710760000");
+  message->addContact(StringBuffer(number));
+  EXPECT_TRUE(message->endEdit(false).isOk());
+  return id;
+}
+
+TEST_F(LibraryOnChanmux, MessagesOfOneAndThreePagesReachTheModemPageByPage) {
+  MessageBoxes::unload();
+  start(ChanmuxModem::unlockedSim());
+  // The program folder, where the boxes lie, exists on an installed handheld.
+  std::u16string folder;
+  for (const char16_t* part : {u"\\Program Files", u"\\Velmor", u"\\Phone"}) {
+    folder += part;
+    CreateDirectoryW(folder.c_str(), nullptr);
+  }
+  ASSERT_TRUE(reaches(Status::cRunning)) << ::testing::PrintToString(events.statuses);
+  MessageStatuses statuses;
+  std::u16string longText;
+  for (int i = 0; i < 400; ++i) longText += static_cast<char16_t>(u'A' + i % 26);
+  const int32_t shortId = sendMessage(u"Hello [world]", u"+49 171 1234");
+  const int32_t longId = sendMessage(longText, u"0172 2222");
+  // Each page is a full exchange with the network through the multiplexer:
+  // on a loaded machine the message of three pages is given its own wait.
+  ASSERT_TRUE(pumpMessagesUntil([&] { return statuses.has(shortId, GSM::Message::cSent); })) << statuses.log.size();
+  ASSERT_TRUE(pumpMessagesUntil([&] { return statuses.has(longId, GSM::Message::cSent); })) << statuses.log.size();
+  std::vector<hdk::sim::ShortMessage> sent;
+  modem_->withModem([&](hdk::sim::Modem& modem) { sent = modem.core().messages.sent; });
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(sent[0].address, "+491711234");
+  EXPECT_EQ(sent[0].text, "Hello ?world?");
+  const std::string pages = hdk::toUtf8(longText);
+  EXPECT_EQ(sent[1].address, "01722222");
+  EXPECT_EQ(sent[1].text, "1/3 " + pages.substr(0, 156));
+  EXPECT_EQ(sent[2].text, "2/3 " + pages.substr(156, 156));
+  EXPECT_EQ(sent[3].text, "3/3 " + pages.substr(312));
+  MessageBoxes::unload();
 }
 
 }  // namespace

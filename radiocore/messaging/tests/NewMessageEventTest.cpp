@@ -32,7 +32,7 @@ std::u16string wide(const std::string& text) { return std::u16string(text.begin(
 
 // What the simulated modem sends after "+CMT:" for a message it delivers in
 // text mode with the header details shown, through the end of the text line.
-std::string deliveredByModem(const std::string& from, const std::string& text, int firstOctet) {
+std::string deliveredByModem(const std::string& from, const std::string& text, int firstOctet, int dcs = 0) {
   hdk::sim::ManualModemClock clock;
   hdk::sim::Modem modem(clock);
   std::string output;
@@ -42,7 +42,7 @@ std::string deliveredByModem(const std::string& from, const std::string& text, i
     modem.poll();
   }
   output.clear();
-  modem.deliverMessage(from, text, 0, firstOctet);
+  modem.deliverMessage(from, text, dcs, firstOctet);
   modem.poll();
   const size_t keyword = output.find("+CMT:");
   return keyword == std::string::npos ? std::string() : output.substr(keyword + 5);
@@ -92,6 +92,10 @@ TEST_F(NewMessageEventTest, ModemLinesAreStoredInTheInbox) {
        u"+4917", false},
       // Only as many characters as the header counts; the rest of the line is skipped.
       {" \"+4917\",,\"03/07/04,09:05:12+08\",145,4,0,0,\"+4917\",145,2\r\nabcdef\r\n", u"+4917", u"ab", u"+4917",
+       false},
+      // UCS2 and 8-bit texts come as hexadecimal digits, two per octet counted.
+      {deliveredByModem("+4917", std::string("\x04\x1F\x04\x40\x00\x21", 6), 4, 8), u"+4917", u"Пр!", {}, false},
+      {" \"+4917\",,\"03/07/04,09:05:12+08\",145,4,0,4,\"+4917\",145,3\r\n48690a\r\n", u"+4917", u"Hi\n", u"+4917",
        false},
       // Without the header details the text is its whole line.
       {" \"+4917\",,\"03/07/04,09:05:12+08\"\r\nwhole line\r\n", u"+4917", u"whole line", {}, false},

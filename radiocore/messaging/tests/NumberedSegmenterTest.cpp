@@ -80,8 +80,9 @@ TEST(NumberedSegmenter, TheTextBecomesGsmCodes) {
       {u"äÄ¿a", {0x7B, 0x5B, 0x60, 0x61}},
       // Line feeds go, carriage returns stay.
       {u"ab\ncd\r\nef", {'a', 'b', 'c', 'd', 0x0D, 'e', 'f'}},
-      // No code: 0xFF, one character each.
-      {u"1€2", {'1', 0xFF, '2'}},
+      // No code (the extension table's characters among them): a question
+      // mark, one character each; 0xFF is no GSM code and never reaches the modem.
+      {u"1€2[^", {'1', '?', '2', '?', '?'}},
       // Escape and Ctrl-Z go; capital Xi, whose code is Ctrl-Z, cannot end the text.
       {u"a\x1B" u"b\x1A" u"cΞd", {'a', 'b', 'c', '?', 'd'}},
   };

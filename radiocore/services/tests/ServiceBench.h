@@ -11,9 +11,12 @@
 #include "EventReceiver.h"
 #include "FakeServiceLinks.h"
 #include "ScriptedPort.h"
+#include "win32/cursor.h"
 
 // The texts of the message boxes shown, oldest first.
 std::vector<std::u16string>& shownMessages();
+// The cursor shown as each of them came up.
+std::vector<HCURSOR>& cursorsAtMessages();
 
 class ServiceBench : public ::testing::Test {
  protected:

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "win32/commandbar.h"
 #include "win32/dialogs.h"
 
 namespace {
@@ -100,6 +101,63 @@ END
   for (size_t i = 0; i < d.items.size(); ++i) EXPECT_EQ(d.items[i], expected[i]) << "control " << i;
 }
 
+TEST(ResourceScript, ReadsMenusMenuBarsAndToolbars) {
+  const char* script = R"(#define IDM_TOOLS 2100
+#define IDS_TESTS 32773
+IDM_TOOLS MENU DISCARDABLE
+BEGIN
+  POPUP "&Tools"
+  BEGIN
+    MENUITEM "Voice &Settings", 2100
+    MENUITEM SEPARATOR
+    MENUITEM "Mute", 2200, CHECKED, GRAYED
+    POPUP "More" BEGIN MENUITEM "Info", 2105, INACTIVE END
+  END
+  MENUITEM "Call", 2192
+END
+2100 SHMENUBAR MENU IDM_TOOLS
+BEGIN
+  BUTTON 2106, "Tools", TBSTATE_ENABLED, TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE, I_IMAGENONE, 0
+  BUTTON 32774, IDS_TESTS
+  BUTTON 2513, "", TBSTATE_ENABLED | TBSTATE_HIDDEN, TBSTYLE_BUTTON, 3
+END
+2147 TOOLBAR 18, 19
+BEGIN
+  BUTTON 2514
+  SEPARATOR
+  BUTTON 2515
+END
+)";
+  std::string error;
+  auto contents = parseResourceScript(script, noIncludes, &error);
+  ASSERT_TRUE(contents) << error;
+
+  using Item = hdk::MenuItemTemplate;
+  ASSERT_EQ(contents->menus.size(), 1u);
+  EXPECT_EQ(contents->menus[0].name, ResourceKey::fromNumber(2100));
+  const std::vector<Item> tools = {
+      {0, 2100, u"Voice &Settings", {}},
+      {MF_SEPARATOR, 0, u"", {}},
+      {MF_CHECKED | MF_GRAYED, 2200, u"Mute", {}},
+      {MF_POPUP, 0, u"More", {{MF_DISABLED, 2105, u"Info", {}}}},
+  };
+  const std::vector<Item> expected = {{MF_POPUP, 0, u"&Tools", tools}, {0, 2192, u"Call", {}}};
+  EXPECT_EQ(contents->menus[0].menu.items, expected);
+
+  ASSERT_EQ(contents->menuBars.size(), 1u);
+  const auto& bar = contents->menuBars[0].bar;
+  EXPECT_EQ(bar.menuId, 2100);
+  const std::vector<hdk::MenuBarButtonTemplate> buttons = {
+      {2106, TBSTATE_ENABLED, TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE, I_IMAGENONE, 0, 0, u"Tools"},
+      {32774, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, I_IMAGENONE, 0xFFFF, 32773, u""},
+      {2513, TBSTATE_ENABLED | TBSTATE_HIDDEN, TBSTYLE_BUTTON, 3, 0xFFFF, 0, u""},
+  };
+  EXPECT_EQ(bar.buttons, buttons);
+
+  ASSERT_EQ(contents->toolbars.size(), 1u);
+  EXPECT_EQ(contents->toolbars[0].toolbar, (hdk::ToolbarTemplate{18, 19, {2514, 0, 2515}}));
+}
+
 TEST(ResourceScript, ReportsMistakesWithTheirLine) {
   struct Case {
     const char* script;
@@ -112,7 +170,16 @@ TEST(ResourceScript, ReportsMistakesWithTheirLine) {
       {"STRINGTABLE\nBEGIN\n  70000 \"a\"\nEND", "line 3: string id above 65535"},
       {"STRINGTABLE\nBEGIN\n  1 \"a\"\n  1 \"b\"\nEND", "line 4: string 1 given twice"},
       {"STRINGTABLE\nBEGIN\n  1 \"\\q\"\nEND", "line 3: unknown escape \\q"},
-      {"\n\n1 MENU \"x\"", "line 3: MENU resources are not supported yet"},
+      {"\n\n1 MENUEX \"x\"", "line 3: MENUEX resources are not supported yet"},
+      {"1 MENU\nBEGIN\n  MENUITEM \"a\", 1\n", "menu without END"},
+      {"1 MENU\nBEGIN\n  MENUITEM \"a\", 1, BOLD\nEND", "line 3: unknown menu option BOLD"},
+      {"1 MENU\nBEGIN\n  ITEM \"a\", 1\nEND", "line 3: expected MENUITEM or POPUP, not ITEM"},
+      {"1 MENU\nBEGIN\n  MENUITEM \"a\", 70000\nEND", "line 3: menu command above 65535"},
+      {"1 MENU\nBEGIN\nEND\n1 MENU\nBEGIN\nEND", "line 4: menu given twice"},
+      {"1 SHMENUBAR\nBEGIN\n  BUTTON 5, \"a\", 4, 8, -2, 0\nEND", "line 3: a drop-down button needs the menu bar's MENU"},
+      {"1 SHMENUBAR\nBEGIN\n  MENUITEM 5, \"a\"\nEND", "line 3: expected BUTTON in the menu bar"},
+      {"1 TOOLBAR 0, 15\nBEGIN\nEND", "line 1: toolbar button size out of range"},
+      {"1 TOOLBAR 16, 15\nBEGIN\n  BUTTON 0\nEND", "line 3: toolbar command out of range"},
       {"1 DIALOG 0, 0, 10\nBEGIN\nEND", "line 2: expected ,"},
       {"1 DIALOG 0, 0, 10, 10\nSTYLE WS_BOGUS\nBEGIN\nEND", "line 2: unknown id WS_BOGUS"},
       {"1 DIALOG 0, 0, 10, 10\nBEGIN\n  SLIDER 3, 0, 0, 1, 1\nEND", "line 3: unknown dialog control SLIDER"},

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "Library.h"
+#include "Message.h"
+#include "hdk/Text.h"
 #include "hdk/ModuleExports.h"
 
 extern "C" void recordModuleCall(const char* call);
@@ -45,6 +47,14 @@ void note(const std::string& call) { recordModuleCall((std::string(TEST_MODULE_N
 }
 [[maybe_unused]] void openSimNotification(int32_t a, int32_t b) {
   note("openSimNotification " + std::to_string(a) + "," + std::to_string(b));
+}
+[[maybe_unused]] void openMessage(int32_t id) { note("openMessage " + std::to_string(id)); }
+// The editor takes the message; this one notes it and lets it go unsaved.
+[[maybe_unused]] void editMessage(GSM::Message* message) {
+  const WCHAR* text = message->getTextDb();
+  note("editMessage " + std::to_string(message->getStatus()) + " " + std::to_string(message->getContacts()->size()) +
+       " " + (text != nullptr ? hdk::toUtf8(text) : std::string()));
+  message->endEdit(true);
 }
 [[maybe_unused]] void openPhoneBook() { openNamed("openPhoneBook"); }
 [[maybe_unused]] void openSimPhoneBook() { openNamed("openSimPhoneBook"); }
@@ -86,7 +96,9 @@ HDK_EXPORT_TABLE(HDK_EXPORT("?initModule@@YAXPAX@Z", initModule), HDK_EXPORT("?e
                  HDK_EXPORT("?openMessageNotification@@YAXJ@Z", openMessageNotification),
                  HDK_EXPORT("?openSendingNotification@@YAXJHHHHH@Z", openSendingNotification),
                  HDK_EXPORT("?openSendingCompletion@@YAXVResult@GSM@@_N@Z", openSendingCompletion),
-                 HDK_EXPORT("?openSimNotification@@YAXHH@Z", openSimNotification));
+                 HDK_EXPORT("?openSimNotification@@YAXHH@Z", openSimNotification),
+                 HDK_EXPORT("?openMessage@@YAXJ@Z", openMessage),
+                 HDK_EXPORT("?editMessage@@YAXPAVMessage@GSM@@@Z", editMessage));
 #elif defined(TEST_MODULE_PHONEBOOK)
 HDK_EXPORT_TABLE(HDK_EXPORT("?initModule@@YAXPAX@Z", initModule), HDK_EXPORT("?exitModule@@YAXXZ", exitModule),
                  HDK_EXPORT("?openPhoneBook@@YAXXZ", openPhoneBook),
