@@ -1,8 +1,10 @@
 // Dialogs of the class library.
 #include "afx/CDialog.h"
 
+#include "ModalOwner.h"
 #include "ThreadState.h"
 #include "afx/CWinApp.h"
+#include "hdk/ModalResponders.h"
 
 #ifndef DS_NOIDLEMSG
 #define DS_NOIDLEMSG 0x100u
@@ -58,20 +60,10 @@ BOOL CDialog::Create(LPCWSTR templateName, CWnd* parent) {
 }
 
 INT_PTR CDialog::DoModal() {
-  CWnd* main = AfxGetMainWnd();
-  HWND parent = m_pParentWnd ? m_pParentWnd->m_hWnd : (main ? main->m_hWnd : nullptr);
-  // The dialog is owned by, and disables, the top-level window of its parent.
-  while (parent && (GetWindowLongW(parent, GWL_STYLE) & WS_CHILD)) parent = ::GetParent(parent);
-  CWinApp* app = AfxGetApp();
-  if (app) app->EnableModeless(FALSE);
-  bool enableParent = false;
-  if (parent && ::IsWindowEnabled(parent)) {
-    ::EnableWindow(parent, FALSE);
-    enableParent = true;
-  }
+  afx::ModalOwner owner(m_pParentWnd);
   m_nModalResult = -1;
   m_nFlags |= WF_CONTINUEMODAL;
-  if (createWindow(parent)) {
+  if (createWindow(owner.window())) {
     if (m_nFlags & WF_CONTINUEMODAL) {
       DWORD flags = MLF_SHOWONIDLE;
       if (GetStyle() & DS_NOIDLEMSG) flags |= MLF_NOIDLEMSG;
@@ -82,10 +74,8 @@ INT_PTR CDialog::DoModal() {
     }
   }
   m_nFlags &= ~WF_CONTINUEMODAL;
-  if (enableParent) ::EnableWindow(parent, TRUE);
-  if (parent && m_hWnd && ::GetActiveWindow() == m_hWnd) ::SetActiveWindow(parent);
+  owner.restore(m_hWnd);
   DestroyWindow();
-  if (app) app->EnableModeless(TRUE);
   return m_nModalResult;
 }
 
@@ -113,6 +103,16 @@ void CDialog::OnSettingChange(UINT flags, LPCWSTR section) {
     LayOutFullScreen();
   }
   CWnd::OnSettingChange(flags, section);
+}
+
+BOOL CDialog::OfferModalTurn() {
+  CString caption;
+  GetWindowText(caption);
+  uint32_t templateId =
+      IS_INTRESOURCE(m_lpszTemplateName) ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_lpszTemplateName)) : 0;
+  hdk::ModalDialogRequest request{m_hWnd, ::GetParent(m_hWnd), templateId, caption.str(),
+                                  [this](INT_PTR result) { EndDialog(static_cast<int>(result)); }};
+  return hdk::offerModalDialog(request) ? TRUE : FALSE;
 }
 
 void CDialog::OnOK() {

@@ -213,6 +213,8 @@ void CWnd::PostNcDestroy() {}
 
 void CWnd::PreSubclassWindow() {}
 
+BOOL CWnd::OfferModalTurn() { return FALSE; }
+
 BOOL CWnd::SubclassWindow(HWND window) {
   if (!Attach(window)) return FALSE;
   PreSubclassWindow();
@@ -424,6 +426,7 @@ int CWnd::RunModalLoop(DWORD flags) {
     }
     do {
       if (!ContinueModal()) goto done;
+      if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) && OfferModalTurn()) continue;
       if (!pumpOne(message)) {
         // The program is ending: its own loop gets the quit.
         PostQuitMessage(static_cast<int>(message.wParam));

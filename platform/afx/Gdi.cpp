@@ -7,22 +7,6 @@
 #include "afx/CWnd.h"
 #include "afx/ModuleState.h"
 
-namespace {
-
-// A borrowed object of type T for a handle, let go of at idle time.
-template <class T, class Handle>
-T* temporary(Handle handle) {
-  if (!handle) return nullptr;
-  auto* object = new T;
-  object->Attach(handle);
-  afx::threadState().temporaryObjects.push_back([object] {
-    object->Detach();
-    delete object;
-  });
-  return object;
-}
-
-}  // namespace
 
 BOOL CGdiObject::Attach(HGDIOBJ object) {
   if (!object) return FALSE;
@@ -49,11 +33,11 @@ BOOL CGdiObject::CreateStockObject(int index) {
   return TRUE;
 }
 
-CGdiObject* CGdiObject::FromHandle(HGDIOBJ object) { return temporary<CGdiObject>(object); }
-CPen* CPen::FromHandle(HPEN pen) { return temporary<CPen>(pen); }
-CBrush* CBrush::FromHandle(HBRUSH brush) { return temporary<CBrush>(brush); }
-CFont* CFont::FromHandle(HFONT font) { return temporary<CFont>(font); }
-CBitmap* CBitmap::FromHandle(HBITMAP bitmap) { return temporary<CBitmap>(bitmap); }
+CGdiObject* CGdiObject::FromHandle(HGDIOBJ object) { return afx::borrowed<CGdiObject>(object); }
+CPen* CPen::FromHandle(HPEN pen) { return afx::borrowed<CPen>(pen); }
+CBrush* CBrush::FromHandle(HBRUSH brush) { return afx::borrowed<CBrush>(brush); }
+CFont* CFont::FromHandle(HFONT font) { return afx::borrowed<CFont>(font); }
+CBitmap* CBitmap::FromHandle(HBITMAP bitmap) { return afx::borrowed<CBitmap>(bitmap); }
 
 BOOL CBrush::CreateSysColorBrush(int index) {
   if (!Attach(GetSysColorBrush(index))) return FALSE;
@@ -98,7 +82,7 @@ HDC CDC::Detach() {
   return hdc;
 }
 
-CDC* CDC::FromHandle(HDC hdc) { return temporary<CDC>(hdc); }
+CDC* CDC::FromHandle(HDC hdc) { return afx::borrowed<CDC>(hdc); }
 
 BOOL CDC::CreateCompatibleDC(CDC* dc) { return Attach(::CreateCompatibleDC(dc ? dc->m_hDC : nullptr)); }
 

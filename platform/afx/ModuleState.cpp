@@ -24,6 +24,12 @@ bool isProgramCode(const void* address) {
 }  // namespace detail
 }  // namespace afx
 
+AFX_THREAD_STATE* AfxGetThreadState() { return &afx::threadState(); }
+
+void AfxAddTemporaryObject(std::function<void()> release) {
+  afx::threadState().temporaryObjects.push_back(std::move(release));
+}
+
 AFX_MODULE_STATE* AfxGetAppModuleState() {
   static AFX_MODULE_STATE state(false, nullptr);
   return &state;

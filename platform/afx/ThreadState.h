@@ -12,7 +12,7 @@
 
 namespace afx {
 
-struct ThreadState {
+struct ThreadState : AFX_THREAD_STATE {
   AFX_MODULE_STATE* moduleState = nullptr;  // null: the program's
   MSG lastMessage{};
   // Windows with an object for as long as they live.
@@ -26,5 +26,19 @@ struct ThreadState {
 };
 
 ThreadState& threadState();
+
+// A borrowed object of type T for a handle (Attach, Detach), let go of and
+// deleted at the thread's next idle time.
+template <class T, class Handle>
+T* borrowed(Handle handle) {
+  if (!handle) return nullptr;
+  auto* object = new T;
+  object->Attach(handle);
+  threadState().temporaryObjects.push_back([object] {
+    object->Detach();
+    delete object;
+  });
+  return object;
+}
 
 }  // namespace afx

@@ -5,6 +5,7 @@
 #include "AfxFixture.h"
 #include "afxtest.h"
 #include "hdk/MessageBoxes.h"
+#include "hdk/ModalResponders.h"
 
 namespace {
 
@@ -96,7 +97,15 @@ TEST_F(DialogTest, DataGoesIntoTheControlsAndComesBackOnOk) {
   CEntryDialog dialog(&owner_);
   CString shownName, shownCount;
   int shownLine2 = -1, shownMode = -1;
+  bool typedObjects = false;
   dialog.script = [&](CEntryDialog& d) {
+    // A control's object of its own class: the permanent one, else a borrowed one.
+    CEdit* count = d.GetDlgItemAs<CEdit>(IDC_COUNT);
+    count->SetSel(0, 1);
+    int start = -1, end = -1;
+    count->GetSel(start, end);
+    typedObjects = d.GetDlgItemAs<CEdit>(IDC_NAME) == &d.nameEdit && start == 0 && end == 1 &&
+                   d.GetDlgItemAs<CButton>(IDC_RING)->GetCheck() == BST_CHECKED;
     shownName = itemText(d.m_hWnd, IDC_NAME);
     shownCount = itemText(d.m_hWnd, IDC_COUNT);
     shownLine2 = static_cast<int>(IsDlgButtonChecked(d.m_hWnd, IDC_LINE2));
@@ -115,6 +124,7 @@ TEST_F(DialogTest, DataGoesIntoTheControlsAndComesBackOnOk) {
   EXPECT_EQ(shownCount, u"12");
   EXPECT_EQ(shownLine2, BST_CHECKED);
   EXPECT_EQ(shownMode, 1);
+  EXPECT_TRUE(typedObjects);
   EXPECT_EQ(dialog.name, u"Bert");
   EXPECT_EQ(dialog.count, -5);
   EXPECT_EQ(dialog.line, 2);
@@ -167,6 +177,30 @@ TEST_F(DialogTest, MissingTemplateGivesMinusOneAndLeavesTheOwnerEnabled) {
   EXPECT_EQ(dialog.DoModal(), -1);
   EXPECT_TRUE(owner_.IsWindowEnabled());
   EXPECT_EQ(dialog.m_hWnd, nullptr);
+}
+
+TEST_F(DialogTest, TheModalResponderAnswersFromInsideTheLoop) {
+  std::vector<uint32_t> asked;
+  std::u16string caption;
+  hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+    asked.push_back(request.templateId);
+    caption = request.caption;
+    if (asked.size() == 1) {
+      // Presses the dialog's own buttons, as a person would.
+      SetDlgItemTextW(request.dialog, IDC_NAME, u"Carl");
+      SendMessageW(GetDlgItem(request.dialog, IDOK), BM_CLICK, 0, 0);
+    } else {
+      request.end(9);
+    }
+  });
+  CEntryDialog first(&owner_);
+  EXPECT_EQ(first.DoModal(), IDOK);
+  EXPECT_EQ(first.name, u"Carl");
+  CEntryDialog second(&owner_);
+  EXPECT_EQ(second.DoModal(), 9);
+  hdk::setModalDialogResponder(nullptr);
+  EXPECT_EQ(asked, (std::vector<uint32_t>{IDD_ENTRY, IDD_ENTRY}));
+  EXPECT_EQ(caption, u"Entry");
 }
 
 // A modeless dialog laid out over the whole screen, as if it were modal.

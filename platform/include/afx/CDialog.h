@@ -40,6 +40,7 @@ class CDialog : public CWnd {
   // The screen's working area: everything below the task bar.
   void LayOutFullScreen();
   void OnSettingChange(UINT flags, LPCWSTR section);
+  BOOL OfferModalTurn() override;
   DECLARE_MESSAGE_MAP()
 
  private:

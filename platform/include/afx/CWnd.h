@@ -5,6 +5,8 @@
 // next idle time.
 #pragma once
 
+#include <functional>
+
 #include "afx/CCmdTarget.h"
 #include "afx/CString.h"
 #include "afx/Geometry.h"
@@ -64,6 +66,19 @@ LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH ba
 
 LRESULT AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Lets a borrowed object go at the calling thread's next idle time
+// (AfxDeleteTempMap): `release` gives back the handle and deletes it.
+void AfxAddTemporaryObject(std::function<void()> release);
+
+// What the class library keeps per thread that its users may set: the style
+// and extended style a property sheet is made with (read by the sheet's
+// callback before the sheet is made).
+struct AFX_THREAD_STATE {
+  DWORD m_dwPropStyle = 0;
+  DWORD m_dwPropExStyle = 0;
+};
+AFX_THREAD_STATE* AfxGetThreadState();
+
 class CWnd : public CCmdTarget {
   DECLARE_DYNAMIC(CWnd)
 
@@ -79,6 +94,25 @@ class CWnd : public CCmdTarget {
   // The object of a handle: the permanent one, else a temporary one made now.
   static CWnd* FromHandle(HWND window);
   static CWnd* FromHandlePermanent(HWND window);
+  // The same with the object's class: the permanent object when it is a T,
+  // else a temporary T that only borrows the handle. Use these rather than
+  // casting what FromHandle or GetDlgItem give to a control class.
+  template <class T>
+  static T* FromHandleAs(HWND window) {
+    if (!window) return nullptr;
+    if (T* found = dynamic_cast<T*>(FromHandlePermanent(window))) return found;
+    auto* object = new T;
+    object->m_hWnd = window;
+    AfxAddTemporaryObject([object] {
+      object->m_hWnd = nullptr;
+      delete object;
+    });
+    return object;
+  }
+  template <class T>
+  T* GetDlgItemAs(int id) const {
+    return FromHandleAs<T>(::GetDlgItem(m_hWnd, id));
+  }
   BOOL Attach(HWND window);
   HWND Detach();
 
@@ -194,6 +228,10 @@ class CWnd : public CCmdTarget {
   virtual void PostNcDestroy();
   // Before the object takes over a window (subclassing and creation).
   virtual void PreSubclassWindow();
+  // A modal loop with nothing to handle offers its window to the process's
+  // responder of modal dialogs (tests); true when one took its turn, so
+  // that the loop does not wait for input nobody gives.
+  virtual BOOL OfferModalTurn();
 
   int OnCreate(LPCREATESTRUCT create);
   void OnDestroy();

@@ -3,8 +3,10 @@
 
 #include "afx/CCmdTarget.h"
 #include "afx/CDialog.h"
+#include "afx/CMenu.h"
 #include "afx/CObject.h"
 #include "afx/CString.h"
+#include "afx/CTime.h"
 #include "afx/CWinApp.h"
 #include "afx/CWnd.h"
 #include "afx/Collections.h"

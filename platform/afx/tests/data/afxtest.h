@@ -9,3 +9,16 @@
 #define IDC_MODE 2007
 #define IDS_WHO 1
 #define IDS_FORMAT 2
+#define IDD_PAGE_NAME 210
+#define IDD_PAGE_LINE 211
+#define IDC_PAGE_TEXT 2101
+#define IDS_PAGE_LINE 3
+#define IDS_SHEET 4
+#define IDM_BAR 220
+#define IDM_POPUP 221
+#define IDR_TOOLS 230
+#define ID_TOOL_NEW 2301
+#define ID_TOOL_SEND 2302
+#define ID_TOOL_DELETE 2303
+#define ID_MENU_FIRST 2401
+#define ID_MENU_MUTE 2402
