@@ -31,14 +31,21 @@ function(hdk_component_labels out)
   set(${out} ${labels} PARENT_SCOPE)
 endfunction()
 
-# hdk_add_test(NAME <target> SOURCES <files...> [LIBS <targets...>] [LABELS <extra...>])
+# hdk_add_test(NAME <target> SOURCES <files...> [LIBS <targets...>] [LABELS <extra...>]
+#              [TIMEOUT <s>] [PROCESSORS <n>])
 # Builds one GoogleTest program and registers each of its tests with CTest,
 # labelled by folder. Every test gets a fresh temporary handheld from its fixture;
 # the time-out guards against a hung wait, not against slowness.
 function(hdk_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT;PROCESSORS" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
+  endif()
+  # Tests that run the multiplexer on a simulated line keep several threads
+  # busy in real time; counting them as more than one processor keeps ctest
+  # from starving them on a crowded machine.
+  if(NOT T_PROCESSORS)
+    set(T_PROCESSORS 1)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
@@ -51,7 +58,7 @@ function(hdk_add_test)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT})
+    PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS ${T_PROCESSORS})
 endfunction()
 
 # hdk_add_benchmark(NAME <target> SOURCES <files...> [LIBS <targets...>])

@@ -8,6 +8,8 @@ namespace chanmux {
 namespace {
 
 constexpr size_t kMaxDeviceIdBytes = 120;
+constexpr size_t kMaxKeyPathBytes = 512;
+constexpr uint32_t kHardwareSlots = 3;
 
 class Key {
  public:
@@ -53,6 +55,17 @@ std::optional<uint8_t> dataDlci(const Key& key, const char16_t* name) {
   return static_cast<uint8_t>(*value);
 }
 
+// A REG_SZ value's text up to its terminator.
+std::u16string text(const std::vector<uint8_t>& data) {
+  std::u16string value;
+  for (size_t i = 0; i + 1 < data.size(); i += 2) {
+    const char16_t c = static_cast<char16_t>(data[i] | data[i + 1] << 8);
+    if (c == 0) break;
+    value.push_back(c);
+  }
+  return value;
+}
+
 }  // namespace
 
 uint32_t readTraceMask() {
@@ -65,14 +78,33 @@ std::optional<std::u16string> readDeviceId() {
   if (!key) return std::nullopt;
   const auto data = key.bytes(u"DeviceID", REG_SZ, kMaxDeviceIdBytes);
   if (!data) return std::nullopt;
-  std::u16string id;
-  for (size_t i = 0; i + 1 < data->size(); i += 2) {
-    const char16_t c = static_cast<char16_t>((*data)[i] | (*data)[i + 1] << 8);
-    if (c == 0) break;
-    id.push_back(c);
-  }
+  std::u16string id = text(*data);
   if (id.empty()) return std::nullopt;
   return id;
+}
+
+std::optional<ParentPortSettings> readParentPortSettings(const std::u16string& activeKeyPath,
+                                                         ParentPortSettingsError* error) {
+  auto fail = [&](ParentPortSettingsError e) -> std::optional<ParentPortSettings> {
+    if (error) *error = e;
+    return std::nullopt;
+  };
+  std::u16string devicePath;
+  {
+    Key active(HKEY_LOCAL_MACHINE, activeKeyPath);
+    if (!active) return fail(ParentPortSettingsError::NoActiveKey);
+    const auto path = active.bytes(u"Key", REG_SZ, kMaxKeyPathBytes);
+    if (!path) return fail(ParentPortSettingsError::NoDeviceKey);
+    devicePath = text(*path);
+  }
+  Key device(HKEY_LOCAL_MACHINE, devicePath);
+  if (devicePath.empty() || !device) return fail(ParentPortSettingsError::NoDeviceKey);
+  ParentPortSettings settings;
+  const auto index = device.dword(u"DeviceArrayIndex");
+  if (!index || *index >= kHardwareSlots) return fail(ParentPortSettingsError::DeviceArrayIndex);
+  settings.deviceArrayIndex = *index;
+  settings.noScratchPad = device.dword(u"NoScratchPad").value_or(0) != 0;
+  return settings;
 }
 
 std::optional<PortSettings> readPortSettings(const std::u16string& keyPath, PortSettingsError* error) {

@@ -19,6 +19,21 @@ uint32_t readTraceMask();
 // (a string of at most 120 bytes).
 std::optional<std::u16string> readDeviceId();
 
+// The parent port's values in the driver's own key, which the "Key" of the
+// device manager's active key for the driver names.
+struct ParentPortSettings {
+  uint32_t deviceArrayIndex = 0;
+  // "NoScratchPad": the UART's presence test is skipped.
+  bool noScratchPad = false;
+};
+
+enum class ParentPortSettingsError { NoActiveKey, NoDeviceKey, DeviceArrayIndex };
+
+// "DeviceArrayIndex" is required and names one of the three hardware slots
+// (0 to 2, all the same UART); "NoScratchPad" is 0 when missing.
+std::optional<ParentPortSettings> readParentPortSettings(const std::u16string& activeKeyPath,
+                                                         ParentPortSettingsError* error = nullptr);
+
 // A port's key (Drivers\VirtCom, VirtCom2, VirtCom3).
 struct PortSettings {
   uint32_t deviceArrayIndex = 0;

@@ -116,41 +116,50 @@ std::shared_ptr<MPXOpenHead> MPXHead::handleOwning(uint8_t dlci) const {
 
 // ---- sending -------------------------------------------------------------
 
-bool MPXHead::writeFrame(std::span<const uint8_t> frame) {
-  int written = line_.write(frame);
-  if (written == static_cast<int>(frame.size())) return true;
-  if (written < 0) return false;
-  // The line is held (flow control): give it time, then keep trying briefly.
+size_t MPXHead::writeFrames(std::span<const uint8_t> frames) {
+  int written = line_.write(frames);
+  if (written < 0) return 0;
   size_t done = static_cast<size_t>(written);
-  for (int attempt = 0; attempt <= kShortWriteRetries; ++attempt) {
+  // The line is held (flow control): give it time, then keep trying briefly.
+  for (int attempt = 0; done < frames.size() && attempt <= kShortWriteRetries; ++attempt) {
     environment_.sleep(attempt == 0 ? kShortWritePauseMs : kShortWriteRetryMs);
-    written = line_.write(frame.subspan(done));
-    if (written < 0) return false;
+    written = line_.write(frames.subspan(done));
+    if (written < 0) break;
     done += static_cast<size_t>(written);
-    if (done == frame.size()) return true;
   }
-  return false;
+  return done;
 }
 
 bool MPXHead::HDLCWrite(uint8_t address, uint8_t control, std::span<const uint8_t> data, size_t* sent) {
   if (sent) *sent = 0;
   if (deviceRemoved_) return false;
-  std::lock_guard lock(writeMutex_);
-  if (deviceRemoved_) return false;
-  size_t done = 0;
+  // Every frame of the write goes to the line in one piece: nothing comes
+  // between them, and the UART is kept fed from one buffer without a pause
+  // at each frame's end.
+  std::vector<uint8_t> frames;
+  std::vector<std::pair<size_t, size_t>> ends;  // where each frame ends, and the octets sent with it
+  frames.reserve((data.size() / n1_ + 1) * (n1_ + kFrameOverhead));
   FrameBuffer frame;
+  size_t done = 0;
   do {
     const size_t n = std::min(data.size() - done, n1_);
     const size_t size = encodeFrame(address, control, data.subspan(done, n), frame);
-    if (!writeFrame(std::span<const uint8_t>(frame).first(size))) {
-      trace_.error("HDLCWrite: write packet failed!!");
-      if (sent) *sent = done;
-      return false;
-    }
+    frames.insert(frames.end(), frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(size));
     done += n;
+    ends.emplace_back(frames.size(), done);
   } while (done < data.size());
-  if (sent) *sent = done;
-  return true;
+  std::lock_guard lock(writeMutex_);
+  if (deviceRemoved_) return false;
+  const size_t written = writeFrames(frames);
+  if (written == frames.size()) {
+    if (sent) *sent = done;
+    return true;
+  }
+  trace_.error("HDLCWrite: write packet failed!!");
+  if (sent)
+    for (const auto& [end, octets] : ends)
+      if (end <= written) *sent = octets;
+  return false;
 }
 
 bool MPXHead::HDLCSendFlags() {

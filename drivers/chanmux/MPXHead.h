@@ -153,7 +153,8 @@ class MPXHead : private FrameSink {
   bool captureAtAnswer(const MPXOpenHead& handle, uint8_t dlci, std::span<const uint8_t> information);
   void endAtCapture(MPXOpenHead& handle, size_t consumed);
 
-  bool writeFrame(std::span<const uint8_t> frame);
+  // Writes the frames whole, giving a held line time; the octets written.
+  size_t writeFrames(std::span<const uint8_t> frames);
   void countSent(const MPXOpenHead& handle, size_t octets);
   bool sendControlMessage(const std::vector<uint8_t>& message);
   bool sendModemStatus(uint8_t dlci, uint8_t signals);

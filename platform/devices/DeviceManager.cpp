@@ -173,10 +173,13 @@ BOOL DeviceManager::deregisterDevice(HANDLE device) {
     byHandle_.erase(it);
     drivers_.erase(std::remove(drivers_.begin(), drivers_.end(), driver), drivers_.end());
   }
-  // Deinit runs while the name still resolves for the driver's own handles, and
-  // new opens are refused from here on.
+  // From here on the name resolves no more and the device's handles fail
+  // without reaching the driver; a close already inside finishes first.
+  {
+    std::unique_lock closing(driver->closing);
+    driver->registered = false;
+  }
   if (driver->deinit) driver->deinit(driver->deviceContext);
-  driver->registered = false;
   if (!driver->activeKey.empty()) RegDeleteKeyW(HKEY_LOCAL_MACHINE, driver->activeKey.c_str());
   announce(false, driver->name);
   // The library stays loaded: open handles in other threads may still be inside

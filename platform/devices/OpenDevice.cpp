@@ -1,5 +1,7 @@
 #include "OpenDevice.h"
 
+#include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 #include "win32/errors.h"
@@ -7,8 +9,12 @@
 namespace hdk::devices {
 
 bool OpenDevice::usable() {
-  if (closed_.load() || !driver_->registered.load()) {
+  if (closed_.load()) {
     SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  if (!driver_->registered.load()) {
+    SetLastError(ERROR_DEV_NOT_EXIST);
     return false;
   }
   return true;
@@ -68,17 +74,23 @@ BOOL OpenDevice::close() {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  if (!driver_->close) return TRUE;
+  std::shared_lock closing(driver_->closing);
+  // A device that is gone has closed its opens in its Deinit; the handle is
+  // only released here.
+  if (!driver_->registered.load() || !driver_->close) return TRUE;
   return driver_->close(openContext_);
 }
 
 void OpenDevice::closeForExitedProcess() {
   if (closed_.load()) return;
-  if (driver_->ioControl && driver_->registered.load()) {
-    DEVICE_PSL_NOTIFY notice{sizeof(DEVICE_PSL_NOTIFY), DLL_PROCESS_EXITING, processId_, 0};
-    DWORD actual = 0;
-    driver_->ioControl(openContext_, IOCTL_PSL_NOTIFY, reinterpret_cast<PBYTE>(&notice), sizeof(notice), nullptr, 0,
-                       &actual);
+  {
+    std::shared_lock closing(driver_->closing);
+    if (driver_->ioControl && driver_->registered.load()) {
+      DEVICE_PSL_NOTIFY notice{sizeof(DEVICE_PSL_NOTIFY), DLL_PROCESS_EXITING, processId_, 0};
+      DWORD actual = 0;
+      driver_->ioControl(openContext_, IOCTL_PSL_NOTIFY, reinterpret_cast<PBYTE>(&notice), sizeof(notice), nullptr,
+                         0, &actual);
+    }
   }
   close();
 }

@@ -20,7 +20,10 @@ class OpenDevice {
   BOOL write(const void* buffer, DWORD count, DWORD* done);
   BOOL ioControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned);
   DWORD seek(LONG amount, DWORD method);
-  // XXX_Close, once; later calls fail with ERROR_INVALID_HANDLE.
+  // XXX_Close, once; later calls fail with ERROR_INVALID_HANDLE. Once the
+  // device is deregistered its driver hears nothing more: reads, writes and
+  // control calls fail with ERROR_DEV_NOT_EXIST and the close only releases
+  // the handle.
   BOOL close();
   // The platform's notice that the owning process ended, then the close.
   void closeForExitedProcess();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 
@@ -28,7 +29,13 @@ struct StreamDriver {
   PFN_DEVICE_IOCONTROL ioControl = nullptr;
   PFN_DEVICE_POWER powerUp = nullptr;
   PFN_DEVICE_POWER powerDown = nullptr;
+  // False from the moment deregistration starts: the driver's Deinit closes
+  // every open itself, so no call (a close neither) reaches the driver after
+  // it. A close holds `closing` shared while it runs in the driver;
+  // deregistration takes it alone to turn `registered` off, so Deinit never
+  // frees an open under a close still inside.
   std::atomic<bool> registered{false};
+  std::shared_mutex closing;
 };
 
 }  // namespace hdk::devices

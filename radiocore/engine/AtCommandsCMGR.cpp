@@ -82,7 +82,12 @@ void CMGR::execute(AtStream& stream) {
   stream.writeText("AT+CMGF=1;+CSDH=1;+CMGR=").writeInt(index_).applyManipulator(AtStream::cEndLine);
   AtResponse header("+CMGR:", false);
   stream.expect(header);
-  if (!header.prefixMatcher().isMatched()) return;  // a final result: an empty location or an error
+  if (!header.prefixMatcher().isMatched()) {
+    // A final result without the header: an error, or an "OK" that brought
+    // nothing to store.
+    if (stream.getResult().isOk()) result_(ResultCodes::kBadDataFormat, GSM::Result::cStringId);
+    return;
+  }
   StringBuffer word;
   stream.skipBlanks(false);
   QuotedString(word, true).read(stream);

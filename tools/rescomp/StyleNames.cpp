@@ -35,7 +35,7 @@ std::optional<uint32_t> styleNamed(const std::string& name) {
   };
 #undef HDK_STYLE
   auto it = kStyles.find(name);
-  if (it == kStyles.end()) return std::nullopt;
+  if (it == kStyles.end()) return commonControlStyleNamed(name);
   return it->second;
 }
 

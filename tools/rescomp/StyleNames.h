@@ -9,5 +9,7 @@
 namespace hdk::rescomp {
 
 std::optional<uint32_t> styleNamed(const std::string& name);
+// The common controls' names alone (also found by styleNamed).
+std::optional<uint32_t> commonControlStyleNamed(const std::string& name);
 
 }  // namespace hdk::rescomp

@@ -35,15 +35,22 @@ bool writeAll(HANDLE port, const std::string& text) {
   return WriteFile(port, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
 }
 
-// Reads until `count` octets came or the wait ran out.
-size_t readCount(HANDLE port, size_t count, std::chrono::seconds wait) {
+// Reads until `count` octets came or none came for `stall`; `last` is when
+// the last one arrived. An octet the line lost (the host left the UART's
+// interrupt unserved past its FIFO) is counted as lost, not waited for.
+size_t readCount(HANDLE port, size_t count, std::chrono::milliseconds stall,
+                 std::chrono::steady_clock::time_point& last) {
   size_t total = 0;
-  const auto deadline = std::chrono::steady_clock::now() + wait;
+  last = std::chrono::steady_clock::now();
   char buffer[1024];
-  while (total < count && std::chrono::steady_clock::now() < deadline) {
+  while (total < count && std::chrono::steady_clock::now() - last < stall) {
     DWORD n = 0;
-    if (ReadFile(port, buffer, sizeof buffer, &n, nullptr) && n > 0) total += n;
-    else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (ReadFile(port, buffer, sizeof buffer, &n, nullptr) && n > 0) {
+      total += n;
+      last = std::chrono::steady_clock::now();
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   return total;
 }
@@ -104,18 +111,23 @@ void BM_GprsEchoThroughTheDialUpPort(benchmark::State& state) {
   std::string block(kBlock, '\0');
   for (size_t i = 0; i < kBlock; ++i) block[i] = static_cast<char>(i * 131 + 7);
   size_t echoed = 0;
+  size_t lost = 0;
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     std::thread writer([&] { writeAll(com, block); });
-    echoed += readCount(com, kBlock, std::chrono::seconds(10 * slowdown));
+    std::chrono::steady_clock::time_point last;
+    const size_t n = readCount(com, kBlock, std::chrono::milliseconds(200 * slowdown), last);
+    echoed += n;
+    lost += kBlock - n;
     writer.join();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds += std::chrono::duration<double>(last - start).count();
   }
   const double rate = seconds > 0 ? static_cast<double>(echoed) / seconds : 0;
   state.counters["payload_octets_per_s"] = rate;
   state.counters["fraction_of_framing_limit"] = rate / (kFramingLimit / slowdown);
   state.counters["echoed_octets"] = static_cast<double>(echoed);
+  state.counters["lost_octets"] = static_cast<double>(lost);
   for (HANDLE handle : {com, hdx2, gate, success}) CloseHandle(handle);
 }
 BENCHMARK(BM_GprsEchoThroughTheDialUpPort)

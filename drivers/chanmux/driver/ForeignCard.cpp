@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "hdk/Text.h"
 #include "win32/hostutil.h"
 #include "win32/messagebox.h"
 #include "win32/modules.h"
@@ -11,10 +12,6 @@
 namespace chanmux {
 namespace {
 
-// The driver's own texts (strings 2 and 4 of its resources).
-constexpr const char16_t* kCaption = u"HDX Driver";
-constexpr const char16_t* kRebootText =
-    u"The system must be rebooted. Please leave the jacket inserted and click OK.";
 constexpr const char16_t* kDisabledDll = u"alaki.dll";
 
 void reboot() {
@@ -26,9 +23,11 @@ void reboot() {
 
 }  // namespace
 
-void disableForForeignCard(TraceLog& trace) {
-  trace.information("CallBackFn - %s: %s", "HDX Driver", "The system must be rebooted.");
-  MessageBoxW(nullptr, kRebootText, kCaption, MB_OK | MB_TOPMOST | MB_SETFOREGROUND);
+void disableForForeignCard(TraceLog& trace, const DriverTexts& texts) {
+  const std::u16string text = texts.text(DriverTexts::kRebootText);
+  const std::u16string caption = texts.text(DriverTexts::kCaption);
+  trace.information("CallBackFn - %s: %s", hdk::toUtf8(text).c_str(), hdk::toUtf8(caption).c_str());
+  MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_TOPMOST | MB_SETFOREGROUND);
   HKEY rqm = nullptr;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn\\RQM", 0, 0, &rqm) != ERROR_SUCCESS) {
     trace.error("CallBackFn - Couldn't rename RQM (1) key rename fail!!!!");

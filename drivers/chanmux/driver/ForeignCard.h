@@ -2,10 +2,11 @@
 // the user, disables itself for the next start and reboots the handheld.
 #pragma once
 
+#include "DriverTexts.h"
 #include "TraceLog.h"
 
 namespace chanmux {
 
-void disableForForeignCard(TraceLog& trace);
+void disableForForeignCard(TraceLog& trace, const DriverTexts& texts);
 
 }  // namespace chanmux

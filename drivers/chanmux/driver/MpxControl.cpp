@@ -138,8 +138,13 @@ BOOL serialCode(Call& call, DWORD code) {
     default: break;
   }
   if (!call.head.channelsEstablished()) {
-    // The parent port's own answers belong to its layer, not built yet.
-    return fail(ERROR_NOT_SUPPORTED);
+    // Without the multiplexer's channels the handle speaks for the line itself.
+    if (!call.device.parent) return fail(ERROR_NOT_SUPPORTED);
+    uint32_t returned = 0;
+    if (!call.device.parent->line().control(code, call.in, call.inSize, call.out, call.outSize, &returned))
+      return FALSE;
+    if (call.actualOut) *call.actualOut = returned;
+    return TRUE;
   }
   switch (code) {
     case IOCTL_SERIAL_SET_DTR: return setSignal(call, kV24Rtc, true);

@@ -10,6 +10,7 @@
 #include "ForeignCard.h"
 #include "win32/errors.h"
 #include "win32/kernel.h"
+#include "win32/sound.h"
 
 using namespace chanmux;
 
@@ -46,6 +47,8 @@ class OpenUse {
 };
 
 std::atomic<MuxDevice*> g_device{nullptr};
+std::mutex g_activeKeyMutex;
+std::u16string g_activeKeyPath;
 
 MuxOpen* openOf(DWORD_PTR context) { return reinterpret_cast<MuxOpen*>(context); }
 
@@ -106,6 +109,38 @@ bool probeModem(MuxDevice& device) {
   return false;
 }
 
+// Releases every call still waiting on the open and frees it once none runs
+// on it; a call that stays inside keeps the record (leaked rather than freed
+// under the caller).
+void releaseOpen(MuxDevice& device, MuxOpen* open) {
+  open->closing = true;
+  open->maskChanged = true;
+  open->waitMask = 0;
+  open->handle->commSignal().set();
+  open->handle->readSignal().set();
+  for (int i = 0; i < kCloseWaits && open->users > 0; ++i) device.environment.sleep(kCloseWaitStepMs);
+  if (open->users > 0) {
+    device.traceLog->error("MPX_Close: Error - handle still in use, not freed");
+    return;
+  }
+  delete open;
+}
+
+// The device manager sends no close after Deinit: every handle still open
+// is closed here.
+void closeEveryOpen(MuxDevice& device) {
+  std::vector<MuxOpen*> opens;
+  {
+    std::lock_guard lock(device.opensMutex);
+    opens.swap(device.opens);
+  }
+  for (MuxOpen* open : opens) {
+    device.traceLog->information("MPX_Deinit: Closing Handle 0x%X", static_cast<unsigned>(reinterpret_cast<uintptr_t>(open)));
+    if (device.head) device.head->closeHandle(open->handle);
+    releaseOpen(device, open);
+  }
+}
+
 void stopDevice(MuxDevice* device) {
   MuxDevice* expected = device;
   g_device.compare_exchange_strong(expected, nullptr);
@@ -118,6 +153,7 @@ void stopDevice(MuxDevice* device) {
   if (device->parent) device->parent->stopMonitor();
   if (device->threads) device->threads->stop();
   if (device->reader.joinable()) device->reader.join();
+  closeEveryOpen(*device);
   // The port goes before the card client it runs on.
   device->parent.reset();
   device->card.reset();
@@ -155,6 +191,12 @@ void deviceBack(MuxDevice& device) {
 bool startParentPort(MuxDevice& device) {
   TraceLog& trace = *device.traceLog;
   trace.information("MPX_Init: starting parent port");
+  const auto settings = readParentPortSettings(activeKeyPath());
+  if (!settings) {
+    trace.error("MPX_Init: Error - COM_Init of mserial.dll failed.");
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return false;
+  }
   auto services = CardServices::bind();
   if (!services) {
     trace.error("MPX_Init: Error - COM_Init of mserial.dll failed.");
@@ -171,12 +213,13 @@ bool startParentPort(MuxDevice& device) {
       [self] {
         if (self->head) deviceBack(*self);
       }};
-  device.parent = std::make_unique<ParentPort>(*device.card, device.environment, trace, HWHead::Settings{},
+  device.parent = std::make_unique<ParentPort>(*device.card, device.environment, trace,
+                                               HWHead::Settings{.noScratchPad = settings->noScratchPad},
                                                std::move(hooks));
   device.card->setEvents(PcCardClient::Events{
       [self](bool stillDetected) { self->parent->cardRemoved(stillDetected); },
       [self] { self->parent->cardInserted(); },
-      [self] { disableForForeignCard(*self->traceLog); }});
+      [self] { disableForForeignCard(*self->traceLog, *self->texts); }});
   if (!device.parent->init()) {
     trace.error("MPX_Init: Error - COM_Init of mserial.dll failed.");
     SetLastError(ERROR_NOT_READY);
@@ -206,23 +249,40 @@ DCB defaultDcb() {
 
 MuxDevice* chanmux::currentMuxDevice() { return g_device; }
 
+void chanmux::beepFailure() { MessageBeep(MB_ICONEXCLAMATION); }
+
+void chanmux::setActiveKeyPath(const std::u16string& path) {
+  std::lock_guard lock(g_activeKeyMutex);
+  g_activeKeyPath = path;
+}
+
+std::u16string chanmux::activeKeyPath() {
+  std::lock_guard lock(g_activeKeyMutex);
+  return g_activeKeyPath;
+}
+
 extern "C" {
 
 DWORD_PTR MPX_Init(DWORD_PTR) {
   auto* device = new MuxDevice();
+  device->texts = std::make_unique<DriverTexts>();
   device->dcb = defaultDcb();
   device->timeouts = COMMTIMEOUTS{250, 10, 100, 0, 0};
   if (const uint32_t mask = readTraceMask()) {
     device->traceOutput = std::make_unique<TraceFileOutput>();
-    if (device->traceOutput->isOpen()) {
-      device->traceFile = std::make_unique<TraceFile>(
-          *device->traceOutput, mask, TraceFile::Clock{[] { return GetTickCount(); }, [] { return GetCurrentThreadId(); }},
-          GetTickCount());
-      SYSTEMTIME now{};
-      GetLocalTime(&now);
-      device->traceFile->writeHeader(now);
-      device->traceLog = device->traceFile.get();
+    if (!device->traceOutput->isOpen()) {
+      // Whoever asked for the trace hears that there is none.
+      beepFailure();
+      stopDevice(device);
+      return 0;
     }
+    device->traceFile = std::make_unique<TraceFile>(
+        *device->traceOutput, mask, TraceFile::Clock{[] { return GetTickCount(); }, [] { return GetCurrentThreadId(); }},
+        GetTickCount());
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    device->traceFile->writeHeader(now);
+    device->traceLog = device->traceFile.get();
   }
   if (!startParentPort(*device)) {
     stopDevice(device);
@@ -318,19 +378,7 @@ BOOL MPX_Close(DWORD_PTR openContext) {
     std::lock_guard lock(device->opensMutex);
     std::erase(device->opens, open);
   }
-  // Release every call still waiting on this handle before it goes.
-  open->closing = true;
-  open->maskChanged = true;
-  open->waitMask = 0;
-  open->handle->commSignal().set();
-  open->handle->readSignal().set();
-  for (int i = 0; i < kCloseWaits && open->users > 0; ++i) device->environment.sleep(kCloseWaitStepMs);
-  if (open->users > 0) {
-    // A call is still inside: leaking the record is safer than freeing it under the caller.
-    device->traceLog->error("MPX_Close: Error - handle still in use, not freed");
-    return TRUE;
-  }
-  delete open;
+  releaseOpen(*device, open);
   return TRUE;
 }
 

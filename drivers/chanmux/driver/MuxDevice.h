@@ -6,9 +6,11 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "DriverTexts.h"
 #include "KernelMuxEnvironment.h"
 #include "MPXHead.h"
 #include "MultiplexerThreads.h"
@@ -32,6 +34,8 @@ struct MuxDevice {
   std::unique_ptr<TraceFile> traceFile;
   TraceLog* traceLog = &silent;
   PlatformDialUpDirectory directory;
+  // The texts of the reboot prompt, from the language file when there is one.
+  std::unique_ptr<DriverTexts> texts;
   // The jacket's card and the parent port on it; the line the multiplexer
   // uses is the parent port's (or one a test host attached).
   std::unique_ptr<PcCardClient> card;
@@ -74,4 +78,13 @@ namespace chanmux {
 // head through it for what has no control code (the dial-up AT DLCI, the
 // unsolicited channel, the removed and flashing flags).
 MuxDevice* currentMuxDevice();
+
+// The exclamation beep of a driver that could not start. The window manager
+// always runs on this handheld, so nobody is left without it.
+void beepFailure();
+
+// The path of the device manager's active key that COM_Init was given: the
+// parent port finds the driver key's values through it.
+void setActiveKeyPath(const std::u16string& path);
+std::u16string activeKeyPath();
 }  // namespace chanmux

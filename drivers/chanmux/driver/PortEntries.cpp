@@ -11,6 +11,7 @@
 #include "DriverSettings.h"
 #include "MuxControlCodes.h"
 #include "MuxDevice.h"
+#include "ProcessExitNotice.h"
 #include "SecretMask.h"
 #include "win32/errors.h"
 #include "win32/files.h"
@@ -131,8 +132,17 @@ PortHead* initPort(const std::u16string& keyPath, bool dialUp) {
   return port;
 }
 
+BOOL closePort(PortOpen* open);
+
+// The device manager sends no close after Deinit: the opens still there are
+// closed here, each once no call runs on it.
 void freePort(PortHead* port) {
-  for (PortOpen* open : port->opens) delete open;
+  std::vector<PortOpen*> opens;
+  {
+    std::lock_guard lock(port->mutex);
+    opens = port->opens;
+  }
+  for (PortOpen* open : opens) closePort(open);
   if (port->mpx != INVALID_HANDLE_VALUE) CloseHandle(port->mpx);
   delete port;
 }
@@ -203,11 +213,13 @@ bool isInDataMode(HANDLE mpx) {
 }
 
 // The dial-up stack closes the port without hanging up: end a data call so
-// the next dial finds the modem in command mode.
+// the next dial finds the modem in command mode. The call's DTR is that of
+// the channel carrying it, so DTR drops there while it is still the current
+// one (the modem ends a circuit call or the packet context on it, as &D2
+// asks); only then does the port go back to its AT channel, where a circuit
+// call also gets ATH. DTR is raised again for the port's next user.
 void hangUp(HANDLE mpx) {
   MuxDevice* device = currentMuxDevice();
-  const uint8_t atChannel = 0;
-  control(mpx, IOCTL_COM_CHANNEL_SELECT, &atChannel, 1);
   bool carrier = false;
   if (isInDataMode(mpx)) {
     Sleep(kCloseCarrierWaitMs);
@@ -217,13 +229,18 @@ void hangUp(HANDLE mpx) {
       Sleep(100);
       carrier = isInDataMode(mpx);
     }
+    if (carrier && device) device->traceLog->error("COM_Close: Error: clearing DTR did not response with cleared DCD");
   }
-  if (!carrier && device && !device->head->gprsActive()) {
+  const bool packetCall = device && device->head->gprsActive();
+  const uint8_t atChannel = 0;
+  control(mpx, IOCTL_COM_CHANNEL_SELECT, &atChannel, 1);
+  if (!packetCall) {
     Sleep(kCloseHangUpWaitMs);
     const char16_t ath[] = u"ATH\r";
     uint8_t result = 0;
     control(mpx, IOCTL_COM_EXECUTE_AT, ath, sizeof ath, &result, 1);
   }
+  EscapeCommFunction(mpx, SETDTR);
   if (device) device->head->setGprsActive(false);
 }
 
@@ -286,9 +303,13 @@ void traceHdxData(PortOpen* open, const char* call, const void* buffer, DWORD co
 
 extern "C" {
 
-DWORD_PTR COM_Init(DWORD_PTR) {
+DWORD_PTR COM_Init(DWORD_PTR context) {
+  setActiveKeyPath(context ? reinterpret_cast<const char16_t*>(context) : u"");
   g_registrations.mpx = RegisterDevice(u"MPX", 1, u"chanmux.dll", reinterpret_cast<DWORD_PTR>(kMuxKey));
-  if (!g_registrations.mpx) return 0;
+  if (!g_registrations.mpx) {
+    beepFailure();
+    return 0;
+  }
   g_registrations.hdx1 = RegisterDevice(u"HDX", 1, u"chanmux.dll", reinterpret_cast<DWORD_PTR>(kHdx1Key));
   if (g_registrations.hdx1)
     g_registrations.hdx2 = RegisterDevice(u"HDX", 2, u"chanmux.dll", reinterpret_cast<DWORD_PTR>(kHdx2Key));
@@ -403,7 +424,11 @@ BOOL COM_IOControl(DWORD_PTR openContext, DWORD code, PBYTE in, DWORD inSize, PB
   PortOpen* open = openOf(openContext);
   if (!open) return fail(ERROR_INVALID_HANDLE);
   Use use(open);
-  if (code == IOCTL_PSL_NOTIFY) return TRUE;  // a process ends; its handle's close follows
+  if (isProcessExitNotice(code, in, inSize)) {
+    // Its close follows.
+    if (MuxDevice* device = currentMuxDevice()) device->traceLog->information("Process is exiting.");
+    return TRUE;
+  }
   MuxDevice* device = currentMuxDevice();
   const bool checked = !device || !device->head->flashing();
   if (checked && !comPortValid(open)) return fail(ERROR_GEN_FAILURE);
@@ -484,7 +509,7 @@ BOOL HDX_IOControl(DWORD_PTR openContext, DWORD code, PBYTE in, DWORD inSize, PB
                    PDWORD actualOut) {
   PortOpen* open = openOf(openContext);
   if (!open) return fail(ERROR_INVALID_HANDLE);
-  if (code == IOCTL_PSL_NOTIFY) return TRUE;
+  if (isProcessExitNotice(code, in, inSize)) return TRUE;
   if (deviceRemoved() && !hdxServedWhileRemoved(code)) return fail(ERROR_INVALID_HANDLE);
   Use use(open);
   if (!passControl(open, code, in, inSize, out, outSize, actualOut)) {

@@ -45,15 +45,18 @@ int ParentPortLine::read(std::span<uint8_t> octets) {
   return port_.read(opened, octets.data(), static_cast<uint32_t>(octets.size()));
 }
 
-bool ParentPortLine::control(uint32_t code, const void* in, uint32_t inSize, void* out, uint32_t outSize) {
+bool ParentPortLine::control(uint32_t code, const void* in, uint32_t inSize, void* out, uint32_t outSize,
+                             uint32_t* returned) {
   std::shared_lock lock(reopenLock_);
   SerialOpenHead* opened = open_;
   if (!opened) {
     SetLastError(ERROR_INVALID_HANDLE);
     return false;
   }
-  uint32_t returned = 0;
-  return port_.control(opened, code, in, inSize, out, outSize, &returned);
+  uint32_t count = 0;
+  const bool ok = port_.control(opened, code, in, inSize, out, outSize, &count);
+  if (returned) *returned = count;
+  return ok;
 }
 
 void ParentPortLine::setReadTotalConstant(uint32_t ms) {

@@ -28,7 +28,8 @@ class ParentPortLine final : public SerialLine {
   int write(std::span<const uint8_t> octets) override;
   int read(std::span<uint8_t> octets) override;
 
-  bool control(uint32_t code, const void* in, uint32_t inSize, void* out = nullptr, uint32_t outSize = 0);
+  bool control(uint32_t code, const void* in, uint32_t inSize, void* out = nullptr, uint32_t outSize = 0,
+               uint32_t* returned = nullptr);
   void setReadTotalConstant(uint32_t ms);
   SerialHead& port() { return port_; }
 

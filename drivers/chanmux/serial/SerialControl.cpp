@@ -1,6 +1,7 @@
 // The serial control codes of the parent port.
 #include <cstring>
 
+#include "ProcessExitNotice.h"
 #include "SerialHead.h"
 #include "win32/errors.h"
 #include "win32/files.h"
@@ -67,6 +68,12 @@ bool SerialHead::waitOnMask(SerialOpenHead* open, uint32_t* events) {
 bool SerialHead::control(SerialOpenHead* open, uint32_t code, const void* in, uint32_t inSize, void* out,
                          uint32_t outSize, uint32_t* returned) {
   if (!open || openCount_ == 0) return fail(ERROR_INVALID_HANDLE);
+  // The ending process's threads leave their reads, writes and waits; its
+  // close follows. An open without access may wait too, so it is heard alike.
+  if (isProcessExitNotice(code, in, inSize)) {
+    wakeUsers(open);
+    return true;
+  }
   if (!(open->access & (GENERIC_READ | GENERIC_WRITE)) && !allowedWithoutAccess(code))
     return fail(kErrorInvalidAccess);
   if (returned) *returned = 0;

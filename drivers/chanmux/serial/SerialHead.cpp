@@ -200,7 +200,10 @@ void SerialHead::eventHandler() {
     }
     if (type & HWHead::kInterruptTransmit) {
       hw_->transmitInterrupt();
-      transmitEvent_->set();
+      // The writer is woken only when it has something to decide: its write
+      // is all taken, or the UART took nothing (held by CTS, DSR or XOFF).
+      bool finished = true;
+      if (txStoppedByXoff_ || !feedTransmitter(finished) || finished) transmitEvent_->set();
     }
     if (type & HWHead::kInterruptModem) hw_->modemInterrupt();
     if (type & HWHead::kInterruptLine) hw_->lineInterrupt();
@@ -348,6 +351,19 @@ int SerialHead::read(SerialOpenHead* open, uint8_t* buffer, uint32_t length) {
   return result < 0 ? -1 : static_cast<int>(done);
 }
 
+bool SerialHead::feedTransmitter(bool& finished) {
+  std::lock_guard lock(pendingLock_);
+  finished = pendingDone_ == pendingLength_;
+  if (!pending_ || finished) return false;
+  uint32_t taken = 0;
+  hw_->putOctets(pending_ + pendingDone_, pendingLength_ - pendingDone_, taken);
+  pendingDone_ += taken;
+  sent_ += taken;
+  writeInProgress_ = pendingLength_ - pendingDone_;
+  finished = pendingDone_ == pendingLength_;
+  return taken > 0;
+}
+
 int SerialHead::write(SerialOpenHead* open, const uint8_t* buffer, uint32_t length) {
   if (!open || openCount_ == 0) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -366,24 +382,33 @@ int SerialHead::write(SerialOpenHead* open, const uint8_t* buffer, uint32_t leng
     std::lock_guard lock(transmitLock_);
     writeAborted_ = false;
     writeInProgress_ = length;
-    while (done < length && openCount_ > 0 && !open->aborted) {
+    {
+      std::lock_guard pending(pendingLock_);
+      pending_ = buffer;
+      pendingLength_ = length;
+      pendingDone_ = 0;
+    }
+    while (openCount_ > 0 && !open->aborted) {
       if (dcb_.fRtsControl == RTS_CONTROL_TOGGLE) hw_->setRts();
-      uint32_t suggested = 0;
+      bool finished = false;
       if (txStoppedByXoff_) {
         environment_.sleep(kXoffWaitMs);
       } else {
-        uint32_t taken = 0;
-        suggested = hw_->putOctets(buffer + done, length - done, taken);
-        done += taken;
-        sent_ += taken;
-        writeInProgress_ = length - done;
-        if (done == length) break;
+        feedTransmitter(finished);
+        if (finished) break;
       }
       const uint32_t elapsed = environment_.tickCount() - start;
       if (total > 0 && elapsed >= total) break;
-      uint64_t wait = suggested ? suggested : (total > 0 ? total - elapsed : kWaitSliceMs);
+      const uint64_t wait = total > 0 ? total - elapsed : kWaitSliceMs;
       transmitEvent_->wait(static_cast<uint32_t>(std::min<uint64_t>(wait, kWaitSliceMs)));
       if (writeAborted_ || hw_->cardRemoved()) break;
+    }
+    {
+      // Whatever the interrupt has not taken by now stays unsent.
+      std::lock_guard pending(pendingLock_);
+      done = pendingDone_;
+      pending_ = nullptr;
+      pendingLength_ = pendingDone_ = 0;
     }
     writeInProgress_ = 0;
   }

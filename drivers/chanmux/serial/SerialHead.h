@@ -68,6 +68,9 @@ class SerialHead {
   bool waitOnMask(SerialOpenHead* open, uint32_t* events);
   void sendXon();
   void sendXoff();
+  // Hands the UART what it takes of the write in progress; true when that
+  // moved anything. `finished` tells whether all of it has been taken.
+  bool feedTransmitter(bool& finished);
   size_t ringFree() const { return kRingSize - 1 - ringUsed(); }
 
   MuxEnvironment& environment_;
@@ -76,6 +79,12 @@ class SerialHead {
   std::unique_ptr<MuxSignal> readEvent_;      // auto-reset
   std::unique_ptr<MuxSignal> transmitEvent_;  // auto-reset
   std::mutex transmitLock_;
+  // The write in progress: the transmit interrupt refills the UART from it
+  // at once, so the line does not idle while the writer's thread wakes up.
+  std::mutex pendingLock_;
+  const uint8_t* pending_ = nullptr;
+  uint32_t pendingLength_ = 0;
+  uint32_t pendingDone_ = 0;
   std::mutex ringLock_;
   std::mutex openListLock_;
 

@@ -43,8 +43,14 @@ ChanmuxHost::ChanmuxHost(hdk::sim::ModemSettings settings, hdk::sim::Clock* line
   driver_ = ActivateDevice(u"Drivers\\BuiltIn\\RQM", 0);
 }
 
+bool ChanmuxHost::deactivate() {
+  HANDLE driver = driver_;
+  driver_ = nullptr;
+  return driver && DeactivateDevice(driver);
+}
+
 ChanmuxHost::~ChanmuxHost() {
-  if (driver_) DeactivateDevice(driver_);
+  deactivate();
   jacket_.reset();
   hdk::devices::DeviceManager::shutdownHost();
 }

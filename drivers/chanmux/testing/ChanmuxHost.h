@@ -25,6 +25,9 @@ class ChanmuxHost {
   // Whether the driver was loaded and its ports registered.
   bool isReady() const { return driver_ != nullptr; }
   HostedJacket& jacket() { return *jacket_; }
+  // Unloads the driver as the device manager does when the jacket's driver
+  // key is deactivated; handles opened before stay with their owners.
+  bool deactivate();
 
   // A modem without PIN whose network delays keep real-time pace on the slowed line.
   static hdk::sim::ModemSettings unlockedSim(int slowdown = SlowClock::kSlowdown);

@@ -43,6 +43,7 @@ void seedInstallerKeys() {
   seedPort(u"Drivers\\VirtCom3", 17, 41, 49);
   HKEY rqm = createKey(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn\\RQM");
   setString(rqm, u"DeviceID", kJacketDeviceId);
+  setDword(rqm, u"DeviceArrayIndex", 1);
   RegCloseKey(rqm);
 }
 

@@ -41,7 +41,15 @@ bool readUntil(HANDLE port, const std::string& expected) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "hold") {
+    // Holds HDX2:'s access until the test kills the process.
+    HANDLE held = CreateFileW(u"HDX2:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (held == INVALID_HANDLE_VALUE) return 2;
+    say("opened");
+    std::this_thread::sleep_for(60s);
+    return 7;
+  }
   HANDLE hdx2 = CreateFileW(u"HDX2:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   HANDLE hdx1 = CreateFileW(u"HDX1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (hdx2 == INVALID_HANDLE_VALUE || hdx1 == INVALID_HANDLE_VALUE) return 2;

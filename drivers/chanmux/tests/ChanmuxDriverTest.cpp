@@ -1,5 +1,6 @@
 // Chanmux.dll through the device manager on the simulated jacket: the ports,
 // their control codes, the trace and the dial-up port.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,12 +8,35 @@
 
 #include "ChanmuxDriverFixture.h"
 #include "DialUpRecords.h"
+#include "hdk/Device.h"
+#include "hdk/SoundLog.h"
 #include "win32/modules.h"
+#include "win32/sound.h"
 
 namespace chanmux {
 namespace {
 
 using namespace std::chrono_literals;
+
+// A trace asked for but impossible to write stops the start: the driver
+// beeps, once in the multiplexer's start and once in the dial-up port's.
+TEST(ChanmuxStartTest, AnUnwritableTraceFileStopsTheStartWithBeeps) {
+  hdk::testing::TempDevice device;
+  hdk::sound::clearPlayedSounds();
+  testing::ChanmuxHost host(testing::ChanmuxHost::unlockedSim(), nullptr, [] {
+    testing::setMachineDword(u"LogMUX", u"Mask", 8);
+    std::filesystem::create_directories(hdk::deviceDirectory() / "fs" / "My Documents" / "DbgLog.txt");
+  });
+  EXPECT_FALSE(host.isReady());
+  EXPECT_EQ(CreateFileW(u"HDX2:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  const hdk::sound::PlayedSound beep{hdk::sound::PlayedSound::Beep, u"", MB_ICONEXCLAMATION, 0, 0};
+  std::vector<hdk::sound::PlayedSound> beeps;
+  for (auto sound : hdk::sound::playedSounds()) {
+    sound.volume = 0;
+    beeps.push_back(sound);
+  }
+  EXPECT_EQ(beeps, (std::vector<hdk::sound::PlayedSound>{beep, beep}));
+}
 
 TEST_F(ChanmuxDriverTest, StartsEveryPortAndSignalsCompletion) {
   HANDLE complete = CreateEventW(nullptr, TRUE, FALSE, u"hdkMuxDriverInitialisationComplete");
@@ -22,6 +46,28 @@ TEST_F(ChanmuxDriverTest, StartsEveryPortAndSignalsCompletion) {
   EXPECT_NE(open(u"HDX1:"), INVALID_HANDLE_VALUE);
   EXPECT_NE(open(u"HDX2:"), INVALID_HANDLE_VALUE);
   EXPECT_NE(open(u"MPX1:"), INVALID_HANDLE_VALUE);
+}
+
+// The driver frees its ports' open records when it is unloaded; handles
+// that outlive it fail and close without reaching it.
+TEST_F(ChanmuxDriverTest, PortHandlesOutlivingTheDriverFailAndClose) {
+  HANDLE hdx1 = CreateFileW(u"HDX1:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE hdx2 = CreateFileW(u"HDX2:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE mpx = CreateFileW(u"MPX1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(hdx1, INVALID_HANDLE_VALUE);
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  ASSERT_NE(mpx, INVALID_HANDLE_VALUE);
+  startMultiplexer(hdx2);
+  ASSERT_TRUE(host_->deactivate());
+
+  DWORD n = 0;
+  EXPECT_FALSE(WriteFile(hdx2, "AT\r", 3, &n, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEV_NOT_EXIST));
+  uint32_t code = 0;
+  EXPECT_FALSE(control(mpx, IOCTL_COM_IS_GPRS_ACTIVE, nullptr, 0, &code, sizeof code));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEV_NOT_EXIST));
+  for (HANDLE port : {hdx1, hdx2, mpx}) EXPECT_TRUE(CloseHandle(port));
+  EXPECT_EQ(CreateFileW(u"HDX2:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
 }
 
 TEST_F(ChanmuxDriverTest, CommandOnHdx2AndRingOnHdx1ThroughTheMultiplexer) {
@@ -49,6 +95,37 @@ TEST_F(ChanmuxDriverTest, CommandOnHdx2AndRingOnHdx1ThroughTheMultiplexer) {
   EXPECT_EQ(answer.find("RING"), std::string::npos);
 }
 
+// A process that ends without closing its port: the platform tells the port,
+// closes the handle, and the access it held is free again.
+TEST_F(ChanmuxDriverTest, AccessHeldByAProcessThatEndsIsReleased) {
+  server_ = std::make_unique<hdk::devices::DeviceServer>(hdk::devices::DeviceManager::host());
+  ASSERT_TRUE(server_->start());
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(fds[1], 1);
+    execl(CHANMUX_CLIENT_PATH, CHANMUX_CLIENT_PATH, "hold", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string line;
+  char c;
+  while (::read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+  close(fds[0]);
+  ASSERT_EQ(line, "opened");
+  EXPECT_EQ(CreateFileW(u"HDX2:", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), 12u);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  HANDLE hdx2 = INVALID_HANDLE_VALUE;
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+  while ((hdx2 = open(u"HDX2:")) == INVALID_HANDLE_VALUE && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_NE(hdx2, INVALID_HANDLE_VALUE);
+}
+
 TEST_F(ChanmuxDriverTest, ExecuteAtAndBufferChecksOnTheControlCodes) {
   HANDLE hdx2 = open(u"HDX2:");
   ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
@@ -68,6 +145,24 @@ TEST_F(ChanmuxDriverTest, ExecuteAtAndBufferChecksOnTheControlCodes) {
   const uint32_t twoDlcis[2] = {9, 9};
   EXPECT_FALSE(control(hdx2, IOCTL_MPX_SET_DLCI, twoDlcis, sizeof twoDlcis));
   EXPECT_FALSE(control(hdx2, muxControlCode(23)));
+}
+
+// Before the multiplexer runs, a port's serial codes are the parent port's:
+// the modem status and the line status are the UART's.
+TEST_F(ChanmuxDriverTest, SerialCodesReachTheLineBeforeTheMultiplexerRuns) {
+  HANDLE hdx2 = open(u"HDX2:");
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  DWORD status = 0;
+  ASSERT_TRUE(GetCommModemStatus(hdx2, &status)) << GetLastError();
+  EXPECT_EQ(status & (MS_CTS_ON | MS_DSR_ON), static_cast<DWORD>(MS_CTS_ON | MS_DSR_ON));
+  SERIAL_DEV_STATUS line{};
+  DWORD returned = 0;
+  ASSERT_TRUE(DeviceIoControl(hdx2, IOCTL_SERIAL_GET_COMMSTATUS, nullptr, 0, &line, sizeof line, &returned, nullptr));
+  EXPECT_EQ(returned, sizeof line);
+  // Once the channels are up, the handle's own modem status (from the modem's MSC) answers.
+  startMultiplexer(hdx2);
+  ASSERT_TRUE(GetCommModemStatus(hdx2, &status));
+  EXPECT_NE(status & MS_CTS_ON, 0u);
 }
 
 TEST_F(ChanmuxDriverTest, CommWaitReportsReceivedDataAndRefusesAZeroMask) {

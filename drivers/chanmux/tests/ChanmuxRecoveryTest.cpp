@@ -8,6 +8,7 @@
 
 #include "ChanmuxDriverFixture.h"
 #include "DialUpRecords.h"
+#include "modem/Gsm0710Frame.h"
 
 namespace chanmux {
 namespace {
@@ -198,6 +199,37 @@ TEST_F(ChanmuxDataTest, DataEchoesThroughTheGprsChannelAndIsCounted) {
   EXPECT_EQ(after[2] - before[2], payload.size());
   EXPECT_GE(after[3] - before[3], payload.size());
   EXPECT_EQ(after[0], before[0]);
+}
+
+// Closing the port in a session ends it: DTR drops on the channel carrying
+// the data, not on the port's AT channel, and the modem deactivates the context.
+TEST_F(ChanmuxDataTest, ClosingThePortEndsTheSessionOnItsDataChannel) {
+  HANDLE hdx2 = open(u"HDX2:");
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  HANDLE com = dialGprs(hdx2);
+  ASSERT_NE(com, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(jacket_->withModem([](hdk::sim::Modem& modem) { return modem.core().dataCallActive; }));
+  std::erase(opened_, com);
+  ASSERT_TRUE(CloseHandle(com));
+  jacket_->withModem([](hdk::sim::Modem& modem) {
+    EXPECT_FALSE(modem.core().dataCallActive);
+    EXPECT_FALSE(modem.core().packet.contexts[1].active);
+    EXPECT_EQ(modem.multiplexer()->hostV24(49) & hdk::sim::gsm0710::kV24Rtc, 0);
+    EXPECT_NE(modem.multiplexer()->hostV24(17) & hdk::sim::gsm0710::kV24Rtc, 0);
+  });
+  // The next user finds the port on its AT channel with DTR up.
+  HANDLE gate = CreateEventW(nullptr, FALSE, FALSE, u"EV_COM_PORT_OPEN");
+  HANDLE success = CreateEventW(nullptr, FALSE, FALSE, u"EV_AUTH_SUCCESS");
+  std::thread monitor([&] {
+    if (WaitForSingleObject(gate, 30000) == WAIT_OBJECT_0) SetEvent(success);
+  });
+  com = open(u"COM5:");
+  monitor.join();
+  CloseHandle(gate);
+  CloseHandle(success);
+  ASSERT_NE(com, INVALID_HANDLE_VALUE);
+  writeText(com, "AT\r");
+  EXPECT_NE(readUntil(com, "OK\r\n").find("OK"), std::string::npos);
 }
 
 TEST_F(ChanmuxDataTest, AFirmwareCrashInADataSessionDropsItAndPutsThePortBackOnItsAtChannel) {

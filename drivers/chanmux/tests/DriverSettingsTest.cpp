@@ -4,6 +4,7 @@
 #include "DriverSettings.h"
 #include "InstallerKeys.h"
 #include "TempDevice.h"
+#include "win32/registry.h"
 
 namespace chanmux {
 namespace {
@@ -52,6 +53,36 @@ TEST_F(DriverSettingsTest, RefusesDlcisThatNameNoDataChannel) {
   PortSettingsError error{};
   EXPECT_FALSE(readPortSettings(u"Drivers\\VirtCom9", &error));
   EXPECT_EQ(error, PortSettingsError::NoKey);
+}
+
+// The device manager's active key names the driver key in "Key".
+TEST_F(DriverSettingsTest, ParentPortValuesComeThroughTheActiveKey) {
+  seedInstallerKeys();
+  HKEY active = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Drivers\\Active\\07", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &active, nullptr),
+            ERROR_SUCCESS);
+  const std::u16string rqm = u"Drivers\\BuiltIn\\RQM";
+  RegSetValueExW(active, u"Key", 0, REG_SZ, reinterpret_cast<const BYTE*>(rqm.c_str()),
+                 static_cast<DWORD>((rqm.size() + 1) * 2));
+  RegCloseKey(active);
+
+  auto settings = readParentPortSettings(u"Drivers\\Active\\07");
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->deviceArrayIndex, 1u);
+  EXPECT_FALSE(settings->noScratchPad);
+  setMachineDword(rqm, u"NoScratchPad", 1);
+  EXPECT_TRUE(readParentPortSettings(u"Drivers\\Active\\07")->noScratchPad);
+
+  ParentPortSettingsError error{};
+  setMachineDword(rqm, u"DeviceArrayIndex", 3);  // no fourth hardware slot
+  EXPECT_FALSE(readParentPortSettings(u"Drivers\\Active\\07", &error));
+  EXPECT_EQ(error, ParentPortSettingsError::DeviceArrayIndex);
+  EXPECT_FALSE(readParentPortSettings(u"Drivers\\Active\\99", &error));
+  EXPECT_EQ(error, ParentPortSettingsError::NoActiveKey);
+  setMachineDword(u"Drivers\\Active\\08", u"Hnd", 1);  // an active key without "Key"
+  EXPECT_FALSE(readParentPortSettings(u"Drivers\\Active\\08", &error));
+  EXPECT_EQ(error, ParentPortSettingsError::NoDeviceKey);
 }
 
 TEST_F(DriverSettingsTest, ReadsTheDeviceConfigurationUpToItsSize) {

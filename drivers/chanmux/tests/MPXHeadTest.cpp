@@ -108,6 +108,15 @@ TEST_F(MultiplexerTest, ALongWriteGoesOutInFramesOfN1WithNothingBetween) {
   EXPECT_EQ(sentSinceStart(), expected);
 }
 
+// A line that fails part way through a write: only frames that left whole
+// count as sent, so the caller sends the rest again and nothing twice.
+TEST_F(MultiplexerTest, AWriteCutShortCountsOnlyTheFramesThatLeftWhole) {
+  start();
+  std::vector<uint8_t> data(70, 'x');
+  modem.takeAtMost = 37 + 20;  // the first frame and part of the second
+  EXPECT_EQ(head.channelWrite(*hdx2, data), 31);
+}
+
 TEST_F(MultiplexerTest, DataReachesTheHandleOfItsSelectedChannelOnly) {
   start();
   modem.toHandheld(modemData(9, text("\r\nOK\r\n")));

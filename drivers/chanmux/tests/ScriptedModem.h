@@ -47,13 +47,22 @@ inline std::vector<uint8_t> handheldMsc(uint8_t dlci, uint8_t signals) {
 
 class ScriptedModem : public SerialLine {
  public:
+  // Frames written together are taken one by one, as the modem reads them
+  // off the line; `writes` holds each frame on its own.
   int write(std::span<const uint8_t> octets) override {
-    writes.emplace_back(octets.begin(), octets.end());
+    if (lineBroken) return -1;
+    if (octets.size() > takeAtMost) {
+      // The line fails part way: what went before the break is all that left.
+      octets = octets.first(takeAtMost);
+      lineBroken = true;
+    }
     if (auto it = rawAnswers.find(std::string(octets.begin(), octets.end())); it != rawAnswers.end()) {
+      writes.emplace_back(octets.begin(), octets.end());
       toHandheld(it->second);
       return static_cast<int>(octets.size());
     }
     if (!inMultiplexerMode) {
+      writes.emplace_back(octets.begin(), octets.end());
       const std::string line(octets.begin(), octets.end());
       if (line == "AT+CMUX=0\r" && answerCmux) {
         toHandheld("\r\nOK\r\n");
@@ -61,7 +70,10 @@ class ScriptedModem : public SerialLine {
       }
       return static_cast<int>(octets.size());
     }
-    answer(writes.back());
+    for (const auto& piece : frames(octets)) {
+      writes.push_back(piece);
+      answer(piece);
+    }
     return static_cast<int>(octets.size());
   }
 
@@ -84,6 +96,8 @@ class ScriptedModem : public SerialLine {
     return static_cast<size_t>(std::count(writes.begin(), writes.end(), octets));
   }
 
+  size_t takeAtMost = SIZE_MAX;  // a write beyond this breaks the line
+  bool lineBroken = false;
   bool inMultiplexerMode = true;
   bool answerCmux = true;
   bool answerMsc = true;
@@ -101,6 +115,20 @@ class ScriptedModem : public SerialLine {
   std::map<uint8_t, std::string> lines;  // unfinished command line per DLCI
 
  private:
+  // The frames of a write, found by their lengths; anything else stays whole.
+  static std::vector<std::vector<uint8_t>> frames(std::span<const uint8_t> octets) {
+    std::vector<std::vector<uint8_t>> found;
+    for (size_t at = 0; at < octets.size();) {
+      const size_t size = at + 3 < octets.size() ? static_cast<size_t>(octets[at + 3] >> 1) + 6 : 0;
+      if (octets[at] != 0xF9 || size == 0 || at + size > octets.size() || octets[at + size - 1] != 0xF9)
+        return {std::vector<uint8_t>(octets.begin(), octets.end())};
+      found.emplace_back(octets.begin() + static_cast<std::ptrdiff_t>(at),
+                         octets.begin() + static_cast<std::ptrdiff_t>(at + size));
+      at += size;
+    }
+    return found;
+  }
+
   void answer(const std::vector<uint8_t>& w) {
     if (w == bytes({0xF9, 0xF9, 0xF9, 0xF9})) {
       if (wakeUpFlagAnswers > 0) {

@@ -217,6 +217,29 @@ TEST_F(DeviceManagerTest, ActivationRecordsTheActiveKeyAndDriversRegisterReentra
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEV_NOT_EXIST));
 }
 
+// The test driver frees its open records in its Deinit, as drivers do: a
+// close forwarded after it would write into freed memory.
+TEST_F(DeviceManagerTest, AHandleThatOutlivesItsDeviceFailsWithoutReachingTheDriver) {
+  HANDLE device = registerTestDevice();
+  ASSERT_NE(device, nullptr);
+  HANDLE h = CreateFileW(u"TST1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(DeregisterDevice(device));
+
+  char byte = 'x';
+  DWORD n = 0;
+  EXPECT_FALSE(WriteFile(h, &byte, 1, &n, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEV_NOT_EXIST));
+  EXPECT_FALSE(ReadFile(h, &byte, 1, &n, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEV_NOT_EXIST));
+  TestCounters c{};
+  EXPECT_FALSE(DeviceIoControl(h, kTestCounters, nullptr, 0, &c, sizeof c, &n, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEV_NOT_EXIST));
+  // The handle itself is released; a second close finds nothing.
+  EXPECT_TRUE(CloseHandle(h));
+  EXPECT_FALSE(CloseHandle(h));
+}
+
 TEST_F(DeviceManagerTest, ADeviceIsNotOpenedBeforeItsInitEnds) {
   std::thread registering([] { RegisterDevice(u"TST", 4, u"Testdrv.dll", reinterpret_cast<DWORD_PTR>(u"slow")); });
   // Its name is taken as Init starts; an open meanwhile finds no device yet.

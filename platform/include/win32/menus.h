@@ -145,4 +145,6 @@ BOOL SetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO
 // chosen command (0 for none); otherwise it posts WM_COMMAND with the command
 // to the owner and answers TRUE.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
+// `params` (a rectangle to keep clear) is not used: the handheld's menus
+// open where they are asked to, kept on the screen.
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS params);

@@ -1,6 +1,7 @@
 #include "Control.h"
 
 #include "Toolbar.h"
+#include "win32/commctrl.h"
 
 namespace hdk::user::controls {
 
@@ -65,6 +66,9 @@ void registerControlClasses() {
     info.lpszClassName = entry.name;
     RegisterClassW(&info);
   }
+  // The common controls are the system's own too, so that dialog templates
+  // naming them work before a program calls InitCommonControls.
+  InitCommonControls();
 }
 
 }  // namespace hdk::user::controls

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "hdk/ModalResponders.h"
 #include "PropertySheetPage.h"
 #include "win32/errors.h"
 #include "win32/tabctrl.h"
@@ -454,6 +455,16 @@ INT_PTR runModal(HWND sheet, HWND parent, const std::shared_ptr<SheetState>& sta
   ShowWindow(sheet, SW_SHOW);
   MSG message;
   while (!state->ended && IsWindow(sheet)) {
+    // A test's responder takes its turn whenever the sheet waits for input.
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+      std::u16string caption(static_cast<size_t>(GetWindowTextLengthW(sheet)) + 1, u'\0');
+      caption.resize(static_cast<size_t>(GetWindowTextW(sheet, caption.data(), static_cast<int>(caption.size()))));
+      hdk::ModalDialogRequest request{sheet, parent, 0, caption, [state](INT_PTR value) {
+                                        state->ended = true;
+                                        state->result = value;
+                                      }};
+      if (hdk::offerModalDialog(request)) continue;
+    }
     if (!GetMessageW(&message, nullptr, 0, 0)) {
       // The program is ending: its own loop sees the quit.
       PostQuitMessage(static_cast<int>(message.wParam));

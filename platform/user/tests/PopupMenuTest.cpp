@@ -6,6 +6,7 @@
 #include "ScriptedModals.h"
 #include "hdk/Input.h"
 #include "win32/errors.h"
+#include "win32/prsht.h"
 
 namespace hdk::testing {
 namespace {
@@ -252,6 +253,31 @@ TEST_F(PopupMenuTest, ModalDialogsArePressedOrEndedFromInsideTheirLoop) {
   EXPECT_NONFATAL_FAILURE(
       EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(IDD_ASK), owner_, askProcedure, 0), IDCANCEL),
       "unexpected dialog 400 \"Question\" { 1 \"OK\", 2 \"Cancel\", 401 \"Agree\" }");
+}
+
+TEST_F(PopupMenuTest, AModalPropertySheetIsAnsweredLikeADialog) {
+  PROPSHEETPAGEW page{};
+  page.dwSize = sizeof page;
+  page.pszTemplate = MAKEINTRESOURCEW(IDD_ASK);
+  page.pfnDlgProc = [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_INITDIALOG; };
+  PROPSHEETHEADERW header{};
+  header.dwSize = sizeof header;
+  header.dwFlags = PSH_PROPSHEETPAGE;
+  header.hwndParent = owner_;
+  header.pszCaption = u"Options";
+  header.nPages = 1;
+  header.ppsp = &page;
+
+  ScriptedModals modals;
+  modals.answerDialog(0, [](const ModalDialogRequest& request) {
+    SendMessageW(request.dialog, PSM_PRESSBUTTON, PSBTN_OK, 0);  // the title bar's OK
+  });
+  EXPECT_EQ(PropertySheetW(&header), 1);
+  modals.endDialog(0, 5);
+  EXPECT_EQ(PropertySheetW(&header), 5);
+  ASSERT_EQ(modals.dialogsShown().size(), 2u);
+  EXPECT_EQ(modals.dialogsShown()[0].caption, u"Options");
+  EXPECT_TRUE(IsWindowEnabled(owner_));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // with a far end that honours RTS.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -13,6 +14,7 @@
 #include "SimulatedUartCard.h"
 #include "SlowClock.h"
 #include "sim/uart/LoopbackPeer.h"
+#include "win32/devices.h"
 #include "win32/errors.h"
 #include "win32/files.h"
 
@@ -262,6 +264,41 @@ TEST_F(SerialHeadTest, WaitOnMaskReportsArrivalsAndEndsWhenTheMaskChanges) {
   ASSERT_TRUE(control(open, IOCTL_SERIAL_SET_WAIT_MASK, &none, sizeof none));
   second.join();
   EXPECT_EQ(events, 0u);
+}
+
+TEST_F(SerialHeadTest, TheEndOfTheOwningProcessReleasesItsWaitAndRead) {
+  start();
+  SerialOpenHead* open = openPort();
+  peer_->setEcho(false);
+  const uint32_t mask = EV_RXCHAR;
+  ASSERT_TRUE(control(open, IOCTL_SERIAL_SET_WAIT_MASK, &mask, sizeof mask));
+  setTimeouts(open, COMMTIMEOUTS{0, 0, 60000, 0, 0});
+  uint32_t events = 0xFFFF;
+  bool waited = false;
+  int readCount = -2;
+  std::atomic<int> finished{0};
+  std::thread waiter([&] {
+    waited = control(open, IOCTL_SERIAL_WAIT_ON_MASK, nullptr, 0, &events, sizeof events);
+    ++finished;
+  });
+  std::thread reader([&] {
+    uint8_t octet = 0;
+    readCount = port_->read(open, &octet, 1);
+    ++finished;
+  });
+  std::this_thread::sleep_for(50ms);
+  // Only the platform's exact notice counts: 16 bytes, process exiting.
+  DEVICE_PSL_NOTIFY notice{sizeof notice, DLL_PROCESS_EXITING, 1234, 0};
+  EXPECT_FALSE(control(open, IOCTL_PSL_NOTIFY, &notice, sizeof notice - 1));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(finished, 0);
+  // Told again should a thread only now have started its call.
+  EXPECT_TRUE(eventually([&] { return control(open, IOCTL_PSL_NOTIFY, &notice, sizeof notice) && finished == 2; }));
+  waiter.join();
+  reader.join();
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(events, 0u);
+  EXPECT_EQ(readCount, 0);
 }
 
 TEST_F(SerialHeadTest, OnlyOneOpenHasAccessAndOpensWithoutItAreLimited) {
