@@ -260,6 +260,16 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     *result = answer;
     return TRUE;
   }
+  // An owner-drawn control draws itself when its object says how.
+  if (message == WM_DRAWITEM && lParam) {
+    auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+    if (item->CtlType != ODT_MENU && ReflectLastMsg(item->hwndItem, result)) return TRUE;
+  }
+  if (message == WM_MEASUREITEM && lParam) {
+    auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    HWND control = item->CtlType != ODT_MENU ? ::GetDlgItem(m_hWnd, static_cast<int>(item->CtlID)) : nullptr;
+    if (control && ReflectLastMsg(control, result)) return TRUE;
+  }
   UINT kind = 0;
   UINT lookup = message;
   if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {

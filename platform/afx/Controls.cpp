@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "OwnerDraw.h"
+
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
@@ -63,4 +65,27 @@ BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
 
 int CComboBox::GetLBText(int index, CString& text) const {
   return itemText(*this, CB_GETLBTEXTLEN, CB_GETLBTEXT, index, text);
+}
+
+// Owner drawing, reflected from the parent.
+
+
+void CStatic::DrawItem(LPDRAWITEMSTRUCT) {}
+void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
+void CListBox::DrawItem(LPDRAWITEMSTRUCT) {}
+void CListBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
+void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}
+void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
+
+BOOL CStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  return afx::ownerDraw(this, message, lParam, result) || CWnd::OnChildNotify(message, wParam, lParam, result);
+}
+BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  return afx::ownerDraw(this, message, lParam, result) || CWnd::OnChildNotify(message, wParam, lParam, result);
+}
+BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  return afx::ownerDraw(this, message, lParam, result) || CWnd::OnChildNotify(message, wParam, lParam, result);
+}
+BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  return afx::ownerDraw(this, message, lParam, result) || CWnd::OnChildNotify(message, wParam, lParam, result);
 }

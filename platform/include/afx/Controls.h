@@ -10,6 +10,12 @@ class CStatic : public CWnd {
 
  public:
   BOOL Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
+
+  // Owner-drawn controls: the parent's WM_DRAWITEM, reflected here.
+  virtual void DrawItem(LPDRAWITEMSTRUCT item);
+
+ protected:
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };
 
 class CButton : public CWnd {
@@ -23,6 +29,12 @@ class CButton : public CWnd {
   void SetState(BOOL highlight) { SendMessage(BM_SETSTATE, static_cast<WPARAM>(highlight)); }
   UINT GetButtonStyle() const { return GetStyle() & 0xFFFF; }
   void SetButtonStyle(UINT style, BOOL redraw = TRUE) { SendMessage(BM_SETSTYLE, style, redraw); }
+
+  // Owner-drawn controls: the parent's WM_DRAWITEM, reflected here.
+  virtual void DrawItem(LPDRAWITEMSTRUCT item);
+
+ protected:
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };
 
 class CEdit : public CWnd {
@@ -74,6 +86,13 @@ class CListBox : public CWnd {
   }
   int GetTopIndex() const { return static_cast<int>(SendMessage(LB_GETTOPINDEX)); }
   int SetTopIndex(int index) { return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(index))); }
+
+  // Owner-drawn controls: the parent's WM_DRAWITEM and WM_MEASUREITEM, reflected here.
+  virtual void DrawItem(LPDRAWITEMSTRUCT item);
+  virtual void MeasureItem(LPMEASUREITEMSTRUCT item);
+
+ protected:
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };
 
 class CComboBox : public CWnd {
@@ -106,6 +125,13 @@ class CComboBox : public CWnd {
   }
   void ShowDropDown(BOOL show = TRUE) { SendMessage(CB_SHOWDROPDOWN, show); }
   BOOL GetDroppedState() const { return static_cast<BOOL>(SendMessage(CB_GETDROPPEDSTATE)); }
+
+  // Owner-drawn controls: the parent's WM_DRAWITEM and WM_MEASUREITEM, reflected here.
+  virtual void DrawItem(LPDRAWITEMSTRUCT item);
+  virtual void MeasureItem(LPMEASUREITEMSTRUCT item);
+
+ protected:
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };
 
 class CScrollBar : public CWnd {

@@ -10,6 +10,7 @@
 #include "afx/CWinApp.h"
 #include "afx/CWnd.h"
 #include "afx/Collections.h"
+#include "afx/CommonControls.h"
 #include "afx/Controls.h"
 #include "afx/DataExchange.h"
 #include "afx/Gdi.h"
