@@ -12,6 +12,7 @@
 #include "SharedWindows.h"
 #include "WindowManager.h"
 #include "hdk/Text.h"
+#include "hdk/WindowCreationHook.h"
 #include "win32/errors.h"
 #include "win32/kernel.h"
 #include "win32/paint.h"
@@ -31,7 +32,15 @@ std::shared_ptr<Window> localWindow(HWND handle) {
 
 bool isTopLevel(DWORD style) { return !(style & WS_CHILD); }
 
+thread_local hdk::WindowCreationHook creationHook = nullptr;
+
 }  // namespace
+
+hdk::WindowCreationHook hdk::setWindowCreationHook(WindowCreationHook hook) {
+  WindowCreationHook previous = creationHook;
+  creationHook = hook;
+  return previous;
+}
 
 ATOM RegisterClassW(const WNDCLASSW* windowClass) {
   if (!windowClass || !windowClass->lpszClassName || IS_INTRESOURCE(windowClass->lpszClassName) ||
@@ -113,6 +122,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                        window->rect.left, static_cast<LONG>(style), window->text.c_str(),
                        windowClass->name.c_str(), exStyle};
   HWND handle = window->handle;
+  if (creationHook) creationHook(handle, &create);
   if (!SendMessageW(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
       SendMessageW(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
     if (IsWindow(handle)) DestroyWindow(handle);
