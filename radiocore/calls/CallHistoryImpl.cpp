@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "CallCodes.h"
 #include "CallHistoryPath.h"
@@ -205,18 +206,23 @@ GSM::Result CallHistoryImpl::writeFile(const WCHAR* path) {
   const GSM::Result opened =
       file.open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, kFileFlags);
   if (!opened.isOk()) return opened;
-  const unsigned char mark[kFormatMarkSize] = {0, 0, 0, 0};
-  if (!writeAll(file.getHandle(), mark, kFormatMarkSize)) return systemError(CallCodes::kCannotSaveCallHistory);
+  // The file is opened write-through, so it is built in memory and written
+  // in one go: one wait for the disk rather than one per call.
+  std::vector<unsigned char> bytes(kFormatMarkSize, 0);
   for (int i = 0; i < items_.count(); ++i) {
     unsigned long recordSize = 0;
     at(i)->write(nullptr, recordSize);
-    std::unique_ptr<unsigned char[]> record(new (std::nothrow) unsigned char[recordSize]);
-    if (!record) return GSM::Result(CallCodes::kCannotSaveCallHistory, CallCodes::kNotEnoughMemory, GSM::Result::cStringId);
-    const GSM::Result written = at(i)->write(record.get(), recordSize);
+    const size_t start = bytes.size();
+    try {
+      bytes.resize(start + recordSize);
+    } catch (const std::bad_alloc&) {
+      return GSM::Result(CallCodes::kCannotSaveCallHistory, CallCodes::kNotEnoughMemory, GSM::Result::cStringId);
+    }
+    const GSM::Result written = at(i)->write(bytes.data() + start, recordSize);
     if (!written.isOk()) return written;
-    if (!writeAll(file.getHandle(), record.get(), recordSize)) return systemError(CallCodes::kCannotSaveCallHistory);
   }
-  if (!writeAll(file.getHandle(), unread_.data(), static_cast<DWORD>(unread_.size()))) {
+  bytes.insert(bytes.end(), unread_.begin(), unread_.end());
+  if (!writeAll(file.getHandle(), bytes.data(), static_cast<DWORD>(bytes.size()))) {
     return systemError(CallCodes::kCannotSaveCallHistory);
   }
   return file.close();
