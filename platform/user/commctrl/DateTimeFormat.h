@@ -1,31 +1,20 @@
-// The format pictures of the date-time picker ("yyyy-MM-dd", "h:mm tt",
-// 'quoted text'): a picture is cut into fields and literal pieces, and a time
-// is written through it. Also the calendar arithmetic its fields step by.
+// The date-time picker's pictures are the locale's (hdk/DatePicture.h); this
+// adds how its fields step under the arrows and the spin buttons.
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "win32/types.h"
+#include "hdk/DatePicture.h"
 
 namespace hdk::user::commctrl {
 
-enum class DateField { Literal, Day, Weekday, Month, Year, Hour12, Hour24, Minute, Second, AmPm };
+using hdk::datetime::DateField;
+using hdk::datetime::dayOfWeek;
+using hdk::datetime::daysInMonth;
+using hdk::datetime::formatDateTime;
+using hdk::datetime::formatPiece;
+using hdk::datetime::FormatPiece;
+using hdk::datetime::parseDatePicture;
+using hdk::datetime::validDateTime;
 
-struct FormatPiece {
-  DateField field = DateField::Literal;
-  int width = 0;          // letters in the picture ("MMM": 3)
-  std::u16string text;    // the literal's text
-};
-
-std::vector<FormatPiece> parseDatePicture(std::u16string_view picture);
-std::u16string formatPiece(const FormatPiece& piece, const SYSTEMTIME& time);
-std::u16string formatDateTime(std::u16string_view picture, const SYSTEMTIME& time);
-
-int daysInMonth(int year, int month);
-// 0 Sunday to 6 Saturday.
-int dayOfWeek(int year, int month, int day);
-bool validDateTime(const SYSTEMTIME& time);
 // One field moved by `delta`, wrapping within its range (a day within its
 // month); the day of the week follows, a day past a shorter month's end is
 // pulled back to it.
