@@ -25,13 +25,14 @@ std::optional<std::string> setCommand(const std::vector<Utilities::Range>& chann
 
 namespace {
 
-// A quoted or bare list: up to the closing quote, or the next comma.
-std::string readList(const std::string& line, size_t& pos) {
+// A quoted or bare list: up to the closing quote, or the next comma. A quote
+// left open gives nothing: the line is cut short and cannot be trusted.
+std::optional<std::string> readList(const std::string& line, size_t& pos) {
   while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
   std::string text;
   if (pos < line.size() && line[pos] == '"') {
     size_t close = line.find('"', pos + 1);
-    if (close == std::string::npos) close = line.size();
+    if (close == std::string::npos) return std::nullopt;
     text = line.substr(pos + 1, close - pos - 1);
     pos = close + 1;
   } else {
@@ -47,7 +48,7 @@ std::string readList(const std::string& line, size_t& pos) {
 
 }  // namespace
 
-Subscription parseAnswer(const std::string& line) {
+std::optional<Subscription> parseAnswer(const std::string& line) {
   Subscription answer;
   size_t pos = 0;
   while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
@@ -63,8 +64,12 @@ Subscription parseAnswer(const std::string& line) {
   while (pos < line.size() && line[pos] != ',') ++pos;
   if (pos >= line.size()) return answer;
   ++pos;
-  answer.channels = RangeList::parse(readList(line, pos));
-  answer.languages = RangeList::parse(readList(line, pos));
+  std::optional<std::string> channels = readList(line, pos);
+  if (!channels) return std::nullopt;
+  std::optional<std::string> languages = readList(line, pos);
+  if (!languages) return std::nullopt;
+  answer.channels = RangeList::parse(*channels);
+  answer.languages = RangeList::parse(*languages);
   return answer;
 }
 

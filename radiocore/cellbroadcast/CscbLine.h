@@ -33,7 +33,8 @@ struct Subscription {
 };
 
 // One answer line after its "+CSCB:" prefix: <mode>,"<mids>","<dcss>".
-// Lists are read only for mode 0; a malformed list gives no ranges.
-Subscription parseAnswer(const std::string& line);
+// Lists are read only for mode 0; a malformed list gives no ranges. A line with
+// a quote left open (cut short, or holding a NUL) is refused: nothing.
+std::optional<Subscription> parseAnswer(const std::string& line);
 
 }  // namespace CscbLine

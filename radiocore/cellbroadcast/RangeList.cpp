@@ -23,22 +23,25 @@ std::string write(const std::vector<Utilities::Range>& ranges) {
 }
 
 void merge(std::vector<Utilities::Range>& ranges, const Utilities::Range& range) {
-  bool taken = false;
-  for (size_t i = 0; i < ranges.size(); ++i) {
-    if (!touches(ranges[i], range)) continue;
-    taken = true;
-    ranges[i].merge(range);
-    while (i + 1 < ranges.size() && touches(ranges[i], ranges[i + 1])) {
-      ranges[i].merge(ranges[i + 1]);
-      ranges.erase(ranges.begin() + static_cast<long>(i) + 1);
-    }
-    while (i > 0 && touches(ranges[i - 1], ranges[i])) {
-      ranges[i - 1].merge(ranges[i]);
-      ranges.erase(ranges.begin() + static_cast<long>(i));
-      --i;
-    }
+  size_t target = 0;
+  while (target < ranges.size() && !touches(ranges[target], range)) ++target;
+  if (target == ranges.size()) {
+    ranges.push_back(range);
+    return;
   }
-  if (!taken) ranges.push_back(range);
+  ranges[target].merge(range);
+  // The list is not sorted, so a widened range may now reach any other one;
+  // each one it takes in widens it again, so the scan starts over.
+  for (size_t i = 0; i < ranges.size();) {
+    if (i == target || !touches(ranges[target], ranges[i])) {
+      ++i;
+      continue;
+    }
+    ranges[target].merge(ranges[i]);
+    ranges.erase(ranges.begin() + static_cast<long>(i));
+    if (i < target) --target;
+    i = 0;
+  }
 }
 
 std::vector<Utilities::Range> parse(const std::string& text) {

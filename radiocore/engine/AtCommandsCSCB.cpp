@@ -5,6 +5,7 @@
 #include "AtStream.h"
 #include "CellBroadcastImpl.h"
 #include "RawText.h"
+#include "ResultCodes.h"
 #include "StringBuffer.h"
 
 namespace AtCommands {
@@ -20,10 +21,15 @@ void CSCBQuery::parseLine(AtStream& stream) {
   if (const WCHAR* wide = text.getText()) {
     for (; *wide != 0; ++wide) line += *wide < 0x80 ? static_cast<char>(*wide) : '?';
   }
-  CscbLine::Subscription answer = CscbLine::parseAnswer(line);
-  if (answer.mode != 0) return;
-  channels_ = std::move(answer.channels);
-  languages_ = std::move(answer.languages);
+  // A NUL ends the text above, so a line holding one reads as cut short.
+  std::optional<CscbLine::Subscription> answer = CscbLine::parseAnswer(line);
+  if (!answer) {
+    fail(ResultCodes::kUnexpectedCharacters, GSM::Result::cStringId);
+    return;
+  }
+  if (answer->mode != 0) return;
+  channels_ = std::move(answer->channels);
+  languages_ = std::move(answer->languages);
 }
 
 void CSCBQuery::complete() {

@@ -175,9 +175,12 @@ int32_t CallbackForwarder::statistics(IpcMessage& message) {
   int32_t sub = message.readInt();
   switch (sub) {
     case 0: {
-      auto type = static_cast<GSM::Statistics::InformationType>(message.readInt());
+      // Any process may ask with any number: one outside the table is no
+      // information type and reads 0, as an unknown type does.
+      int32_t item = message.readInt();
       message.rewind();
-      message.writeInt(getInformation(type));
+      bool known = item >= GSM::Statistics::TotalTransmitted && item <= GSM::Statistics::SessionReceiveRate;
+      message.writeInt(known ? getInformation(static_cast<GSM::Statistics::InformationType>(item)) : 0);
       return kIpcOk;
     }
     case 1:

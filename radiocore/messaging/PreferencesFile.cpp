@@ -139,6 +139,9 @@ void PreferencesFile::readText(StringBuffer& text) {
   for (uint32_t i = 0; i < length; ++i) {
     units[i] = static_cast<WCHAR>(bytes[2 * i] | bytes[2 * i + 1] << 8);
   }
+  // A text ends at its first NUL, as it is written back: one that begins with
+  // it is the empty text, so that loading what was saved gives it again.
+  if (units[0] == 0) text.clear();
 }
 
 void PreferencesFile::readBlock(std::unique_ptr<uint8_t[]>& data, uint32_t& size) {

@@ -31,22 +31,29 @@ TEST(CscbLine, MoreThanThirtyChannelsSendNothing) {
 }
 
 TEST(CscbLine, QueryAnswerListsAreReadForModeZeroOnly) {
-  auto answer = CscbLine::parseAnswer(" 0,\"50,100-102\",\"15,1\"");
+  auto answer = *CscbLine::parseAnswer(" 0,\"50,100-102\",\"15,1\"");
   EXPECT_EQ(answer.mode, 0);
   EXPECT_EQ(answer.channels, (Ranges{Range(50, 51), Range(100, 103)}));
   EXPECT_EQ(answer.languages, (Ranges{Range(15, 16), Range(1, 2)}));
 
-  auto unquoted = CscbLine::parseAnswer("0,7,1");
+  auto unquoted = *CscbLine::parseAnswer("0,7,1");
   EXPECT_EQ(unquoted.channels, (Ranges{Range(7, 8)}));
   EXPECT_EQ(unquoted.languages, (Ranges{Range(1, 2)}));
 
-  auto rejecting = CscbLine::parseAnswer("1,\"0-999\",\"0-15\"");
+  auto rejecting = *CscbLine::parseAnswer("1,\"0-999\",\"0-15\"");
   EXPECT_EQ(rejecting.mode, 1);
   EXPECT_TRUE(rejecting.channels.empty());
 
-  auto malformed = CscbLine::parseAnswer("0,\"9-3\",\"1\"");
+  auto malformed = *CscbLine::parseAnswer("0,\"9-3\",\"1\"");
   EXPECT_TRUE(malformed.channels.empty());
   EXPECT_EQ(malformed.languages, (Ranges{Range(1, 2)}));
+}
+
+TEST(CscbLine, AnAnswerWithAQuoteLeftOpenIsRefused) {
+  for (const char* line : {"0,\"5", "0,\"5\",\"", "0,\"", "0,\"1-3\",\"15,"}) {
+    EXPECT_FALSE(CscbLine::parseAnswer(line).has_value()) << line;
+  }
+  EXPECT_TRUE(CscbLine::parseAnswer("0,\"5\"").has_value()) << "a missing language list is no open quote";
 }
 
 }  // namespace

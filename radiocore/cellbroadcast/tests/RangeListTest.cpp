@@ -17,6 +17,10 @@ TEST(RangeList, ParsesTextsIntoMergedRanges) {
       {"1-3,2-8,20", {Range(1, 9), Range(20, 21)}},
       {" 0 ,\t1, 5,320-478,922", {Range(0, 2), Range(5, 6), Range(320, 479), Range(922, 923)}},
       {"\"7\"", {Range(7, 8)}},  // stray characters are skipped
+      // A range that bridges two far apart in the list takes in both.
+      {"3,9,1,2", {Range(1, 4), Range(9, 10)}},
+      {"78,922,8,9-222", {Range(8, 223), Range(922, 923)}},
+      {"5,1,9,2-8", {Range(1, 10)}},
       {"", {}},
       // Malformed: a range running backwards, an empty element, a dangling dash.
       {"3-1", {}},
@@ -25,7 +29,11 @@ TEST(RangeList, ParsesTextsIntoMergedRanges) {
       {"5-", {}},
       {"-5", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(RangeList::parse(c.text), c.expected) << c.text;
+  for (const auto& c : cases) {
+    Ranges parsed = RangeList::parse(c.text);
+    EXPECT_EQ(parsed, c.expected) << c.text;
+    EXPECT_EQ(RangeList::totalSize(parsed), RangeList::totalSize(c.expected)) << c.text;
+  }
 }
 
 TEST(RangeList, WritesFirstAndLastValues) {

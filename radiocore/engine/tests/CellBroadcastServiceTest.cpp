@@ -100,6 +100,21 @@ TEST_F(CellBroadcastService, QueryReportsTheModeZeroListsOrFailsWithItsFunctionC
   EXPECT_EQ(recorder.failures[0], GSM::Result(4170, 500, GSM::Result::cCmsError));
 }
 
+TEST_F(CellBroadcastService, AnAnswerCutShortFailsTheQueryAndTheNextOneIsRead) {
+  using namespace std::string_literals;
+  port.addInput("\r\n+CSCB: 0,\"5\r\n\r\nOK\r\n");
+  GSM::CellBroadcast::getMessageTypes();
+  port.addInput("\r\n+CSCB: 0,\"50\0,51\",\"1\"\r\n\r\nOK\r\n"s);
+  GSM::CellBroadcast::getMessageTypes();
+  port.addInput("\r\n+CSCB: 0,\"7\",\"1\"\r\n\r\nOK\r\n");
+  GSM::CellBroadcast::getMessageTypes();
+  serve();
+  ASSERT_EQ(recorder.failures.size(), 2u);
+  for (const GSM::Result& failure : recorder.failures) EXPECT_EQ(failure, GSM::Result(4170, 4212, GSM::Result::cStringId));
+  ASSERT_EQ(recorder.subscriptions.size(), 1u);
+  EXPECT_EQ(recorder.subscriptions[0].first, (Ranges{Range(7, 8)}));
+}
+
 TEST_F(CellBroadcastService, ACompletedMessageReachesTheHandlersAndTheFolder) {
   bool first = CbFolderImpl::get()->addPage(7, 60, 1, 2, 2, u" there");
   (new CbMessageEvent(first, 60))->dispatch();

@@ -85,11 +85,16 @@ TEST_F(CallbackForwarderTest, AttachHistoryAndStatisticsRequestsAnswerInTheirLay
 
 TEST_F(CallbackForwarderTest, MalformedRequestsAreRefusedAndTheLibraryGoesOn) {
   HelperProcess hostile({"as-applet", "request 2000 77 1", "request 2000 4 9", "request 2000 5 -1", "request 2000 6 6",
-                         "request 2000 65535", "request 2000 4 0"});
+                         "request 2000 65535", "request 2000 5 0 181", "request 2000 5 0 -7", "request 2000 4 0"});
   ASSERT_EQ(hostile.readLine(), "status 0");
   for (int i = 0; i < 5; ++i) {
     Reply refused = replyOf(hostile.readLine());
     EXPECT_EQ(refused.result, kIpcRefused) << "request " << i;
+  }
+  for (int i = 0; i < 2; ++i) {
+    Reply unknownItem = replyOf(hostile.readLine());
+    EXPECT_EQ(unknownItem.result, kIpcOk);
+    EXPECT_EQ(unknownItem.cursor().readInt(), 0) << "no statistic has that number";
   }
   Reply count = replyOf(hostile.readLine());
   EXPECT_EQ(count.result, kIpcOk);

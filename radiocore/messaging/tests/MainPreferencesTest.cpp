@@ -119,6 +119,24 @@ TEST_F(MainPreferences, EmptySoundsLoadAsTheAlarms) {
   EXPECT_TRUE(main->getCbDialogForEvery());
 }
 
+TEST_F(MainPreferences, TextsCutByANulLoadAsTheySaveAgain) {
+  using namespace std::string_literals;
+  struct Case {
+    std::u16string stored;
+    const char16_t* loaded;
+  } cases[] = {{u"\0"s, u"Alarm1"}, {u"\0tone"s, u"Alarm1"}, {u"Bells\0x"s, u"Bells"}};
+  for (const Case& c : cases) {
+    MainFields fields;
+    fields.texts[1] = c.stored;
+    writePreferencesFile(preferencesFile(fields).bytes());
+    restartLibrary();
+    EXPECT_EQ(text(MainPreferencesImpl::get()->getRingTone()), c.loaded);
+    ASSERT_TRUE(Preferences::saveFile().isOk());
+    restartLibrary();
+    EXPECT_EQ(text(MainPreferencesImpl::get()->getRingTone()), c.loaded) << "loading what was saved";
+  }
+}
+
 TEST_F(MainPreferences, SettersMarkAChangeOnlyWhenTheValueDiffers) {
   Preferences::loadFile();
   MainPreferencesImpl* main = MainPreferencesImpl::get();
