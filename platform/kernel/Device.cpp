@@ -4,6 +4,8 @@
 #include <mutex>
 #include <optional>
 
+#include "ObjectTable.h"
+
 namespace hdk {
 namespace {
 std::mutex guard;
@@ -28,5 +30,7 @@ void resetDeviceDirectory() {
   std::lock_guard lock(guard);
   cached.reset();
 }
+
+void forgetDevice(const std::filesystem::path& directory) { kernel::ObjectTable::detach(std::filesystem::absolute(directory)); }
 
 }  // namespace hdk

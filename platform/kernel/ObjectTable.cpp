@@ -101,17 +101,40 @@ bool processAlive(int32_t pid, uint64_t startTime) {
   return true;
 }
 
+namespace {
+
+std::mutex tablesGuard;
+
+// Never destroyed: handles and waits may outlive a handheld switch in tests.
+std::map<std::filesystem::path, ObjectTable*>& attachedTables() {
+  static auto* tables = new std::map<std::filesystem::path, ObjectTable*>;
+  return *tables;
+}
+
+}  // namespace
+
 ObjectTable& ObjectTable::current() {
-  static std::mutex guard;
-  static std::map<std::filesystem::path, ObjectTable*>* tables = new std::map<std::filesystem::path, ObjectTable*>;
   std::filesystem::path directory = hdk::deviceDirectory() / "kernel";
-  std::lock_guard lock(guard);
-  auto found = tables->find(directory);
-  if (found != tables->end()) return *found->second;
-  // Never unmapped: handles and waits may outlive a handheld switch in tests.
+  std::lock_guard lock(tablesGuard);
+  auto& tables = attachedTables();
+  auto found = tables.find(directory);
+  if (found != tables.end()) return *found->second;
   auto* table = new ObjectTable(directory);
-  tables->emplace(directory, table);
+  tables.emplace(directory, table);
   return *table;
+}
+
+void ObjectTable::detach(const std::filesystem::path& deviceDirectory) {
+  std::lock_guard lock(tablesGuard);
+  auto& tables = attachedTables();
+  auto found = tables.find(deviceDirectory / "kernel");
+  if (found == tables.end()) return;
+  ObjectTable* table = found->second;
+  tables.erase(found);
+  // The file's pages go with the handheld. Blank memory takes the mapping's
+  // place, so a handle that outlived it finds an empty table rather than a
+  // hole; it costs nothing until touched.
+  mmap(table->header_, kTableBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
 }
 
 ObjectTable::ObjectTable(const std::filesystem::path& directory) : directory_(directory) {
@@ -122,7 +145,7 @@ ObjectTable::ObjectTable(const std::filesystem::path& directory) : directory_(di
   // The first process to arrive lays the table out; flock keeps others out
   // meanwhile and vanishes with a killed holder.
   flock(fd, LOCK_EX);
-  const size_t bytes = sizeof(Header) + sizeof(Slot) * kSlotCount;
+  const size_t bytes = kTableBytes;
   struct stat info {};
   fstat(fd, &info);
   bool fresh = static_cast<size_t>(info.st_size) < bytes;

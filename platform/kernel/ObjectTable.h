@@ -83,6 +83,8 @@ struct Header {
   uint32_t multiWaiters;  // threads sleeping on it
 };
 
+constexpr size_t kTableBytes = sizeof(Header) + sizeof(Slot) * kSlotCount;
+
 // A reference to an object from this process: slot index plus generation.
 struct ObjectRef {
   uint32_t index = 0;
@@ -94,6 +96,8 @@ class ObjectTable {
   // The table of the current handheld (hdk::deviceDirectory()), attached on
   // first use; a test that switches handhelds gets the new one.
   static ObjectTable& current();
+  // The handheld in this directory is gone: its table is let go.
+  static void detach(const std::filesystem::path& deviceDirectory);
 
   // RAII lock of the table; recovers the mutex when its holder died.
   class Lock {

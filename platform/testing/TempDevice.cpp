@@ -29,6 +29,7 @@ TempDevice::~TempDevice() {
     unsetenv("HALCYON_DEVICE");
   }
   resetDeviceDirectory();
+  forgetDevice(path_);
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }

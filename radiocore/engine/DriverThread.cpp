@@ -18,8 +18,8 @@ constexpr DWORD kRequeryPauseMs = 10;
 }  // namespace
 
 void DriverThread::run() {
-  running_ = true;
-  stopRequested_ = false;
+  // A stop asked for before the body came this far is kept: the flag is
+  // cleared when the body ends, not when it begins.
   while (!stopRequested_) {
     DWORD code = cQueryCancelled;
     if (!channel_.queryCriticalError(code).isOk()) break;
@@ -31,11 +31,13 @@ void DriverThread::run() {
     }
     handleCode(code);
   }
-  running_ = false;
+  stopRequested_ = false;
 }
 
+// Running from the start on, not from when the body begins: a stop that
+// comes first is not lost while the body goes on to wait in the query.
 bool DriverThread::stop() {
-  if (!running_) return false;
+  if (!isRunning()) return false;
   stopRequested_ = true;
   channel_.cancelCriticalErrorQuery();
   return true;

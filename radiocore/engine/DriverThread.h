@@ -41,5 +41,4 @@ class DriverThread : public Thread {
   AtPort& channel_;
   AtStreamListener& listener_;
   std::atomic<bool> stopRequested_{false};
-  std::atomic<bool> running_{false};
 };

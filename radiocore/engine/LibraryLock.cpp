@@ -4,16 +4,17 @@
 
 namespace {
 
-// Created with the library and deleted when it unloads.
+// Made on first use and never destroyed: statics destroyed at exit (the
+// receiver window's lists among them) still take it, and a function-local
+// static made after them would be gone first.
 struct LibraryCriticalSection {
   LibraryCriticalSection() { InitializeCriticalSection(&section); }
-  ~LibraryCriticalSection() { DeleteCriticalSection(&section); }
   CRITICAL_SECTION section;
 };
 
 CRITICAL_SECTION& librarySection() {
-  static LibraryCriticalSection instance;
-  return instance.section;
+  static LibraryCriticalSection* instance = new LibraryCriticalSection;
+  return instance->section;
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ DWORD storable(int64_t value) {
 
 }  // namespace
 
-bool Statistics::mIsActiveSession = false;
+std::atomic<bool> Statistics::mIsActiveSession{false};
 int32_t Statistics::mPreviousTxCounter = -1;
 int32_t Statistics::mPreviousRxCounter = -1;
 uint64_t Statistics::mPreviousTime = 0;
@@ -180,8 +180,7 @@ void Statistics::startSession(bool gprs) {
 
 void Statistics::endSession() {
   if (Driver* driver = Driver::get()) driver->enableCrashDetection(true);
-  if (!mIsActiveSession) return;
-  mIsActiveSession = false;
+  if (!mIsActiveSession.exchange(false)) return;
   AttachHistory::detach();
   updateStatistics();
   statisticsTimer().stop();
@@ -242,7 +241,12 @@ int Statistics::getInformation(InformationType type) {
   return 0;
 }
 
-const WCHAR* Statistics::getResetTime() { return resetTime; }
+const WCHAR* Statistics::getResetTime() {
+  thread_local WCHAR copy[kResetTextCapacity];
+  CriticalSection::Guard guard(countsLock());
+  std::char_traits<char16_t>::copy(copy, resetTime, kResetTextCapacity);
+  return copy;
+}
 
 Result Statistics::reset() {
   SYSTEMTIME now;

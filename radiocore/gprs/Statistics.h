@@ -5,6 +5,7 @@
 // DriverThread) start and end the sessions.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "EventHandlerList.h"
@@ -41,6 +42,8 @@ class Statistics : public RegisteredHandler<Statistics> {
   static bool isDataConnectionActive();
   // Values beyond the 32-bit range read as the largest 32-bit value.
   static int getInformation(InformationType type);
+  // A copy made for the calling thread: it stays as it is when another thread
+  // resets the statistics, until this thread asks again.
   static const WCHAR* getResetTime();
   static Result reset();
 
@@ -49,7 +52,8 @@ class Statistics : public RegisteredHandler<Statistics> {
   // The timer's procedure, every 1000 ms while a session is open.
   static void updateStatistics();
 
-  static bool mIsActiveSession;
+  // Written on the driver thread, read on the user-interface and forwarder threads.
+  static std::atomic<bool> mIsActiveSession;
   static int32_t mPreviousTxCounter;
   static int32_t mPreviousRxCounter;
   static uint64_t mPreviousTime;

@@ -18,4 +18,8 @@ std::filesystem::path objectStoreRoot();
 // Forgets the cached directory so that the next call reads HALCYON_DEVICE again.
 void resetDeviceDirectory();
 
+// The handheld in `directory` is gone (a test's temporary one): what this
+// process attached of it, its kernel object table, is let go.
+void forgetDevice(const std::filesystem::path& directory);
+
 }  // namespace hdk

@@ -1,6 +1,8 @@
 // Events, waits on several objects, names and the codes of bad input.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <vector>
@@ -204,6 +206,33 @@ TEST(Handhelds, TwoHandheldsDoNotShareNames) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
   CloseHandle(again);
   CloseHandle(inFirst);
+}
+
+}  // namespace
+
+namespace {
+
+// The lines of this process's memory map that name a file below `directory`.
+std::vector<std::string> mappingsBelow(const std::filesystem::path& directory) {
+  std::ifstream maps("/proc/self/maps");
+  std::vector<std::string> found;
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find(directory.string()) != std::string::npos) found.push_back(line);
+  }
+  return found;
+}
+
+TEST(TemporaryHandheld, LeavesNothingMappedOnceItIsGone) {
+  std::filesystem::path directory;
+  {
+    TempDevice device;
+    directory = device.path();
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, u"held");
+    ASSERT_NE(event, nullptr);
+    EXPECT_FALSE(mappingsBelow(directory).empty()) << "the kernel objects are mapped while it lives";
+    CloseHandle(event);
+  }
+  EXPECT_EQ(mappingsBelow(directory), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "AtStream.h"
 #include "Command.h"
 #include "Driver.h"
+#include "DriverThread.h"
 #include "EventReceiver.h"
 #include "ScriptedPort.h"
 #include "hdk/Clock.h"
@@ -197,6 +198,20 @@ TEST_F(DriverRun, AChannelThatCannotBeOpenedEndsTheDriverAndRefusesCommands) {
   EXPECT_EQ(listener.getStatuses(), std::vector<int>{0});
   const GSM::Result refused = Command::submit(new LineCommand(outcome, "+CSQ"));
   EXPECT_EQ(refused.errorCode(), 4208u);
+}
+
+// The library's exit may come right after the start, before the thread's
+// body has begun to wait in the multiplexer's query.
+TEST(DriverThreadStop, AStopRightAfterTheStartEndsTheThread) {
+  ScriptedPort port;
+  RecordingListener listener;
+  Driver driver{port, listener};
+  for (int i = 0; i < 20; ++i) {
+    DriverThread thread(driver, port, listener);
+    ASSERT_TRUE(thread.start().isOk());
+    thread.stopAndWait();
+    EXPECT_FALSE(thread.isRunning());
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "AttachHistory.h"
 #include "DeviceImpl.h"
 #include "Driver.h"
@@ -130,6 +132,15 @@ TEST_F(StatisticsTest, ResetKeepsTheSessionAndStampsTheResetTime) {
   step(2000, 150, 100);
   EXPECT_EQ(Statistics::getInformation(Statistics::TotalTransmitted), 50) << "only what came after the reset";
   EXPECT_EQ(Statistics::getInformation(Statistics::TotalSeconds), 2);
+}
+
+TEST_F(StatisticsTest, AResetTimeHandedOutStaysAsItWasWhileAnotherThreadResets) {
+  const WCHAR* held = Statistics::getResetTime();
+  const std::u16string before(held);
+  hdk::clock::advance(2 * 60 * 1000);
+  std::thread([] { Statistics::reset(); }).join();
+  EXPECT_EQ(std::u16string(held), before);
+  EXPECT_NE(std::u16string(Statistics::getResetTime()), before) << "the reset is stamped two minutes later";
 }
 
 TEST_F(StatisticsTest, TotalsAndResetTimeSurviveARestart) {

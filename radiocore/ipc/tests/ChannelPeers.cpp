@@ -2,10 +2,15 @@
 
 #include "IpcCodes.h"
 
-ServingThread::ServingThread(Handler handler) : handler_(std::move(handler)) {
+ServingThread::ServingThread(Handler handler)
+    : ServingThread(SenderHandler([handler = std::move(handler)](IpcMessage& message, DWORD) { return handler(message); })) {}
+
+ServingThread::ServingThread(SenderHandler handler) : handler_(std::move(handler)) {
   thread_ = std::thread([this] {
-    while ((last_ = serve(INFINITE)) == ipc::kIpcOk) {
+    int32_t result = ipc::kIpcOk;
+    while ((result = serve(INFINITE)) == ipc::kIpcOk) {
     }
+    last_ = result;
   });
 }
 

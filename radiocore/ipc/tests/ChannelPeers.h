@@ -3,6 +3,7 @@
 // callbacks, and (ClientLines.h) the client process's lines read back.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -12,22 +13,27 @@
 #include "IpcClient.h"
 #include "IpcServer.h"
 
-// A server thread looping on serve() until stopped.
-class ServingThread : public IpcServer {
+// A server thread looping on serve() until stopped. Final, and its thread
+// starts as the last step of its construction: the thread calls onRequest,
+// which a class built on this one could not yet have in place.
+class ServingThread final : public IpcServer {
  public:
   using Handler = std::function<int32_t(IpcMessage&)>;
+  // The handler is also told which process sent the request.
+  using SenderHandler = std::function<int32_t(IpcMessage&, DWORD sender)>;
   explicit ServingThread(Handler handler);
+  explicit ServingThread(SenderHandler handler);
   ~ServingThread() override;
   void halt();
   int32_t lastResult() const { return last_; }
 
  protected:
-  int32_t onRequest(IpcMessage& message) override { return handler_(message); }
+  int32_t onRequest(IpcMessage& message) override { return handler_(message, requestingProcess()); }
 
  private:
-  Handler handler_;
+  SenderHandler handler_;
   std::thread thread_;
-  int32_t last_ = 0;
+  std::atomic<int32_t> last_{0};
 };
 
 class RecordingClient : public IpcClient {

@@ -17,17 +17,13 @@ TEST(IpcPlatformClient, RequestsAreAnsweredAndCallbacksTakenAndAcknowledged) {
   hdk::testing::TempDevice device;
   std::atomic<DWORD> sender{0};
   // Answers with the sum of the request's two integers and tells who sent it.
-  class Server : public ServingThread {
-   public:
-    explicit Server(std::atomic<DWORD>& sender)
-        : ServingThread([this, &sender](IpcMessage& message) {
-            sender = requestingProcess();
-            int32_t sum = message.readInt() + message.readInt();
-            message.rewind();
-            message.writeInt(sum);
-            return kIpcOk;
-          }) {}
-  } server(sender);
+  ServingThread server([&sender](IpcMessage& message, DWORD from) {
+    sender = from;
+    int32_t sum = message.readInt() + message.readInt();
+    message.rewind();
+    message.writeInt(sum);
+    return kIpcOk;
+  });
 
   HelperProcess applet({"request 5000 5 40 2", "listen 10000"});
   ASSERT_EQ(applet.readLine(), "status 0");

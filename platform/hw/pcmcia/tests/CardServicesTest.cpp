@@ -158,6 +158,8 @@ class CardServicesTest : public ::testing::Test {
   }
 
   Events& newEvents() { return heard_.emplace_back(); }
+  // An interrupt routine's context stays registered until TearDown.
+  Receiver& newReceiver() { return receivers_.emplace_back(); }
 
   CARD_CLIENT_HANDLE registerClient(Events& events, UINT16 mask = 0xFFFF) {
     CARD_REGISTER_PARMS parms{0x1C, mask, reinterpret_cast<DWORD_PTR>(&events)};
@@ -197,6 +199,7 @@ class CardServicesTest : public ::testing::Test {
   HANDLE control_ = nullptr;
   // Outlive the clients, which are deregistered in TearDown.
   std::list<Events> heard_;
+  std::list<Receiver> receivers_;
   std::vector<CARD_CLIENT_HANDLE> clients_;
 };
 
@@ -264,7 +267,7 @@ TEST_F(CardServicesTest, TheWindowReachesTheModemAndItsAnswerComesBackThroughThe
   Events& events = newEvents();
   CARD_CLIENT_HANDLE client = registerClient(events);
   ASSERT_NE(client, nullptr);
-  Receiver receiver;
+  Receiver& receiver = newReceiver();
   receiver.base = startUart(client);
   ASSERT_NE(receiver.base, nullptr);
   ASSERT_EQ(cs_->requestIrq(client, kSocket, &Receiver::isr, reinterpret_cast<DWORD_PTR>(&receiver)), CERR_SUCCESS);
