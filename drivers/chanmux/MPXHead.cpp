@@ -293,6 +293,20 @@ bool MPXHead::switchToMultiplexerMode() {
     }
     environment_.sleep(kCmuxReadPauseMs);
   }
+  // The line's read interval is short, for the frames' sake: a pause inside
+  // the answer (a busy host) may end a read early, so the rest is read on
+  // until "OK" is in, the buffer is full or the modem falls silent.
+  auto holdsOk = [&] {
+    for (int i = 0; i + 1 < n; ++i) {
+      if (answer[static_cast<size_t>(i)] == 'O' && answer[static_cast<size_t>(i) + 1] == 'K') return true;
+    }
+    return false;
+  };
+  while (n < static_cast<int>(answer.size()) && !holdsOk()) {
+    const int more = line_.read(std::span<uint8_t>(answer).subspan(static_cast<size_t>(n)));
+    if (more <= 0) break;
+    n += more;
+  }
   trace_.information("MUXStart: bytes received = %d", n);
   bool ok = false;
   const size_t scan = std::min<size_t>(static_cast<size_t>(n), kCmuxAnswerScan);
@@ -813,17 +827,10 @@ void MPXHead::modemStatusCommand(std::span<const uint8_t> value) {
     return;
   }
   const std::optional<uint8_t> breakOctet = value.size() >= 3 ? std::optional<uint8_t>(value[2]) : std::nullopt;
-  const uint8_t old = handle->exchangeSignalsReceived(signals);
-  sendControlMessage(encodeMscResponse(dlci, signals, breakOctet));
-  const uint8_t changed = old ^ signals;
-  uint32_t events = 0;
-  if (changed & kV24Fc)
-    trace_.information((signals & kV24Fc) ? "Received MSC with FC bit set!" : "Received MSC with FC bit reset!");
-  if (changed & kV24Rtr) events |= EV_CTS;
-  if (changed & kV24Rtc) events |= EV_DSR;
-  if (changed & kV24Ic) events |= EV_RING;
+  // The port's channel follows the carrier before the carrier shows in the
+  // port's modem status: a client that sees it may write at once.
+  const uint8_t changed = handle->signalsReceived() ^ signals;
   if (changed & kV24Dv) {
-    events |= EV_RLSD;
     if (!(signals & kV24Dv)) {
       handle->selectChannel(Channel::At);
       trace_.information("COM port set to AT command channel");
@@ -837,6 +844,15 @@ void MPXHead::modemStatusCommand(std::span<const uint8_t> value) {
       criticalErrors_.post(CriticalErrorCode::GsmDataStart);
     }
   }
+  handle->exchangeSignalsReceived(signals);
+  sendControlMessage(encodeMscResponse(dlci, signals, breakOctet));
+  uint32_t events = 0;
+  if (changed & kV24Fc)
+    trace_.information((signals & kV24Fc) ? "Received MSC with FC bit set!" : "Received MSC with FC bit reset!");
+  if (changed & kV24Rtr) events |= EV_CTS;
+  if (changed & kV24Rtc) events |= EV_DSR;
+  if (changed & kV24Ic) events |= EV_RING;
+  if (changed & kV24Dv) events |= EV_RLSD;
   handle->addEvents(events);
 }
 

@@ -61,6 +61,11 @@ uint8_t Uart16550::read(unsigned offset) {
             lastRead_ = rxFifo_.front().byte;
             rxFifo_.pop_front();
           }
+          // A character waiting for room takes it now.
+          if (rxHeld_) {
+            rxHeld_ = false;
+            completeReception(now);
+          }
           rxLastActivity_ = now;
           value = lastRead_;
         }
@@ -85,6 +90,7 @@ uint8_t Uart16550::read(unsigned offset) {
       case SCR: value = scr_; break;
     }
   }
+  wake_.notify_all();
   deliver();
   return value;
 }
@@ -180,6 +186,7 @@ void Uart16550::resetState() {
   threPending_ = false;
   rxFifo_.clear();
   rxShifting_.reset();
+  rxHeld_ = false;
   overrun_ = false;
 }
 
@@ -264,7 +271,12 @@ void Uart16550::catchUp(Duration now) {
   for (;;) {
     bool running = characterTime().has_value();
     bool txDue = running && txShifting_ && txDoneAt_ <= now;
-    bool rxDue = running && rxShifting_ && rxDoneAt_ <= now;
+    if (rxHeld_ && !receiverMustWait()) {
+      // The driver masked the interrupt or the FIFO was emptied another way.
+      rxHeld_ = false;
+      rxDoneAt_ = std::max(rxDoneAt_, lineTime_);
+    }
+    bool rxDue = running && rxShifting_ && !rxHeld_ && rxDoneAt_ <= now;
     if (!txDue && !rxDue) break;
     if (txDue && (!rxDue || txDoneAt_ <= rxDoneAt_)) {
       uint8_t sent = *txShifting_;
@@ -276,6 +288,8 @@ void Uart16550::catchUp(Duration now) {
         outbox_.push_back(sent);
       }
       startTransmitter(at);
+    } else if (receiverMustWait()) {
+      rxHeld_ = true;
     } else {
       completeReception(rxDoneAt_);
     }
@@ -336,6 +350,12 @@ void Uart16550::receiveCharacter(LineCharacter character, Duration at) {
     if (!fifoEnabled_) rxFifo_.back() = received;
   }
   rxLastActivity_ = at;
+}
+
+bool Uart16550::receiverMustWait() const {
+  const bool full = rxFifo_.size() >= (fifoEnabled_ ? kFifoDepth : 1u);
+  const bool interruptsTaken = interruptLine_ && (ier_ & IER_ERBFI) && (mcr_ & MCR_OUT2) && !(mcr_ & MCR_LOOP);
+  return full && interruptsTaken;
 }
 
 bool Uart16550::characterTimedOut(Duration now) const {
@@ -419,7 +439,7 @@ std::optional<Clock::Duration> Uart16550::nextDeadline(Duration now) const {
     if (!next || at < *next) next = at;
   };
   if (txShifting_) consider(txDoneAt_);
-  if (rxShifting_) consider(rxDoneAt_);
+  if (rxShifting_ && !rxHeld_) consider(rxDoneAt_);
   if (fifoEnabled_ && !rxFifo_.empty()) {
     Duration timeout = rxLastActivity_ + 4 * *time;
     if (timeout > now) consider(timeout);

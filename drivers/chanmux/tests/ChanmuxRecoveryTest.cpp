@@ -173,7 +173,20 @@ class ChanmuxDataTest : public ChanmuxDriverTest {
     if (com == INVALID_HANDLE_VALUE) return com;
     writeText(com, "ATDGPRS1\r");
     EXPECT_NE(readUntil(com, "CONNECT").find("CONNECT"), std::string::npos);
+    // CONNECT comes on the AT channel before the carrier; the data goes once
+    // the port shows the carrier, as a dial-up client waits for it.
+    EXPECT_TRUE(carrierComes(com));
     return com;
+  }
+
+  static bool carrierComes(HANDLE port) {
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+    DWORD status = 0;
+    while (GetCommModemStatus(port, &status) && !(status & MS_RLSD_ON)) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(5ms);
+    }
+    return (status & MS_RLSD_ON) != 0;
   }
 
   std::vector<uint32_t> dataCounts(HANDLE port) {

@@ -172,6 +172,29 @@ TEST_F(UartTest, CharacterTimeoutAfterFourIdleCharacterTimes) {
   EXPECT_FALSE(uart.interruptAsserted());
 }
 
+TEST_F(UartTest, ADriverTakingReceiveInterruptsLosesNothingWhenItAnswersLate) {
+  program(1);
+  uart.write(FCR, 0x87);
+  uart.write(MCR, MCR_RTS | MCR_OUT2);
+  uart.write(IER, IER_ERBFI | IER_ELSI);
+  const std::string text = "0123456789abcdefghijklmnopqrstuvwxyzABCD";
+  sendFromPeer(text);
+  std::string heard;
+  for (int round = 0; round < 10 && heard.size() < text.size(); ++round) {
+    clock.advance(40 * kChar115200);  // far longer than the FIFO lasts
+    EXPECT_EQ(uart.read(LSR) & LSR_OE, 0) << "round " << round;
+    heard += drainReceiver();
+  }
+  EXPECT_EQ(heard, text);
+
+  // Masked, the same lateness overruns the FIFO as on the real part.
+  uart.write(IER, 0);
+  sendFromPeer(std::string(17, 'z'));
+  clock.advance(17 * kChar115200 + 1us);
+  EXPECT_EQ(uart.read(LSR) & LSR_OE, LSR_OE);
+  EXPECT_EQ(drainReceiver(), std::string(16, 'z'));
+}
+
 TEST_F(UartTest, OverrunAndLineErrorsReportedFirstAndClearedByReadingLsr) {
   program(1);
   uart.write(FCR, 0x87);

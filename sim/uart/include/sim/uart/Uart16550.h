@@ -21,6 +21,11 @@ namespace hdk::sim {
 // from any thread, including from inside the interrupt callback.
 // As on the real part, CTS and DSR are only reported: output flow control is
 // the driver's, while RTS and DTR go to the peer, which may honour them.
+// The host's scheduler is no interrupt controller: a driver that takes receive
+// interrupts is deemed to answer them at once in line time. While it has not,
+// a character that finds the receive FIFO full waits in the shift register
+// (the line pauses, as a sender may) instead of overrunning it; a driver that
+// polls, or has the interrupt masked, overruns the FIFO as on the real part.
 class Uart16550 final : public LineSide {
  public:
   // Called with the level of the INTR output as gated by MCR.OUT2, on every change.
@@ -71,6 +76,7 @@ class Uart16550 final : public LineSide {
   void startReceiver(Duration at);
   void completeReception(Duration at);
   void receiveCharacter(LineCharacter character, Duration at);
+  bool receiverMustWait() const;
   uint8_t interruptIdentification(Duration now) const;
   bool interruptLevel(Duration now) const;
   ModemInputs effectiveInputs() const;
@@ -111,6 +117,7 @@ class Uart16550 final : public LineSide {
   bool overrun_ = false;
   std::optional<LineCharacter> rxShifting_;
   Duration rxDoneAt_{};
+  bool rxHeld_ = false;  // rxShifting_ is complete and waits for room in the FIFO
   Duration rxLastActivity_{};
 
   // Effects on the peer and the interrupt line, delivered in order with no lock held.
