@@ -81,3 +81,37 @@ function(hdk_deliverable target filename)
     LIBRARY_OUTPUT_DIRECTORY ${HDK_DELIVERABLE_DIR}
     RUNTIME_OUTPUT_DIRECTORY ${HDK_DELIVERABLE_DIR})
 endfunction()
+
+# hdk_add_fuzz_target(NAME <name> SOURCES <files...> [LIBS <targets...>] [INCLUDES <dirs...>]
+#                     [EMBED <resource script>])
+# A libFuzzer entry point (LLVMFuzzerTestOneInput) over one parser of outside
+# input, in a fuzz/ folder beside the code it drives. Its seed corpus lives in
+# corpus/<name>/ and the inputs that once crashed it in crashes/<name>/. Every
+# build replays both as the test fuzz.<name> (label fuzz) through a plain
+# driver main, so CI needs no clang; a build with HDK_FUZZ (clang, made by
+# `tools/hdk fuzz`) builds the target itself for libFuzzer.
+function(hdk_add_fuzz_target)
+  cmake_parse_arguments(F "" "NAME;EMBED" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  if(HDK_FUZZ)
+    set(target ${F_NAME})
+    add_executable(${target} ${F_SOURCES})
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  else()
+    set(target ${F_NAME}_replay)
+    add_executable(${target} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/FuzzReplayMain.cpp)
+  endif()
+  target_link_libraries(${target} PRIVATE ${F_LIBS} Threads::Threads)
+  target_include_directories(${target} PRIVATE ${F_INCLUDES})
+  if(F_EMBED)
+    include(${PROJECT_SOURCE_DIR}/cmake/Resources.cmake)
+    hdk_embed_resources(${target} ${F_EMBED})
+  endif()
+  if(HDK_FUZZ)
+    return()
+  endif()
+  hdk_component_labels(labels)
+  add_test(NAME fuzz.${F_NAME}
+           COMMAND ${F_NAME}_replay ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${F_NAME}
+                   ${CMAKE_CURRENT_SOURCE_DIR}/crashes/${F_NAME})
+  set_tests_properties(fuzz.${F_NAME} PROPERTIES LABELS "${labels};fuzz" TIMEOUT 120)
+endfunction()
