@@ -211,7 +211,8 @@ std::u16string DeviceManager::createActiveKey(const std::u16string& registryPath
   return {};
 }
 
-HANDLE DeviceManager::activateDevice(const std::u16string& registryPath, const std::u16string& pnpId) {
+HANDLE DeviceManager::activateDevice(const std::u16string& registryPath, const std::u16string& pnpId,
+                                     bool driverKeyContext) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, registryPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
     SetLastError(ERROR_FILE_NOT_FOUND);
@@ -237,7 +238,8 @@ HANDLE DeviceManager::activateDevice(const std::u16string& registryPath, const s
     return nullptr;
   }
   // Init gets the active key's path, from which the driver finds its own key.
-  HANDLE handle = registerDevice(prefix, index, dll, reinterpret_cast<DWORD_PTR>(activeKey.c_str()), activeKey);
+  const std::u16string& context = driverKeyContext ? registryPath : activeKey;
+  HANDLE handle = registerDevice(prefix, index, dll, reinterpret_cast<DWORD_PTR>(context.c_str()), activeKey);
   if (!handle) {
     DWORD error = GetLastError();
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, activeKey.c_str());

@@ -33,7 +33,10 @@ class DeviceManager {
   BOOL deregisterDevice(HANDLE device);
   // Loads the driver of an HKEY_LOCAL_MACHINE key ("Prefix", "Dll", "Index") and
   // records it under "Drivers\Active" with the given PnP id (empty: none).
-  HANDLE activateDevice(const std::u16string& registryPath, const std::u16string& pnpId = {});
+  // Init gets the active key's path, or with `driverKeyContext` the driver's
+  // own key (a driver that keeps its settings and requests there).
+  HANDLE activateDevice(const std::u16string& registryPath, const std::u16string& pnpId = {},
+                        bool driverKeyContext = false);
   BOOL deactivateDevice(HANDLE device);
   // Activates every key under "Drivers\BuiltIn", in their "Order" (then name).
   void loadBuiltInDrivers();

@@ -4,6 +4,7 @@
 #include <shared_mutex>
 #include <vector>
 
+#include "CallerProcess.h"
 #include "win32/errors.h"
 
 namespace hdk::devices {
@@ -57,6 +58,7 @@ BOOL OpenDevice::ioControl(DWORD code, const void* in, DWORD inSize, void* out, 
   }
   DWORD actual = 0;
   SetLastError(ERROR_SUCCESS);
+  CallerScope caller(processId_);
   BOOL ok = driver_->ioControl(openContext_, code, static_cast<PBYTE>(const_cast<void*>(in)), inSize,
                                static_cast<PBYTE>(out), outSize, &actual);
   if (returned) *returned = actual > outSize ? outSize : actual;

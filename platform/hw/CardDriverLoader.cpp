@@ -6,7 +6,9 @@
 
 namespace hdk::hw {
 
-CardDriverLoader::CardDriverLoader(devices::DeviceManager& manager) : manager_(manager) {
+CardDriverLoader::CardDriverLoader(devices::DeviceManager& manager, std::u16string companionPnpId,
+                                   std::u16string companionKey)
+    : manager_(manager), companionPnpId_(std::move(companionPnpId)), companionKey_(std::move(companionKey)) {
   worker_ = std::thread([this] { run(); });
   CARD_REGISTER_PARMS parms{CLIENT_ATTR_IO_DRIVER, EVENT_MASK_CARD_DETECT | EVENT_MASK_POWER_MGMT,
                             reinterpret_cast<DWORD_PTR>(this)};
@@ -57,7 +59,8 @@ void CardDriverLoader::run() {
     if (stopping_) return;
     auto [work, pnpId] = std::move(work_.front());
     work_.pop_front();
-    if (work == Work::Load && loaded_ && pnpId == loadedPnpId_) continue;  // the same card back after a resume
+    if (work == Work::Load && (loaded_ || companion_) && pnpId == loadedPnpId_)
+      continue;  // the same card back after a resume
     lock.unlock();
     if (work == Work::UnloadIfEmpty) {
       CARD_STATUS status{{0, 0}, 0, 0};
@@ -71,6 +74,15 @@ void CardDriverLoader::run() {
       lock.lock();
       loaded_ = device;
       loadedPnpId_ = device ? pnpId : std::u16string();
+      if (!companion_ && !companionKey_.empty() && pnpId == companionPnpId_) {
+        std::u16string key = companionKey_;
+        lock.unlock();
+        HANDLE companion = manager_.activateDevice(key, {}, true);
+        lock.lock();
+        companion_ = companion;
+        // The card's own driver may have failed; the card is still in.
+        if (!loaded_ && companion_) loadedPnpId_ = pnpId;
+      }
       continue;
     }
     lock.lock();
@@ -78,12 +90,14 @@ void CardDriverLoader::run() {
 }
 
 void CardDriverLoader::unload() {
-  HANDLE device;
+  HANDLE device, companion;
   {
     std::lock_guard lock(mutex_);
     device = std::exchange(loaded_, nullptr);
+    companion = std::exchange(companion_, nullptr);
     loadedPnpId_.clear();
   }
+  if (companion) manager_.deactivateDevice(companion);
   if (device) manager_.deactivateDevice(device);
 }
 

@@ -23,7 +23,11 @@ namespace hdk::hw {
 
 class CardDriverLoader {
  public:
-  explicit CardDriverLoader(devices::DeviceManager& manager);
+  // With the card `companionPnpId` the driver of the HKEY_LOCAL_MACHINE key
+  // `companionKey` comes and goes too (the jacket's flash disk), its Init
+  // given its own key.
+  explicit CardDriverLoader(devices::DeviceManager& manager, std::u16string companionPnpId = {},
+                            std::u16string companionKey = {});
   ~CardDriverLoader();
   CardDriverLoader(const CardDriverLoader&) = delete;
   CardDriverLoader& operator=(const CardDriverLoader&) = delete;
@@ -42,6 +46,8 @@ class CardDriverLoader {
   bool suspended_ = false;  // between the slot's suspend and resume events
   bool stopping_ = false;
   HANDLE loaded_ = nullptr;
+  HANDLE companion_ = nullptr;
+  std::u16string companionPnpId_, companionKey_;
   std::u16string loadedPnpId_;
   std::thread worker_;
 };

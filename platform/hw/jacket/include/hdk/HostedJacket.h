@@ -1,7 +1,9 @@
 // The simulated jacket as the device manager's process hosts it: the jacket
 // card in the handheld's slot (served by Card Services), its control device
-// "JKT1:", the driver of whatever card comes into the slot, the modem's timed
-// work kept going, and the slot following the handheld's suspend and resume.
+// "JKT1:", the driver of whatever card comes into the slot, the jacket's flash
+// (its disk driver, HKLM "Drivers\VlmDisk", loaded while the jacket is in),
+// the modem's timed work kept going, and the slot following the handheld's
+// suspend and resume.
 #pragma once
 
 #include <atomic>
@@ -9,6 +11,7 @@
 #include <thread>
 
 #include "hdk/CardDriverLoader.h"
+#include "hdk/HostedFlash.h"
 #include "hdk/LayerClock.h"
 #include "hdk/SimulatedJacket.h"
 
@@ -28,11 +31,14 @@ class HostedJacket {
 
   bool ok() const { return control_ != nullptr; }
   SimulatedJacket& jacket() { return *jacket_; }
+  // The jacket's flash, when the handheld's settings give it one.
+  HostedFlash* flash() { return flash_.get(); }
 
  private:
   devices::DeviceManager& manager_;
   LayerClock clock_;
   std::shared_ptr<SimulatedJacket> jacket_;
+  std::unique_ptr<HostedFlash> flash_;
   HANDLE control_ = nullptr;
   std::unique_ptr<CardDriverLoader> loader_;
   std::atomic<bool> stopping_{false};

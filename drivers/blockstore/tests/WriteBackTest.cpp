@@ -1,0 +1,101 @@
+// The cache and its write-back thread on the hand-stepped clock: the quiet
+// time, the forced write-back, a stop in the middle of writing, and which
+// block makes room.
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "BlockCache.h"
+#include "DiskFixture.h"
+#include "hdk/Clock.h"
+#include "win32/errors.h"
+#include "win32/kernel.h"
+
+namespace blockstore::testing {
+namespace {
+
+class WriteBackTest : public DiskFixture {
+ protected:
+  void SetUp() override {
+    prepare({.clock = hdk::testing::ClockMode::Manual});
+    ASSERT_NE(start(), 0u);
+  }
+};
+
+TEST_F(WriteBackTest, FlushesAfterFiveQuietSeconds) {
+  const uint64_t seen = CacheWritesSeen(), backs = CacheWriteBacks();
+  std::vector<uint8_t> first(512, 0x31), second(512, 0x32);
+  ASSERT_EQ(writeSectors(5, 1, first.data()), 0u);
+  CacheWaitForWritesSeen(seen + 1);
+  hdk::clock::advance(4000);
+  // A second write four seconds later starts the quiet time again.
+  ASSERT_EQ(writeSectors(6, 1, second.data()), 0u);
+  CacheWaitForWritesSeen(seen + 2);
+  hdk::clock::advance(4999);
+  EXPECT_EQ(raw()[5 * 512], 0xFF);
+  EXPECT_EQ(CacheWriteBacks(), backs);
+  hdk::clock::advance(1);
+  CacheWaitForWriteBacks(backs + 1);
+  EXPECT_EQ(raw()[5 * 512], 0x31);
+  EXPECT_EQ(raw()[6 * 512], 0x32);
+  EXPECT_EQ(flash().erases(), 1u);
+}
+
+TEST_F(WriteBackTest, ForceWriteEventFlushesAtOnce) {
+  const uint64_t seen = CacheWritesSeen(), backs = CacheWriteBacks();
+  std::vector<uint8_t> data(512, 0x77);
+  ASSERT_EQ(writeSectors(300, 1, data.data()), 0u);
+  CacheWaitForWritesSeen(seen + 1);
+  // Any process of the handheld may ask, by the event's name.
+  HANDLE force = CreateEventW(nullptr, FALSE, FALSE, u"ForceWriteEvent");
+  ASSERT_NE(force, nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
+  SetEvent(force);
+  CloseHandle(force);
+  CacheWaitForWriteBacks(backs + 1);
+  EXPECT_EQ(raw()[300 * 512], 0x77);
+}
+
+// Writes keep coming from another thread while the disk is stopped: every
+// write that was answered as done is on the flash afterwards.
+TEST_F(WriteBackTest, StopDuringWritesLosesNothing) {
+  std::atomic<DWORD> written{0};
+  std::atomic<bool> go{true};
+  std::thread writer([&] {
+    std::vector<uint8_t> data(512);
+    for (DWORD s = 1; go && s < 600; ++s) {
+      std::memset(data.data(), int(s & 0xFF), data.size());
+      if (writeSectors(s * 3, 1, data.data()) != 0) break;
+      written = s;
+    }
+  });
+  while (written < 40) std::this_thread::yield();
+  stepping([&] { EXPECT_TRUE(DSK_Deinit(record())); });
+  go = false;
+  writer.join();
+  record_ = 0;
+  ASSERT_GE(written.load(), 40u);
+  for (DWORD s = 1; s <= written; ++s) ASSERT_EQ(raw()[s * 3 * 512], uint8_t(s & 0xFF)) << s;
+}
+
+class CacheTest : public DiskFixture {};
+
+// With the boot block and a second block cached, a third block takes the
+// second's entry, whichever was used last.
+TEST_F(CacheTest, TheBootBlockStaysAndTheOtherMakesRoom) {
+  prepare();
+  ASSERT_NE(start(), 0u);
+  std::vector<uint8_t> a(512, 0xA1), b(512, 0xB2), back(512);
+  ASSERT_EQ(writeSectors(256, 1, b.data()), 0u);  // block 1
+  ASSERT_EQ(writeSectors(1, 1, a.data()), 0u);    // block 0, used last
+  ASSERT_EQ(readSectors(512, 1, back.data()), 0u);  // block 2
+  EXPECT_EQ(flash().erases(), 1u);
+  EXPECT_EQ(raw()[256 * 512], 0xB2);
+  EXPECT_EQ(raw()[512], 0xFF);
+  ASSERT_EQ(readSectors(1, 1, back.data()), 0u);
+  EXPECT_EQ(back, a);
+}
+
+}  // namespace
+}  // namespace blockstore::testing
