@@ -3,10 +3,13 @@
 #include <utility>
 
 #include "DeviceManager.h"
+#include "hdk/JacketManager.h"
+#include "win32/kernel.h"
 
 namespace hdk::hw {
 
 CardDriverLoader::CardDriverLoader(devices::DeviceManager& manager) : manager_(manager) {
+  slotChanged_ = CreateEventW(nullptr, FALSE, FALSE, kSlotChangedEvent);
   worker_ = std::thread([this] { run(); });
   CARD_REGISTER_PARMS parms{CLIENT_ATTR_IO_DRIVER, EVENT_MASK_CARD_DETECT | EVENT_MASK_POWER_MGMT,
                             reinterpret_cast<DWORD_PTR>(this)};
@@ -22,6 +25,7 @@ CardDriverLoader::~CardDriverLoader() {
   changed_.notify_all();
   worker_.join();
   unload();
+  if (slotChanged_) CloseHandle(slotChanged_);
 }
 
 STATUS CardDriverLoader::onCardEvent(CARD_EVENT event, CARD_SOCKET_HANDLE, PCARD_EVENT_PARMS parms) {
@@ -71,10 +75,18 @@ void CardDriverLoader::run() {
       lock.lock();
       loaded_ = device;
       loadedPnpId_ = device ? pnpId : std::u16string();
+      announceSlotChange();
       continue;
     }
+    announceSlotChange();
     lock.lock();
   }
+}
+
+void CardDriverLoader::announceSlotChange() {
+  // The jacket manager runs the jacket's installer only once the card's
+  // drivers are in place.
+  if (slotChanged_) SetEvent(slotChanged_);
 }
 
 void CardDriverLoader::unload() {
