@@ -82,8 +82,8 @@ HANDLE ActivateDeviceEx(LPCWSTR registryPath, LPCVOID, DWORD, LPVOID) {
 HANDLE ActivateDevice(LPCWSTR registryPath, DWORD_PTR) { return ActivateDeviceEx(registryPath, nullptr, 0, nullptr); }
 
 BOOL DeactivateDevice(HANDLE device) {
-  DeviceManager* manager = managerOrFail();
-  return manager ? manager->deactivateDevice(device) : FALSE;
+  if (DeviceManager* manager = DeviceManager::local()) return manager->deactivateDevice(device);
+  return hdk::devices::deactivateRemoteDevice(device) ? TRUE : FALSE;
 }
 
 BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,

@@ -41,6 +41,10 @@ class RemoteDeviceHandle : public StreamObject {
 // Opens a device through the host's socket; null with the last error.
 HANDLE openRemoteDevice(const std::u16string& name, DWORD access, DWORD shareMode);
 
+// Asks the host to deactivate a driver by the handle its "Drivers\Active"
+// entry names ("Hnd"); false with the last error.
+bool deactivateRemoteDevice(HANDLE device);
+
 // CreateFileW's way to a device name: the local manager when this process hosts
 // it, else the host's socket. INVALID_HANDLE_VALUE with the last error.
 HANDLE openDevice(const std::u16string& name, DWORD access, DWORD shareMode);

@@ -171,6 +171,14 @@ std::optional<WireWriter> DeviceServer::handle(const std::vector<uint8_t>& body,
     out = answer(TRUE, 0);
     return out;
   }
+  if (static_cast<WireOp>(*op) == WireOp::Deactivate) {
+    // Installers in other processes replace the driver of a card or port.
+    auto device = in.u64();
+    if (!device || !in.atEnd()) return std::nullopt;
+    BOOL ok = manager_.deactivateDevice(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(*device)));
+    out = answer(ok, ok ? 0 : GetLastError());
+    return out;
+  }
   auto device = lookUp(*id, processId);
   switch (static_cast<WireOp>(*op)) {
     case WireOp::Read: {

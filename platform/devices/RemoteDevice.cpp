@@ -109,6 +109,13 @@ HANDLE openRemoteDevice(const std::u16string& name, DWORD access, DWORD shareMod
   return hdk::addHandle(std::make_shared<RemoteDeviceHandle>(*id));
 }
 
+bool deactivateRemoteDevice(HANDLE device) {
+  auto w = request(WireOp::Deactivate, 0);
+  w.u64(reinterpret_cast<uintptr_t>(device));
+  auto reply = exchange(w);
+  return reply && reply->finish();
+}
+
 bool RemoteDeviceHandle::read(void* buffer, DWORD count, DWORD& done) {
   done = 0;
   if (count > kMaxTransfer) count = kMaxTransfer;  // a short read, as the driver may give

@@ -12,7 +12,8 @@
 
 namespace hdk::devices {
 
-enum class WireOp : uint32_t { Open = 1, Read = 2, Write = 3, IoControl = 4, Close = 5, Seek = 6, Power = 7 };
+enum class WireOp : uint32_t { Open = 1, Read = 2, Write = 3, IoControl = 4, Close = 5, Seek = 6, Power = 7,
+                               Deactivate = 8 };
 
 // Largest body either side accepts; transfers above it are refused with 87.
 inline constexpr uint32_t kMaxWireBody = 1u << 20;

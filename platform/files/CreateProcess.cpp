@@ -19,6 +19,11 @@ BOOL CreateProcessW(LPCWSTR imageName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES
   if (DWORD rc = hdk::resolveCePath(image, path); rc != ERROR_SUCCESS) return hdk::files::failWith(rc);
   if (!path.exists) return hdk::files::failWith(ERROR_FILE_NOT_FOUND);
   if (path.isDirectory) return hdk::files::failWith(ERROR_ACCESS_DENIED);
+  // Any file of the handheld runs as a program when asked to; copies made
+  // through the file calls carry no host execute permission of their own.
+  struct stat status {};
+  if (stat(path.host.c_str(), &status) == 0 && (status.st_mode & S_IXUSR) == 0)
+    chmod(path.host.c_str(), status.st_mode | S_IXUSR | S_IXGRP | S_IXOTH);
 
   std::vector<std::string> args;
   if (commandLine && *commandLine) args.push_back(hdk::toUtf8(commandLine));

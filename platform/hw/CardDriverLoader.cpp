@@ -3,12 +3,15 @@
 #include <utility>
 
 #include "DeviceManager.h"
+#include "hdk/JacketManager.h"
+#include "win32/kernel.h"
 
 namespace hdk::hw {
 
 CardDriverLoader::CardDriverLoader(devices::DeviceManager& manager, std::u16string companionPnpId,
                                    std::u16string companionKey)
     : manager_(manager), companionPnpId_(std::move(companionPnpId)), companionKey_(std::move(companionKey)) {
+  slotChanged_ = CreateEventW(nullptr, FALSE, FALSE, kSlotChangedEvent);
   worker_ = std::thread([this] { run(); });
   CARD_REGISTER_PARMS parms{CLIENT_ATTR_IO_DRIVER, EVENT_MASK_CARD_DETECT | EVENT_MASK_POWER_MGMT,
                             reinterpret_cast<DWORD_PTR>(this)};
@@ -24,6 +27,7 @@ CardDriverLoader::~CardDriverLoader() {
   changed_.notify_all();
   worker_.join();
   unload();
+  if (slotChanged_) CloseHandle(slotChanged_);
 }
 
 STATUS CardDriverLoader::onCardEvent(CARD_EVENT event, CARD_SOCKET_HANDLE, PCARD_EVENT_PARMS parms) {
@@ -83,10 +87,18 @@ void CardDriverLoader::run() {
         // The card's own driver may have failed; the card is still in.
         if (!loaded_ && companion_) loadedPnpId_ = pnpId;
       }
+      announceSlotChange();
       continue;
     }
+    announceSlotChange();
     lock.lock();
   }
+}
+
+void CardDriverLoader::announceSlotChange() {
+  // The jacket manager runs the jacket's installer only once the card's
+  // drivers are in place.
+  if (slotChanged_) SetEvent(slotChanged_);
 }
 
 void CardDriverLoader::unload() {

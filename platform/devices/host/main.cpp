@@ -1,7 +1,9 @@
 // The handheld's device-manager process: loads the built-in drivers from
 // "Drivers\BuiltIn" and serves every other process of the handheld until it is
 // told to stop (SIGTERM or SIGINT). With --jacket it also hosts the simulated
-// jacket, inserted, before the built-in drivers load.
+// jacket, inserted, before the built-in drivers load (--jacket-out: hosted,
+// the slot empty); SIGUSR1 then takes the jacket out of the slot and SIGUSR2
+// puts it in.
 #include <signal.h>
 
 #include <cstdio>
@@ -15,12 +17,14 @@
 #include "hdk/Text.h"
 
 int main(int argc, char** argv) {
-  bool withJacket = false;
+  bool withJacket = false, slotEmpty = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--jacket") == 0) {
       withJacket = true;
+    } else if (std::strcmp(argv[i], "--jacket-out") == 0) {
+      withJacket = slotEmpty = true;
     } else {
-      std::fprintf(stderr, "usage: %s [--jacket]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--jacket | --jacket-out]\n", argv[0]);
       return 2;
     }
   }
@@ -29,6 +33,8 @@ int main(int argc, char** argv) {
   sigemptyset(&stop);
   sigaddset(&stop, SIGTERM);
   sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGUSR1);
+  sigaddset(&stop, SIGUSR2);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
   auto& manager = hdk::devices::DeviceManager::host();
@@ -41,6 +47,7 @@ int main(int argc, char** argv) {
   if (withJacket) {
     jacket = std::make_unique<hdk::hw::HostedJacket>(manager);
     if (!jacket->ok()) std::fprintf(stderr, "device manager: the jacket's control device did not register\n");
+    if (slotEmpty) jacket->jacket().socket().remove();
   }
   manager.loadBuiltInDrivers();
   std::printf("device manager of %s\n", hdk::deviceDirectory().c_str());
@@ -48,7 +55,17 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   int signal = 0;
-  sigwait(&stop, &signal);
+  for (;;) {
+    sigwait(&stop, &signal);
+    if (signal != SIGUSR1 && signal != SIGUSR2) break;
+    if (!jacket) continue;
+    auto& socket = jacket->jacket().socket();
+    if (signal == SIGUSR1) {
+      socket.remove();
+    } else {
+      jacket->jacket().insertCard();
+    }
+  }
   server.stop();
   jacket.reset();
   hdk::devices::DeviceManager::shutdownHost();

@@ -7,7 +7,7 @@ namespace hdk::hw {
 SimulatedJacket::SimulatedJacket(sim::Clock& clock, sim::ModemSettings settings)
     : modemClock_(clock), modem_(modemClock_, std::move(settings)), line_(modem_, clock), uart_(clock) {
   uart_.connect(&line_);
-  socket_->insert(sim::makeJacketCard(uart_, &line_));
+  insertCard();
 }
 
 SimulatedJacket::~SimulatedJacket() {
@@ -54,5 +54,7 @@ bool SimulatedJacket::interruptWakeup() const {
   std::lock_guard lock(mutex_);
   return interruptWakeup_;
 }
+
+void SimulatedJacket::insertCard() { socket_->insert(sim::makeJacketCard(uart_, &line_)); }
 
 }  // namespace hdk::hw

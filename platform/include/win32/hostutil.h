@@ -18,8 +18,9 @@ BOOL PPC_SET_POWER(DWORD device, DWORD on);
 BOOL PPC_SET_INTERRUPT_ENABLED(DWORD device, DWORD enabled);
 BOOL PPC_SET_INTERRUPT_WAKEUP(DWORD device, DWORD wakeup);
 
-// Restarts the handheld. Nothing restarts here: the request is written to the
-// handheld's log as "hostutil: PPC_REBOOT <flags>".
+// Restarts the handheld: written to the handheld's log as "hostutil:
+// PPC_REBOOT <flags>", then the handheld's supervisor (hdk-handheld), when it
+// runs, ends every program of the handheld and boots it again.
 BOOL PPC_REBOOT(DWORD flags);
 
 // Allow and forbid writing to the handheld's flash; the state is kept in

@@ -4,7 +4,8 @@
 // a suspend the driver stays, unless another card (or none) is in the slot
 // after the resume. Runs in the
 // process hosting the device manager and the slot; drivers are loaded on a
-// thread of the loader's own, so their Init may wait for card events.
+// thread of the loader's own, so their Init may wait for card events. Once a
+// card's drivers are loaded or unloaded, the jacket manager's event is set.
 #pragma once
 
 #include <condition_variable>
@@ -36,6 +37,7 @@ class CardDriverLoader {
   static STATUS onCardEvent(CARD_EVENT event, CARD_SOCKET_HANDLE socket, PCARD_EVENT_PARMS parms);
   void run();
   void unload();
+  void announceSlotChange();
 
   devices::DeviceManager& manager_;
   CARD_CLIENT_HANDLE client_ = nullptr;
@@ -49,6 +51,7 @@ class CardDriverLoader {
   HANDLE companion_ = nullptr;
   std::u16string companionPnpId_, companionKey_;
   std::u16string loadedPnpId_;
+  HANDLE slotChanged_ = nullptr;  // the jacket manager's event
   std::thread worker_;
 };
 

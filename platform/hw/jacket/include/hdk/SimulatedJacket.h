@@ -40,6 +40,8 @@ class SimulatedJacket final : public JacketHardware {
   }
   sim::Uart16550& uart() { return uart_; }
   sim::PcCardSocket& socket() { return *socket_; }
+  // Puts the jacket's card (back) into the slot, as at construction.
+  void insertCard();
 
  private:
   sim::LineModemClock modemClock_;

@@ -1,0 +1,36 @@
+// The shell's jacket manager: runs the jacket's installer from its disk when
+// the jacket comes (or is found at boot) and the uninstaller from \Windows
+// when it goes, by the rule of hdk/JacketManager.h.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "win32/types.h"
+
+namespace hdk::shell {
+
+class JacketWatcher {
+ public:
+  JacketWatcher();
+  ~JacketWatcher();
+  JacketWatcher(const JacketWatcher&) = delete;
+  JacketWatcher& operator=(const JacketWatcher&) = delete;
+
+ private:
+  void run();
+  void check();
+  void inserted(const std::u16string& identity);
+  void removed();
+
+  HANDLE slotChanged_ = nullptr;
+  HANDLE stop_ = nullptr;
+  std::u16string present_;  // identity of the jacket in the slot, empty when none
+  std::thread thread_;
+};
+
+// Starts every program the StartUp folder's shortcuts name.
+void startStartUpPrograms();
+
+}  // namespace hdk::shell

@@ -1,0 +1,25 @@
+// The handheld's shell process: starts the programs of the StartUp folder
+// and keeps the jacket manager running until it is told to stop (SIGTERM or
+// SIGINT).
+#include <signal.h>
+
+#include <cstdio>
+
+#include "JacketWatcher.h"
+#include "hdk/Device.h"
+
+int main() {
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTERM);
+  sigaddset(&stop, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+  hdk::shell::startStartUpPrograms();
+  hdk::shell::JacketWatcher jacketManager;
+  std::printf("shell of %s\n", hdk::deviceDirectory().c_str());
+  std::fflush(stdout);
+  int signal = 0;
+  sigwait(&stop, &signal);
+  return 0;
+}

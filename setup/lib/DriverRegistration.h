@@ -1,0 +1,49 @@
+// The jacket's registry side: the multiplexer driver for the jacket's card
+// port, its three virtual ports, the modem entry, the card's own key, the
+// control-panel key, the driver's update, and the look-ups in the device
+// manager's list of active drivers.
+#pragma once
+
+#include "win32/types.h"
+
+// The jacket's plug-and-play identity and the keys written for it.
+inline constexpr WCHAR kJacketCardId[] = u"Velmor-eDRO_Halcyon_Deck_for_GSM/GPRS-7C70";
+inline constexpr WCHAR kMultiplexerDriverKey[] = u"Drivers\\BuiltIn\\RQM";
+inline constexpr WCHAR kJacketCardKey[] = u"Drivers\\PCMCIA\\Velmor-eDRO_Halcyon_Deck_for_GSM/GPRS-7C70";
+inline constexpr WCHAR kModemEntryKey[] = u"ExtModems\\Velmor Halcyon Deck";
+inline constexpr WCHAR kOldModemEntryKey[] = u"ExtModems\\Pellam";
+inline constexpr WCHAR kInstalledJacketsKey[] = u"SYSTEM\\CurrentControlSet\\AdvancedCPL\\DM";
+inline constexpr WCHAR kInstalledJacketsValue[] = u"IDs";
+inline constexpr WCHAR kDiskDriverKey[] = u"Drivers\\VlmDisk";
+
+// Leading letters and the number after them ("COM5:" gives "COM" and 5).
+// Null arguments fail with ERROR_INVALID_PARAMETER, a prefix longer than
+// `prefixChars` - 1 with ERROR_INSUFFICIENT_BUFFER.
+bool SplitPortName(LPCWSTR name, LPWSTR prefix, DWORD prefixChars, DWORD* number);
+// The driver key, the modem entry and the card key for the card port `portName`;
+// the first registry error, or the splitting error.
+LONG RegisterMultiplexerDriver(LPCWSTR portName);
+// "ControlPanel\GSM_GPRS" and the three virtual ports; the first error.
+LONG WriteVirtualPortKeys();
+// True when an old modem entry still had a "Port" value (it loses only that).
+bool RemoveOldModemEntry();
+// Whether the driver's keys or file need an update; false when the check
+// itself failed (last error set).
+bool CheckDriverVersion(bool* needsUpdate);
+bool UpdateDriver();
+
+// The "Hnd" of the active driver whose "Key" (or "PnpId") equals the text
+// without regard to case; 0 when none.
+DWORD FindActiveByKey(LPCWSTR key);
+DWORD FindActiveByPnpId(LPCWSTR pnpId);
+// The "Name" of the active driver with this "PnpId"; false (last error
+// ERROR_NO_MORE_ITEMS after a full look) when there is none.
+bool FindCardPortName(LPCWSTR cardId, LPWSTR name, DWORD chars);
+
+// True while a firmware update owns the jacket.
+bool IsUpgradingFirmware();
+// Deletes the disk's format request.
+void DeleteDiskFormatFlag();
+// Deletes the platform's record of installed jackets, so that the jacket
+// manager installs the jacket again.
+void DeleteInstalledJacketsRecord();

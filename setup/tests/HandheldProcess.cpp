@@ -1,0 +1,72 @@
+#include "HandheldProcess.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "hdk/DeviceLog.h"
+
+extern char** environ;
+
+HandheldProcess::HandheldProcess(const std::string& supervisor) {
+  int input[2];
+  if (pipe(input) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+  posix_spawn_file_actions_addclose(&actions, input[1]);
+  std::string program = supervisor;
+  char* argv[] = {program.data(), nullptr};
+  if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(input[0]);
+  toHandheld_ = input[1];
+}
+
+HandheldProcess::~HandheldProcess() {
+  if (pid_ > 0) {
+    command("quit");
+    int status = 0;
+    // A supervisor that does not end in a while is ended.
+    for (int i = 0; i < 200 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (waitpid(pid_, &status, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+    }
+  }
+  if (toHandheld_ >= 0) close(toHandheld_);
+}
+
+bool HandheldProcess::command(const std::string& line) {
+  std::string text = line + "\n";
+  return toHandheld_ >= 0 && write(toHandheld_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+std::string HandheldProcess::log() {
+  std::ifstream in(hdk::deviceLogFile());
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+int HandheldProcess::countInLog(const std::string& text) {
+  std::string content = log();
+  int count = 0;
+  for (size_t at = content.find(text); at != std::string::npos; at = content.find(text, at + text.size())) ++count;
+  return count;
+}
+
+bool HandheldProcess::waitForLog(const std::string& text, int times, std::chrono::seconds bound) {
+  auto deadline = std::chrono::steady_clock::now() + bound;
+  while (countInLog(text) < times) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}

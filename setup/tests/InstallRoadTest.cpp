@@ -1,0 +1,157 @@
+// The installer's road on a fresh handheld: the jacket goes in, the jacket
+// manager runs Autosetup.exe, which registers the multiplexer driver and
+// restarts the handheld; after the restart Autosetup.exe runs again, finds
+// the driver active, copies the files, makes the shortcuts and starts the
+// main program. Taking the jacket out runs Autoremove.exe. Every program is a
+// process of its own; the main program is a stand-in of ours under its name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DriverRegistration.h"
+#include "HandheldProcess.h"
+#include "SetupRegistry.h"
+#include "TempDevice.h"
+#include "hdk/Text.h"
+#include "win32/files.h"
+#include "win32/shellapi.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kInstallerStarted[] = "jacket manager: started \\Velmor Disk\\Autosetup.exe";
+const char kUninstallerStarted[] = "jacket manager: started \\Windows\\Autoremove.exe";
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
+  return parts;
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << text;
+}
+
+bool exists(const std::u16string& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::u16string registryText(LPCWSTR key, LPCWSTR name) {
+  WCHAR text[260] = {};
+  return ReadRegistryString(HKEY_LOCAL_MACHINE, key, name, text, 260) ? std::u16string(text) : u"<none>";
+}
+
+class InstallRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path root = device_.path() / "fs";
+    const fs::path windows = root / "Windows";
+    // The platform's own folders.
+    for (auto folder : {"Start Menu", "StartUp", "Help"}) fs::create_directories(windows / folder);
+    for (const auto& library : split(PLATFORM_LIBRARIES, ':'))
+      fs::copy_file(library, windows / fs::path(library).filename());
+
+    // The jacket's disk as the desktop updater fills it: the built programs,
+    // the driver and the GSM library, with stand-ins of ours for what is not
+    // built here (main program, applet, about box, images, ring sound).
+    disk_ = root / "Velmor Disk";
+    const fs::path built = DELIVERABLES;
+    fs::create_directories(disk_ / "en");
+    for (auto name : {"Autosetup.exe", "Autoremove.exe", "Chanmux.dll", "RadioCore.dll"})
+      fs::copy_file(built / name, disk_ / name);
+    for (auto name : {"AutosetupLang.dll", "AutoremoveLang.dll", "ChanmuxLang.dll"})
+      fs::copy_file(built / name, disk_ / "en" / name);
+    fs::copy_file(STAND_IN_MAIN_PROGRAM, disk_ / "Halcyon Deck.exe");
+    writeText(disk_ / "Linkpanel.cpl", "applet");
+    writeText(disk_ / "Aboutbox.dll", "about box");
+    writeText(disk_ / "en" / "LinkpanelcfgLang.dll", "applet texts");
+    for (auto name : {"Call.2bp", "Hang-up2.2bp", "ToolbarEndEnabled.2bp", "ToolbarGainEnabled.2bp",
+                      "ToolbarLouderEnabled.2bp", "ToolbarRedialEnabled.2bp", "ToolbarSofterEnabled.2bp",
+                      "ToolbarSpeedDialEnabled.2bp", "ToolbarTalkEnabled.2bp"})
+      writeText(disk_ / "Images" / name, "image");
+    writeText(disk_ / "Sounds" / "HDXPhone.wav", "ring");
+    ASSERT_TRUE(SetFileAttributesW(u"\\Velmor Disk", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY));
+
+    // A fresh handheld drives any modem card with its own serial driver, and
+    // has its own modem settings.
+    ASSERT_EQ(SetRegistryStrings(HKEY_LOCAL_MACHINE, kJacketCardKey, {{u"pcserial.dll", u"Dll"}, {u"COM", u"Prefix"}}),
+              0);
+    ASSERT_EQ(SetRegistryDword(HKEY_LOCAL_MACHINE, kJacketCardKey, 5, u"Index"), 0);
+    ASSERT_EQ(SetRegistryString(HKEY_LOCAL_MACHINE, u"Drivers\\Unimodem\\Settings", u"ATZ\r", u"Reset"), 0);
+  }
+
+  bool waitFor(const std::string& text, int times = 1) {
+    bool seen = handheld_->waitForLog(text, times);
+    if (!seen) ADD_FAILURE() << "never logged: " << text << "\n" << HandheldProcess::log();
+    return seen;
+  }
+
+  void boot() { handheld_ = std::make_unique<HandheldProcess>(SUPERVISOR); }
+
+  hdk::testing::TempDevice device_;
+  fs::path disk_;
+  std::unique_ptr<HandheldProcess> handheld_;
+};
+
+TEST_F(InstallRoadTest, InsertRestartInstallRemoveAndInsertAgain) {
+  boot();
+  // First run: the card still runs under the platform's serial driver.
+  ASSERT_TRUE(waitFor("message box: HDX: Software was successfully updated. The system will be rebooted."));
+  ASSERT_TRUE(waitFor("handheld: restart 1"));
+  // Second run, after the restart: the driver is active.
+  ASSERT_TRUE(waitFor(kInstallerStarted, 2));
+  ASSERT_TRUE(waitFor("stand-in main program: started"));
+  ASSERT_TRUE(waitFor("hostutil: PPC_InstallCompleted 0"));
+  EXPECT_EQ(HandheldProcess::countInLog("handheld: restart"), 1) << HandheldProcess::log();
+  EXPECT_EQ(HandheldProcess::countInLog("hostutil: PPC_REBOOT"), 1);
+
+  EXPECT_EQ(registryText(kMultiplexerDriverKey, u"Dll"), u"Chanmux.dll");
+  EXPECT_EQ(registryText(kMultiplexerDriverKey, u"Prefix"), u"COM");
+  EXPECT_EQ(registryText(kJacketCardKey, u"Dll"), u"alaki.dll");
+  EXPECT_EQ(registryText(kModemEntryKey, u"Port"), u"COM5:");
+  EXPECT_EQ(registryText(u"Drivers\\VirtCom2", u"Key"), u"Drivers\\VirtCom2");
+  EXPECT_EQ(registryText(u"Drivers\\Unimodem\\Settings", u"Reset"), u"AT\r");
+  EXPECT_NE(FindActiveByKey(kMultiplexerDriverKey), 0u) << "the driver runs after the restart";
+  for (auto file : {u"\\Windows\\RadioCore.dll", u"\\Windows\\Chanmux.dll", u"\\Windows\\ChanmuxLang.dll",
+                    u"\\Windows\\AutoremoveLang.dll", u"\\Windows\\Autoremove.exe", u"\\Windows\\Call.2bp",
+                    u"\\Windows\\HDXPhone.wav", u"\\Program Files\\Velmor\\Phone\\Halcyon Deck.exe",
+                    u"\\Windows\\Start Menu\\Halcyon Deck.lnk", u"\\Windows\\StartUp\\Halcyon Deck.lnk"})
+    EXPECT_TRUE(exists(file)) << hdk::toUtf8(file);
+
+  // The jacket goes: the uninstaller closes the running program and takes
+  // back what the installer made.
+  ASSERT_TRUE(handheld_->command("remove"));
+  ASSERT_TRUE(waitFor(kUninstallerStarted));
+  ASSERT_TRUE(waitFor("hostutil: PPC_UninstallCompleted 0"));
+  EXPECT_EQ(HandheldProcess::countInLog("stand-in main program: closed"),
+            HandheldProcess::countInLog("stand-in main program: started"))
+      << "no main program left running";
+  EXPECT_FALSE(exists(u"\\Windows\\Start Menu\\Halcyon Deck.lnk"));
+  EXPECT_FALSE(exists(u"\\Windows\\AutoremoveLang.dll"));
+  EXPECT_EQ(registryText(u"Drivers\\Unimodem\\Settings", u"Reset"), u"ATZ\r") << "the platform's settings are back";
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, u"Software\\Halcyon Deck for GSM/GPRS Networks"));
+
+  // A new insertion installs again; the driver is in place, so no restart.
+  ASSERT_TRUE(handheld_->command("insert"));
+  ASSERT_TRUE(waitFor(kInstallerStarted, 3));
+  ASSERT_TRUE(waitFor("hostutil: PPC_InstallCompleted 0", 2));
+  EXPECT_EQ(HandheldProcess::countInLog("handheld: restart"), 1);
+  EXPECT_TRUE(exists(u"\\Windows\\Start Menu\\Halcyon Deck.lnk"));
+}
+
+TEST_F(InstallRoadTest, JacketDiskWithoutTheGsmLibraryFailsWithoutRestart) {
+  fs::remove(disk_ / "RadioCore.dll");
+  boot();
+  ASSERT_TRUE(waitFor("hostutil: PPC_InstallCompleted 65535"));
+  EXPECT_EQ(HandheldProcess::countInLog("hostutil: PPC_REBOOT"), 0) << HandheldProcess::log();
+  EXPECT_EQ(registryText(kMultiplexerDriverKey, u"Dll"), u"<none>");
+  EXPECT_EQ(registryText(kJacketCardKey, u"Dll"), u"pcserial.dll") << "the card keeps the platform's driver";
+  // A failed install is not recorded: the next boot tries again.
+  ASSERT_TRUE(handheld_->command("restart"));
+  ASSERT_TRUE(waitFor("hostutil: PPC_InstallCompleted 65535", 2));
+}
+
+}  // namespace
