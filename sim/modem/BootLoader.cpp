@@ -26,7 +26,7 @@ uint16_t wordSum(const uint8_t* data, std::size_t size) {
 
 void BootLoader::reset(Milliseconds now) {
   stage_ = Stage::Listening;
-  deadline_ = now + kWakeWindow;
+  deadline_ = now + timings_.wakeWindow;
   headerAt_ = 0;
   lengthBytes_.clear();
   preloader_.clear();
@@ -90,7 +90,7 @@ bool BootLoader::take(uint8_t byte, uint32_t hostRate, Milliseconds now) {
         } else {
           chipType_ = *chip;
           stage_ = Stage::Starting;
-          deadline_ = now + kPreloaderStart;
+          deadline_ = now + timings_.preloaderStart;
         }
       }
       return true;
@@ -105,7 +105,7 @@ void BootLoader::takePreloaderByte(uint8_t byte, Milliseconds now) {
     case Stage::Preloader:
       if (byte == kErase) {
         stage_ = Stage::Erasing;
-        deadline_ = now + kEraseTime;
+        deadline_ = now + timings_.eraseTime;
       } else if (byte == kBlock) {
         stage_ = Stage::Frame;
         frame_.assign(1, byte);
@@ -158,7 +158,7 @@ void BootLoader::setDtr(bool on, Milliseconds now) {
   poll(now);
   // The preloader starts on the host's DTR, so it does not speak before the
   // host listens at its rate.
-  if (on && !dtr_ && stage_ == Stage::Starting) deadline_ = now + kPreloaderStart;
+  if (on && !dtr_ && stage_ == Stage::Starting) deadline_ = now + timings_.preloaderStart;
   dtr_ = on;
 }
 

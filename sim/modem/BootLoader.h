@@ -35,13 +35,17 @@ struct BootLoaderFaults {
   std::map<int, std::deque<uint8_t>> blockReplies;
 };
 
+// How long the modem's own steps take, on its clock.
+struct BootLoaderTimings {
+  Milliseconds wakeWindow{300};      // reset -> the firmware starts unless woken
+  Milliseconds preloaderStart{100};  // DTR on -> the acknowledgement
+  Milliseconds eraseTime{1500};      // erase command -> erase done
+};
+
 class BootLoader {
  public:
   static constexpr uint32_t kBootRate = 28800;
   static constexpr uint32_t kPreloaderRate = 115200;
-  static constexpr Milliseconds kWakeWindow{300};
-  static constexpr Milliseconds kPreloaderStart{100};
-  static constexpr Milliseconds kEraseTime{1500};
   static constexpr uint8_t kHeader[16] = {0x6A, 0xC0, 0x00, 0x12, 0x04, 0x02, 0x04, 0x09,
                                           0x00, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00};
   static constexpr std::size_t kBlockData = 4096;
@@ -69,6 +73,7 @@ class BootLoader {
   std::optional<uint32_t> lineRate() const;
 
   BootLoaderFaults& faults() { return faults_; }
+  BootLoaderTimings& timings() { return timings_; }
   // What the last finished download left; nothing while the factory firmware is there.
   const std::optional<FirmwareIdentity>& flashedIdentity() const { return identity_; }
   bool firmwareIntact() const { return intact_; }
@@ -84,6 +89,7 @@ class BootLoader {
 
   Output output_;
   BootLoaderFaults faults_;
+  BootLoaderTimings timings_;
   Stage stage_ = Stage::Firmware;
   Milliseconds deadline_{};
   bool dtr_ = true;

@@ -5,15 +5,15 @@
 // 0x28000000 (2 KB); writes there reach the card in the slot.
 #pragma once
 
+#include "win32/kernel.h"
 #include "win32/types.h"
 
-inline constexpr DWORD MEM_COMMIT = 0x1000;
-inline constexpr DWORD MEM_RESERVE = 0x2000;
-inline constexpr DWORD MEM_RELEASE = 0x8000;
-inline constexpr DWORD PAGE_NOACCESS = 0x01;
-inline constexpr DWORD PAGE_READWRITE = 0x04;
-inline constexpr DWORD PAGE_NOCACHE = 0x200;
-inline constexpr DWORD PAGE_PHYSICAL = 0x400;
+#define MEM_COMMIT 0x1000u
+#define MEM_RESERVE 0x2000u
+#define MEM_RELEASE 0x8000u
+#define PAGE_NOACCESS 0x01u
+#define PAGE_NOCACHE 0x200u
+#define PAGE_PHYSICAL 0x400u
 
 inline constexpr DWORD kPcCardAttributeBase = 0x28000000;
 
