@@ -58,4 +58,20 @@ bool readJacketAttributes(uint32_t offset, uint8_t* out, uint32_t count) {
   return ok && returned == count;
 }
 
+bool writeJacketAttribute(uint32_t offset, uint8_t value) {
+  if (offset >= kAttributeWindowSize) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  HANDLE jacket = CreateFileW(kJacketControlDevice, 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (jacket == INVALID_HANDLE_VALUE) return false;
+  const DWORD write[2] = {offset, value};
+  BOOL ok = DeviceIoControl(jacket, IOCTL_JACKET_WRITE_ATTRIBUTE, const_cast<DWORD*>(write), sizeof write, nullptr, 0,
+                            nullptr, nullptr);
+  DWORD error = GetLastError();
+  CloseHandle(jacket);
+  SetLastError(error);
+  return ok;
+}
+
 }  // namespace hdk::hw

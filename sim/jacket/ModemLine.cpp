@@ -10,7 +10,10 @@ ModemLine::ModemLine(Modem& modem, Clock& clock) : modem_(modem), clock_(clock) 
   // The modem answers from inside write(): what it says joins the queue the
   // UART's receiver takes from, held while RTS is low.
   modem_.setOutput([this](std::string_view bytes) {
-    send(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    // The boot ROM and the preloader send at their own rate; the firmware
+    // follows the host's.
+    uint32_t rate = modem_.outputRate().value_or(0);
+    for (char byte : bytes) send(LineCharacter{.byte = uint8_t(byte), .bitsPerSecond = rate});
   });
   modem_.setLineHandler([this](const ModemLines& lines) { setModemInputs(inputsOf(lines)); });
   subscription_ = clock_.subscribe([this] { poll(); });
@@ -33,9 +36,11 @@ void ModemLine::attached(LineSide* side) {
   setModemInputs(inputs);
 }
 
-void ModemLine::receive(uint8_t byte) {
+void ModemLine::receive(uint8_t byte) { receiveAt(byte, 0); }
+
+void ModemLine::receiveAt(uint8_t byte, uint32_t bitsPerSecond) {
   std::lock_guard lock(modemMutex_);
-  modem_.write(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+  modem_.writeAt(byte, bitsPerSecond);
 }
 
 void ModemLine::onControlLines(ControlLines lines) {

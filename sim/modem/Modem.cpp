@@ -34,6 +34,8 @@ AtChannel* Modem::channel(int id) {
 
 void Modem::emit(std::string_view bytes) {
   if (silent_ || bytes.empty()) return;
+  // Nothing of the firmware while the boot ROM or the preloader has the line.
+  if (!boot_.firmwareRuns() && !boot_.firmwareMayStart()) return;
   if (!mux_ && !rts_) {
     // The host holds the plain line with RTS (hardware flow control).
     heldForRts_.append(bytes);
@@ -59,7 +61,28 @@ AtChannel* Modem::unsolicitedChannel() {
   return nullptr;
 }
 
+void Modem::bootOutput(std::uint8_t byte, std::uint32_t bitsPerSecond) {
+  if (!output_) return;
+  outputRate_ = bitsPerSecond;
+  output_(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+  outputRate_.reset();
+}
+
+void Modem::writeAt(std::uint8_t byte, std::uint32_t bitsPerSecond) {
+  if (!core_.device.powered) return;
+  if (boot_.take(byte, bitsPerSecond, core_.scheduler.clock().now())) return;
+  firmwareWrite(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+}
+
 void Modem::write(std::string_view bytes) {
+  if (boot_.firmwareRuns()) {
+    firmwareWrite(bytes);
+    return;
+  }
+  for (char byte : bytes) writeAt(static_cast<std::uint8_t>(byte), 0);
+}
+
+void Modem::firmwareWrite(std::string_view bytes) {
   if (silent_ || !core_.device.powered) return;
   std::size_t i = 0;
   while (i < bytes.size()) {
@@ -75,7 +98,10 @@ void Modem::write(std::string_view bytes) {
   poll();
 }
 
-void Modem::poll() { core_.scheduler.runDue(); }
+void Modem::poll() {
+  boot_.poll(core_.scheduler.clock().now());
+  core_.scheduler.runDue();
+}
 
 void Modem::startMultiplexer(std::size_t n1) {
   pendingMultiplexer_.reset();
@@ -180,6 +206,7 @@ void Modem::onHostModemStatus(int dlci, std::uint8_t v24) {
 }
 
 void Modem::setDtr(bool on) {
+  boot_.setDtr(on, core_.scheduler.clock().now());
   dtr_ = on;
   if (on || mux_ || !data_) return;
   // V.250 &D: 0 ignores DTR, 1 goes to online command state, 2 hangs up.

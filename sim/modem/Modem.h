@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "modem/AtChannel.h"
+#include "modem/BootLoader.h"
 #include "modem/ModemClock.h"
 #include "modem/ModemCore.h"
 #include "modem/ModemSettings.h"
@@ -44,6 +45,12 @@ public:
   void setOutput(std::function<void(std::string_view)> sink) { output_ = std::move(sink); }
   void setLineHandler(std::function<void(const ModemLines&)> handler) { lineHandler_ = std::move(handler); }
   void write(std::string_view bytes);
+  // One byte as the line delivers it, sent at `bitsPerSecond` (0: at the rate
+  // the modem listens at): the boot ROM and the preloader listen at a fixed rate.
+  void writeAt(std::uint8_t byte, std::uint32_t bitsPerSecond);
+  // The rate of what the modem is sending now; nothing when it follows the
+  // host's rate (the firmware autobauds).
+  std::optional<std::uint32_t> outputRate() const { return outputRate_; }
   void poll();
   std::optional<Milliseconds> nextDeadline() const { return core_.scheduler.nextDue(); }
   void setDtr(bool on);
@@ -77,6 +84,9 @@ public:
   void insertSim();
   void dropDataCall();
 
+  // Control: the boot ROM, the preloader and the flash they write.
+  BootLoader& bootLoader() { return boot_; }
+
   // Control: faults and the firmware.
   void setSilent(bool silent) { silent_ = silent; }
   void sendRaw(std::string_view bytes);  // garbage or hand-made frames on the line
@@ -105,6 +115,8 @@ private:
   };
 
   void emit(std::string_view bytes);
+  void firmwareWrite(std::string_view bytes);
+  void bootOutput(std::uint8_t byte, std::uint32_t bitsPerSecond);
   void channelOutput(int id, std::string_view bytes);
   AtChannel* unsolicitedChannel();
   void startMultiplexer(std::size_t n1);
@@ -118,6 +130,8 @@ private:
   std::uint8_t modemV24(bool carrier) const;
 
   ModemCore core_;
+  BootLoader boot_{[this](std::uint8_t byte, std::uint32_t rate) { bootOutput(byte, rate); }};
+  std::optional<std::uint32_t> outputRate_;
   std::function<void(std::string_view)> output_;
   std::function<void(const ModemLines&)> lineHandler_;
   ModemLines lines_;

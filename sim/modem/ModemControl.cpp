@@ -140,6 +140,12 @@ void Modem::powerDown() {
 
 void Modem::powerUp() {
   core_.device.powered = true;
+  // The boot ROM runs first; a finished download is the firmware that starts.
+  boot_.reset(core_.scheduler.clock().now());
+  if (const auto& flashed = boot_.flashedIdentity()) {
+    core_.settings.firmwareRevision = flashed->revision;
+    core_.settings.firmwareVersion = flashed->version;
+  }
   raw_ = std::make_unique<AtChannel>(core_, kRawLine, [this](std::string_view b) { channelOutput(kRawLine, b); });
   core_.restart();
   setLine(&ModemLines::dsr, true);

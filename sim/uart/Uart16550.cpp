@@ -285,7 +285,7 @@ void Uart16550::catchUp(Duration now) {
       if (mcr_ & MCR_LOOP) {
         receiveCharacter(LineCharacter{.byte = sent}, at);
       } else {
-        outbox_.push_back(sent);
+        outbox_.push_back(SentOctet{sent, txRate_});
       }
       startTransmitter(at);
     } else if (receiverMustWait()) {
@@ -313,10 +313,16 @@ std::optional<Clock::Duration> Uart16550::characterTime() const {
   return Duration(nanoseconds);
 }
 
+uint32_t Uart16550::bitsPerSecond() const {
+  uint32_t divisor = uint32_t(dlm_) << 8 | dll_;
+  return divisor ? kReferenceClockHz / 16 / divisor : 0;
+}
+
 void Uart16550::startTransmitter(Duration at) {
   auto time = characterTime();
   if (txShifting_ || txFifo_.empty() || !time) return;
   txShifting_ = txFifo_.front();
+  txRate_ = bitsPerSecond();
   txFifo_.pop_front();
   txDoneAt_ = at + *time;
   if (txFifo_.empty()) threPending_ = true;
@@ -338,6 +344,10 @@ void Uart16550::completeReception(Duration at) {
 }
 
 void Uart16550::receiveCharacter(LineCharacter character, Duration at) {
+  if (ratesDiffer(character.bitsPerSecond, bitsPerSecond())) {
+    character.byte = garbledOctet(character.byte);
+    character.framingError = true;
+  }
   uint8_t errors = (character.parityError ? LSR_PE : 0) | (character.framingError ? LSR_FE : 0) |
                    (character.isBreak ? LSR_BI : 0);
   Received received{character.isBreak ? uint8_t(0) : character.byte, errors};
@@ -481,8 +491,8 @@ void Uart16550::deliver() {
     }
     if (item) {
       if (!peer) continue;
-      if (auto* byte = std::get_if<uint8_t>(&*item)) {
-        peer->receive(*byte);
+      if (auto* octet = std::get_if<SentOctet>(&*item)) {
+        peer->receiveAt(octet->byte, octet->bitsPerSecond);
       } else {
         peer->controlLinesChanged(std::get<ControlLines>(*item));
       }

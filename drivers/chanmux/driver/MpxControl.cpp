@@ -133,6 +133,12 @@ BOOL serialCode(Call& call, DWORD code) {
     case IOCTL_SERIAL_SET_TIMEOUTS: return takeStruct(call, open.timeouts) ? TRUE : fail(ERROR_INVALID_PARAMETER);
     case IOCTL_SERIAL_GET_DCB: return putStruct(call, open.dcb);
     case IOCTL_SERIAL_SET_DCB:
+      // While the firmware tools own the line its rate is theirs to set: the
+      // boot loader listens at rates of its own.
+      if (!call.head.channelsEstablished() && call.head.flashing()) {
+        if (!takeStruct(call, open.dcb)) return fail(ERROR_INVALID_PARAMETER);
+        break;
+      }
       if (!call.head.channelsEstablished()) return TRUE;
       return takeStruct(call, open.dcb) ? TRUE : fail(ERROR_INVALID_PARAMETER);
     default: break;

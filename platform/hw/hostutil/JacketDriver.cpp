@@ -53,6 +53,13 @@ BOOL JKT_IOControl(DWORD_PTR, DWORD code, PBYTE in, DWORD inSize, PBYTE out, DWO
     if (actualOut) *actualOut = count;
     return TRUE;
   }
+  if (code == hdk::hw::IOCTL_JACKET_WRITE_ATTRIBUTE) {
+    DWORD write[2] = {};
+    if (!in || inSize != sizeof write) return fail(ERROR_INVALID_PARAMETER);
+    std::memcpy(write, in, sizeof write);
+    if (write[0] >= hdk::hw::kAttributeWindowSize || write[1] > 0xFF) return fail(ERROR_INVALID_PARAMETER);
+    return jacket->writeAttribute(write[0], uint8_t(write[1])) ? TRUE : fail(ERROR_NOT_READY);
+  }
   DWORD value = 0;
   if (!in || inSize != sizeof value) return fail(ERROR_INVALID_PARAMETER);
   std::memcpy(&value, in, sizeof value);

@@ -45,6 +45,10 @@ std::optional<std::vector<uint8_t>> SimulatedJacket::readAttributes(uint32_t off
   return octets;
 }
 
+bool SimulatedJacket::writeAttribute(uint32_t offset, uint8_t value) {
+  return socket_->writeAttribute(offset, value);
+}
+
 bool SimulatedJacket::interruptEnabled() const {
   std::lock_guard lock(mutex_);
   return interruptEnabled_;

@@ -388,3 +388,48 @@ TEST(UartRealTime, InterruptDrivenEchoOfAThousandOctets) {
 }
 
 }  // namespace
+
+namespace {
+
+// A far end that listens at a fixed rate and notes the rate of each octet.
+class RatedPeer : public BufferedLinePeer {
+ public:
+  void receive(uint8_t byte) override { heard.emplace_back(byte, 0); }
+  void receiveAt(uint8_t byte, uint32_t bitsPerSecond) override { heard.emplace_back(byte, bitsPerSecond); }
+  std::vector<std::pair<uint8_t, uint32_t>> heard;
+};
+
+TEST(UartLineRate, OctetsCarryTheRateTheyWereSentAtAndAWrongRateGarblesThem) {
+  ManualClock clock;
+  RatedPeer peer;
+  Uart16550 uart{clock};
+  uart.connect(&peer);
+  auto program = [&](uint16_t divisor) {
+    uart.write(LCR, LCR_DLAB);
+    uart.write(DLL, uint8_t(divisor));
+    uart.write(DLM, uint8_t(divisor >> 8));
+    uart.write(LCR, 0x03);
+  };
+  program(4);  // 28800
+  uart.write(FCR, 0x87);
+  uart.write(MCR, MCR_RTS);
+  uart.write(THR, 'E');
+  uart.write(THR, 'F');
+  clock.advance(1ms);  // both are out after 0.7 ms
+  program(1);          // what is queued now goes at 115200
+  uart.write(THR, 'G');
+  clock.advance(1ms);
+  EXPECT_EQ(peer.heard, (std::vector<std::pair<uint8_t, uint32_t>>{{'E', 28800}, {'F', 28800}, {'G', 115200}}));
+
+  peer.send(LineCharacter{.byte = 'C', .bitsPerSecond = 115200});
+  peer.send(LineCharacter{.byte = 'C', .bitsPerSecond = 28800});
+  peer.send(LineCharacter{.byte = 'C'});  // a peer that follows the receiver's rate
+  clock.advance(1ms);
+  EXPECT_EQ(uart.read(LSR) & LSR_FE, 0);
+  EXPECT_EQ(uart.read(RBR), 'C');
+  EXPECT_EQ(uart.read(LSR) & LSR_FE, LSR_FE);
+  EXPECT_EQ(uart.read(RBR), garbledOctet('C'));
+  EXPECT_EQ(uart.read(RBR), 'C');
+}
+
+}  // namespace

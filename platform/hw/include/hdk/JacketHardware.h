@@ -27,6 +27,9 @@ class JacketHardware {
   // Octets of the card's attribute memory; nothing when the slot has no
   // readable card.
   virtual std::optional<std::vector<uint8_t>> readAttributes(uint32_t offset, uint32_t count) = 0;
+  // One octet written to the card's attribute memory (the modem's reset
+  // port, for example); false when the slot has no card that takes it.
+  virtual bool writeAttribute(uint32_t offset, uint8_t value) { return false; }
   // The handheld's slot the jacket's card sits in, served by the platform's
   // Card Services while the jacket is hosted; null for a jacket without one.
   virtual std::shared_ptr<sim::PcCardSocket> cardSocket() { return nullptr; }
@@ -45,6 +48,8 @@ inline constexpr DWORD IOCTL_JACKET_SET_INTERRUPT_ENABLED =
 inline constexpr DWORD IOCTL_JACKET_SET_INTERRUPT_WAKEUP =
     CTL_CODE(FILE_DEVICE_JACKET, 3, METHOD_BUFFERED, FILE_ANY_ACCESS);
 inline constexpr DWORD IOCTL_JACKET_READ_ATTRIBUTES = CTL_CODE(FILE_DEVICE_JACKET, 4, METHOD_BUFFERED, FILE_ANY_ACCESS);
+// Two DWORDs in: the offset and the octet.
+inline constexpr DWORD IOCTL_JACKET_WRITE_ATTRIBUTE = CTL_CODE(FILE_DEVICE_JACKET, 5, METHOD_BUFFERED, FILE_ANY_ACCESS);
 
 // Called in the device manager's host: keeps the jacket, gives its slot to
 // the Card Services of this process and registers its control device, whose
@@ -62,5 +67,7 @@ std::shared_ptr<JacketHardware> hostedJacket();
 // the device manager's error), the range leaves the 2 KB window
 // (ERROR_INVALID_PARAMETER) or the card does not answer (ERROR_NOT_READY).
 bool readJacketAttributes(uint32_t offset, uint8_t* out, uint32_t count);
+// Writes one octet of the attribute memory the same way; the errors as above.
+bool writeJacketAttribute(uint32_t offset, uint8_t value);
 
 }  // namespace hdk::hw

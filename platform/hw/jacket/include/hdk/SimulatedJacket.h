@@ -23,6 +23,7 @@ class SimulatedJacket final : public JacketHardware {
   bool setInterruptEnabled(bool enabled) override;
   bool setInterruptWakeup(bool wakeup) override;
   std::optional<std::vector<uint8_t>> readAttributes(uint32_t offset, uint32_t count) override;
+  bool writeAttribute(uint32_t offset, uint8_t value) override;
   std::shared_ptr<sim::PcCardSocket> cardSocket() override { return socket_; }
 
   bool powered() const { return line_.powered(); }

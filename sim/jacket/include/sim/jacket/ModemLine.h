@@ -35,6 +35,7 @@ class ModemLine final : public BufferedLinePeer, public CardModem {
 
   void attached(LineSide* side) override;
   void receive(uint8_t byte) override;
+  void receiveAt(uint8_t byte, uint32_t bitsPerSecond) override;
   // The card's reset sequence: the modem restarts as after power-up.
   void resetModem() override;
   // The jacket's supply: off silences the modem and drops its lines; on starts

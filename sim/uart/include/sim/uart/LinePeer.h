@@ -12,7 +12,22 @@ struct LineCharacter {
   bool parityError = false;
   bool framingError = false;
   bool isBreak = false;  // a break arrives as a NUL character with BI
+  // The rate the sender put it on the line at; 0 for a sender that follows
+  // whatever rate the receiver listens at (an autobauding modem, a test peer).
+  uint32_t bitsPerSecond = 0;
 };
+
+// Two ends more than 3% apart sample the wrong bits: the receiver gets another
+// octet than was sent, and its stop bit at the wrong place.
+inline bool ratesDiffer(uint32_t sender, uint32_t receiver) {
+  if (sender == 0 || receiver == 0) return false;
+  uint32_t high = sender > receiver ? sender : receiver, low = sender > receiver ? receiver : sender;
+  return (high - low) * 100 > low * 3;
+}
+
+// What a receiver makes of an octet sent at another rate: a fixed scramble, so
+// a test can tell it from the octet that was sent.
+inline uint8_t garbledOctet(uint8_t sent) { return uint8_t((sent << 3 | sent >> 5) ^ 0xA5); }
 
 // Outputs of the UART towards the peer (RS-232 DTR, RTS and a break condition).
 struct ControlLines {
@@ -52,6 +67,9 @@ class LinePeer {
   virtual void controlLinesChanged(ControlLines lines) = 0;
   // A character that has completely left the UART's transmitter.
   virtual void receive(uint8_t byte) = 0;
+  // The same with the rate the UART sent it at, for a peer that listens at a
+  // fixed rate of its own.
+  virtual void receiveAt(uint8_t byte, uint32_t bitsPerSecond) { receive(byte); }
   // The next character the peer puts on the line, asked whenever the UART's
   // receiver is free for one; nothing when the peer has nothing to send. It is
   // called with the UART locked, so it must not call back into the UART.

@@ -65,13 +65,18 @@ class Uart16550 final : public LineSide {
     uint8_t byte;
     uint8_t errors;  // LSR_PE | LSR_FE | LSR_BI of this character
   };
-  using Outgoing = std::variant<uint8_t, ControlLines>;
+  struct SentOctet {
+    uint8_t byte;
+    uint32_t bitsPerSecond;
+  };
+  using Outgoing = std::variant<SentOctet, ControlLines>;
   using Duration = Clock::Duration;
 
   void start();
   Duration currentTime() const;
   void catchUp(Duration now);
   std::optional<Duration> characterTime() const;
+  uint32_t bitsPerSecond() const;
   void startTransmitter(Duration at);
   void startReceiver(Duration at);
   void completeReception(Duration at);
@@ -110,6 +115,7 @@ class Uart16550 final : public LineSide {
 
   std::deque<uint8_t> txFifo_;
   std::optional<uint8_t> txShifting_;
+  uint32_t txRate_ = 0;  // the rate the shifting octet goes out at
   Duration txDoneAt_{};
   bool threPending_ = false;
 

@@ -1,0 +1,168 @@
+// Whole flashing runs on the jacket's port, under the platform's serial
+// driver and under Chanmux.dll, as the flasher's dialog sees them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "FlashBench.h"
+#include "FlashCodes.h"
+#include "FlashWorker.h"
+#include "ProductSettings.h"
+#include "RegistryKey.h"
+#include "WorkerWindow.h"
+#include "modem/FirmwareImage.h"
+#include "win32/errors.h"
+#include "win32/files.h"
+#include "win32/kernel.h"
+#include "win32/serial.h"
+#include "win32/user.h"
+
+namespace firmware::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char16_t kPreloader[] = u"\\Temp\\preloader.bin";
+constexpr char16_t kFirmware[] = u"\\Temp\\firmware.adi";
+const hdk::sim::FirmwareIdentity kNewFirmware{"HDX 3.36", "3.36.01"};
+
+Report step(DWORD s, LPARAM block = 0) { return {WM_FLASH_STEP, s, block}; }
+Report info(DWORD kind, LPARAM value) { return {WM_FLASH_INFO, kind, value}; }
+Report error(DWORD code) { return {WM_FLASH_ERROR, 0, LPARAM(code)}; }
+
+class FlashWorkerTest : public ::testing::Test {
+ protected:
+  void stage(size_t firmwareSize) {
+    writeDeviceFile(kPreloader, hdk::sim::makePreloaderImage(5, 64));
+    writeDeviceFile(kFirmware, hdk::sim::makeFirmwareImage(kNewFirmware, firmwareSize));
+  }
+  DWORD run(WorkerWindow& window) {
+    HANDLE thread = nullptr;
+    DWORD id = 0;
+    EXPECT_TRUE(StartFlashWorker(window.handle(), kPreloader, kFirmware, window.cancel(), &thread, &id));
+    return window.run(thread);
+  }
+  static bool keyExists(const char16_t* path) { return RegistryKey(HKEY_LOCAL_MACHINE, path).isOpen(); }
+  // The modem once its boot ROM's time after the last reset is over.
+  template <typename Action>
+  static auto afterBoot(FlashBench& bench, Action action) {
+    for (int i = 0; i < 500; ++i) {
+      if (bench.withModem([](hdk::sim::Modem& m) { return !m.bootLoader().firmwareMayStart(); })) break;
+      std::this_thread::sleep_for(10ms);
+    }
+    return bench.withModem(action);
+  }
+};
+
+// Firmware of exactly two blocks: a third, empty block of padding ends it.
+const std::vector<Report> kCompleteRun = {
+    step(1), step(2), step(3), step(4), info(INFO_CHIP_TYPE, 5), step(5), info(INFO_BLOCK_COUNT, 3),
+    step(6), step(6, 1), step(6, 2), step(6, 3), step(7), step(8)};
+
+TEST_F(FlashWorkerTest, AFullRunOnThePlatformsSerialDriver) {
+  FlashBench bench(Route::SerialDriver);
+  ASSERT_TRUE(bench.ready());
+  SetProductDword(u"Upgrading Firmware", 1);
+  stage(8192);
+  WorkerWindow window;
+  EXPECT_EQ(run(window), 0u);
+  EXPECT_EQ(window.reports, kCompleteRun);
+
+  // No multiplexer codes were needed; the keys that would bring the
+  // multiplexer back are gone until the installer writes them again.
+  EXPECT_FALSE(keyExists(u"Drivers\\PCMCIA\\Velmor-eDRO_Halcyon_Deck_for_GSM/GPRS-7C70"));
+  EXPECT_FALSE(keyExists(u"Drivers\\BuiltIn\\RQM"));
+  EXPECT_EQ(GetProductDword(u"Upgrading Firmware"), 0u);
+
+  auto flash = bench.withModem([](hdk::sim::Modem& m) { return m.bootLoader().flash(); });
+  ASSERT_EQ(flash.size(), 3u * 4096);
+  EXPECT_EQ(std::vector<uint8_t>(flash.begin(), flash.begin() + 8192), hdk::sim::makeFirmwareImage(kNewFirmware, 8192));
+  EXPECT_EQ(std::vector<uint8_t>(flash.begin() + 8192, flash.end()), std::vector<uint8_t>(4096, 0xFF));
+
+  // The reset after the run started the new firmware, which tells its revision.
+  afterBoot(bench, [](hdk::sim::Modem&) { return 0; });
+  HANDLE port = CreateFileW(u"COM4:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(port, INVALID_HANDLE_VALUE);
+  DWORD done = 0;
+  WriteFile(port, "AT+CGMR\r", 8, &done, nullptr);
+  std::string answer;
+  for (int i = 0; i < 200 && answer.find("OK") == std::string::npos; ++i) {
+    char buffer[64];
+    if (ReadFile(port, buffer, sizeof buffer, &done, nullptr)) answer.append(buffer, done);
+  }
+  CloseHandle(port);
+  EXPECT_NE(answer.find("HDX 3.36"), std::string::npos) << answer;
+}
+
+TEST_F(FlashWorkerTest, AFullRunTakesThePortFromTheMultiplexerAndGivesItBack) {
+  FlashBench bench(Route::Multiplexer);
+  ASSERT_TRUE(bench.ready());
+  stage(5000);
+  WorkerWindow window;
+  EXPECT_EQ(run(window), 0u);
+  std::vector<Report> expected = {step(1), info(INFO_PIN_DRIVER, 1), step(2), step(3), step(4),
+                                  info(INFO_CHIP_TYPE, 5), step(5), info(INFO_BLOCK_COUNT, 2), step(6),
+                                  step(6, 1), step(6, 2), step(7), step(8)};
+  EXPECT_EQ(window.reports, expected);
+  // The multiplexer's own keys stay; the card's key keeps the platform's driver off.
+  EXPECT_TRUE(keyExists(u"Drivers\\BuiltIn\\RQM"));
+  RegistryKey card(HKEY_LOCAL_MACHINE, u"Drivers\\PCMCIA\\Velmor-eDRO_Halcyon_Deck_for_GSM/GPRS-7C70");
+  WCHAR dll[32] = {};
+  DWORD size = sizeof dll;
+  card.getValue(u"Dll", dll, size);
+  EXPECT_EQ(std::u16string(dll), u"alaki.dll");
+
+  // The port went back to the multiplexer, running on the new firmware; the
+  // main program's next start finds it so.
+  EXPECT_TRUE(bench.withModem([](hdk::sim::Modem& m) { return m.multiplexed(); }));
+  EXPECT_EQ(bench.withModem([](hdk::sim::Modem& m) { return m.core().settings.firmwareRevision; }), "HDX 3.36");
+  EXPECT_TRUE(bench.startMultiplexer());
+}
+
+TEST_F(FlashWorkerTest, ACancelAtEachStepEndsTheRunThere) {
+  FlashBench bench(Route::SerialDriver);
+  ASSERT_TRUE(bench.ready());
+  stage(5000);
+  for (DWORD at : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    WorkerWindow window;
+    window.cancelAtStep(at);
+    EXPECT_EQ(run(window), DWORD(-1)) << at;
+    ASSERT_FALSE(window.reports.empty());
+    EXPECT_EQ(window.reports.back(), error(FLASH_E_CANCELLED)) << at;
+    DWORD lastStep = 0;
+    for (const auto& r : window.reports)
+      if (r.message == WM_FLASH_STEP) lastStep = DWORD(r.w);
+    EXPECT_EQ(lastStep, at);
+  }
+}
+
+TEST_F(FlashWorkerTest, WithoutTheJacketTheRunEndsAndTheUpdateMarkerIsSet) {
+  FlashBench bench(Route::NoJacket);
+  stage(100);
+  WorkerWindow window;
+  EXPECT_EQ(run(window), DWORD(-1));
+  EXPECT_EQ(window.reports, std::vector<Report>{error(FLASH_E_NO_JACKET)});
+  EXPECT_EQ(GetProductDword(u"Upgrading Firmware"), 1u);
+}
+
+UINT shownText = 0;
+DWORD shownError = 0;
+
+TEST_F(FlashWorkerTest, AMissingImageIsShownAndCancelsTheDialog) {
+  FlashBench bench(Route::NoJacket);
+  SetFlashErrorBox([](UINT text, DWORD error) {
+    shownText = text;
+    shownError = error;
+  });
+  writeDeviceFile(kPreloader, hdk::sim::makePreloaderImage(5, 64));
+  WorkerWindow window;
+  EXPECT_EQ(run(window), DWORD(-1));
+  SetFlashErrorBox(nullptr);
+  EXPECT_EQ(shownText, 1704u);
+  EXPECT_EQ(shownError, DWORD(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(window.reports, (std::vector<Report>{{WM_FLASH_ERROR, 1, ERROR_FILE_NOT_FOUND}, {WM_COMMAND, 2, 0}}));
+}
+
+}  // namespace
+}  // namespace firmware::testing

@@ -1,0 +1,98 @@
+// The serial-port class on the jacket's port under the platform's serial driver.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "FlashBench.h"
+#include "SerialPort.h"
+#include "win32/errors.h"
+#include "win32/kernel.h"
+
+namespace firmware::testing {
+namespace {
+
+class SerialPortTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(bench.ready()); }
+  FlashBench bench{Route::SerialDriver};
+  CSerialPort port;
+};
+
+TEST_F(SerialPortTest, EveryOperationOfAClosedPortFails) {
+  BYTE byte = 0;
+  DWORD count = 0;
+  DCB dcb{};
+  char line[8];
+  struct Case {
+    const char* name;
+    std::function<BOOL()> call;
+  } cases[] = {
+      {"SetBaudRate", [&] { return port.SetBaudRate(9600); }},
+      {"EscapeFunction", [&] { return port.EscapeFunction(SETDTR); }},
+      {"Purge", [&] { return port.Purge(PURGE_RXCLEAR); }},
+      {"ClearErrors", [&] { return port.ClearErrors(); }},
+      {"GetInQueue", [&] { return port.GetInQueue(&count); }},
+      {"ReadByte", [&] { return port.ReadByte(&byte); }},
+      {"ReadByteWait", [&] { return port.ReadByteWait(&byte, 100); }},
+      {"WriteByte", [&] { return port.WriteByte(1); }},
+      {"GetState", [&] { return port.GetState(&dcb); }},
+      {"SetState", [&] { return port.SetState(&dcb); }},
+      {"ReadLine", [&] { return port.ReadLine(line, 7, &count); }},
+      {"WriteText", [&] { return port.WriteText("AT\r"); }},
+  };
+  ASSERT_TRUE(port.Open(4));
+  ASSERT_TRUE(port.Close());
+  EXPECT_TRUE(port.Close());  // closing a closed port succeeds
+  EXPECT_TRUE(port.IsClosed());
+  for (const auto& c : cases) {
+    SetLastError(0);
+    EXPECT_FALSE(c.call()) << c.name;
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE)) << c.name;
+  }
+  // A missing pointer is refused before the closed port.
+  EXPECT_FALSE(port.ReadByte(nullptr));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(SerialPortTest, OpeningAnOpenPortClosesItFirst) {
+  ASSERT_TRUE(port.Open(4));
+  // The platform's driver lets one owner at a time in: the second open only
+  // succeeds because the first handle was closed.
+  EXPECT_TRUE(port.Open(4)) << GetLastError();
+  EXPECT_FALSE(port.Open(9));
+  EXPECT_TRUE(port.IsClosed());
+}
+
+TEST_F(SerialPortTest, WaitingOnASilentLineEndsAfterItsTime) {
+  ASSERT_TRUE(port.Open(4));
+  BYTE byte = 0;
+  const DWORD start = GetTickCount();
+  EXPECT_FALSE(port.ReadByteWait(&byte, 1000));
+  const DWORD elapsed = GetTickCount() - start;
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_HANDLE_EOF));
+  EXPECT_GT(elapsed, 1000u);
+  EXPECT_LT(elapsed, 1500u);
+}
+
+TEST_F(SerialPortTest, LinesOfTheModemWithTheTextOperations) {
+  ASSERT_TRUE(port.Open(4));
+  ASSERT_TRUE(port.WriteText("ATE0\r\n"));
+  Sleep(512);
+  ASSERT_TRUE(port.Purge(PURGE_RXCLEAR));
+  ASSERT_TRUE(port.WriteText("AT_QSBM?\r\n"));
+  Sleep(1024);
+  char line[128];
+  DWORD count = 0;
+  ASSERT_TRUE(port.ReadLine(line, 127, &count)) << GetLastError();
+  EXPECT_STREQ(line, "_QSBM: 4");
+  EXPECT_EQ(count, 8u);
+  // "OK" is next; a limit of one leaves it unread in part.
+  EXPECT_FALSE(port.ReadLine(line, 1, &count));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(count, 1u);
+  EXPECT_STREQ(line, "O");
+}
+
+}  // namespace
+}  // namespace firmware::testing
