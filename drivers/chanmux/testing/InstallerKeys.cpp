@@ -45,6 +45,11 @@ void seedInstallerKeys() {
   setString(rqm, u"DeviceID", kJacketDeviceId);
   setDword(rqm, u"DeviceArrayIndex", 1);
   RegCloseKey(rqm);
+  // The modem entry the dial-up stack dials the jacket's entries through.
+  HKEY modem = createKey(HKEY_LOCAL_MACHINE, u"ExtModems\\Velmor Halcyon Deck");
+  setString(modem, u"Port", u"COM5:");
+  setString(modem, u"FriendlyName", u"Velmor Halcyon Deck");
+  RegCloseKey(modem);
 }
 
 void setMachineDword(const std::u16string& path, const std::u16string& name, uint32_t value) {

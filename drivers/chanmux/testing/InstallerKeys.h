@@ -13,7 +13,8 @@ inline constexpr char16_t kJacketDeviceId[] = u"Velmor-eDRO_Halcyon_Deck_for_GSM
 
 // Drivers\VirtCom (HDX1:, DLCIs 1), Drivers\VirtCom2 (HDX2:, DLCIs 9),
 // Drivers\VirtCom3 (the dial-up port, DLCIs 17, 41, 49) and the "DeviceID"
-// and "DeviceArrayIndex" of Drivers\BuiltIn\RQM.
+// and "DeviceArrayIndex" of Drivers\BuiltIn\RQM, and the modem entry
+// "ExtModems\Velmor Halcyon Deck" on COM5:.
 void seedInstallerKeys();
 
 // One DWORD value under HKEY_LOCAL_MACHINE.

@@ -19,6 +19,12 @@ inline constexpr DWORD RAS_MaxDeviceInfo = 4096;
 #define ERROR_BUFFER_TOO_SMALL 603L
 #define ERROR_CANNOT_FIND_PHONEBOOK_ENTRY 623L
 #define ERROR_INVALID_SIZE 632L
+#define ERROR_PORT_NOT_AVAILABLE 633L
+#define ERROR_LINE_BUSY 676L
+#define ERROR_NO_ANSWER 678L
+#define ERROR_NO_CARRIER 679L
+#define ERROR_NO_DIALTONE 680L
+#define ERROR_DEVICE_DOES_NOT_EXIST 657L
 
 // dwfOptions bits.
 #define RASEO_SpecificIpAddr 0x00000002u
@@ -32,6 +38,9 @@ inline constexpr DWORD RAS_MaxDeviceInfo = 4096;
 #define RASFP_Ppp 0x00000001u
 #define RASFP_Slip 0x00000002u
 
+// An IPv4 address as the phone book keeps it: the 32-bit address number
+// stored least-significant byte first, so 192.168.1.2 (0xC0A80102) is
+// {2, 1, 168, 192}; the IP address control's value copies in byte by byte.
 struct RASIPADDR {
   BYTE a, b, c, d;
 };
@@ -67,6 +76,27 @@ static_assert(sizeof(RASENTRY) == 3276);
 using LPRASENTRY = RASENTRY*;
 using LPRASENTRYNAME = RASENTRYNAME*;
 
+inline constexpr DWORD UNLEN = 256;
+inline constexpr DWORD PWLEN = 256;
+inline constexpr DWORD DNLEN = 15;
+inline constexpr DWORD RAS_MaxCallbackNumber = 48;
+
+struct RASDIALPARAMS {
+  DWORD dwSize;  // sizeof(RASDIALPARAMS)
+  WCHAR szEntryName[RAS_MaxEntryName + 1];
+  // Empty: the entry's own number.
+  WCHAR szPhoneNumber[RAS_MaxPhoneNumber + 1];
+  WCHAR szCallbackNumber[RAS_MaxCallbackNumber + 1];
+  WCHAR szUserName[UNLEN + 1];
+  WCHAR szPassword[PWLEN + 1];
+  WCHAR szDomain[DNLEN + 1];
+};
+using LPRASDIALPARAMS = RASDIALPARAMS*;
+
+struct RasConnection;
+using HRASCONN = RasConnection*;
+using LPHRASCONN = HRASCONN*;
+
 // The entries' names into `entries` (its first record's dwSize must be 48).
 // ERROR_BUFFER_TOO_SMALL with *bytes set to the size needed when they do not
 // fit; *count is the number of entries either way.
@@ -85,3 +115,15 @@ DWORD RasValidateEntryName(LPCWSTR phoneBook, LPCWSTR entry);
 // Moves the entry's key with all its values to the new name.
 DWORD RasRenameEntry(LPCWSTR phoneBook, LPCWSTR oldName, LPCWSTR newName);
 DWORD RasDeleteEntry(LPCWSTR phoneBook, LPCWSTR entry);
+
+// Dials the entry on its device: the modem registered under the entry's
+// device name (HKEY_LOCAL_MACHINE "ExtModems\<name>", value "Port") is
+// opened and given "ATD" and the number; the call answers once the modem
+// reports CONNECT or the dial failed (only the synchronous form, without a
+// notifier, exists). *connection is set whenever the dial got as far as the
+// port, and must be given to RasHangUp either way.
+DWORD RasDial(LPVOID dialExtensions, LPCWSTR phoneBook, LPRASDIALPARAMS params, DWORD notifierType,
+              LPVOID notifier, LPHRASCONN connection);
+// Ends the call and frees the connection: the port is closed, which drops
+// the line as the dial-up stack does.
+DWORD RasHangUp(HRASCONN connection);
