@@ -1,0 +1,160 @@
+#include "MainProgramFixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "DeviceManager.h"
+#include "JacketDisk.h"
+#include "hdk/CePath.h"
+#include "hdk/Device.h"
+#include "hdk/DeviceLog.h"
+#include "SharedWindows.h"
+#include "hdk/Input.h"
+#include "win32/user.h"
+
+namespace shelltest {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path hostPathOf(const std::u16string& cePath) {
+  hdk::ResolvedPath resolved;
+  hdk::resolveCePath(cePath, resolved);
+  return resolved.host;
+}
+
+}  // namespace
+
+void pollPause() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
+MainProgramFixture::MainProgramFixture(hdk::sim::ModemSettings settings, DiskContents disk)
+    : modem_(std::make_unique<ChanmuxModem>(std::move(settings))),
+      server_(std::make_unique<hdk::devices::DeviceServer>(hdk::devices::DeviceManager::host())) {
+  server_->start();
+  layOut(disk);
+}
+
+MainProgramFixture::MainProgramFixture(DiskContents disk)
+    : device_(std::make_unique<hdk::testing::TempDevice>()),
+      jacketHost_(std::make_unique<hdk::testing::JacketHostProcess>(JACKET_HOST, HOSTUTIL_PATH)) {
+  if (jacketHost_->ready()) jacketHost_->command("jacket");
+  layOut(disk);
+}
+
+MainProgramFixture::~MainProgramFixture() {
+  if (server_) server_->stop();
+}
+
+fs::path MainProgramFixture::devicePath() const { return hdk::deviceDirectory(); }
+
+void MainProgramFixture::layOut(const DiskContents& disk) {
+  const fs::path staging = devicePath() / "staging";
+  fs::create_directories(staging);
+  const fs::path deliverables(HDK_DELIVERABLES);
+  fs::copy_file(deliverables / "Halcyon Deck.exe", staging / "Halcyon Deck.exe");
+  if (disk.library) fs::copy_file(deliverables / "RadioCore.dll", staging / "RadioCore.dll");
+  for (const std::string& module : disk.modules) {
+    const fs::path standIn = fs::path(SHELL_STANDIN_MODULES) / module;
+    fs::copy_file(fs::exists(standIn) ? standIn : deliverables / module, staging / module);
+  }
+  hdk::layout::layOutJacketDisk(staging, u"en");
+  fs::remove_all(staging);
+}
+
+std::unique_ptr<hdk::testing::ChildProcess> MainProgramFixture::start(const std::string& commandLine,
+                                                                       const char* clockScale) {
+  const std::string program = hostPathOf(u"\\Velmor Disk\\Halcyon Deck.exe").string();
+  std::vector<std::string> args;
+  if (!commandLine.empty()) args.push_back(commandLine);
+  const char* previous = std::getenv("HDK_CLOCK_SCALE");
+  const std::string kept = previous ? previous : "";
+  if (clockScale) setenv("HDK_CLOCK_SCALE", clockScale, 1);
+  auto child = std::make_unique<hdk::testing::ChildProcess>(program, args);
+  if (clockScale) {
+    if (previous) {
+      setenv("HDK_CLOCK_SCALE", kept.c_str(), 1);
+    } else {
+      unsetenv("HDK_CLOCK_SCALE");
+    }
+  }
+  return child;
+}
+
+std::string MainProgramFixture::log() const {
+  std::ifstream in(hdk::deviceLogFile());
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int MainProgramFixture::logCount(const std::string& line) const {
+  const std::string text = log();
+  int count = 0;
+  for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) ++count;
+  return count;
+}
+
+bool MainProgramFixture::logShows(const std::string& line, int count, std::chrono::milliseconds bound) const {
+  return waitUntil([&] { return logCount(line) >= count; }, bound);
+}
+
+HWND MainProgramFixture::mainWindow(std::chrono::milliseconds bound) const {
+  HWND window = nullptr;
+  waitUntil([&] { return (window = FindWindowW(nullptr, u"Halcyon Deck Software")) != nullptr; }, bound);
+  return window;
+}
+
+HWND MainProgramFixture::findWindow(const std::u16string& className, const std::u16string& text, RECT* screen) {
+  const auto windows = hdk::user::SharedWindows::all();
+  auto recordOf = [&](uint32_t handle) -> const hdk::user::WindowRecord* {
+    for (const auto& [h, record] : windows) {
+      if (h == handle) return &record;
+    }
+    return nullptr;
+  };
+  for (const auto& [handle, record] : windows) {
+    if (record.className != className || record.title != text) continue;
+    if (!(record.style & WS_VISIBLE)) continue;
+    RECT rect{record.rect[0], record.rect[1], record.rect[2], record.rect[3]};
+    // A child's place is in its parent's client area.
+    bool shown = true;
+    for (const hdk::user::WindowRecord* parent = recordOf(record.parent); parent && shown;
+         parent = recordOf(parent->parent)) {
+      shown = (parent->style & WS_VISIBLE) != 0;
+      rect.left += parent->rect[0];
+      rect.right += parent->rect[0];
+      rect.top += parent->rect[1];
+      rect.bottom += parent->rect[1];
+      if (!(parent->style & WS_CHILD)) break;
+    }
+    if (!shown) continue;
+    if (screen) *screen = rect;
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle));
+  }
+  return nullptr;
+}
+
+bool MainProgramFixture::tapAt(int x, int y) {
+  const bool down = hdk::input::pen(hdk::input::Pen::Down, POINT{x, y});
+  return hdk::input::pen(hdk::input::Pen::Up, POINT{x, y}) && down;
+}
+
+bool MainProgramFixture::tap(HWND window) {
+  for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+    if (reinterpret_cast<HWND>(static_cast<uintptr_t>(handle)) != window) continue;
+    RECT screen{};
+    if (!findWindow(record.className, record.title, &screen)) return false;
+    return tapAt((screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2);
+  }
+  return false;
+}
+
+bool MainProgramFixture::type(const std::u16string& text) {
+  bool ok = true;
+  for (char16_t c : text) ok = hdk::input::character(c) && ok;
+  return ok;
+}
+
+}  // namespace shelltest

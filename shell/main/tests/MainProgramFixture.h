@@ -1,0 +1,87 @@
+// The main program as its own process of a fresh handheld: the jacket disk
+// laid out with the program, the GSM library and stand-in modules, the
+// multiplexer driver and the simulated modem hosted by the test's device
+// manager, and the handheld's log read for what the program and the modules
+// did.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ChanmuxModem.h"
+#include "ChildProcess.h"
+#include "DeviceServer.h"
+#include "JacketHostProcess.h"
+#include "TempDevice.h"
+#include "modem/ModemSettings.h"
+#include "win32/types.h"
+#include "win32/user.h"
+
+namespace shelltest {
+
+struct DiskContents {
+  bool library = true;                  // RadioCore.dll on the jacket disk
+  std::vector<std::string> modules = {"Launcher.hdm", "Statusstrip.hdm"};
+};
+
+class MainProgramFixture {
+ public:
+  // The handheld with the driver and modem running.
+  explicit MainProgramFixture(hdk::sim::ModemSettings settings, DiskContents disk = {});
+  // A handheld whose jacket is in its slot but whose multiplexer driver was
+  // never loaded (the jacket hosted by a device-manager process of its own).
+  explicit MainProgramFixture(DiskContents disk);
+  ~MainProgramFixture();
+
+  // Starts "Halcyon Deck.exe" from the jacket disk; a clock scale makes the
+  // program's waits pass faster.
+  std::unique_ptr<hdk::testing::ChildProcess> start(const std::string& commandLine = {},
+                                                    const char* clockScale = nullptr);
+  std::string log() const;
+  // Waits (bounded) until the log holds `line` `count` times.
+  bool logShows(const std::string& line, int count = 1,
+                std::chrono::milliseconds bound = std::chrono::seconds(60)) const;
+  int logCount(const std::string& line) const;
+  // The main window of a running instance, waited for.
+  HWND mainWindow(std::chrono::milliseconds bound = std::chrono::seconds(60)) const;
+
+  ChanmuxModem* modem() { return modem_.get(); }
+
+  // Another process's window by its class and text, with its place on the
+  // screen (children placed through their parents); null when none shows.
+  static HWND findWindow(const std::u16string& className, const std::u16string& text, RECT* screen = nullptr);
+  // Pen down and up at the middle of the window, as a person taps.
+  static bool tap(HWND window);
+  static bool tapAt(int x, int y);
+  // Keys typed on the hardware keyboard (or the input panel).
+  static bool type(const std::u16string& text);
+  std::filesystem::path devicePath() const;
+
+ private:
+  void layOut(const DiskContents& disk);
+
+  std::unique_ptr<ChanmuxModem> modem_;
+  // The test's device manager serves the main program's process.
+  std::unique_ptr<hdk::devices::DeviceServer> server_;
+  std::unique_ptr<hdk::testing::TempDevice> device_;
+  std::unique_ptr<hdk::testing::JacketHostProcess> jacketHost_;
+};
+
+void pollPause();
+
+// Until `condition` holds or the bound passes; the last answer.
+template <typename Condition>
+bool waitUntil(Condition condition, std::chrono::milliseconds bound = std::chrono::seconds(60)) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return condition();
+    pollPause();
+  }
+  return true;
+}
+
+}  // namespace shelltest

@@ -1,0 +1,142 @@
+// The phone-state screens of the running main program, driven by taps on
+// their keys against the simulated SIM: the PIN, its retries into the PUK,
+// the start-up page and the emergency call.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "MainProgramFixture.h"
+#include "modem/Modem.h"
+
+namespace {
+
+using shelltest::MainProgramFixture;
+using shelltest::waitUntil;
+using SimState = hdk::sim::SimCard::State;
+
+hdk::sim::ModemSettings lockedSim() {
+  hdk::sim::ModemSettings settings = ChanmuxModem::unlockedSim();
+  settings.pinEnabled = true;
+  return settings;
+}
+
+class PinScreen : public ::testing::Test {
+ protected:
+  PinScreen() : handheld_(lockedSim()) {}
+
+  bool shows(const std::u16string& className, const std::u16string& text) {
+    return waitUntil([&] { return MainProgramFixture::findWindow(className, text) != nullptr; });
+  }
+  // Taps the keys of the keypad, each by its caption.
+  void tapKeys(const std::u16string& keys) {
+    for (char16_t c : keys) tapKey(std::u16string(1, c));
+  }
+  void tapKey(const std::u16string& caption) {
+    HWND key = MainProgramFixture::findWindow(u"Button", caption);
+    ASSERT_NE(key, nullptr) << "no key " << std::string(caption.begin(), caption.end());
+    ASSERT_TRUE(MainProgramFixture::tap(key));
+  }
+  template <typename Read>
+  auto sim(Read read) {
+    return handheld_.modem()->withModem([&](hdk::sim::Modem& modem) { return read(modem.core().sim); });
+  }
+  bool simReaches(SimState state) {
+    return waitUntil([&] { return sim([](hdk::sim::SimCard& card) { return card.state(); }) == state; });
+  }
+  bool attemptsLeft(int left) {
+    return waitUntil([&] { return sim([](hdk::sim::SimCard& card) { return card.pinAttemptsLeft(); }) == left; });
+  }
+
+  MainProgramFixture handheld_;
+};
+
+TEST_F(PinScreen, APinTappedOnTheKeypadUnlocksTheSimAndTheLauncherOpens) {
+  auto program = handheld_.start();
+  ASSERT_TRUE(shows(u"Static", u"SIM PIN")) << handheld_.log();
+  tapKeys(u"1234");
+  tapKey(u"OK");
+  ASSERT_TRUE(simReaches(SimState::Ready));
+  EXPECT_TRUE(handheld_.logShows("module: Launcher.hdm openLauncher")) << handheld_.log();
+  EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"SIM PIN") == nullptr; }));
+  EXPECT_EQ(handheld_.logCount("message box"), 0) << handheld_.log();
+}
+
+TEST_F(PinScreen, CodesThatAreNotFourToEightDigitsNeverReachTheSim) {
+  auto program = handheld_.start();
+  ASSERT_TRUE(shows(u"Static", u"SIM PIN")) << handheld_.log();
+  // Too short, letters from the keyboard, and the keypad's '*' and '#'.
+  for (const char16_t* entry : {u"123", u"12ab", u"1*2#"}) {
+    tapKey(u"DEL");
+    tapKey(u"DEL");
+    tapKey(u"DEL");
+    tapKey(u"DEL");
+    std::u16string text(entry);
+    for (char16_t c : text) {
+      if (c >= u'a' && c <= u'z') {
+        ASSERT_TRUE(MainProgramFixture::type(std::u16string(1, c)));
+      } else {
+        tapKey(std::u16string(1, c));
+      }
+    }
+    tapKey(u"OK");
+  }
+  // A good code afterwards still goes through: the entries above were
+  // refused on the handheld, not counted by the SIM.
+  tapKey(u"DEL");
+  tapKey(u"DEL");
+  tapKey(u"DEL");
+  tapKey(u"DEL");
+  tapKeys(u"1234");
+  tapKey(u"OK");
+  ASSERT_TRUE(simReaches(SimState::Ready));
+  EXPECT_EQ(sim([](hdk::sim::SimCard& card) { return card.pinAttemptsLeft(); }), 3);
+}
+
+TEST_F(PinScreen, ThreeWrongPinsBringThePukScreenWhereANewPinIsSet) {
+  auto program = handheld_.start();
+  ASSERT_TRUE(shows(u"Static", u"SIM PIN")) << handheld_.log();
+  for (int left : {2, 1}) {
+    tapKeys(u"1111");
+    tapKey(u"OK");
+    ASSERT_TRUE(attemptsLeft(left));
+    // The library's error is shown and the PIN screen stays.
+    ASSERT_TRUE(handheld_.logShows("message box", 3 - left)) << handheld_.log();
+    ASSERT_TRUE(shows(u"Static", u"SIM PIN"));
+  }
+  tapKeys(u"1111");
+  tapKey(u"OK");
+  ASSERT_TRUE(simReaches(SimState::PukRequired));
+  ASSERT_TRUE(shows(u"Static", u"SIM PUK")) << handheld_.log();
+  ASSERT_TRUE(shows(u"Static", u"New PIN"));
+
+  tapKeys(u"12345678");
+  HWND newPin = nullptr;
+  HWND confirm = nullptr;
+  RECT newPinRect{}, confirmRect{};
+  // The two password edits below the code, in order.
+  newPin = MainProgramFixture::findWindow(u"Static", u"New PIN", &newPinRect);
+  confirm = MainProgramFixture::findWindow(u"Static", u"Confirm", &confirmRect);
+  ASSERT_NE(newPin, nullptr);
+  ASSERT_NE(confirm, nullptr);
+  // The edits stand right of their labels.
+  ASSERT_TRUE(MainProgramFixture::tapAt(newPinRect.right + 40, (newPinRect.top + newPinRect.bottom) / 2));
+  tapKeys(u"4321");
+  ASSERT_TRUE(MainProgramFixture::tapAt(confirmRect.right + 40, (confirmRect.top + confirmRect.bottom) / 2));
+  tapKeys(u"4322");
+  tapKey(u"OK");
+  // A confirmation that differs is refused on the handheld.
+  ASSERT_TRUE(handheld_.logShows(
+      "Your new PIN code does not correspond with that entered in the field 'Confirm'."))
+      << handheld_.log();
+  EXPECT_EQ(sim([](hdk::sim::SimCard& card) { return card.state(); }), SimState::PukRequired);
+
+  // The confirmation is corrected and the PUK goes to the SIM.
+  ASSERT_TRUE(MainProgramFixture::tapAt(confirmRect.right + 40, (confirmRect.top + confirmRect.bottom) / 2));
+  tapKey(u"DEL");
+  tapKey(u"1");
+  tapKey(u"OK");
+  ASSERT_TRUE(simReaches(SimState::Ready));
+  EXPECT_TRUE(handheld_.logShows("module: Launcher.hdm openLauncher")) << handheld_.log();
+}
+
+}  // namespace
