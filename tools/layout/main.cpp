@@ -1,17 +1,20 @@
-// hdk-layout: lays out a fresh handheld as the jacket's installer leaves it.
+// hdk-layout: lays out a fresh handheld with the jacket's disk.
 //
-//   hdk-layout [--device DIR] [--language FOLDER] [--no-registry] DELIVERABLES
+//   hdk-layout [--device DIR] [--language FOLDER] [--installer-keys] DELIVERABLES
 //
 // Mounts the jacket's flash disk ("\Velmor Disk") with the built deliverables
 // and resource files on it (language files in the language's folder, "en"
-// unless told), and writes the registry keys the installer would write for
-// the driver, its ports, the jacket card and the modem entry. --no-registry
-// leaves the registry to the installer. The handheld is --device, else
-// HALCYON_DEVICE.
+// unless told), and gives the handheld what it holds fresh: the shell's
+// folders and the platform's serial driver for the jacket's card. The
+// installer (Autosetup.exe, run by the jacket manager) writes the jacket's
+// keys; --installer-keys writes them at once, through the installer's own
+// library, for a handheld that runs without the installer. The handheld is
+// --device, else HALCYON_DEVICE.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "FreshHandheld.h"
 #include "InstallerKeys.h"
 #include "JacketDisk.h"
 #include "hdk/Device.h"
@@ -20,7 +23,7 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: hdk-layout [--device DIR] [--language FOLDER] [--no-registry] DELIVERABLES\n");
+  std::fprintf(stderr, "usage: hdk-layout [--device DIR] [--language FOLDER] [--installer-keys] DELIVERABLES\n");
   return 2;
 }
 
@@ -28,7 +31,7 @@ int usage() {
 
 int main(int argc, char** argv) {
   std::string deliverables, language = "en";
-  bool registry = true;
+  bool installerKeys = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--device" && i + 1 < argc) {
@@ -36,8 +39,8 @@ int main(int argc, char** argv) {
       hdk::resetDeviceDirectory();
     } else if (arg == "--language" && i + 1 < argc) {
       language = argv[++i];
-    } else if (arg == "--no-registry") {
-      registry = false;
+    } else if (arg == "--installer-keys") {
+      installerKeys = true;
     } else if (deliverables.empty() && arg.rfind("--", 0) != 0) {
       deliverables = arg;
     } else {
@@ -51,7 +54,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hdk-layout: %s\n", error.c_str());
     return 1;
   }
-  if (registry && !hdk::layout::writeInstallerKeys()) {
+  if (!hdk::layout::writeFreshHandheld()) {
+    std::fprintf(stderr, "hdk-layout: the handheld's folders or the card's key could not be made\n");
+    return 1;
+  }
+  if (installerKeys && !hdk::layout::writeInstallerKeys()) {
     std::fprintf(stderr, "hdk-layout: the registry refused the installer's keys\n");
     return 1;
   }

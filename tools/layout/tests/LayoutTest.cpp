@@ -77,8 +77,18 @@ TEST_F(Layout, DeliverablesOnTheJacketDiskFollowTheJacketInTheSlot) {
   EXPECT_EQ(std::u16string(GetJacketFolder()), u"");
 }
 
-TEST_F(Layout, InstallerKeysForTheDriverItsPortsTheCardAndTheModem) {
+TEST_F(Layout, FreshHandheldLeavesTheKeysToTheInstaller) {
   ASSERT_EQ(layOut({}).exitCode, 0);
+  EXPECT_FALSE(RegistryKey(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn\\RQM").isOpen());
+  EXPECT_FALSE(RegistryKey(HKEY_LOCAL_MACHINE, u"Drivers\\VirtCom").isOpen());
+  RegistryKey card(HKEY_LOCAL_MACHINE, u"Drivers\\PCMCIA\\Velmor-eDRO_Halcyon_Deck_for_GSM/GPRS-7C70");
+  EXPECT_EQ(text(card, u"Dll"), u"pcserial.dll") << "the card runs under the platform's serial driver";
+  EXPECT_EQ(card.getDword(u"Index"), 5u);
+  EXPECT_NE(GetFileAttributesW(u"\\Windows\\StartUp"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(Layout, InstallerKeysForTheDriverItsPortsTheCardAndTheModem) {
+  ASSERT_EQ(layOut({"--installer-keys"}).exitCode, 0);
   RegistryKey rqm(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn\\RQM");
   EXPECT_EQ(text(rqm, u"Dll"), u"Chanmux.dll");
   EXPECT_EQ(text(rqm, u"Prefix"), u"COM");
@@ -112,8 +122,7 @@ TEST_F(Layout, InstallerKeysForTheDriverItsPortsTheCardAndTheModem) {
 }
 
 TEST_F(Layout, OptionsAndRefusals) {
-  ASSERT_EQ(layOut({"--no-registry", "--language", "fr"}).exitCode, 0);
-  EXPECT_FALSE(RegistryKey(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn\\RQM").isOpen());
+  ASSERT_EQ(layOut({"--language", "fr"}).exitCode, 0);
   EXPECT_NE(GetFileAttributesW(u"\\Velmor Disk\\fr\\RadioCoreLang.dll"), INVALID_FILE_ATTRIBUTES);
 
   EXPECT_EQ(ChildProcess::run(HDK_LAYOUT, {(device_.path() / "nothing-here").string()}).exitCode, 1);

@@ -1,0 +1,31 @@
+#include "FreshHandheld.h"
+
+#include <initializer_list>
+
+#include "RegistryKey.h"
+#include "win32/errors.h"
+#include "win32/files.h"
+
+namespace hdk::layout {
+namespace {
+
+constexpr WCHAR kJacketCardKey[] = u"Drivers\\PCMCIA\\Velmor-eDRO_Halcyon_Deck_for_GSM/GPRS-7C70";
+constexpr DWORD kCardPortIndex = 5;
+
+bool folder(LPCWSTR path) { return CreateDirectoryW(path, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS; }
+
+}  // namespace
+
+bool writeFreshHandheld() {
+  bool ok = folder(u"\\Windows");
+  for (auto path : {u"\\Windows\\Start Menu", u"\\Windows\\StartUp", u"\\Windows\\Help", u"\\Temp"})
+    ok = folder(path) && ok;
+  RegistryKey card(HKEY_LOCAL_MACHINE, kJacketCardKey, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr);
+  DWORD index = kCardPortIndex;
+  ok = card.setText(u"Dll", u"pcserial.dll") && ok;
+  ok = card.setText(u"Prefix", u"COM") && ok;
+  ok = card.setValue(u"Index", &index, sizeof index, REG_DWORD) && ok;
+  return ok;
+}
+
+}  // namespace hdk::layout
