@@ -25,6 +25,7 @@ uint16_t wordSum(const uint8_t* data, std::size_t size) {
 }  // namespace
 
 void BootLoader::reset(Milliseconds now) {
+  ++resets_;
   stage_ = Stage::Listening;
   deadline_ = now + timings_.wakeWindow;
   headerAt_ = 0;

@@ -79,6 +79,8 @@ class BootLoader {
   bool firmwareIntact() const { return intact_; }
   const std::vector<uint8_t>& flash() const { return flash_; }
   int blocksAccepted() const { return blocksAccepted_; }
+  // Resets and power-ups so far.
+  int resets() const { return resets_; }
   std::size_t preloaderSize() const { return preloader_.size(); }
 
  private:
@@ -101,6 +103,7 @@ class BootLoader {
   std::vector<uint8_t> frame_;
   bool erased_ = false;
   int blocksAccepted_ = 0;
+  int resets_ = 0;
   std::vector<uint8_t> flash_;
   bool intact_ = true;
   std::optional<FirmwareIdentity> identity_;

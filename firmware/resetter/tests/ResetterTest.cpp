@@ -1,0 +1,128 @@
+// Resetter.exe's dialog run in this process against the simulated modem on
+// "COM4:" under the platform's serial driver, answered as a person would.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FlashBench.h"
+#include "ResetterDialog.h"
+#include "ToolsMutex.h"
+#include "hdk/MessageBoxes.h"
+#include "hdk/ModalResponders.h"
+#include "resource.h"
+#include "win32/dialogs.h"
+#include "win32/files.h"
+#include "win32/kernel.h"
+#include "win32/modules.h"
+#include "win32/user.h"
+
+namespace firmware::testing {
+namespace {
+
+struct Seen {
+  bool europe = false, us = false;  // checked once the query was done
+  std::u16string status;            // the status line at the end
+  bool answered = false;
+};
+
+class ResetterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(bench.ready()); }
+  void TearDown() override {
+    hdk::setModalDialogResponder({});
+    hdk::setMessageBoxResponder({});
+  }
+  int band() { return bench.withModem([](hdk::sim::Modem& m) { return m.core().network.band; }); }
+  int resets() { return bench.withModem([](hdk::sim::Modem& m) { return m.bootLoader().resets(); }); }
+
+  // Runs the program; once the query is done the person picks `choice` (0:
+  // neither) and presses the button; `giveUp` ends with Cancel instead.
+  Seen runPicking(int choice, bool giveUp = false) {
+    Seen seen;
+    hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+      HWND dialog = request.dialog;
+      WCHAR status[64] = {};
+      GetDlgItemTextW(dialog, IDC_STATUS, status, 64);
+      seen.status = status;
+      if (seen.answered || !IsWindowEnabled(GetDlgItem(dialog, IDC_SET_AND_RESET))) return;
+      seen.answered = true;
+      seen.europe = IsDlgButtonChecked(dialog, IDC_EUROPE) == BST_CHECKED;
+      seen.us = IsDlgButtonChecked(dialog, IDC_US) == BST_CHECKED;
+      if (giveUp) {
+        SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+      }
+      CheckDlgButton(dialog, IDC_EUROPE, choice == IDC_EUROPE ? BST_CHECKED : BST_UNCHECKED);
+      CheckDlgButton(dialog, IDC_US, choice == IDC_US ? BST_CHECKED : BST_UNCHECKED);
+      SendMessageW(dialog, WM_COMMAND, IDC_SET_AND_RESET, 0);
+    });
+    EXPECT_EQ(ResetterMain(GetModuleHandleW(nullptr)), 0);
+    return seen;
+  }
+
+  FlashBench bench{Route::SerialDriver};
+};
+
+TEST_F(ResetterTest, TheModemsBandIsCheckedAndTheChosenOneSetBeforeTheReset) {
+  struct Case {
+    int pick;
+    int bandAfter;
+  } cases[] = {{IDC_US, 5}, {IDC_EUROPE, 4}, {0, 4}};  // neither: a reset without a band command
+  for (const auto& c : cases) {
+    const int before = band();
+    const int resetsBefore = resets();
+    Seen seen = runPicking(c.pick);
+    EXPECT_EQ(seen.europe, before == 4) << c.pick;
+    EXPECT_EQ(seen.us, before == 5) << c.pick;
+    EXPECT_EQ(band(), c.bandAfter) << c.pick;
+    EXPECT_EQ(resets(), resetsBefore + 1) << c.pick;
+  }
+}
+
+TEST_F(ResetterTest, AnotherBandChecksNothingAndCancelLeavesTheModemAlone) {
+  bench.withModem([](hdk::sim::Modem& m) { m.core().network.band = 1; });  // "_QSBM: 1"
+  const int resetsBefore = resets();
+  Seen seen = runPicking(0, true);
+  EXPECT_FALSE(seen.europe);
+  EXPECT_FALSE(seen.us);
+  EXPECT_EQ(seen.status, u"Initialisation completed.");
+  EXPECT_EQ(band(), 1);
+  EXPECT_EQ(resets(), resetsBefore);
+}
+
+TEST_F(ResetterTest, APortHeldByAnotherOwnerShowsTheErrorAndLetsThePersonCancel) {
+  HANDLE held = CreateFileW(u"COM4:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  Seen seen;
+  hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+    WCHAR status[64] = {};
+    GetDlgItemTextW(request.dialog, IDC_STATUS, status, 64);
+    if (std::u16string(status).starts_with(u"Error: ")) {
+      seen.status = status;
+      SendMessageW(request.dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+  });
+  EXPECT_EQ(ResetterMain(GetModuleHandleW(nullptr)), 0);
+  CloseHandle(held);
+  EXPECT_EQ(seen.status, u"Error: 0x5.");
+}
+
+TEST_F(ResetterTest, RefusedWhileTheOtherToolRuns) {
+  HANDLE other = nullptr;
+  ASSERT_EQ(AcquireToolsMutex(&other), ToolsMutex::Obtained);
+  std::u16string shown;
+  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+    shown = box.caption + u": " + box.text;
+    return IDOK;
+  });
+  hdk::setModalDialogResponder([](const hdk::ModalDialogRequest&) { ADD_FAILURE() << "no dialog expected"; });
+  EXPECT_EQ(ResetterMain(GetModuleHandleW(nullptr)), 0);
+  EXPECT_EQ(shown, u"Error.: The PIN window is open.\n\r(0x0)");
+  CloseHandle(other);
+  HANDLE again = nullptr;
+  EXPECT_EQ(AcquireToolsMutex(&again), ToolsMutex::Obtained);
+  CloseHandle(again);
+}
+
+}  // namespace
+}  // namespace firmware::testing
