@@ -1,9 +1,11 @@
 #include "ConnectionSheets.h"
 
 #include <memory>
+#include <vector>
 
 #include "GPRSConnection.h"
 #include "GSMConnection.h"
+#include "QoSPropPage.h"
 #include "hdk/Text.h"
 #include "resource.h"
 #include "win32/kernel.h"
@@ -126,10 +128,15 @@ UINT gprsSaveFailureMessage(DWORD lastError, DWORD& shownCode) {
 
 void runConnectionSheet(Connection* connection, CWnd* parent) {
   CPropertySheet sheet(IDS_APPLET_NAME, parent);
-  std::unique_ptr<CPropertyPage> page;
-  if (connection->GetKind() == kGprsKind) page = std::make_unique<APNPropPage>(static_cast<GPRSConnection*>(connection));
-  else page = std::make_unique<PhoneNumberPropPage>(static_cast<GSMConnection*>(connection));
-  sheet.AddPage(page.get());
+  std::vector<std::unique_ptr<CPropertyPage>> pages;
+  if (connection->GetKind() == kGprsKind) {
+    auto* gprs = static_cast<GPRSConnection*>(connection);
+    pages.push_back(std::make_unique<APNPropPage>(gprs));
+    pages.push_back(std::make_unique<QoSPropPage>(gprs));
+  } else {
+    pages.push_back(std::make_unique<PhoneNumberPropPage>(static_cast<GSMConnection*>(connection)));
+  }
+  for (const auto& page : pages) sheet.AddPage(page.get());
   sheet.DoModal();
 
   // Saved after every close, so a new connection gets its number and values

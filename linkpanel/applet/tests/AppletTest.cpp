@@ -35,6 +35,8 @@
 namespace linkpanel {
 namespace {
 
+using Bytes = std::vector<uint8_t>;
+
 constexpr int kConnectionList = 8102;
 constexpr int kNameEdit = 8003;
 constexpr int kApnEdit = 8089;
@@ -204,6 +206,48 @@ TEST_F(AppletTest, ARefusedNameKeepsTheOldOne) {
   EXPECT_EQ(list.GetAt(0)->GetName(), u"My GSM Connection");
   EXPECT_EQ(static_cast<GSMConnection*>(list.GetAt(0))->GetPhoneNumber(), u"5550100") << "the rest still applied";
   EXPECT_EQ(RasValidateEntryName(nullptr, u"back"), static_cast<DWORD>(ERROR_SUCCESS)) << "no key made";
+}
+
+// The QoS page keeps each pair usable as the user picks, and what it shows
+// is what the driver will ask the network for.
+TEST_F(AppletTest, TheQosPageStoresConsistentPairs) {
+  {
+    ConnectionList list;
+    ASSERT_NE(list.Create(kGprsKind), nullptr);
+  }
+  int minimumPrecedence = -1;
+  script({
+      [&](HWND settings) {
+        tapItem(pageItem(settings, kConnectionList), 0);
+        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+      },
+      [&](HWND connection) {
+        PropSheet_SetCurSel(connection, nullptr, 1);
+        const HWND page = PropSheet_GetCurrentPageHwnd(connection);
+        auto choose = [&](int combo, int item) {
+          SendDlgItemMessageW(page, combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+          SendMessageW(page, WM_COMMAND, MAKELONG(combo, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(GetDlgItem(page, combo)));
+        };
+        choose(8200, 1);  // minimum precedence High
+        choose(8201, 3);  // requested Low: the minimum follows
+        minimumPrecedence = static_cast<int>(SendDlgItemMessageW(page, 8200, CB_GETCURSEL, 0, 0));
+        choose(8208, 5);
+        choose(8209, 19);  // requested mean throughput best effort
+        SendMessageW(connection, WM_COMMAND, IDOK, 0);
+      },
+  });
+  call(CPL_DBLCLK);
+  EXPECT_EQ(minimumPrecedence, 3);
+  ConnectionList list;
+  ASSERT_TRUE(list.Enumerate());
+  auto* gprs = dynamic_cast<GPRSConnection*>(list.GetAt(0));
+  ASSERT_NE(gprs, nullptr);
+  EXPECT_EQ(gprs->GetPrecedence(), (QosPair{3, 3}));
+  EXPECT_EQ(gprs->GetMeanThroughput(), (QosPair{31, 31}));
+  const auto config = chanmux::parseDeviceConfig(Bytes(gprs->deviceConfig().begin() + 24, gprs->deviceConfig().end()));
+  ASSERT_TRUE(config);
+  EXPECT_EQ(chanmux::gprsQualityLine(*config), "AT+CGQMIN=1,3,,,,31;+CGQREQ=1,3,,,,31\r");
 }
 
 // Another process holds the applet's mutex: a double-click opens nothing.
