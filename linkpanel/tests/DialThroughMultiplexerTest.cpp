@@ -5,7 +5,10 @@
 // flowing through the multiplexer and back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <vector>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -14,9 +17,17 @@
 #include "ChanmuxDriverFixture.h"
 #include "ConnectionList.h"
 #include "GPRSConnection.h"
+#include "hdk/Device.h"
+#include "hdk/ModalResponders.h"
 #include "hdk/RasLink.h"
 #include "modem/Modem.h"
+#include "win32/commctrl.h"
+#include "win32/cpl.h"
 #include "win32/devices.h"
+#include "win32/dialogs.h"
+#include "win32/input.h"
+#include "win32/modules.h"
+#include "win32/prsht.h"
 #include "win32/files.h"
 #include "win32/kernel.h"
 #include "win32/ras.h"
@@ -103,6 +114,51 @@ TEST_F(DialThroughMultiplexer, AConnectionOfTheModelDialsWithItsApnAndQos) {
   HRASCONN again = nullptr;
   EXPECT_EQ(RasDial(nullptr, nullptr, &params, 0, nullptr, &again), static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_EQ(RasHangUp(again), static_cast<DWORD>(ERROR_SUCCESS));
+}
+
+// The same road from the applet's own sheets: the connection is made with a
+// tap on the connections page and named in its APN page, as a person does.
+TEST_F(DialThroughMultiplexer, AConnectionMadeInTheAppletsSheetsDials) {
+  const auto windows = hdk::objectStoreRoot() / "Windows";
+  std::filesystem::copy_file(LINKPANEL_PATH, windows / "Linkpanel.cpl");
+  HMODULE applet = LoadLibraryW(u"Linkpanel.cpl");
+  ASSERT_NE(applet, nullptr);
+  auto entry = reinterpret_cast<APPLET_PROC>(GetProcAddress(applet, "CPlApplet"));
+  ASSERT_NE(entry, nullptr);
+  int step = 0;
+  std::vector<HWND> seen;
+  hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+    if (std::find(seen.begin(), seen.end(), request.dialog) != seen.end()) return;
+    seen.push_back(request.dialog);
+    const HWND page = PropSheet_GetCurrentPageHwnd(request.dialog);
+    if (step++ == 0) {
+      const HWND list = GetDlgItem(page, 8102);
+      RECT item{};
+      SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+      const LPARAM at = MAKELONG((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+      SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      SendMessageW(list, WM_LBUTTONUP, 0, at);
+      SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+    } else {
+      SetWindowTextW(GetDlgItem(page, 8003), u"Sheet made");
+      SetWindowTextW(GetDlgItem(page, 8089), u"sheet.apn.example");
+      SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+    }
+  });
+  entry(nullptr, CPL_DBLCLK, 0, 0);
+  hdk::setModalDialogResponder({});
+  FreeLibrary(applet);
+  ASSERT_EQ(step, 2);
+
+  RASDIALPARAMS params{};
+  params.dwSize = sizeof params;
+  std::u16string_view(u"Sheet made").copy(params.szEntryName, RAS_MaxEntryName);
+  HRASCONN call = nullptr;
+  ASSERT_EQ(RasDial(nullptr, nullptr, &params, 0, nullptr, &call), static_cast<DWORD>(ERROR_SUCCESS));
+  const std::string apn =
+      jacket_->withModem([](hdk::sim::Modem& modem) { return modem.core().packet.contexts[1].apn; });
+  EXPECT_EQ(apn, "sheet.apn.example");
+  EXPECT_EQ(RasHangUp(call), static_cast<DWORD>(ERROR_SUCCESS));
 }
 
 TEST_F(DialThroughMultiplexer, AnEntryWithoutItsRecordIsNotDialled) {

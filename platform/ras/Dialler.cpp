@@ -26,6 +26,7 @@ namespace {
 // Without a set-up timer in the entry's configuration, the modem driver's default.
 constexpr DWORD kDefaultSetUpSeconds = 60;
 constexpr DWORD kPollMs = 20;
+constexpr DWORD kInitialiseMs = 10000;
 
 std::u16string modemPort(const std::u16string& deviceName) {
   HKEY key = nullptr;
@@ -52,9 +53,17 @@ DWORD setUpSeconds(const std::vector<BYTE>& info) {
   return seconds ? seconds : kDefaultSetUpSeconds;
 }
 
-// The modem's final result to a dial (V.250 result codes).
-DWORD dialResult(const std::string& answer, bool& done) {
+// The modem's final result to a command (V.250 result codes). Before a
+// dial only OK and ERROR end the exchange: a NO CARRIER then is the end of
+// an earlier call.
+DWORD finalResult(const std::string& answer, bool dialling, bool& done) {
   done = true;
+  if (!dialling) {
+    if (answer.find("OK\r\n") != std::string::npos) return ERROR_SUCCESS;
+    if (answer.find("ERROR") != std::string::npos) return ERROR_PORT_NOT_AVAILABLE;
+    done = false;
+    return ERROR_SUCCESS;
+  }
   if (answer.find("CONNECT") != std::string::npos) return ERROR_SUCCESS;
   if (answer.find("BUSY") != std::string::npos) return ERROR_LINE_BUSY;
   if (answer.find("NO DIALTONE") != std::string::npos) return ERROR_NO_DIALTONE;
@@ -63,6 +72,29 @@ DWORD dialResult(const std::string& answer, bool& done) {
   if (answer.find("ERROR") != std::string::npos) return ERROR_NO_CARRIER;
   done = false;
   return ERROR_SUCCESS;
+}
+
+// Writes a command and reads until the modem's final result to it; `done`
+// tells whether one came within `limitMs`.
+DWORD exchange(HANDLE port, const std::string& command, bool dialling, DWORD limitMs, bool& done) {
+  done = false;
+  DWORD written = 0;
+  if (!WriteFile(port, command.data(), static_cast<DWORD>(command.size()), &written, nullptr))
+    return ERROR_PORT_NOT_AVAILABLE;
+  std::string answer;
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < limitMs) {
+    char buffer[128];
+    DWORD got = 0;
+    if (ReadFile(port, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+      answer.append(buffer, got);
+      const DWORD rc = finalResult(answer, dialling, done);
+      if (done) return rc;
+    } else {
+      Sleep(kPollMs);
+    }
+  }
+  return ERROR_NO_ANSWER;
 }
 
 }  // namespace
@@ -93,29 +125,18 @@ DWORD RasDial(LPVOID, LPCWSTR, LPRASDIALPARAMS params, DWORD, LPVOID notifier, L
   SetCommTimeouts(call->port, &immediate);
   *connection = call.release();
 
-  const std::string command = "ATD" + hdk::toUtf8(number) + "\r";
-  DWORD written = 0;
-  if (!WriteFile((*connection)->port, command.data(), static_cast<DWORD>(command.size()), &written, nullptr))
-    return ERROR_PORT_NOT_AVAILABLE;
-  std::string answer;
+  // As the modem driver does before it dials: the line is brought to a
+  // known state with a command of its own, so that what an earlier call
+  // left on it (its NO CARRIER) is read and dropped before this dial.
+  PurgeComm((*connection)->port, PURGE_RXCLEAR);
   const DWORD limit = setUpSeconds(info) * 1000;
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < limit) {
-    char buffer[128];
-    DWORD got = 0;
-    if (ReadFile((*connection)->port, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-      answer.append(buffer, got);
-      bool done = false;
-      const DWORD rc = dialResult(answer, done);
-      if (done) {
-        (*connection)->connected = rc == ERROR_SUCCESS;
-        return rc;
-      }
-    } else {
-      Sleep(kPollMs);
-    }
-  }
-  return ERROR_NO_ANSWER;
+  bool done = false;
+  if (exchange((*connection)->port, "AT\r", false, kInitialiseMs, done) != ERROR_SUCCESS || !done)
+    return ERROR_PORT_NOT_AVAILABLE;
+  const DWORD rc = exchange((*connection)->port, "ATD" + hdk::toUtf8(number) + "\r", true, limit, done);
+  if (!done) return ERROR_NO_ANSWER;
+  (*connection)->connected = rc == ERROR_SUCCESS;
+  return rc;
 }
 
 DWORD RasHangUp(HRASCONN connection) {

@@ -15,6 +15,8 @@
 #include "DeviceManager.h"
 #include "DeviceServer.h"
 #include "ChanmuxHost.h"
+#include "ConnectionList.h"
+#include "GPRSConnection.h"
 #include "InstallerKeys.h"
 #include "TempDevice.h"
 #include "driver/MuxControlCodes.h"
@@ -63,6 +65,17 @@ class ChanmuxDriverTest : public ::testing::Test {
                       DWORD outSize = 0) {
     DWORD returned = 0;
     return DeviceIoControl(port, code, const_cast<void*>(in), inSize, out, outSize, &returned, nullptr);
+  }
+
+  // A GPRS entry made by the connection settings applet's model, with its
+  // access point name; the dial string of its index ("ATDGPRS<n>\r").
+  static std::string createGprsEntry(const std::u16string& apn) {
+    linkpanel::ConnectionList list;
+    auto* gprs = dynamic_cast<linkpanel::GPRSConnection*>(list.Create(linkpanel::kGprsKind));
+    if (!gprs) return {};
+    gprs->SetApn(apn);
+    if (!gprs->Save()) return {};
+    return "ATDGPRS" + std::to_string(gprs->index()) + "\r";
   }
 
   // What RadioCore does first: the modem into 27.010 mode, then every

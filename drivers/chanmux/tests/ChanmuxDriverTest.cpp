@@ -7,7 +7,6 @@
 #include <atomic>
 
 #include "ChanmuxDriverFixture.h"
-#include "DialUpRecords.h"
 #include "hdk/Device.h"
 #include "hdk/SoundLog.h"
 #include "win32/modules.h"
@@ -308,13 +307,8 @@ TEST_F(ChanmuxDriverTest, DialUpPortCarriesCommandsOnItsOwnChannel) {
 // A GPRS dial of the dial-up stack finds its entry through prv.dat and the
 // entry's HDDevCfg on the handheld, and sets the context up with its APN.
 TEST_F(ChanmuxDriverTest, GprsDialSetsTheEntrysContextUp) {
-  const auto record = testing::prvRecord(1, u"Provider");
-  HANDLE prv = CreateFileW(u"\\Windows\\prv.dat", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(prv, INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  ASSERT_TRUE(WriteFile(prv, record.data(), static_cast<DWORD>(record.size()), &written, nullptr));
-  CloseHandle(prv);
-  testing::setDeviceConfig(u"Provider", testing::devCfg(1, u"apn.provider.example"));
+  const std::string dial = createGprsEntry(u"apn.provider.example");
+  ASSERT_FALSE(dial.empty());
 
   HANDLE gate = CreateEventW(nullptr, FALSE, FALSE, u"EV_COM_PORT_OPEN");
   HANDLE success = CreateEventW(nullptr, FALSE, FALSE, u"EV_AUTH_SUCCESS");
@@ -329,7 +323,7 @@ TEST_F(ChanmuxDriverTest, GprsDialSetsTheEntrysContextUp) {
   monitor.join();
   ASSERT_NE(com, INVALID_HANDLE_VALUE);
 
-  writeText(com, "ATDGPRS1\r");
+  writeText(com, dial);
   EXPECT_NE(readUntil(com, "CONNECT").find("CONNECT"), std::string::npos);
   writeText(hdx2, "AT+CGDCONT?\r");
   EXPECT_NE(readUntil(hdx2, "OK\r\n").find("apn.provider.example"), std::string::npos);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "ChanmuxDriverFixture.h"
-#include "DialUpRecords.h"
 #include "modem/Gsm0710Frame.h"
 
 namespace chanmux {
@@ -154,12 +153,8 @@ class ChanmuxDataTest : public ChanmuxDriverTest {
  protected:
   // The dial-up port through the gate, in a GPRS session on the entry's context.
   HANDLE dialGprs(HANDLE hdx2) {
-    const auto record = testing::prvRecord(1, u"Provider");
-    HANDLE prv = CreateFileW(u"\\Windows\\prv.dat", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(prv, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
-    CloseHandle(prv);
-    testing::setDeviceConfig(u"Provider", testing::devCfg(1, u"apn.provider.example"));
+    const std::string dial = createGprsEntry(u"apn.provider.example");
+    EXPECT_FALSE(dial.empty());
     HANDLE gate = CreateEventW(nullptr, FALSE, FALSE, u"EV_COM_PORT_OPEN");
     HANDLE success = CreateEventW(nullptr, FALSE, FALSE, u"EV_AUTH_SUCCESS");
     std::thread monitor([&] {
@@ -171,7 +166,7 @@ class ChanmuxDataTest : public ChanmuxDriverTest {
     CloseHandle(gate);
     CloseHandle(success);
     if (com == INVALID_HANDLE_VALUE) return com;
-    writeText(com, "ATDGPRS1\r");
+    writeText(com, dial);
     EXPECT_NE(readUntil(com, "CONNECT").find("CONNECT"), std::string::npos);
     // CONNECT comes on the AT channel before the carrier; the data goes once
     // the port shows the carrier, as a dial-up client waits for it.

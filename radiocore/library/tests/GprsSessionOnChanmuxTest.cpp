@@ -21,19 +21,20 @@
 #include "ClientLines.h"
 #include "DeviceEvents.h"
 #include "DeviceImpl.h"
-#include "DialUpRecords.h"
 #include "EventReceiver.h"
 #include "HelperProcess.h"
-#include "InstallerKeys.h"
 #include "IpcCodes.h"
 #include "IpcMessage.h"
 #include "Library.h"
 #include "LibraryChannel.h"
 #include "Statistics.h"
-#include "driver/MuxControlCodes.h"
+#include "ConnectionList.h"
+#include "GPRSConnection.h"
+#include "hdk/RasLink.h"
 #include "hdk/Device.h"
 #include "win32/files.h"
 #include "win32/locale.h"
+#include "win32/ras.h"
 #include "win32/registry.h"
 
 namespace {
@@ -158,15 +159,14 @@ class GprsSessionOnChanmux : public ::testing::Test {
     ASSERT_TRUE(pumpMessagesUntil([] { return GSM::device.getStatus() == DeviceImpl::Status::cRunning; }));
   }
 
-  // The applet's GPRS entry 1, "Provider", as the applet writes it.
-  static void writeDialUpEntry() {
-    const Bytes record = chanmux::testing::prvRecord(1, u"Provider");
-    HANDLE prv = CreateFileW(u"\\Windows\\prv.dat", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(prv, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    ASSERT_TRUE(WriteFile(prv, record.data(), static_cast<DWORD>(record.size()), &written, nullptr));
-    CloseHandle(prv);
-    chanmux::testing::setDeviceConfig(u"Provider", chanmux::testing::devCfg(1, u"apn.provider.example"));
+  // A GPRS connection made by the connection settings applet's model.
+  static void createConnection() {
+    linkpanel::ConnectionList list;
+    auto* gprs = dynamic_cast<linkpanel::GPRSConnection*>(list.Create(linkpanel::kGprsKind));
+    ASSERT_NE(gprs, nullptr);
+    gprs->SetApn(u"apn.provider.example");
+    ASSERT_TRUE(gprs->Save());
+    entryName_ = gprs->GetName();
   }
 
   static std::string readUntil(HANDLE port, const std::string& expected, std::chrono::seconds wait = 30s) {
@@ -184,6 +184,7 @@ class GprsSessionOnChanmux : public ::testing::Test {
     return read;
   }
 
+  static inline std::u16string entryName_;
   std::unique_ptr<ChanmuxModem> modem_;
   DeviceEvents events;
   bool started_ = false;
@@ -191,40 +192,40 @@ class GprsSessionOnChanmux : public ::testing::Test {
 
 TEST_F(GprsSessionOnChanmux, TheSessionReachesBothClientsTheLogAndTheStatistics) {
   ASSERT_NO_FATAL_FAILURE(start());
-  ASSERT_NO_FATAL_FAILURE(writeDialUpEntry());
+  ASSERT_NO_FATAL_FAILURE(createConnection());
   Client applet({"as-applet", "listen 60000", "stdin"});
   Client diagnostics({"listen 60000", "stdin"});
   ASSERT_TRUE(pumpMessagesUntil([&] { return !applet.lines("status").empty() && !diagnostics.lines("status").empty(); }));
   ASSERT_EQ(applet.lines("status"), std::vector<std::string>{"status 0"});
   ASSERT_EQ(diagnostics.lines("status"), std::vector<std::string>{"status 0"});
 
-  // The platform's dial-up networking dials entry 1 and sends its data once
-  // the session counts.
+  // The platform's dial-up networking dials the entry and sends its data
+  // once the session counts.
   std::string payload;
   for (int i = 0; i < 40; ++i) payload += std::to_string(2000 + i) + ";";
   std::atomic<bool> sessionCounts{false}, dataDone{false}, hungUp{false};
-  std::string connectLine, echoed;
+  std::atomic<DWORD> dialResult{0xFFFFFFFFu};
+  std::string echoed;
   std::thread dialUp([&] {
-    HANDLE com = CreateFileW(u"COM5:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    RASDIALPARAMS params{};
+    params.dwSize = sizeof params;
+    entryName_.copy(params.szEntryName, RAS_MaxEntryName);
+    HRASCONN call = nullptr;
+    dialResult = RasDial(nullptr, nullptr, &params, 0, nullptr, &call);
+    const HANDLE com = hdk::ras::connectionPort(call);
     if (com == INVALID_HANDLE_VALUE) {
+      if (call) RasHangUp(call);
       dataDone = hungUp = true;
       return;
     }
     DWORD written = 0;
-    WriteFile(com, "ATDGPRS1\r", 9, &written, nullptr);
-    connectLine = readUntil(com, "CONNECT");
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (!sessionCounts && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
     WriteFile(com, payload.data(), static_cast<DWORD>(payload.size()), &written, nullptr);
     echoed = readUntil(com, payload.substr(payload.size() - 10), 10s);
     dataDone = true;
     while (!hungUp && std::chrono::steady_clock::now() < deadline + 30s) std::this_thread::sleep_for(20ms);
-    // Hung up: the dial-up stack puts the port back on its command channel.
-    const uint8_t atChannel = 0;
-    DWORD returned = 0;
-    DeviceIoControl(com, chanmux::IOCTL_COM_CHANNEL_SELECT, const_cast<uint8_t*>(&atChannel), 1, nullptr, 0,
-                    &returned, nullptr);
-    CloseHandle(com);
+    RasHangUp(call);
   });
 
   // The statistics count from their first reading of the session on.
@@ -237,10 +238,17 @@ TEST_F(GprsSessionOnChanmux, TheSessionReachesBothClientsTheLogAndTheStatistics)
   });
   hungUp = true;
   EXPECT_TRUE(counted) << GSM::Statistics::getInformation(GSM::Statistics::SessionTransmitted);
-  EXPECT_NE(connectLine.find("CONNECT"), std::string::npos);
+  EXPECT_EQ(dialResult, static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_FALSE(echoed.empty());
   EXPECT_TRUE(pumpMessagesUntil([&] { return !GSM::Statistics::isDataConnectionActive(); }));
   dialUp.join();
+  // The hang-up reaches the library from the driver after the dialler has
+  // closed its port: the log's entry closes and the totals are stored then.
+  EXPECT_TRUE(pumpMessagesUntil([] {
+    std::ifstream in(hdk::objectStoreRoot() / "Windows" / "GPRSLog.log", std::ios::binary);
+    const Bytes log{std::istreambuf_iterator<char>(in), {}};
+    return log.size() == 264u + 34u && log[264 + 16] == 0 && registryTotal(u"DataTransmitted") != 0;
+  }));
   EXPECT_TRUE(pumpMessagesUntil([&] { return applet.took(ipc::kCallbackAttachUpdated); }));
 
   const int sent = GSM::Statistics::getInformation(GSM::Statistics::SessionTransmitted);

@@ -1,0 +1,20 @@
+// What the applet keeps across its entry's messages in one control-panel
+// process: the sheet running now, the sheet window last left, and whether a
+// double-click was refused while a sheet ran.
+#pragma once
+
+#include "win32/user.h"
+
+class CWnd;
+
+namespace linkpanel {
+
+struct AppletState {
+  CWnd* runningSheet = nullptr;
+  HWND lastSheetWindow = nullptr;
+  bool refused = false;
+};
+
+AppletState& appletState();
+
+}  // namespace linkpanel

@@ -1,0 +1,164 @@
+#include "ConnectionSheets.h"
+
+#include <memory>
+#include <vector>
+
+#include "GPRSConnection.h"
+#include "GSMConnection.h"
+#include "QoSPropPage.h"
+#include "hdk/Text.h"
+#include "resource.h"
+#include "win32/kernel.h"
+#include "win32/messagebox.h"
+#include "win32/strings.h"
+
+namespace linkpanel {
+namespace {
+
+constexpr DWORD kApplicationCodeBit = 0x20000000u;
+
+std::u16string itemText(CWnd* page, UINT id) {
+  CString text;
+  page->GetDlgItemText(id, text);
+  return std::u16string(static_cast<LPCWSTR>(text));
+}
+
+void showMessage(HWND owner, UINT textId, UINT icon, const CString* formatted = nullptr) {
+  CString text, caption;
+  if (formatted) text = *formatted;
+  else text.LoadString(textId);
+  caption.LoadString(IDS_APPLET_NAME);
+  MessageBoxW(owner, text, caption, MB_OK | icon);
+}
+
+}  // namespace
+
+NamePropPage::NamePropPage(UINT templateId, UINT nameControl, Connection* connection)
+    : CPropertyPage(templateId), connection_(connection), nameControl_(nameControl) {}
+
+BOOL NamePropPage::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  SendDlgItemMessageW(m_hWnd, nameControl_, EM_LIMITTEXT, RAS_MaxEntryName, 0);
+  Refresh();
+  return TRUE;
+}
+
+void NamePropPage::showTitle() { SetDlgItemText(IDC_PAGE_TITLE, connection_->GetName().c_str()); }
+
+void NamePropPage::Refresh() {
+  SetDlgItemText(nameControl_, connection_->GetName().c_str());
+  RefreshFields();
+}
+
+void NamePropPage::Apply() {
+  // A refused name comes back alone: refreshing every field here would
+  // throw away what the user typed into the others before they are applied.
+  if (!connection_->SetName(itemText(this, nameControl_))) {
+    SetDlgItemText(nameControl_, connection_->GetName().c_str());
+    showMessage(m_hWnd, IDS_NAME_REFUSED, MB_ICONSTOP);
+  }
+  ApplyFields();
+  showTitle();
+}
+
+BOOL NamePropPage::OnSetActive() {
+  showTitle();
+  return CPropertyPage::OnSetActive();
+}
+
+BOOL NamePropPage::OnKillActive() {
+  Apply();
+  return CPropertyPage::OnKillActive();
+}
+
+void NamePropPage::OnOK() {
+  Apply();
+  CPropertyPage::OnOK();
+}
+
+APNPropPage::APNPropPage(GPRSConnection* connection) : NamePropPage(IDD_APN, IDC_CONNECTION_NAME, connection), gprs_(connection) {}
+
+BOOL APNPropPage::OnInitDialog() {
+  SendDlgItemMessageW(m_hWnd, IDC_APN, EM_LIMITTEXT, 99, 0);
+  return NamePropPage::OnInitDialog();
+}
+
+void APNPropPage::RefreshFields() { SetDlgItemText(IDC_APN, gprs_->GetApn().c_str()); }
+void APNPropPage::ApplyFields() { gprs_->SetApn(itemText(this, IDC_APN)); }
+
+PhoneNumberPropPage::PhoneNumberPropPage(GSMConnection* connection)
+    : NamePropPage(IDD_PHONE_NUMBER, IDC_NAME, connection), gsm_(connection) {}
+
+BOOL PhoneNumberPropPage::OnInitDialog() {
+  SendDlgItemMessageW(m_hWnd, IDC_COUNTRY_CODE, EM_LIMITTEXT, 4, 0);
+  SendDlgItemMessageW(m_hWnd, IDC_AREA_CODE, EM_LIMITTEXT, RAS_MaxAreaCode, 0);
+  SendDlgItemMessageW(m_hWnd, IDC_PHONE_NUMBER, EM_LIMITTEXT, RAS_MaxPhoneNumber, 0);
+  return NamePropPage::OnInitDialog();
+}
+
+void PhoneNumberPropPage::RefreshFields() {
+  SetDlgItemText(IDC_COUNTRY_CODE, gsm_->GetCountryCode().c_str());
+  SetDlgItemText(IDC_AREA_CODE, gsm_->GetAreaCode().c_str());
+  SetDlgItemText(IDC_PHONE_NUMBER, gsm_->GetPhoneNumber().c_str());
+}
+
+void PhoneNumberPropPage::ApplyFields() {
+  gsm_->SetCountryCode(itemText(this, IDC_COUNTRY_CODE));
+  gsm_->SetAreaCode(itemText(this, IDC_AREA_CODE));
+  gsm_->SetPhoneNumber(itemText(this, IDC_PHONE_NUMBER));
+}
+
+UINT gprsSaveFailureMessage(DWORD lastError, DWORD& shownCode) {
+  shownCode = 0;
+  if (lastError == kErrorSaveFailed) return IDS_NOT_SAVED;
+  // The model's own codes carry no application bit, yet they are failures
+  // the user must hear of: an unreleased index record after a failed write
+  // is still a failed write, and an index-file failure is shown by its code.
+  if (lastError == kErrorIndexNotReleased) return IDS_NOT_SAVED;
+  if (lastError == kErrorIndexFile) {
+    shownCode = lastError;
+    return IDS_INTERNAL_ERROR;
+  }
+  if (lastError & kApplicationCodeBit) {
+    shownCode = lastError & ~kApplicationCodeBit;
+    return IDS_INTERNAL_ERROR;
+  }
+  return 0;
+}
+
+void runConnectionSheet(Connection* connection, CWnd* parent) {
+  CPropertySheet sheet(IDS_APPLET_NAME, parent);
+  std::vector<std::unique_ptr<CPropertyPage>> pages;
+  if (connection->GetKind() == kGprsKind) {
+    auto* gprs = static_cast<GPRSConnection*>(connection);
+    pages.push_back(std::make_unique<APNPropPage>(gprs));
+    pages.push_back(std::make_unique<QoSPropPage>(gprs));
+  } else {
+    pages.push_back(std::make_unique<PhoneNumberPropPage>(static_cast<GSMConnection*>(connection)));
+  }
+  for (const auto& page : pages) sheet.AddPage(page.get());
+  sheet.DoModal();
+
+  // Saved after every close, so a new connection gets its number and values
+  // even when nothing was changed.
+  if (connection->Save()) return;
+  const HWND owner = parent ? parent->m_hWnd : nullptr;
+  if (connection->GetKind() == kGsmKind) {
+    showMessage(owner, IDS_NOT_SAVED, MB_ICONSTOP);
+    return;
+  }
+  DWORD code = 0;
+  const UINT message = gprsSaveFailureMessage(GetLastError(), code);
+  if (message == IDS_INTERNAL_ERROR) {
+    CString format;
+    format.LoadString(IDS_INTERNAL_ERROR);
+    WCHAR text[64] = {};
+    wsprintfW(text, format, static_cast<int>(code));
+    CString formatted(text);
+    showMessage(owner, message, MB_ICONSTOP, &formatted);
+  } else if (message) {
+    showMessage(owner, message, MB_ICONSTOP);
+  }
+}
+
+}  // namespace linkpanel

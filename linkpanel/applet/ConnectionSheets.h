@@ -1,0 +1,72 @@
+// The modal sheet of one connection: its pages edit the connection object
+// field by field; when the sheet has closed the connection is written to
+// the stores (or deleted, when the user asked for that).
+#pragma once
+
+#include "Connection.h"
+#include "afx/CPropertySheet.h"
+#include "afx/afxwin.h"
+
+namespace linkpanel {
+
+class GPRSConnection;
+class GSMConnection;
+
+// The name page of both kinds: the name applies through SetName, and a
+// refused name comes back with the message that says why.
+class NamePropPage : public CPropertyPage {
+ public:
+  NamePropPage(UINT templateId, UINT nameControl, Connection* connection);
+  virtual void Refresh();
+  virtual void Apply();
+
+ protected:
+  BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
+  BOOL OnKillActive() override;
+  void OnOK() override;
+  virtual void RefreshFields() = 0;
+  virtual void ApplyFields() = 0;
+  void showTitle();
+
+  Connection* connection_;
+  UINT nameControl_;
+};
+
+class APNPropPage : public NamePropPage {
+ public:
+  explicit APNPropPage(GPRSConnection* connection);
+
+ protected:
+  BOOL OnInitDialog() override;
+  void RefreshFields() override;
+  void ApplyFields() override;
+
+ private:
+  GPRSConnection* gprs_;
+};
+
+class PhoneNumberPropPage : public NamePropPage {
+ public:
+  explicit PhoneNumberPropPage(GSMConnection* connection);
+
+ protected:
+  BOOL OnInitDialog() override;
+  void RefreshFields() override;
+  void ApplyFields() override;
+
+ private:
+  GSMConnection* gsm_;
+};
+
+// Runs the sheet of the connection's kind over `parent`, then saves or
+// deletes the connection, with a message when that fails.
+void runConnectionSheet(Connection* connection, CWnd* parent);
+
+// The message a failed GPRS save shows: 8016 for a failed phone-book write
+// (also when its index record could not be given back), "Internal error"
+// with the code for the model's own index-file codes and the platform's
+// application codes; none for anything else.
+UINT gprsSaveFailureMessage(DWORD lastError, DWORD& shownCode);
+
+}  // namespace linkpanel

@@ -1,0 +1,37 @@
+// The connections page: the applet's connections by name, then the two items
+// that make a new GPRS or GSM connection; a tap opens the item's sheet.
+#pragma once
+
+#include "ConnectionList.h"
+#include "afx/CPropertySheet.h"
+#include "afx/afxwin.h"
+
+namespace linkpanel {
+
+class ConnectionsPropPage : public CPropertyPage {
+ public:
+  explicit ConnectionsPropPage(ConnectionList* list);
+
+  virtual void Refresh();
+  virtual void NewGprsConnection();
+  virtual void NewGsmConnection();
+  virtual void OpenConnection(Connection* connection);
+  virtual void EditConnection(const std::u16string& name);
+  virtual void DeleteConnection(const std::u16string& name);
+  virtual bool IsAlwaysDial(const std::u16string& name) const { return list_->IsAlwaysDial(name); }
+
+ protected:
+  BOOL OnInitDialog() override;
+  // The New items are told by their place after the connections, never by
+  // their text, which a translation could make equal to a connection name.
+  void OnListClick(NMHDR* header, LRESULT* result);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  ConnectionList* list_;
+  CListCtrl listCtrl_;
+  CString newGprsText_;
+  CString newGsmText_;
+};
+
+}  // namespace linkpanel

@@ -1,0 +1,25 @@
+// The applet library's application object: its language file as the
+// resource module, its help, the IP address control's class and the
+// Connection Manager mode.
+#pragma once
+
+#include <string>
+
+#include "afx/afxwin.h"
+
+namespace linkpanel {
+
+class CLinkpanelApp : public CWinApp {
+ public:
+  CLinkpanelApp() : CWinApp(u"Linkpanel") {}
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+
+ private:
+  HMODULE language_ = nullptr;
+  HMODULE netui_ = nullptr;
+  bool registeredIpClass_ = false;
+  std::u16string helpLink_;
+};
+
+}  // namespace linkpanel

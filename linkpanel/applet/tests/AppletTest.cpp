@@ -1,0 +1,284 @@
+// Linkpanel.cpl as the control panel drives it: in this process through
+// CPlApplet with the modal sheets answered by a person's taps and keys, and
+// through the control panel program in a process of its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <vector>
+
+#include "ConnectionList.h"
+#include "DialUpConfig.h"
+#include "GPRSConnection.h"
+#include "GSMConnection.h"
+#include "NamedObjects.h"
+#include "TempDevice.h"
+#include "hdk/Device.h"
+#include "hdk/MessageBoxes.h"
+#include "hdk/ModalResponders.h"
+#include "win32/commctrl.h"
+#include "win32/cpl.h"
+#include "win32/dialogs.h"
+#include "win32/errors.h"
+#include "win32/files.h"
+#include "win32/input.h"
+#include "win32/kernel.h"
+#include "win32/modules.h"
+#include "win32/process.h"
+#include "win32/prsht.h"
+#include "win32/ras.h"
+#include "win32/registry.h"
+
+namespace linkpanel {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr int kConnectionList = 8102;
+constexpr int kNameEdit = 8003;
+constexpr int kApnEdit = 8089;
+
+std::vector<std::u16string> listItems(HWND list) {
+  std::vector<std::u16string> items;
+  const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    WCHAR text[64] = {};
+    LVITEMW item{};
+    item.iSubItem = 0;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    items.emplace_back(text);
+  }
+  return items;
+}
+
+// A tap on an item as the stylus gives it: down and up inside its bounds.
+void tapItem(HWND list, int index) {
+  RECT bounds{};
+  bounds.left = LVIR_BOUNDS;
+  SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&bounds));
+  const LPARAM at = MAKELONG((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+  SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(list, WM_LBUTTONUP, 0, at);
+}
+
+HWND pageItem(HWND sheet, int id) { return GetDlgItem(PropSheet_GetCurrentPageHwnd(sheet), id); }
+
+class AppletTest : public ::testing::Test {
+ protected:
+  AppletTest() {
+    const auto windows = hdk::objectStoreRoot() / "Windows";
+    std::filesystem::create_directories(windows);
+    std::filesystem::copy_file(LINKPANEL_PATH, windows / "Linkpanel.cpl");
+    std::filesystem::copy_file(CTLPNL_PATH, windows / "ctlpnl.exe");
+  }
+  ~AppletTest() override {
+    hdk::setModalDialogResponder({});
+    if (applet_) FreeLibrary(applet_);
+  }
+
+  LONG call(UINT message, LPARAM p1 = 0, LPARAM p2 = 0) {
+    if (!applet_) {
+      applet_ = LoadLibraryW(u"Linkpanel.cpl");
+      entry_ = applet_ ? reinterpret_cast<APPLET_PROC>(GetProcAddress(applet_, "CPlApplet")) : nullptr;
+    }
+    EXPECT_NE(entry_, nullptr);
+    return entry_ ? entry_(nullptr, message, p1, p2) : -1;
+  }
+
+  // Answers the sheets in the order they open; a sheet that is still up
+  // when its step is done is asked again and ignored.
+  void script(std::vector<std::function<void(HWND)>> steps) {
+    steps_ = std::move(steps);
+    hdk::setModalDialogResponder([this](const hdk::ModalDialogRequest& request) {
+      if (std::find(handled_.begin(), handled_.end(), request.dialog) != handled_.end()) return;
+      handled_.push_back(request.dialog);
+      ASSERT_LT(next_, steps_.size()) << "an unexpected sheet";
+      steps_[next_++](request.dialog);
+    });
+  }
+
+  hdk::testing::TempDevice device_;
+  HMODULE applet_ = nullptr;
+  APPLET_PROC entry_ = nullptr;
+  std::vector<std::function<void(HWND)>> steps_;
+  std::vector<HWND> handled_;
+  size_t next_ = 0;
+};
+
+TEST_F(AppletTest, AnswersTheControlPanelsMessages) {
+  EXPECT_EQ(call(CPL_INIT), 1);
+  EXPECT_EQ(call(CPL_GETCOUNT), 1);
+  NEWCPLINFO info{};
+  EXPECT_EQ(call(CPL_NEWINQUIRE, 0, reinterpret_cast<LPARAM>(&info)), 0);
+  EXPECT_EQ(info.dwSize, sizeof info);
+  EXPECT_EQ(std::u16string(info.szName), u"GPRS/GSM");
+  EXPECT_EQ(std::u16string(info.szInfo), u"GPRS/GSM");
+  EXPECT_EQ(std::u16string(info.szHelpFile), u"");
+  WCHAR name[32] = {};
+  EXPECT_EQ(call(CPL_IDNAME, 0, reinterpret_cast<LPARAM>(name)), 1);
+  EXPECT_EQ(std::u16string(name), u"GPRS_GSM");
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"ControlPanel\\GPRS_GSM", 0, KEY_READ, &key), ERROR_SUCCESS);
+  DWORD group = 0, size = sizeof group;
+  RegQueryValueExW(key, u"Group", nullptr, nullptr, reinterpret_cast<BYTE*>(&group), &size);
+  RegCloseKey(key);
+  EXPECT_EQ(group, 2u);
+  EXPECT_EQ(call(CPL_STOP), 0);
+  EXPECT_EQ(call(CPL_EXIT), 0);
+}
+
+// A GPRS connection made on the connections page and named in its sheet
+// lands in every store as the driver reads it; the applet's close bit ends
+// the settings sheet, the main program's does not.
+TEST_F(AppletTest, TheConnectionsPageMakesAGprsConnectionThroughItsSheet) {
+  std::vector<std::u16string> before, after;
+  bool stayedForOtherBits = false;
+  script({
+      [&](HWND settings) {
+        HWND list = pageItem(settings, kConnectionList);
+        before = listItems(list);
+        tapItem(list, 0);  // "New GPRS Connection...": the connection's sheet runs inside the tap
+        after = listItems(list);
+        SendMessageW(settings, GetCloseSoftwareMessage(), CLOSE_MAIN_PROGRAM, 0);
+        stayedForOtherBits = IsWindow(settings) && PropSheet_GetCurrentPageHwnd(settings) != nullptr;
+        SendMessageW(settings, GetCloseSoftwareMessage(), CLOSE_MAIN_PROGRAM | CLOSE_APPLET, 0);
+      },
+      [&](HWND connection) {
+        EXPECT_EQ(GetWindowTextLengthW(pageItem(connection, kNameEdit)), 18) << "My GPRS Connection";
+        SetWindowTextW(pageItem(connection, kNameEdit), u"Office");
+        SetWindowTextW(pageItem(connection, kApnEdit), u"office.apn.example");
+        SendMessageW(connection, WM_COMMAND, IDOK, 0);
+      },
+  });
+  EXPECT_EQ(call(CPL_DBLCLK), 0);
+  EXPECT_EQ(next_, 2u);
+  EXPECT_EQ(before, (std::vector<std::u16string>{u"New GPRS Connection...", u"New GSM Connection..."}));
+  EXPECT_EQ(after,
+            (std::vector<std::u16string>{u"Office", u"New GPRS Connection...", u"New GSM Connection..."}));
+  EXPECT_TRUE(stayedForOtherBits);
+
+  // Saved when its sheet closed: the number of its index and its values.
+  RASENTRY entry{};
+  entry.dwSize = sizeof entry;
+  DWORD entrySize = sizeof entry;
+  ASSERT_EQ(RasGetEntryProperties(nullptr, u"Office", &entry, &entrySize, nullptr, nullptr), 0u);
+  EXPECT_EQ(std::u16string(entry.szLocalPhoneNumber), u"GPRS0");
+  std::ifstream in(hdk::objectStoreRoot() / "Windows" / "prv.dat", std::ios::binary);
+  const std::vector<uint8_t> prv{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(chanmux::findEntryName(prv, 0), u"Office");
+  ConnectionList list;
+  ASSERT_TRUE(list.Enumerate());
+  auto* office = dynamic_cast<GPRSConnection*>(list.FindByName(u"Office"));
+  ASSERT_NE(office, nullptr);
+  EXPECT_EQ(office->GetApn(), u"office.apn.example");
+  EXPECT_FALSE(list.FindByName(u"My GPRS Connection"));
+}
+
+TEST_F(AppletTest, ARefusedNameKeepsTheOldOne) {
+  script({
+      [&](HWND settings) {
+        tapItem(pageItem(settings, kConnectionList), 1);  // a GSM connection
+        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+      },
+      [&](HWND connection) {
+        SetWindowTextW(pageItem(connection, 8023), u"back\\slash");
+        SetWindowTextW(pageItem(connection, 8029), u"5550100");
+        SendMessageW(connection, WM_COMMAND, IDOK, 0);
+      },
+  });
+  std::vector<std::u16string> boxes;
+  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+    boxes.push_back(box.text);
+    return IDOK;
+  });
+  call(CPL_DBLCLK);
+  hdk::setMessageBoxResponder({});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].substr(0, 36), u"Could not change the connection name");
+  ConnectionList list;
+  ASSERT_TRUE(list.Enumerate());
+  ASSERT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(list.GetAt(0)->GetName(), u"My GSM Connection");
+  EXPECT_EQ(static_cast<GSMConnection*>(list.GetAt(0))->GetPhoneNumber(), u"5550100") << "the rest still applied";
+  EXPECT_EQ(RasValidateEntryName(nullptr, u"back"), static_cast<DWORD>(ERROR_SUCCESS)) << "no key made";
+}
+
+// The QoS page keeps each pair usable as the user picks, and what it shows
+// is what the driver will ask the network for.
+TEST_F(AppletTest, TheQosPageStoresConsistentPairs) {
+  {
+    ConnectionList list;
+    ASSERT_NE(list.Create(kGprsKind), nullptr);
+  }
+  int minimumPrecedence = -1;
+  script({
+      [&](HWND settings) {
+        tapItem(pageItem(settings, kConnectionList), 0);
+        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+      },
+      [&](HWND connection) {
+        PropSheet_SetCurSel(connection, nullptr, 1);
+        const HWND page = PropSheet_GetCurrentPageHwnd(connection);
+        auto choose = [&](int combo, int item) {
+          SendDlgItemMessageW(page, combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+          SendMessageW(page, WM_COMMAND, MAKELONG(combo, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(GetDlgItem(page, combo)));
+        };
+        choose(8200, 1);  // minimum precedence High
+        choose(8201, 3);  // requested Low: the minimum follows
+        minimumPrecedence = static_cast<int>(SendDlgItemMessageW(page, 8200, CB_GETCURSEL, 0, 0));
+        choose(8208, 5);
+        choose(8209, 19);  // requested mean throughput best effort
+        SendMessageW(connection, WM_COMMAND, IDOK, 0);
+      },
+  });
+  call(CPL_DBLCLK);
+  EXPECT_EQ(minimumPrecedence, 3);
+  ConnectionList list;
+  ASSERT_TRUE(list.Enumerate());
+  auto* gprs = dynamic_cast<GPRSConnection*>(list.GetAt(0));
+  ASSERT_NE(gprs, nullptr);
+  EXPECT_EQ(gprs->GetPrecedence(), (QosPair{3, 3}));
+  EXPECT_EQ(gprs->GetMeanThroughput(), (QosPair{31, 31}));
+  const auto config = chanmux::parseDeviceConfig(Bytes(gprs->deviceConfig().begin() + 24, gprs->deviceConfig().end()));
+  ASSERT_TRUE(config);
+  EXPECT_EQ(chanmux::gprsQualityLine(*config), "AT+CGQMIN=1,3,,,,31;+CGQREQ=1,3,,,,31\r");
+}
+
+// Another process holds the applet's mutex: a double-click opens nothing.
+TEST_F(AppletTest, ADoubleClickWhileAnotherInstanceRunsOpensNothing) {
+  script({});
+  HANDLE other = CreateMutexW(nullptr, TRUE, kAppletMutex);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(call(CPL_DBLCLK), 0);
+  EXPECT_EQ(next_, 0u);
+  CloseHandle(other);
+}
+
+// The control panel started for real with the applet: its sheet holds the
+// applet's mutex until the close broadcast for the applet ends it.
+TEST_F(AppletTest, TheControlPanelProgramRunsTheAppletUntilItIsClosed) {
+  PROCESS_INFORMATION started{};
+  WCHAR arguments[] = u"Linkpanel.cpl";
+  ASSERT_TRUE(CreateProcessW(u"ctlpnl", arguments, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &started));
+  HWND sheet = nullptr;
+  for (int i = 0; i < 3000 && !sheet; ++i) {
+    sheet = FindWindowW(nullptr, u"GPRS/GSM");
+    if (!sheet) Sleep(10);
+  }
+  ASSERT_NE(sheet, nullptr) << "the settings sheet did not open";
+  EXPECT_TRUE(CloseRunningSoftware(CLOSE_APPLET));
+  EXPECT_EQ(WaitForSingleObject(started.hProcess, 30000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeProcess(started.hProcess, &code);
+  EXPECT_EQ(code, 0u);
+  CloseHandle(started.hProcess);
+}
+
+}  // namespace
+}  // namespace linkpanel
