@@ -7,22 +7,30 @@
 
 namespace chanmux {
 
+// Every flag received may close a real frame that a candidate with a false
+// length swallowed; it is looked for at each flag, so the frames found never
+// depend on how the octets were split between reads.
 void FrameDecoder::push(std::span<const uint8_t> octets) {
   size_t i = 0;
   while (i < octets.size()) {
-    // Information octets are the bulk of the traffic: take them in one copy.
+    // Information octets are the bulk of the traffic: take them in one copy,
+    // up to and including the next flag.
     if (state_ == State::Information && replayBegin_ == replayEnd_) {
-      const size_t n = std::min(octets.size() - i, 3 + informationLength_ - size_);
+      size_t n = std::min(octets.size() - i, 3 + informationLength_ - size_);
+      const void* flag = std::memchr(octets.data() + i, kFlag, n);
+      if (flag) n = static_cast<size_t>(static_cast<const uint8_t*>(flag) - (octets.data() + i)) + 1;
       std::memcpy(candidate_.data() + size_, octets.data() + i, n);
       size_ += n;
       i += n;
       if (size_ == 3 + informationLength_) state_ = State::Fcs;
+      if (flag) checkPartialCandidate();
       continue;
     }
-    step(octets[i++]);
+    const uint8_t octet = octets[i++];
+    step(octet);
     drainReplay();
+    if (octet == kFlag) checkPartialCandidate();
   }
-  checkPartialCandidate();
 }
 
 void FrameDecoder::checkPartialCandidate() {

@@ -55,7 +55,9 @@ bool SerialHead::waitOnMask(SerialOpenHead* open, uint32_t* events) {
       *events = pending & mask;
       return true;
     }
-    if (open->aborted) {
+    // An empty mask ends the wait, also one begun after the mask was
+    // cleared: nothing could ever end it otherwise.
+    if (open->aborted || mask == 0) {
       open->aborted = false;
       *events = 0;
       return true;

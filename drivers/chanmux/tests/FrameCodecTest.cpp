@@ -132,6 +132,10 @@ std::vector<StreamCase> streamCases() {
       {"two-octet length refused", concat({bytes({0xF9, 0x25, 0xEF, 0x00, 0x01, 0x41, 0x42, 0x00, 0xF9}), kUaDlci0}),
        {kUaDlci0Frame}},
       {"no closing flag", concat({bytes({0xF9, 0x03, 0x73, 0x01, 0xD7, 0x00}), kUaDlci0}), {kUaDlci0Frame}},
+      // Noise whose length octet promises 124 octets holds a whole frame, and
+      // more octets follow in the same read.
+      {"a false length does not swallow the frame after it",
+       concat({bytes({0xF9, 0xFF, 0xFF, 0xF9}), kOkOnDlci9, bytes({0xFF, 0xFF})}), {kOkOnDlci9Frame}},
   };
 }
 

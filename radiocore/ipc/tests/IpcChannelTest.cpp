@@ -156,9 +156,10 @@ TEST_F(IpcChannelTest, AWaitingClientWhoseLockWaitTimedOutDoesNotOpenTheLock) {
 
 TEST_F(IpcChannelTest, EveryClientProcessTakesEveryCallback) {
   ServingThread server(sumHandler);
-  // Three waits take three callbacks; the fourth acknowledges the third.
-  HelperProcess applet({"callbacks 4 2000"});
-  HelperProcess diagnostics({"callbacks 4 2000"});
+  // Three waits take three callbacks; the fourth acknowledges the third and
+  // takes the closing one. No wait may end by its time-out.
+  HelperProcess applet({"callbacks 4 60000"});
+  HelperProcess diagnostics({"callbacks 4 60000"});
   ASSERT_EQ(applet.readLine(), "status 0");
   ASSERT_EQ(diagnostics.readLine(), "status 0");
 
@@ -167,14 +168,19 @@ TEST_F(IpcChannelTest, EveryClientProcessTakesEveryCallback) {
     message.writeInt(10 + i);
     EXPECT_EQ(server.sendCallback(message, 10000), kIpcOk) << "both acknowledged callback " << i;
   }
+  // Taken by both, though no fifth wait acknowledges it: the clients end.
+  CallbackMessage closing(server, kCallbackClosing);
+  server.sendCallback(closing, 10000);
   for (HelperProcess* client : {&applet, &diagnostics}) {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
       auto w = words(client->readLine());
       ASSERT_EQ(w.size(), 3u);
-      EXPECT_EQ(w[1], std::to_string(kCallbackAttachUpdated + i));
-      EXPECT_EQ(intAt(fromHex(w[2]), 0), 10 + i);
+      EXPECT_EQ(w[1], std::to_string(i < 3 ? kCallbackAttachUpdated + i : kCallbackClosing));
+      if (i < 3) {
+        EXPECT_EQ(intAt(fromHex(w[2]), 0), 10 + i);
+      }
     }
-    EXPECT_EQ(client->readLine(), "waited 1");
+    EXPECT_EQ(client->readLine(), "waited 0");
   }
 }
 

@@ -264,6 +264,11 @@ TEST_F(SerialHeadTest, WaitOnMaskReportsArrivalsAndEndsWhenTheMaskChanges) {
   ASSERT_TRUE(control(open, IOCTL_SERIAL_SET_WAIT_MASK, &none, sizeof none));
   second.join();
   EXPECT_EQ(events, 0u);
+
+  // A wait that begins after the mask was cleared ends at once as well.
+  events = 0xFFFF;
+  EXPECT_TRUE(control(open, IOCTL_SERIAL_WAIT_ON_MASK, nullptr, 0, &events, sizeof events));
+  EXPECT_EQ(events, 0u);
 }
 
 TEST_F(SerialHeadTest, TheEndOfTheOwningProcessReleasesItsWaitAndRead) {
