@@ -72,6 +72,13 @@ function(hdk_add_benchmark)
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
 endfunction()
 
+# hdk_handheld_part(<targets...>): what `tools/hdk run` needs built to lay out
+# and start a handheld (the deliverables, the platform's drivers, the tools it
+# runs); the "handheld" target builds these and nothing else.
+function(hdk_handheld_part)
+  set_property(GLOBAL APPEND PROPERTY HDK_HANDHELD_TARGETS ${ARGN})
+endfunction()
+
 # hdk_deliverable(<target> <file name>): gives a library or program the file name
 # it has on the handheld ("RadioCore.dll", "Voice.hdm", "Halcyon Deck.exe").
 function(hdk_deliverable target filename)
@@ -80,6 +87,7 @@ function(hdk_deliverable target filename)
     OUTPUT_NAME "${filename}" PREFIX "" SUFFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${HDK_DELIVERABLE_DIR}
     RUNTIME_OUTPUT_DIRECTORY ${HDK_DELIVERABLE_DIR})
+  hdk_handheld_part(${target})
 endfunction()
 
 # hdk_add_fuzz_target(NAME <name> SOURCES <files...> [LIBS <targets...>] [INCLUDES <dirs...>]

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "AtAnswer.h"
 #include "FrameEncoder.h"
@@ -273,46 +274,60 @@ bool MPXHead::switchToMultiplexerMode() {
     return false;
   }
   environment_.sleep(kCmuxReadPauseMs);
+  // What the carriage returns made the modem say (their echo, the empty line
+  // or result some modems give a bare CR) is no answer to +CMUX: it is read
+  // off the line first. Flags among it mean the modem is multiplexing already.
+  std::array<uint8_t, 128> answer{};
+  for (int reads = 0; reads < kCmuxReads; ++reads) {
+    const int n = line_.read(answer);
+    if (n <= 0) break;
+    if (std::find(answer.begin(), answer.begin() + n, kFlag) != answer.begin() + n) multiplexerMode_ = true;
+  }
   if (line_.write(kCmux) != static_cast<int>(sizeof kCmux)) {
     trace_.error("MUXStart: Send AT command (+CMUX) failed");
     return false;
   }
   trace_.information("MUXStart: Waiting for modem response...");
-  std::array<uint8_t, 128> answer{};
-  int n = 0;
-  for (int reads = 1;; ++reads) {
-    n = line_.read(answer);
+  // The answer may come in pieces: lines are gathered until a final result
+  // ends them (or flags show the multiplexer running).
+  std::string lines;
+  bool ok = false;
+  bool refused = false;
+  bool flagLast = false;
+  size_t received = 0;
+  for (int reads = 1; !ok && !refused; ++reads) {
+    const int n = line_.read(answer);
     if (n < 0) {
       trace_.error("MUXStart: Error - cannot read modem response");
       return false;
     }
-    if (n > 0) break;
-    if (reads == kCmuxReads) {
-      trace_.error("MUXStart: Error - AT+CMUX=0 response timed out!");
-      return false;
+    if (n == 0) {
+      if (reads >= kCmuxReads) {
+        trace_.error(received == 0 ? "MUXStart: Error - AT+CMUX=0 response timed out!"
+                                   : "MUXStart: Error - no OK response to AT+CMUX command");
+        return false;
+      }
+      environment_.sleep(kCmuxReadPauseMs);
+      continue;
     }
-    environment_.sleep(kCmuxReadPauseMs);
-  }
-  // The line's read interval is short, for the frames' sake: a pause inside
-  // the answer (a busy host) may end a read early, so the rest is read on
-  // until "OK" is in, the buffer is full or the modem falls silent.
-  auto holdsOk = [&] {
-    for (int i = 0; i + 1 < n; ++i) {
-      if (answer[static_cast<size_t>(i)] == 'O' && answer[static_cast<size_t>(i) + 1] == 'K') return true;
+    received += static_cast<size_t>(n);
+    trace_.information("MUXStart: bytes received = %d", n);
+    flagLast = answer[static_cast<size_t>(n) - 1] == kFlag;
+    for (int i = 0; i < n; ++i) {
+      const uint8_t octet = answer[static_cast<size_t>(i)];
+      if (octet == kFlag) {
+        multiplexerMode_ = true;
+        continue;
+      }
+      if (octet != '\r' && octet != '\n') {
+        if (lines.size() < kCmuxAnswerScan) lines.push_back(static_cast<char>(octet));
+        continue;
+      }
+      ok = ok || lines == "OK";
+      refused = refused || lines == "ERROR" || lines.starts_with("+CME ERROR");
+      lines.clear();
     }
-    return false;
-  };
-  while (n < static_cast<int>(answer.size()) && !holdsOk()) {
-    const int more = line_.read(std::span<uint8_t>(answer).subspan(static_cast<size_t>(n)));
-    if (more <= 0) break;
-    n += more;
-  }
-  trace_.information("MUXStart: bytes received = %d", n);
-  bool ok = false;
-  const size_t scan = std::min<size_t>(static_cast<size_t>(n), kCmuxAnswerScan);
-  for (size_t i = 0; i < scan && !ok; ++i) {
-    if (answer[i] == kFlag) multiplexerMode_ = true;
-    ok = answer[i] == 'O' && i + 1 < static_cast<size_t>(n) && answer[i + 1] == 'K';
+    if (reads >= kCmuxReads && !ok) refused = true;
   }
   if (!ok) {
     trace_.error("MUXStart: Error - no OK response to AT+CMUX command");
@@ -322,7 +337,7 @@ bool MPXHead::switchToMultiplexerMode() {
   resynchronisationPending_ = false;
   multiplexerMode_ = true;
   environment_.sleep(120);
-  if (answer[static_cast<size_t>(n) - 1] != kFlag) environment_.sleep(1000);
+  if (!flagLast) environment_.sleep(1000);
   return true;
 }
 

@@ -60,6 +60,11 @@ std::vector<uint8_t> maskSecrets(std::span<const uint8_t> line) {
   if (containsNoCase(line, "+CPIN") || containsNoCase(line, "+CPWD") || containsNoCase(line, "+CLCK")) {
     maskQuoted(out);
     maskUnquotedPin(out);
+  } else if (containsNoCase(line, "+STCR")) {
+    // A toolkit answer's text may be a hidden input (a SIM application's PIN);
+    // the line does not say whether its request hid the echo, so every
+    // answered text is kept out.
+    maskQuoted(out);
   }
   maskServiceStrings(out);
   return out;

@@ -9,7 +9,8 @@
 namespace chanmux {
 
 // In a line carrying +CPIN, +CPWD or +CLCK, every character between double
-// quotes (and an unquoted +CPIN argument) becomes '*'. In a dialled service
+// quotes (and an unquoted +CPIN argument) becomes '*'; so does the quoted text
+// of a toolkit answer (+STCR), which may be a hidden input. In a dialled service
 // string that carries a PIN, PUK or barring password (**04*, **042*, **05*,
 // **052*, **03*, and the call-barring codes), everything after the service
 // code up to '#' becomes '*'. Other octets are kept.

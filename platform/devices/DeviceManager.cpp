@@ -250,9 +250,10 @@ HANDLE DeviceManager::activateDevice(const std::u16string& registryPath, const s
 
 BOOL DeviceManager::deactivateDevice(HANDLE device) { return deregisterDevice(device); }
 
-void DeviceManager::loadBuiltInDrivers() {
+std::vector<DeviceManager::LoadFailure> DeviceManager::loadBuiltInDrivers() {
+  std::vector<LoadFailure> failures;
   HKEY builtIn = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn", 0, KEY_READ, &builtIn) != ERROR_SUCCESS) return;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn", 0, KEY_READ, &builtIn) != ERROR_SUCCESS) return failures;
   std::vector<std::pair<DWORD, std::u16string>> keys;
   for (DWORD i = 0;; ++i) {
     WCHAR name[256];
@@ -268,7 +269,11 @@ void DeviceManager::loadBuiltInDrivers() {
   }
   RegCloseKey(builtIn);
   std::stable_sort(keys.begin(), keys.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  for (auto& [order, path] : keys) activateDevice(path);
+  for (auto& [order, path] : keys) {
+    SetLastError(ERROR_SUCCESS);
+    if (!activateDevice(path)) failures.push_back({path, GetLastError()});
+  }
+  return failures;
 }
 
 std::shared_ptr<StreamDriver> DeviceManager::find(const std::u16string& name) {

@@ -38,8 +38,14 @@ class DeviceManager {
   HANDLE activateDevice(const std::u16string& registryPath, const std::u16string& pnpId = {},
                         bool driverKeyContext = false);
   BOOL deactivateDevice(HANDLE device);
-  // Activates every key under "Drivers\BuiltIn", in their "Order" (then name).
-  void loadBuiltInDrivers();
+  // A built-in driver that did not load: its key and the error its activation left.
+  struct LoadFailure {
+    std::u16string key;
+    DWORD error = 0;
+  };
+  // Activates every key under "Drivers\BuiltIn", in their "Order" (then name);
+  // the ones that failed, for the device manager to report.
+  std::vector<LoadFailure> loadBuiltInDrivers();
 
   std::shared_ptr<OpenDevice> open(const std::u16string& name, DWORD access, DWORD shareMode, DWORD processId);
 

@@ -165,16 +165,19 @@ void PhoneImpl::callEnded() {
     if (entry != nullptr && entry->state == CallEntry::cIncoming) picked = index;
   }
   if (picked == 0) {
+    // With several calls and none ringing the report does not say which one
+    // ended: guessing would drop a call the modem still holds, so the modem's
+    // list decides, and ends only the calls it no longer lists.
+    if (table.count() > 1) {
+      Command::submit(new AtCommands::CLCC());
+      return;
+    }
     for (int index = 1; index <= CallTable::kPlaces; ++index) {
       if (table.contains(index)) picked = index;
     }
   }
   if (picked == 0) return;
-  const bool guessed = table.count() > 1 && table.entry(picked)->state != CallEntry::cIncoming;
   endCall(table.getCall(picked), picked, false, true);
-  // With several calls the report does not say which one ended: the modem's
-  // list settles it, also when the guess was wrong.
-  if (guessed) Command::submit(new AtCommands::CLCC());
 }
 
 void PhoneImpl::callStatusIndication(bool answered) {

@@ -29,6 +29,25 @@ bool finalOk(AtStream& stream) {
   return stream.getResult().isOk();
 }
 
+// The text line of a command that answers with a bare line (+CGSN, +CIMI):
+// empty lines before it are skipped, however many the modem sends. False when
+// the final result came in its place: the exchange has ended.
+bool readTextLine(AtStream& stream, StringBuffer& text) {
+  stream.skipBlanks(true);
+  RawText(text, "\r\n", false).read(stream);
+  if (!stream.isFinished()) {
+    char narrow[24] = {};
+    const WCHAR* wide = text.getText();
+    for (size_t i = 0; wide != nullptr && wide[i] != 0 && i + 1 < sizeof narrow; ++i)
+      narrow[i] = wide[i] < 0x80 ? static_cast<char>(wide[i]) : '?';
+    if (!stream.takeFinalResultText(narrow)) return true;
+    text.clear();
+  }
+  // The exchange has ended: its latch goes, its result stays.
+  stream.finishResponse(AtStream::cAwaitFinalResult);
+  return false;
+}
+
 // Clears what an earlier step left in the stream.
 void begin(AtStream& stream, const char* line) {
   stream.purge();
@@ -51,23 +70,23 @@ bool Information::runStep(AtStream& stream, int step) {
   switch (step) {
     case cSerial: {
       begin(stream, "AT+CGSN");
-      stream.skipLine();
-      StringBuffer second;
-      RawText(text, "\r\n", false).read(stream);
-      RawText(second, "\r\n", false).read(stream);
+      if (!readTextLine(stream, text)) return false;
       // A serial number on two lines keeps both.
-      if (!second.isEmpty() && second.getLength() > 0) {
-        text.appendChar(u'\n');
-        text.append(second.getText());
+      StringBuffer second;
+      if (readTextLine(stream, second)) {
+        if (!second.isEmpty() && second.getLength() > 0) {
+          text.appendChar(u'\n');
+          text.append(second.getText());
+        }
+        return finalOk(stream);
       }
-      return finalOk(stream);
+      return stream.getResult().isOk();
     }
     case cSubscriber: {
       const int status = DeviceImpl::get() ? DeviceImpl::get()->getStatus() : 0;
       if (status != DeviceImpl::cRunning && status != DeviceImpl::cCallInProgress) return false;
       begin(stream, "AT+CIMI");
-      stream.skipLine();
-      RawText(text, "\r\n", false).read(stream);
+      if (!readTextLine(stream, text)) return false;
       return finalOk(stream);
     }
     case cRevision: {

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "DecimalField.h"
 #include "ResultCodes.h"
+#include "UnsolicitedKeywords.h"
+#include "win32/kernel.h"
 
 namespace {
 
@@ -21,6 +25,13 @@ constexpr DWORD kCmeSimPinRequired = 11;
 constexpr DWORD kCmeSimPukRequired = 12;
 constexpr DWORD kCmsSimPinRequired = 311;
 constexpr DWORD kCmsSimPukRequired = 316;
+
+// A final result may come up to the default time-out after its line; one that
+// has not come by then is taken as lost.
+constexpr DWORD kLateAnswerWindowMs = AtStream::kDefaultTimeoutSeconds * 1000;
+// Unsolicited keywords that are also a dial's final result (V.250 6.3.1).
+constexpr int kBusyKeyword = 4;
+constexpr int kNoCarrierKeyword = 5;
 
 GSM::Result cause(DWORD code, GSM::Result::Source source = GSM::Result::cStringId) {
   return GSM::Result(0, code, source);
@@ -142,6 +153,10 @@ AtStream& AtStream::applyManipulator(int code) {
     flush();
     timeoutMs_ = kDefaultTimeoutSeconds * 1000;
   }
+  if (code == cEndLine && result_.isOk()) {
+    finalPending_ = true;
+    lineWrittenAt_ = GetTickCount();
+  }
   return *this;
 }
 
@@ -240,13 +255,18 @@ void AtStream::handleFinalResult(AtResponse& response, int index, bool& done) {
   DecimalField(code, 0).read(*this);
   skipLine();
   done = true;
+  finalPending_ = false;
+  if (index == AtResponse::cOk && response.isRequired()) {
+    done = false;
+    return;
+  }
+  raiseFinalResult(index, code);
+}
+
+void AtStream::raiseFinalResult(int index, int code) {
   switch (index) {
     case AtResponse::cOk:
-      if (response.isRequired()) {
-        done = false;
-      } else {
-        raiseLatch(cLatchFinal, GSM::Result());
-      }
+      raiseLatch(cLatchFinal, GSM::Result());
       break;
     case AtResponse::cError:
       raiseLatch(cLatchFinal, cause(ResultCodes::kCommandNotAccepted));
@@ -264,6 +284,53 @@ void AtStream::handleFinalResult(AtResponse& response, int index, bool& done) {
     default:
       break;
   }
+}
+
+bool AtStream::takeFinalResultText(const char* text) {
+  if (text == nullptr) return false;
+  const std::string_view line(text);
+  int index = -1;
+  int code = 0;
+  if (line == "OK") {
+    index = AtResponse::cOk;
+  } else if (line == "ERROR") {
+    index = AtResponse::cError;
+  } else {
+    for (const auto& [prefix, kind] : {std::pair<std::string_view, int>{"+CME ERROR:", AtResponse::cCmeError},
+                                       std::pair<std::string_view, int>{"+CMS ERROR:", AtResponse::cCmsError}}) {
+      if (!line.starts_with(prefix)) continue;
+      index = kind;
+      for (char c : line.substr(prefix.size())) {
+        if (c >= '0' && c <= '9') code = code * 10 + (c - '0');
+      }
+    }
+  }
+  if (index < 0) return false;
+  finalPending_ = false;
+  raiseFinalResult(index, code);
+  return true;
+}
+
+// The modem answers every command line with one final result, in order: the
+// one of a line given up on is read (and dropped) before anything else is
+// judged, within the window a late answer may still come in.
+void AtStream::awaitPendingFinalResult() {
+  if (!finalPending_ || aborted_) return;
+  finalPending_ = false;
+  const DWORD elapsed = GetTickCount() - lineWrittenAt_;
+  if (elapsed >= kLateAnswerWindowMs) return;
+  const int latch = latch_;
+  const GSM::Result result = result_;
+  const bool resetPending = resetPending_;
+  const DWORD timeout = timeoutMs_;
+  latch_ = cLatchNone;
+  timeoutMs_ = kLateAnswerWindowMs - elapsed;
+  expect(finalOnly_);
+  latch_ = latch;
+  result_ = result;
+  resetPending_ = resetPending;
+  timeoutMs_ = timeout;
+  finalPending_ = false;
 }
 
 AtStream& AtStream::expect(AtResponse& response) {
@@ -293,7 +360,10 @@ AtStream& AtStream::expect(AtResponse& response) {
       continue;
     }
     if (response.unsolicitedMatcher().isMatched()) {
-      listener_.dispatchUnsolicited(*this, response.unsolicitedMatcher().getIndex());
+      const int keyword = response.unsolicitedMatcher().getIndex();
+      // A dial may end with BUSY or NO CARRIER in place of OK.
+      if (keyword == kBusyKeyword || keyword == kNoCarrierKeyword) finalPending_ = false;
+      listener_.dispatchUnsolicited(*this, keyword);
       continue;
     }
     // The character that ended the match may be the line's own end; give it
@@ -333,6 +403,7 @@ AtStream& AtStream::clearAbort() {
 
 AtStream& AtStream::purge() {
   settle();
+  awaitPendingFinalResult();
   channel_.purge();
   inputCount_ = inputPosition_ = outputCount_ = 0;
   return *this;
@@ -340,6 +411,7 @@ AtStream& AtStream::purge() {
 
 AtStream& AtStream::purgeInput() {
   settle();
+  awaitPendingFinalResult();
   channel_.purgeInput();
   inputCount_ = inputPosition_ = 0;
   return *this;

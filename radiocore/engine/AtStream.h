@@ -66,8 +66,16 @@ class AtStream {
   AtStream& abort();
   AtStream& clearAbort();
   bool isAborted() const { return aborted_; }
+  // Both first wait for the final result of the last line written when it
+  // has not been read (a command that gave up early, a modem that answers
+  // late): left in the input it would be taken as the next line's answer.
   AtStream& purge();
   AtStream& purgeInput();
+  // Whether the last line written still awaits its final result.
+  bool isFinalResultPending() const { return finalPending_; }
+  // A raw reader that met a final result in place of its text hands it here:
+  // the exchange ends with it, as in `expect`. False for any other text.
+  bool takeFinalResultText(const char* text);
 
   // For the unsolicited reader: true when input is there or arrives.
   bool waitForInput();
@@ -93,6 +101,8 @@ class AtStream {
   GSM::Result writeBuffered();
   void flush();
   void handleFinalResult(AtResponse& response, int index, bool& done);
+  void raiseFinalResult(int index, int code);
+  void awaitPendingFinalResult();
 
   AtPort& channel_;
   AtStreamListener& listener_;
@@ -102,6 +112,8 @@ class AtStream {
   DWORD timeoutMs_ = kDefaultTimeoutSeconds * 1000;
   GSM::Result result_;
   bool resetPending_ = false;
+  bool finalPending_ = false;
+  DWORD lineWrittenAt_ = 0;
   AtResponse finalOnly_;
   BYTE input_[kBufferSize];
   int inputCount_ = 0;

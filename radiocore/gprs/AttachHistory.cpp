@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "UserInterfaceThread.h"
 #include "win32/files.h"
 #include "win32/kernel.h"
 
@@ -51,6 +52,22 @@ bool headerMatches(const uint8_t* in) {
   uint8_t expected[kHeaderBytes];
   header(expected, 0);
   return std::memcmp(in, expected, kHeaderTextBytes) == 0;
+}
+
+enum class Change { kHistory, kUpdated, kNew };
+
+void tellHandlers(Change change, int index) {
+  AttachHistory::handlerList().forEach([&](AttachHistory& handler) {
+    switch (change) {
+      case Change::kHistory: handler.eventHistoryUpdated(); break;
+      case Change::kUpdated: handler.eventAttachUpdated(index); break;
+      case Change::kNew: handler.eventNewAttach(index); break;
+    }
+  });
+}
+
+void signal(Change change, int index) {
+  gprs::onUserInterfaceThread([change, index] { tellHandlers(change, index); });
 }
 
 }  // namespace
@@ -114,14 +131,10 @@ void AttachHistory::attach(bool gprs) {
       }
       count = entries().count();
     }
-    if (entry || removedOldest) {
-      handlerList().forEach([&](AttachHistory& handler) {
-        if (removedOldest || !entry) {
-          handler.eventHistoryUpdated();
-        } else {
-          handler.eventNewAttach(count - 1);
-        }
-      });
+    if (removedOldest || !entry) {
+      signal(Change::kHistory, 0);
+    } else {
+      signal(Change::kNew, count - 1);
     }
   }
   save();
@@ -137,7 +150,7 @@ void AttachHistory::detach() {
       count = entries().count();
     }
     current = nullptr;
-    handlerList().forEach([&](AttachHistory& handler) { handler.eventAttachUpdated(count - 1); });
+    signal(Change::kUpdated, count - 1);
   }
   save();
 }
@@ -151,7 +164,7 @@ void AttachHistory::setSessionKind(bool gprs) {
     current->setSessionKind(gprs);
     count = entries().count();
   }
-  handlerList().forEach([&](AttachHistory& handler) { handler.eventAttachUpdated(count - 1); });
+  signal(Change::kUpdated, count - 1);
 }
 
 Result AttachHistory::reset() {
@@ -161,7 +174,7 @@ Result AttachHistory::reset() {
     removeAll();
     save();
   }
-  handlerList().forEach([](AttachHistory& handler) { handler.eventHistoryUpdated(); });
+  signal(Change::kHistory, 0);
   return Result();
 }
 

@@ -8,6 +8,7 @@
 #include "DeviceLink.h"
 #include "Driver.h"
 #include "Procedure.h"
+#include "UserInterfaceThread.h"
 #include "TimerRequest.h"
 #include "win32/kernel.h"
 #include "win32/registry.h"
@@ -103,7 +104,9 @@ EventHandlerList<Statistics>& Statistics::handlerList() {
 }
 
 void Statistics::notify() {
-  handlerList().forEach([](Statistics& handler) { handler.eventStatisticsUpdated(); });
+  // After the session's entry is closed, as its handlers heard it.
+  gprs::onUserInterfaceThread(
+      [] { handlerList().forEach([](Statistics& handler) { handler.eventStatisticsUpdated(); }); });
 }
 
 void Statistics::init() {

@@ -19,6 +19,10 @@ int CPINQuery::statusOf(const WCHAR* word) {
   const std::u16string text(word != nullptr ? word : u"");
   if (text == u"SIM PIN") return ServiceLinks::kStatusPinRequired;
   if (text == u"SIM PUK") return ServiceLinks::kStatusPukRequired;
+  // A phone or personalisation lock ("PH-SIM PIN", "PH-NET PIN", ...): the
+  // modem serves nothing until its code is given with +CPIN, as the SIM's PIN.
+  if (text.starts_with(u"PH-") && text.ends_with(u" PIN")) return ServiceLinks::kStatusPinRequired;
+  if (text.starts_with(u"PH-") && text.ends_with(u" PUK")) return ServiceLinks::kStatusPukRequired;
   return ServiceLinks::kStatusReady;
 }
 
@@ -37,6 +41,7 @@ void CPINQuery::parseLine(AtStream& stream) {
   }
   while (!word.empty() && word.back() == ' ') word.pop_back();
   state_ = statusOf(word.c_str());
+  simPinWanted_ = word == u"SIM PIN";
 }
 
 void CPINQuery::complete() {
@@ -49,7 +54,8 @@ void CPINQuery::complete() {
   }
   bool reentered = false;
   const WCHAR* cached = device.getCachedPin();
-  if (state_ == ServiceLinks::kStatusPinRequired && device.isPinReentry() && cached != nullptr && *cached != 0) {
+  // The cached PIN is the SIM's: a lock's code is never guessed with it.
+  if (simPinWanted_ && device.isPinReentry() && cached != nullptr && *cached != 0) {
     const GSM::Result sent = Command::submit(new (std::nothrow) CPIN(nullptr, cached, true));
     if (sent.isOk()) {
       reentered = true;

@@ -1,7 +1,8 @@
 // The SIM's PIN state ("AT+CPIN?") as a device status: "READY" 16, "SIM PIN"
-// 13, "SIM PUK" 14; any other state (PIN2 or PUK2 wanted, a network or phone
-// lock) leaves 16, since the SIM itself can be used. A PIN wanted after a
-// modem restart is answered with the device's cached PIN when it allows.
+// and a phone or network lock's code ("PH-SIM PIN", "PH-NET PIN", ...) 13,
+// "SIM PUK" and a lock's PUK 14; PIN2 or PUK2 wanted leaves 16, since the SIM
+// itself can be used. A SIM PIN wanted after a modem restart is answered with
+// the device's cached PIN when it allows.
 #pragma once
 
 #include "Command.h"
@@ -21,6 +22,7 @@ class CPINQuery : public Command {
 
  private:
   int state_;
+  bool simPinWanted_ = false;
 };
 
 }  // namespace AtCommands

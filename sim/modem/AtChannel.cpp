@@ -47,7 +47,7 @@ void AtChannel::receiveBytes(std::string_view bytes) {
         deferredInput_.append(bytes.substr(i));
         return;
       case Mode::Online:
-        if (onData_) onData_(bytes.substr(i));
+        onlineData(bytes.substr(i));
         return;
       case Mode::TextEntry:
         textByte(bytes[i++]);
@@ -72,6 +72,7 @@ void AtChannel::commandByte(char c) {
       sawA_ = false;
       executeLine(lastLine_);
     } else {
+      if (c == static_cast<char>(settings_.s[3]) && core_.behaviour.emptyLineForBareCr) write(crlf());
       sawA_ = (c == 'A' || c == 'a');
     }
     return;
@@ -117,6 +118,10 @@ void AtChannel::executeLine(const std::string& body) {
 void AtChannel::runQueue() {
   while (mode_ == Mode::Executing && next_ < queue_.size()) {
     const AtCommand& command = queue_[next_++];
+    if (!core_.behaviour.refusedCommand.empty() && command.name == core_.behaviour.refusedCommand) {
+      finalResult(AtResult::error());
+      return;
+    }
     const CommandHandler* handler = core_.commands.find(isSRegister(command.name) ? std::string("S") : command.name);
     if (!handler) {
       finalResult(AtResult::error());
@@ -165,6 +170,23 @@ std::string AtChannel::resultText(const AtResult& r) const {
 }
 
 void AtChannel::finalResult(const AtResult& result) {
+  // Only on the multiplexer's channels: the raw line switches to the
+  // multiplexer right after the OK of +CMUX.
+  const Milliseconds late = id_ >= 0 ? core_.behaviour.lateFinalResult : Milliseconds{0};
+  if (late.count() <= 0) {
+    sendFinalResult(result);
+    return;
+  }
+  // The command stays running meanwhile: input waits, as on a busy modem.
+  mode_ = Mode::Executing;
+  ModemCore* core = &core_;
+  const int id = id_;
+  core_.scheduler.after(late, [core, id, result] {
+    if (AtChannel* channel = core->hooks.channel ? core->hooks.channel(id) : nullptr) channel->sendFinalResult(result);
+  });
+}
+
+void AtChannel::sendFinalResult(const AtResult& result) {
   queue_.clear();
   next_ = 0;
   if (!settings_.quiet) {
@@ -236,11 +258,46 @@ void AtChannel::textByte(char c) {
 
 void AtChannel::enterOnline(std::function<void(std::string_view)> onData) {
   onData_ = std::move(onData);
+  // The guard time before an escape counts from the CONNECT.
+  lastDataAt_ = core_.scheduler.clock().now().count();
+  escapeCount_ = 0;
   if (mode_ == Mode::Executing) {
     onlineAfterResult_ = true;
   } else {
     mode_ = Mode::Online;
   }
+}
+
+void AtChannel::onlineData(std::string_view bytes) {
+  // Hayes escape (the V.250 S2 and S12 registers): the three escape
+  // characters go on as data, as any other; a second of silence after them
+  // brings the channel to online command state with OK, the call kept.
+  const std::int64_t guard = static_cast<std::int64_t>(settings_.s[12]) * 20;
+  const char escape = static_cast<char>(settings_.s[2]);
+  for (char c : bytes) {
+    const std::int64_t now = core_.scheduler.clock().now().count();
+    const bool quietBefore = now - lastDataAt_ >= guard;
+    if (c == escape && escape > 0 && (escapeCount_ > 0 ? escapeCount_ < 3 : quietBefore)) {
+      ++escapeCount_;
+    } else {
+      escapeCount_ = 0;
+    }
+    lastDataAt_ = now;
+    ++escapeGeneration_;
+    if (escapeCount_ == 3 && guard > 0) {
+      ModemCore* core = &core_;
+      const int id = id_;
+      const std::uint64_t generation = escapeGeneration_;
+      core_.scheduler.after(Milliseconds(guard), [core, id, generation] {
+        AtChannel* channel = core->hooks.channel ? core->hooks.channel(id) : nullptr;
+        if (!channel || channel->mode_ != Mode::Online || channel->escapeGeneration_ != generation) return;
+        channel->escapeCount_ = 0;
+        channel->leaveOnline();
+        channel->write(channel->crlf() + "OK" + channel->crlf());
+      });
+    }
+  }
+  if (onData_) onData_(bytes);
 }
 
 void AtChannel::leaveOnline() {

@@ -70,10 +70,12 @@ private:
   void executeLine(const std::string& body);
   void runQueue();
   void finalResult(const AtResult& result);
+  void sendFinalResult(const AtResult& result);
   std::string resultText(const AtResult& result) const;
   std::string crlf() const;
   void textByte(char c);
   void flushHeld();
+  void onlineData(std::string_view bytes);
 
   ModemCore& core_;
   int id_;
@@ -98,6 +100,11 @@ private:
   std::function<void(std::string_view)> onData_;
   bool onlineAfterResult_ = false;
   std::string heldUnsolicited_;
+  // The escape sequence in online data: S2 three times, with S12's guard
+  // time of silence before and after.
+  std::int64_t lastDataAt_ = 0;  // ms on the modem's clock: the last data or the CONNECT
+  int escapeCount_ = 0;
+  std::uint64_t escapeGeneration_ = 0;
 };
 
 }  // namespace hdk::sim

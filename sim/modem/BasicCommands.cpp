@@ -110,6 +110,24 @@ void registerBasicCommands(CommandTable& t) {
                           [&] { return c.channel.settings().cmee; });
   });
   t.add("+CMUX", multiplexer);
+  t.add("+CSCS", [](CommandContext& c) {
+    if (c.isTest()) {
+      c.info("+CSCS: (\"GSM\",\"IRA\",\"UCS2\")");
+      return AtResult::ok();
+    }
+    if (c.isRead()) {
+      c.info(std::string("+CSCS: \"") + characterSetName(c.core.characterSet) + "\"");
+      return AtResult::ok();
+    }
+    if (!c.isSet()) return AtResult::error();
+    AtArguments args(c.command.args);
+    const auto name = args.text(0);
+    if (!args.valid() || args.size() != 1 || !name) return badParameters();
+    const auto set = characterSetNamed(*name);
+    if (!set) return AtResult::cmeError(cme::kOperationNotSupported);
+    c.core.characterSet = *set;
+    return AtResult::ok();
+  });
 }
 
 }  // namespace hdk::sim

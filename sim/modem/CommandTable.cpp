@@ -10,6 +10,7 @@ CommandTable::CommandTable() {
   registerBasicCommands(*this);
   registerInformationCommands(*this);
   registerSimCommands(*this);
+  registerSimFileCommands(*this);
   registerNetworkCommands(*this);
   registerCallCommands(*this);
   registerMessageCommands(*this);

@@ -43,6 +43,7 @@ private:
 void registerBasicCommands(CommandTable& table);
 void registerInformationCommands(CommandTable& table);
 void registerSimCommands(CommandTable& table);
+void registerSimFileCommands(CommandTable& table);
 void registerNetworkCommands(CommandTable& table);
 void registerCallCommands(CommandTable& table);
 void registerMessageCommands(CommandTable& table);

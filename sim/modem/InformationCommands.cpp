@@ -31,7 +31,7 @@ AtResult ownNumber(CommandContext& c) {
   std::string text;
   for (int i = 1; i <= book.capacity(); ++i) {
     if (const PhoneBookEntry* e = book.at(i)) {
-            appendLine(text, "+CNUM: " + quoted(e->text) + "," + quoted(e->number) + "," + std::to_string(e->type));
+            appendLine(text, "+CNUM: " + quoted(toHostText(e->text, c.core.characterSet)) + "," + quoted(e->number) + "," + std::to_string(e->type));
     }
   }
   if (!text.empty()) c.info(text);

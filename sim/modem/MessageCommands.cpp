@@ -19,6 +19,26 @@ AtResult format(CommandContext& c) {
                         [&] { return c.core.messages.cmgf; });
 }
 
+// 27.005 3.2.1: both services support receiving, sending and broadcasts.
+AtResult messageService(CommandContext& c) {
+  if (c.isTest()) {
+    c.info("+CSMS: (0,1)");
+    return AtResult::ok();
+  }
+  if (c.isRead()) {
+    c.info("+CSMS: " + std::to_string(c.core.messages.csms) + ",1,1,1");
+    return AtResult::ok();
+  }
+  if (!c.isSet()) return AtResult::error();
+  AtArguments args(c.command.args);
+  bool ok = args.valid() && args.size() == 1;
+  const auto service = args.integer(0, ok, 0, 1);
+  if (!ok || !service) return AtResult::cmsError(cms::kOperationNotSupported);
+  c.core.messages.csms = static_cast<int>(*service);
+  c.info("+CSMS: 1,1,1");
+  return AtResult::ok();
+}
+
 AtResult showHeader(CommandContext& c) {
   return numericSetting(c, "+CSDH", 0, 1, [&](long v) { c.core.messages.csdh = v == 1; },
                         [&] { return c.core.messages.csdh ? 1 : 0; });
@@ -372,6 +392,7 @@ AtResult broadcastSelection(CommandContext& c) {
 
 void registerMessageCommands(CommandTable& t) {
   t.add("+CMGF", format);
+  t.add("+CSMS", messageService);
   t.add("+CSDH", showHeader);
   t.add("+CNMI", indications);
   t.add("+CSCA", serviceCentre);

@@ -87,7 +87,10 @@ void ModemCore::ussdFromNetwork(int m, const std::string& text, int dcs) {
   services.ussdSessionOpen = m == 1;
   if (urcConfig.cusd == 0) return;
   std::string line = "+CUSD: " + std::to_string(m);
-  if (!text.empty() || m <= 1) line += ",\"" + (dcsAlphabet(dcs) == 2 ? toHex(text) : text) + "\"," + std::to_string(dcs);
+  // 27.007 +CUSD: a default-alphabet string in the host's character set,
+  // a UCS2 one as hexadecimal octets.
+  if (!text.empty() || m <= 1)
+    line += ",\"" + (dcsAlphabet(dcs) == 2 ? toHex(text) : toHostText(text, characterSet)) + "\"," + std::to_string(dcs);
   urc(line);
 }
 

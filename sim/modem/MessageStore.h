@@ -50,6 +50,7 @@ public:
 
   // 27.005 settings kept by the modem.
   int cmgf = 0;                                 // 0 PDU, 1 text
+  int csms = 0;                                 // message service: 0 phase 2, 1 phase 2+
   bool csdh = false;
   int cnmi[5] = {0, 0, 0, 0, 0};                // mode, mt, bm, ds, bfr
   int smpFirstOctet = 17, smpVp = 167, smpPid = 0, smpDcs = 0;

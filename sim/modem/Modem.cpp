@@ -202,6 +202,15 @@ void Modem::onHostModemStatus(int dlci, std::uint8_t v24) {
   if (dlci != data_->dialChannel && dlci != data_->dataChannel) return;
   AtChannel* dial = channel(data_->dialChannel);
   if (dial && dial->settings().dtrMode == 0) return;
+  if (dial && dial->settings().dtrMode == 1) {
+    // &D1: online command state, the call kept.
+    AtChannel* data = channel(data_->dataChannel);
+    if (data && data->online()) {
+      data->leaveOnline();
+      data->unsolicitedCode(AtResult::Kind::Ok, "OK");
+    }
+    return;
+  }
   endData();
 }
 

@@ -35,6 +35,7 @@ void ModemCore::restart() {
   const bool powerIndication = urcConfig.powerIndication;
   urcConfig = UnsolicitedConfig{};
   urcConfig.powerIndication = powerIndication;
+  characterSet = CharacterSet::Gsm;
   packet.attached = false;
   for (auto& [cid, context] : packet.contexts) context.active = false;
   network.stat = reg::kNotRegistered;

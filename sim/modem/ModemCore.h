@@ -12,6 +12,7 @@
 
 #include "modem/AtResult.h"
 #include "modem/CallList.h"
+#include "modem/CharacterSet.h"
 #include "modem/CommandTable.h"
 #include "modem/DeviceStatus.h"
 #include "modem/MessageStore.h"
@@ -32,6 +33,9 @@ struct ModemBehaviour {
   bool promptAfterCarriageReturn = true;  // 27.005: "> " again after each CR of the text
   std::optional<int> failNextSend;        // +CMS error for the next +CMGS
   std::optional<int> failNextHold;        // +CME error for the next +CHLD
+  std::string refusedCommand;             // every use of this command ("+CGSN") is answered ERROR
+  bool emptyLineForBareCr = false;        // a CR outside a command line is answered with an empty line
+  Milliseconds lateFinalResult{0};        // final results on the multiplexer's channels come this much later
 };
 
 struct ModemHooks {
@@ -70,6 +74,7 @@ public:
   DeviceStatus device;
   ModemBehaviour behaviour;
   ModemHooks hooks;
+  CharacterSet characterSet = CharacterSet::Gsm;  // +CSCS
   bool dataCallActive = false;
 
   void urc(std::string_view text);

@@ -22,6 +22,8 @@ struct ModemSettings {
   std::string model = "eDRO Halcyon Deck for GSM/GPRS";
   std::string imei = "490154203237518";
   std::string imsi = "001010123456789";
+  std::string iccid = "8900101234567890123";  // 51.011 EF ICCID
+  std::string serviceProviderName = "Test Network One";  // EF SPN, at most 16 characters
   std::string ownNumber = "+15550100";
   std::string ownNumberAlpha = "Own";
   std::string firmwareRevision = "HDX 2.31";

@@ -182,9 +182,19 @@ void MuxResponder::controlCommand(std::uint8_t typeOctet, std::uint8_t type, std
     }
     case kNsc:
       return;  // a response in all but name: never answered
+    case kRpn:
+      if (values.size() == 1) {
+        // A request with only the DLCI octet asks for the port's settings
+        // (27.010 5.4.6.3.9): 9600 bit/s, 8 data bits, 1 stop bit, no
+        // parity, no flow control, DC1/DC3, every parameter valid.
+        const char settings[] = {values[0], 0x03, 0x03, 0x00, 0x11, 0x13, static_cast<char>(0xFF), 0x3F};
+        sendControl(kRpn, false, std::string_view(settings, sizeof settings));
+        return;
+      }
+      sendControl(type, false, values);
+      return;
     case kPn:
     case kTest:
-    case kRpn:
     case kRls:
     case kSnc:
       // Accepted as asked: the response repeats the values.

@@ -270,8 +270,10 @@ AtResult unstructuredData(CommandContext& c) {
   }
   core.urcConfig.cusd = static_cast<int>(n.value_or(0));
   if (!text) return AtResult::ok();
+  const auto request = fromHostText(*text, core.characterSet);
+  if (!request) return badParameters();
   if (auto access = networkAccess(core); !access.isOk()) return access;
-  core.ussdRequest(*text);
+  core.ussdRequest(*request);
   return AtResult::ok();
 }
 

@@ -69,9 +69,9 @@ AtResult selectStorage(CommandContext& c) {
   return AtResult::ok();
 }
 
-std::string entryLine(const char* prefix, int index, const PhoneBookEntry& e) {
+std::string entryLine(const char* prefix, int index, const PhoneBookEntry& e, CharacterSet set) {
   return std::string(prefix) + ": " + std::to_string(index) + "," + quoted(e.number) + "," + std::to_string(e.type) +
-         "," + quoted(e.text);
+         "," + quoted(toHostText(e.text, set));
 }
 
 AtResult readEntries(CommandContext& c) {
@@ -94,7 +94,7 @@ AtResult readEntries(CommandContext& c) {
   std::string text;
   for (long i = *from; i <= last; ++i) {
     if (const PhoneBookEntry* e = book.at(static_cast<int>(i))) {
-            appendLine(text, entryLine("+CPBR", static_cast<int>(i), *e));
+            appendLine(text, entryLine("+CPBR", static_cast<int>(i), *e, c.core.characterSet));
     }
   }
   if (!text.empty()) c.info(text);
@@ -133,7 +133,9 @@ AtResult writeEntry(CommandContext& c) {
   if (index && (*index < 1 || *index > book.capacity())) return AtResult::cmeError(cme::kInvalidIndex);
   if (number->size() > static_cast<std::size_t>(s.phoneBookNumberLength)) return AtResult::cmeError(cme::kDialStringTooLong);
   if (!std::all_of(number->begin(), number->end(), isDialCharacter)) return AtResult::cmeError(cme::kInvalidDialCharacters);
-  const std::string entryText = text.value_or("");
+  const auto stored = fromHostText(text.value_or(""), c.core.characterSet);
+  if (!stored) return AtResult::cmeError(cme::kInvalidTextCharacters);
+  const std::string entryText = *stored;
   if (entryText.size() > static_cast<std::size_t>(s.phoneBookTextLength)) return AtResult::cmeError(cme::kTextTooLong);
   PhoneBookEntry entry{*number, static_cast<int>(type.value_or(typeOfAddress(*number))), entryText};
   if (!book.write(static_cast<int>(index.value_or(0)), std::move(entry))) return AtResult::cmeError(cme::kMemoryFull);
@@ -150,11 +152,13 @@ AtResult findEntries(CommandContext& c) {
   }
   if (!c.isSet()) return AtResult::error();
   AtArguments args(c.command.args);
-  const auto text = args.text(0);
-  if (!args.valid() || !text) return badParameters();
+  const auto hostText = args.text(0);
+  if (!args.valid() || !hostText) return badParameters();
+  const auto text = fromHostText(*hostText, c.core.characterSet);
+  if (!text) return AtResult::cmeError(cme::kInvalidTextCharacters);
   std::string lines;
   for (const auto& [index, entry] : sim.book(sim.selectedBook).findByTextPrefix(*text)) {
-        appendLine(lines, entryLine("+CPBF", index, entry));
+        appendLine(lines, entryLine("+CPBF", index, entry, c.core.characterSet));
   }
   if (lines.empty()) return AtResult::cmeError(cme::kNotFound);
   c.info(lines);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <atomic>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ constexpr uint32_t kRemovalWaitStepMs = 400;
 constexpr uint32_t kCloseCarrierWaitMs = 2000;
 constexpr uint32_t kCloseHangUpWaitMs = 3000;
 constexpr int kCarrierTests = 6;
+// HDX_Open waits for a removed jacket twice this long, probing the slot again
+// between the two waits.
+constexpr int kOpenWaitSteps = 21;
+constexpr uint32_t kOpenWaitStepMs = 500;
 
 constexpr char16_t kMuxKey[] = u"Drivers\\Chanmux";
 constexpr char16_t kHdx1Key[] = u"Drivers\\VirtCom";
@@ -59,8 +64,14 @@ struct Registrations {
   HANDLE mpx = nullptr;
   HANDLE hdx1 = nullptr;
   HANDLE hdx2 = nullptr;
-  void deregister() {
-    for (HANDLE* device : {&hdx2, &hdx1, &mpx})
+  // A failed start undoes its registrations in reverse order; the driver's
+  // end takes the ports first, then the multiplexer under them.
+  void deregisterReverse() { deregister({&hdx2, &hdx1, &mpx}); }
+  void deregisterAtEnd() { deregister({&hdx1, &hdx2, &mpx}); }
+
+ private:
+  static void deregister(std::initializer_list<HANDLE*> devices) {
+    for (HANDLE* device : devices)
       if (*device) {
         DeregisterDevice(*device);
         *device = nullptr;
@@ -95,6 +106,11 @@ BOOL fail(DWORD error) {
 bool deviceRemoved() {
   MuxDevice* device = currentMuxDevice();
   return !device || device->head->deviceRemoved();
+}
+
+TraceLog* traceLog() {
+  MuxDevice* device = currentMuxDevice();
+  return device ? device->traceLog : nullptr;
 }
 
 bool control(HANDLE mpx, DWORD code, const void* in, DWORD inSize, void* out = nullptr, DWORD outSize = 0) {
@@ -147,7 +163,8 @@ void freePort(PortHead* port) {
   delete port;
 }
 
-PortOpen* openPort(PortHead* port, DWORD access) {
+// The open, linked; `opens` gets the port's count of opens with it.
+PortOpen* openPort(PortHead* port, DWORD access, size_t* opens = nullptr) {
   std::lock_guard lock(port->mutex);
   if ((access & kAnyAccess) && port->accessOwner) {
     SetLastError(kAccessTaken);
@@ -158,6 +175,7 @@ PortOpen* openPort(PortHead* port, DWORD access) {
   open->access = access;
   if (access & kAnyAccess) port->accessOwner = open;
   port->opens.push_back(open);
+  if (opens) *opens = port->opens.size();
   return open;
 }
 
@@ -316,7 +334,7 @@ DWORD_PTR COM_Init(DWORD_PTR context) {
   PortHead* port = g_registrations.hdx2 ? initPort(kComKey, true) : nullptr;
   if (!port) {
     const DWORD error = GetLastError();
-    g_registrations.deregister();
+    g_registrations.deregisterReverse();
     SetLastError(error);
     return 0;
   }
@@ -329,27 +347,54 @@ BOOL COM_Deinit(DWORD_PTR deviceContext) {
   auto* port = reinterpret_cast<PortHead*>(deviceContext);
   if (!port) return fail(ERROR_INVALID_HANDLE);
   freePort(port);
-  g_registrations.deregister();
+  g_registrations.deregisterAtEnd();
   g_unsolicitedRecorded = false;
   return TRUE;
 }
 
-DWORD_PTR COM_Open(DWORD_PTR deviceContext, DWORD access, DWORD) {
+DWORD_PTR COM_Open(DWORD_PTR deviceContext, DWORD access, DWORD shareMode) {
   auto* port = reinterpret_cast<PortHead*>(deviceContext);
-  if (!port) return fail(ERROR_INVALID_HANDLE);
-  if (deviceRemoved()) return fail(ERROR_GEN_FAILURE);
+  TraceLog* trace = traceLog();
+  if (trace)
+    trace->information("+COM_Open handle x%lX, access x%X, share x%X", static_cast<unsigned long>(deviceContext),
+                       static_cast<unsigned>(access), static_cast<unsigned>(shareMode));
+  if (deviceRemoved()) {
+    if (trace) trace->error("COM_Open x%lX fDeviceRemoved", static_cast<unsigned long>(deviceContext));
+    return fail(ERROR_GEN_FAILURE);
+  }
+  if (!port) {
+    if (trace) trace->error("Open attempted on uninited device!");
+    return fail(ERROR_INVALID_HANDLE);
+  }
   {
     std::lock_guard lock(port->mutex);
-    if ((access & kAnyAccess) && port->accessOwner) return fail(kAccessTaken);
+    if ((access & kAnyAccess) && port->accessOwner) {
+      if (trace)
+        trace->error("Open requested access %x, handle x%lX already has x%X!", static_cast<unsigned>(access),
+                     static_cast<unsigned long>(deviceContext), static_cast<unsigned>(port->accessOwner->access));
+      return fail(kAccessTaken);
+    }
   }
   // The PIN gate runs on every open, with or without access.
-  if (!control(port->mpx, IOCTL_MPX_PIN_AUTHORIZATION, nullptr, 0)) return fail(ERROR_ACCESS_DENIED);
-  PortOpen* open = openPort(port, access);
+  if (!control(port->mpx, IOCTL_MPX_PIN_AUTHORIZATION, nullptr, 0)) {
+    if (trace) trace->error("Error: PIN number not authorized, COM_Open failed");
+    return fail(ERROR_ACCESS_DENIED);
+  }
+  size_t opens = 0;
+  PortOpen* open = openPort(port, access, &opens);
   if (!open) return 0;
+  // A dial split over writes by the port's last user must not complete with
+  // this user's first octets.
+  if (MuxDevice* device = currentMuxDevice(); device && device->writePath) device->writePath->resetGprsMatch();
   if (deviceRemoved()) {
+    if (trace) trace->error("COM_Open x%lX fDeviceRemoved", static_cast<unsigned long>(deviceContext));
     closePort(open);
     return fail(ERROR_GEN_FAILURE);
   }
+  if (trace)
+    trace->information("-COM_Open handle x%lX, x%lX, Ref x%X", static_cast<unsigned long>(deviceContext),
+                       static_cast<unsigned long>(reinterpret_cast<uintptr_t>(open)),
+                       static_cast<unsigned>(opens));
   return reinterpret_cast<DWORD_PTR>(open);
 }
 
@@ -459,11 +504,41 @@ BOOL HDX_Deinit(DWORD_PTR deviceContext) {
   return TRUE;
 }
 
-DWORD_PTR HDX_Open(DWORD_PTR deviceContext, DWORD access, DWORD) {
+DWORD_PTR HDX_Open(DWORD_PTR deviceContext, DWORD access, DWORD shareMode) {
   auto* port = reinterpret_cast<PortHead*>(deviceContext);
-  if (!port) return fail(ERROR_INVALID_HANDLE);
+  TraceLog* trace = traceLog();
+  if (trace)
+    trace->information("+HDX_Open handle x%lX, access x%X, share x%X", static_cast<unsigned long>(deviceContext),
+                       static_cast<unsigned>(access), static_cast<unsigned>(shareMode));
   if (MuxDevice* device = currentMuxDevice()) device->unmated = false;
-  return reinterpret_cast<DWORD_PTR>(openPort(port, access));
+  // RadioCore reopens its ports while the jacket is away (a removal, a
+  // suspend): wait for it, and probe the slot again once before giving up.
+  for (int wait = 1; deviceRemoved(); ++wait) {
+    for (int step = 0; step < kOpenWaitSteps && deviceRemoved(); ++step) Sleep(kOpenWaitStepMs);
+    if (!deviceRemoved()) break;
+    if (wait == 2) {
+      if (trace) trace->error("HDX_Open x%lX fDeviceRemoved time out.", static_cast<unsigned long>(deviceContext));
+      return fail(kAccessTaken);
+    }
+    if (MuxDevice* device = currentMuxDevice(); device && device->card) device->card->reinit();
+  }
+  if (!port) {
+    if (trace) trace->error("Open attempted on uninited device!");
+    return fail(ERROR_INVALID_HANDLE);
+  }
+  size_t opens = 0;
+  PortOpen* open = openPort(port, access, &opens);
+  if (!open) {
+    if (trace)
+      trace->error("Open requested access %x, handle x%lX already has access!", static_cast<unsigned>(access),
+                   static_cast<unsigned long>(deviceContext));
+    return 0;
+  }
+  if (trace)
+    trace->information("-HDX_Open handle x%lX, x%lX, Ref x%X", static_cast<unsigned long>(deviceContext),
+                       static_cast<unsigned long>(reinterpret_cast<uintptr_t>(open)),
+                       static_cast<unsigned>(opens));
+  return reinterpret_cast<DWORD_PTR>(open);
 }
 
 BOOL HDX_Close(DWORD_PTR openContext) {

@@ -144,6 +144,15 @@ TEST_F(ChanmuxDriverTest, ExecuteAtAndBufferChecksOnTheControlCodes) {
   const uint32_t twoDlcis[2] = {9, 9};
   EXPECT_FALSE(control(hdx2, IOCTL_MPX_SET_DLCI, twoDlcis, sizeof twoDlcis));
   EXPECT_FALSE(control(hdx2, muxControlCode(23)));
+
+  // A virtual channel has no UART properties to give: the call fails and
+  // reports nothing written, rather than 64 bytes it never filled.
+  uint8_t properties[64] = {};
+  DWORD returned = 99;
+  EXPECT_FALSE(DeviceIoControl(hdx2, IOCTL_SERIAL_GET_PROPERTIES, nullptr, 0, properties, sizeof properties, &returned,
+                               nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_GEN_FAILURE));  // the HDX port's failed pass-through
+  EXPECT_NE(returned, sizeof properties);
 }
 
 // Before the multiplexer runs, a port's serial codes are the parent port's:

@@ -2,11 +2,13 @@
 // jacket goes away and comes back, when the modem's firmware crashes, and
 // with data on the GPRS channel.
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <mutex>
 #include <vector>
 
 #include "ChanmuxDriverFixture.h"
+#include "hdk/Clock.h"
 #include "modem/Gsm0710Frame.h"
 
 namespace chanmux {
@@ -149,6 +151,61 @@ TEST_F(ChanmuxDriverTest, AResumeWithARingWakeBringsTheRingToHdx1) {
   EXPECT_NE(readUntil(hdx2, "OK\r\n").find("OK"), std::string::npos);
 }
 
+// RadioCore reopens its ports while the jacket is away: the open waits for
+// the jacket and succeeds once it is back.
+TEST_F(ChanmuxDriverTest, AnHdxOpenWhileTheJacketIsAwayWaitsForItsReturn) {
+  HANDLE hdx2 = open(u"HDX2:");
+  HANDLE mpx = open(u"MPX1:");
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  startMultiplexer(hdx2);
+  CriticalCodes codes(mpx);
+  auto& socket = jacket_->jacket().socket();
+  auto card = socket.card();
+  socket.remove();
+  ASSERT_EQ(codes.waitFor(1), std::vector<uint32_t>{11});
+  std::atomic<bool> inserted{false};
+  std::thread returning([&] {
+    std::this_thread::sleep_for(700ms);
+    inserted = true;
+    socket.insert(card);
+  });
+  HANDLE hdx1 = open(u"HDX1:");
+  const bool waited = inserted;
+  returning.join();
+  EXPECT_NE(hdx1, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(waited);
+}
+
+// Two waits for a jacket that stays away, the slot probed again between
+// them, then the open fails with 12. The clock runs fast: the waits are 21 s.
+class ChanmuxFastClockTest : public ChanmuxDriverTest {
+ protected:
+  void SetUp() override {
+    setenv("HDK_CLOCK_SCALE", "20", 1);
+    hdk::clock::useScaledClock();
+    ChanmuxDriverTest::SetUp();
+  }
+  void TearDown() override {
+    ChanmuxDriverTest::TearDown();
+    unsetenv("HDK_CLOCK_SCALE");
+    hdk::clock::useScaledClock();
+  }
+};
+
+TEST_F(ChanmuxFastClockTest, AnHdxOpenGivesUpOnAJacketThatStaysAway) {
+  HANDLE mpx = open(u"MPX1:");
+  ASSERT_NE(mpx, INVALID_HANDLE_VALUE);
+  CriticalCodes codes(mpx);
+  auto& socket = jacket_->jacket().socket();
+  socket.remove();
+  ASSERT_EQ(codes.waitFor(1), std::vector<uint32_t>{11});
+  const uint64_t start = hdk::clock::now();
+  SetLastError(0);
+  EXPECT_EQ(open(u"HDX1:"), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), 12u);
+  EXPECT_GE(hdk::clock::now() - start, 2u * 21u * 500u);
+}
+
 class ChanmuxDataTest : public ChanmuxDriverTest {
  protected:
   // The dial-up port through the gate, in a GPRS session on the entry's context.
@@ -258,6 +315,37 @@ TEST_F(ChanmuxDataTest, AFirmwareCrashInADataSessionDropsItAndPutsThePortBackOnI
   ASSERT_TRUE(control(hdx2, IOCTL_MPX_ENABLE)) << GetLastError();
   writeText(com, "AT\r");
   EXPECT_NE(readUntil(com, "OK\r\n").find("OK"), std::string::npos);
+}
+
+// A user of the dial-up port that leaves "GP" behind does not make the next
+// user's first octets complete a GPRS dial.
+TEST_F(ChanmuxDataTest, APartialGprsDialDoesNotCarryIntoTheNextOpen) {
+  // The first entry of a fresh handheld: "GP" + "RS1" would dial it.
+  ASSERT_EQ(createGprsEntry(u"apn.provider.example"), "ATDGPRS1\r");
+  HANDLE gate = CreateEventW(nullptr, FALSE, FALSE, u"EV_COM_PORT_OPEN");
+  HANDLE success = CreateEventW(nullptr, FALSE, FALSE, u"EV_AUTH_SUCCESS");
+  std::thread monitor([&] {
+    for (int i = 0; i < 2; ++i)
+      if (WaitForSingleObject(gate, 30000) == WAIT_OBJECT_0) SetEvent(success);
+  });
+  HANDLE hdx2 = open(u"HDX2:");
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  startMultiplexer(hdx2);
+  HANDLE first = open(u"COM5:");
+  ASSERT_NE(first, INVALID_HANDLE_VALUE);
+  writeText(first, "GP");
+  std::erase(opened_, first);
+  ASSERT_TRUE(CloseHandle(first));
+  HANDLE next = open(u"COM5:");
+  monitor.join();
+  CloseHandle(gate);
+  CloseHandle(success);
+  ASSERT_NE(next, INVALID_HANDLE_VALUE);
+  writeText(next, "RS1\r");
+  writeText(next, "AT\r");
+  const std::string answer = readUntil(next, "OK\r\n");
+  EXPECT_EQ(answer.find("CONNECT"), std::string::npos) << answer;
+  jacket_->withModem([](hdk::sim::Modem& modem) { EXPECT_FALSE(modem.core().packet.contexts[1].active); });
 }
 
 }  // namespace

@@ -51,6 +51,27 @@ TEST_F(MultiplexerTest, StartFailsWhenTheModemNeverAnswersCmux) {
   EXPECT_EQ(modem.writes.size(), 2u);  // no SABM to a modem in command mode
 }
 
+// Some modems answer a bare CR (here with a result of its own): what the
+// wake-up CRs brought is not the answer to +CMUX.
+TEST_F(MultiplexerTest, TheCmuxAnswerIsNotJudgedOnWhatTheWakeUpCarriageReturnsBrought) {
+  modem.inMultiplexerMode = false;
+  modem.answerCmux = false;
+  modem.rawAnswers["\r\r\r\r"] = text("\r\n\r\nOK\r\n");
+  modem.rawAnswers["AT+CMUX=0\r"] = text("\r\nERROR\r\n");
+  head.requestModemRestart();
+  EXPECT_FALSE(head.MUXStart());
+  EXPECT_FALSE(head.multiplexerMode());
+
+  // Empty lines for the CRs and then the OK: the start goes on.
+  modem.rawAnswers["\r\r\r\r"] = text("\r\n\r\n\r\n\r\n");
+  modem.rawAnswers.erase("AT+CMUX=0\r");
+  modem.answerCmux = true;
+  openPorts();
+  head.requestModemRestart();
+  EXPECT_TRUE(head.MUXStart());
+  EXPECT_TRUE(head.channelsEstablished());
+}
+
 TEST_F(MultiplexerTest, AModemThatNeverAnswersSabmFailsTheStartAfterOneResend) {
   modem.silentDlcis = {0};
   openPorts();

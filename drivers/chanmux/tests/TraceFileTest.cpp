@@ -84,10 +84,12 @@ TEST(SecretMask, PinsPuksAndPasswordsNeverReachTheTrace) {
       {"ATD**04*1234*5678*5678#;\r", "ATD**04***************#;\r"},
       {"ATD**052*12345678*1111*1111#;\r", "ATD**052*******************#;\r"},
       {"ATD*33*0000#;\r", "ATD*33*****#;\r"},
+      {"AT+CMGF=1;+STCR=23,0,4,\"4711\"\r", "AT+CMGF=1;+STCR=23,0,4,\"****\"\r"},
       // Nothing secret: left as it is.
       {"ATD**21*+4912345#;\r", "ATD**21*+4912345#;\r"},
       {"AT+CMGS=\"+4912345\"\r", "AT+CMGS=\"+4912345\"\r"},
       {"AT+CPIN?\r", "AT+CPIN?\r"},
+      {"AT+CMGF=1;+STCR=25,0\r", "AT+CMGF=1;+STCR=25,0\r"},
   };
   for (const auto& c : cases) EXPECT_EQ(maskSecrets(text(c.line)), text(c.traced)) << c.line;
 }

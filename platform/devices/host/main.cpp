@@ -49,8 +49,13 @@ int main(int argc, char** argv) {
     if (!jacket->ok()) std::fprintf(stderr, "device manager: the jacket's control device did not register\n");
     if (slotEmpty) jacket->jacket().socket().remove();
   }
-  manager.loadBuiltInDrivers();
+  const auto failures = manager.loadBuiltInDrivers();
   std::printf("device manager of %s\n", hdk::deviceDirectory().c_str());
+  // A driver missing from \Windows, or one whose Init failed, would otherwise
+  // only show as a port that is not there.
+  for (const auto& failure : failures)
+    std::fprintf(stderr, "device manager: the driver of HKLM\\%s did not load (error %u)\n",
+                 hdk::toUtf8(failure.key).c_str(), static_cast<unsigned>(failure.error));
   for (const auto& name : manager.deviceNames()) std::printf("  %s\n", hdk::toUtf8(name).c_str());
   std::fflush(stdout);
 

@@ -82,11 +82,11 @@ class DeviceManagerTest : public ::testing::Test {
     DeviceManager::shutdownHost();
   }
 
-  void writeDriverKey(const std::u16string& path, const std::u16string& prefix, DWORD index) {
+  void writeDriverKey(const std::u16string& path, const std::u16string& prefix, DWORD index,
+                      const std::u16string& dll = u"Testdrv.dll") {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    std::u16string dll = u"Testdrv.dll";
     RegSetValueExW(key, u"Prefix", 0, REG_SZ, reinterpret_cast<const BYTE*>(prefix.c_str()),
                    static_cast<DWORD>((prefix.size() + 1) * 2));
     RegSetValueExW(key, u"Dll", 0, REG_SZ, reinterpret_cast<const BYTE*>(dll.c_str()),
@@ -178,9 +178,14 @@ TEST_F(DeviceManagerTest, SuspendAndWakeReachEveryDriverInOrder) {
 
 TEST_F(DeviceManagerTest, ActivationRecordsTheActiveKeyAndDriversRegisterReentrantly) {
   writeDriverKey(u"Drivers\\BuiltIn\\Test", u"TST", 1);
+  // A driver whose library is not on the handheld is reported; the others load.
+  writeDriverKey(u"Drivers\\BuiltIn\\Absent", u"ABS", 1, u"Absent.dll");
   std::vector<std::pair<bool, std::u16string>> ports;
   manager_->setPortListener([&](bool arrival, const std::u16string& name) { ports.emplace_back(arrival, name); });
-  manager_->loadBuiltInDrivers();
+  const auto failures = manager_->loadBuiltInDrivers();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].key, u"Drivers\\BuiltIn\\Absent");
+  EXPECT_NE(failures[0].error, 0u);
   HANDLE h = CreateFileW(u"tst1:", 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   // Init was given the path of its "Drivers\Active" entry, which names the port

@@ -99,16 +99,39 @@ TEST_F(CallModel, NoCarrierEndsTheRingingCallFirst) {
   EXPECT_EQ(GSM::Phone::getCallByIndex(2)->getState(), GSM::Call::cIncoming);
 }
 
-TEST_F(CallModel, NoCarrierWithSeveralCallsAsksTheModemWhichOneWent) {
-  enter(CallEntry::cActive, u"01");
-  enter(CallEntry::cHeld, u"02");
-  // The modem says call 1 went: the guess (the highest index) is put right.
-  port.answer("AT+CLCC", "\r\n+CLCC: 2,0,1,0,0,\"02\",129\r\n\r\nOK\r\n");
-  PhoneImpl::instance().callEnded();
-  run();
-  EXPECT_EQ(lines(), "AT+CLCC|");
-  EXPECT_EQ(CallTable::global().count(), 0);
-  EXPECT_EQ(GSM::Phone::getCallHistory()->size(), 2);
+TEST_F(CallModel, NoCarrierWithSeveralCallsEndsOnlyTheCallTheModemNoLongerLists) {
+  // Calls 1 and 2 in the given states and directions; the modem's list after
+  // the report; what the table holds then.
+  struct Case {
+    int state1;
+    bool incoming1;
+    int state2;
+    bool incoming2;
+    const char* list;
+    const char* after;
+  };
+  const Case cases[] = {
+      {CallEntry::cActive, false, CallEntry::cHeld, false, "\r\n+CLCC: 2,0,1,0,0,\"02\",129\r\n", "-1-----"},
+      {CallEntry::cActive, false, CallEntry::cHeld, true, "\r\n+CLCC: 2,1,1,0,0,\"02\",129\r\n", "-1-----"},
+      {CallEntry::cHeld, true, CallEntry::cActive, false, "\r\n+CLCC: 1,1,1,0,0,\"01\",129\r\n", "1------"},
+      {CallEntry::cActive, true, CallEntry::cHeld, false, "\r\n+CLCC: 1,1,0,0,0,\"01\",129\r\n", "0------"},
+      {CallEntry::cActive, false, CallEntry::cHeld, false, "", "-------"},
+  };
+  for (const Case& c : cases) {
+    resetCalls();
+    lines();
+    enter(c.state1, u"01", c.incoming1);
+    enter(c.state2, u"02", c.incoming2);
+    port.answer("AT+CLCC", std::string(c.list) + "\r\nOK\r\n");
+    PhoneImpl::instance().callEnded();
+    // Nothing is guessed before the modem has answered.
+    EXPECT_EQ(CallTable::global().count(), 2);
+    run();
+    EXPECT_EQ(lines(), "AT+CLCC|");
+    EXPECT_EQ(states(), c.after) << c.list;
+    const int ended = 2 - CallTable::global().count();
+    EXPECT_EQ(GSM::Phone::getCallHistory()->size(), ended) << c.list;
+  }
 }
 
 TEST_F(CallModel, WithheldAndPlainNumbersGiveTheirPresentation) {

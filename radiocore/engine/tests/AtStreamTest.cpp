@@ -100,6 +100,33 @@ TEST_F(AtStreamTest, UnsolicitedLinesDuringAWaitAreDispatchedAndTheWaitGoesOn) {
   EXPECT_EQ(listener.unsolicited[1], (std::pair<int, std::string>{16, " \"+4917\",,\"04/05/06\""}));
 }
 
+// A command that gave up before its final result (a short time-out, a modem
+// answering late): the next command's answer is never that late result, nor
+// the information lines before it.
+TEST_F(AtStreamTest, ALateFinalResultIsNotTakenAsTheNextCommandsAnswer) {
+  struct Case {
+    const char* name;
+    std::string late;
+  };
+  const Case cases[] = {
+      {"late ok", "\r\nOK\r\n"},
+      {"late error", "\r\nERROR\r\n"},
+      {"late text and ok", "\r\n490154203237518\r\n\r\nOK\r\n"},
+  };
+  for (const Case& c : cases) {
+    stream.writeText("AT+CGSN").applyManipulator(AtStream::cEndLine);
+    stream.setTimeout(1);
+    stream.finishResponse(AtStream::cAwaitFinalResult);
+    EXPECT_EQ(stream.getResult().errorCode(), 4213u) << c.name;  // silent so far
+    port.addInput(c.late);
+    port.answer("AT+CIMI", "\r\n001010123456789\r\n\r\n+CME ERROR: 10\r\n");
+    stream.purgeInput();  // the next command begins
+    stream.writeText("AT+CIMI").applyManipulator(AtStream::cEndLine);
+    stream.finishResponse(AtStream::cAwaitFinalResult);
+    EXPECT_EQ(stream.getResult(), GSM::Result(0, 10, GSM::Result::cCmeError)) << c.name;
+  }
+}
+
 TEST_F(AtStreamTest, ACommandLongerThanTheBufferGoesInPiecesWithOneCarriageReturn) {
   const std::string text(400, 'A');
   stream.writeText("AT").writeText(text.c_str()).applyManipulator(AtStream::cEndLine);

@@ -5,9 +5,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "EventReceiver.h"
 #include "TempDevice.h"
+#include "win32/user.h"
 #include "hdk/Clock.h"
 #include "hdk/Device.h"
 #include "hdk/HandheldSettings.h"
@@ -37,9 +40,14 @@ void append(Bytes& out, std::initializer_list<uint16_t> time) {
 
 struct Recorder : GSM::AttachHistory {
   std::vector<std::string> events;
-  void eventHistoryUpdated() override { events.push_back("history"); }
-  void eventAttachUpdated(int i) override { events.push_back("updated " + std::to_string(i)); }
-  void eventNewAttach(int i) override { events.push_back("new " + std::to_string(i)); }
+  std::vector<std::thread::id> threads;
+  void eventHistoryUpdated() override { record("history"); }
+  void eventAttachUpdated(int i) override { record("updated " + std::to_string(i)); }
+  void eventNewAttach(int i) override { record("new " + std::to_string(i)); }
+  void record(std::string event) {
+    events.push_back(std::move(event));
+    threads.push_back(std::this_thread::get_id());
+  }
 };
 
 class AttachHistoryTest : public ::testing::Test {
@@ -168,6 +176,24 @@ TEST_F(AttachHistoryTest, ResetEmptiesTheLog) {
   EXPECT_FALSE(GSM::AttachHistory::isSessionOpen());
   EXPECT_EQ(logBytes(), header(0));
   EXPECT_EQ(history.events, (std::vector<std::string>{"history"}));
+}
+
+// The driver's thread opens and closes a session; the handlers (windows of
+// the modules) hear of it on the receiver window's thread, in order.
+TEST_F(AttachHistoryTest, HandlersHearOfASessionOnTheUserInterfaceThread) {
+  ASSERT_TRUE(EventReceiver::get().create().isOk());
+  std::thread driver([] {
+    GSM::AttachHistory::attach(true);
+    GSM::AttachHistory::detach();
+  });
+  driver.join();
+  EXPECT_TRUE(history.events.empty());
+  // Both were posted before the driver's thread ended.
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  EventReceiver::get().destroy();
+  EXPECT_EQ(history.events, (std::vector<std::string>{"new 0", "updated 0"}));
+  for (std::thread::id thread : history.threads) EXPECT_EQ(thread, std::this_thread::get_id());
 }
 
 }  // namespace

@@ -159,8 +159,8 @@ TEST_F(SecurityTest, ThePinStateIsReadAsWholeWords) {
     int status;
   } cases[] = {
       {"+CPIN: READY", 16},    {"+CPIN: SIM PIN", 13},    {"+CPIN: SIM PUK", 14},
-      {"+CPIN: SIM PIN2", 16}, {"+CPIN: SIM PUK2", 16},   {"+CPIN: PH-SIM PIN", 16},
-      {"+CPIN: SIM PIN ", 13}, {"+CPIN: PH-NET PIN", 16},
+      {"+CPIN: SIM PIN2", 16}, {"+CPIN: SIM PUK2", 16},   {"+CPIN: PH-SIM PIN", 13},
+      {"+CPIN: SIM PIN ", 13}, {"+CPIN: PH-NET PIN", 13}, {"+CPIN: PH-NET PUK", 14},
   };
   for (const auto& c : cases) {
     links.statuses.clear();
@@ -192,6 +192,17 @@ TEST_F(SecurityTest, APinWantedAfterARestartIsAnsweredWithTheCachedPin) {
   EXPECT_EQ(links.statuses, (std::vector<int>{19, 13}));
   EXPECT_EQ(links.cachedPin, u"");
   EXPECT_TRUE(links.signalledFailures.empty());
+
+  // A network lock's code is not the SIM's PIN: the user is asked, nothing is sent.
+  links.pinReentry = true;
+  links.cachedPin = u"2468";
+  links.statuses.clear();
+  lines();
+  port.answer("AT+CPIN?", "\r\n+CPIN: PH-NET PIN\r\n\r\nOK\r\n");
+  Command::submit(new AtCommands::CPINQuery());
+  run();
+  EXPECT_EQ(lines(), "AT+CPIN?|");
+  EXPECT_EQ(links.statuses, std::vector<int>{13});
 }
 
 TEST_F(SecurityTest, WithoutReentryThePinStateIsTheStatusAndTheSwitchGoesOff) {

@@ -1,5 +1,6 @@
 #include "ControlCommand.h"
 
+#include <cctype>
 #include <sstream>
 #include <vector>
 
@@ -13,7 +14,7 @@ constexpr const char* kHelp =
     "sms <from> <text> | report <reference> <status> <recipient> | cb <serial> <id> <dcs> <page> <pages> <text> | "
     "ussd <m> <text> | ussd-answer <request> <m> <text> | stk <type-hex> <line>[|<line>...] | stk-notice <line> | "
     "netloss | netreturn | signal <rssi> <ber> | battery <level> <status> | sim-remove | sim-insert | "
-    "silent on|off | garbage <hex> | crash | clear-crash-marker | power-down | power-up | ringwake <number> | "
+    "silent on|off | refuse <command>|off | bare-cr-line on|off | late <ms> | garbage <hex> | crash | clear-crash-marker | power-down | power-up | ringwake <number> | "
     "drop-data | msc <dlci> <v24-hex> | fcon | fcoff | psc | cld | rls <dlci> <status> | test <hex> | quit";
 
 std::string rest(std::istringstream& in) {
@@ -143,6 +144,25 @@ std::string runControlCommand(Modem& modem, const std::string& line) {
     in >> state;
     if (state != "on" && state != "off") return "error: silent on|off";
     modem.setSilent(state == "on");
+    return "ok";
+  }
+  if (verb == "refuse") {
+    std::string command;
+    if (!(in >> command)) return "error: refuse <command>|off";
+    for (char& ch : command) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    modem.core().behaviour.refusedCommand = command == "OFF" ? "" : command;
+    return "ok";
+  }
+  if (verb == "bare-cr-line") {
+    std::string state;
+    in >> state;
+    if (state != "on" && state != "off") return "error: bare-cr-line on|off";
+    modem.core().behaviour.emptyLineForBareCr = state == "on";
+    return "ok";
+  }
+  if (verb == "late") {
+    if (!integer(in, a) || a < 0) return "error: late <ms>";
+    modem.core().behaviour.lateFinalResult = Milliseconds{a};
     return "ok";
   }
   if (verb == "garbage" || verb == "test") {

@@ -58,6 +58,34 @@ TEST_F(Multiplexer, CmuxOnADlcIsRefused) {
   EXPECT_EQ(send(kAtOn9), kOkOn9);
 }
 
+// Switches that make the modem behave as some other modems do.
+TEST_F(Multiplexer, QuirkSwitchesRefuseACommandAnswerABareCrAndAnswerLate) {
+  modem.core().behaviour.emptyLineForBareCr = true;
+  EXPECT_EQ(send("\r"), "\r\r\n");  // the echo, then the empty line
+  send("ATE0\r");
+  EXPECT_EQ(send("\r\r"), "\r\n\r\n");
+  modem.core().behaviour.emptyLineForBareCr = false;
+  modem.core().behaviour.refusedCommand = "+CGMI";
+  EXPECT_EQ(send("AT+CGMI\r"), "\r\nERROR\r\n");
+  EXPECT_TRUE(send("AT+CGMM;+CGMI\r").ends_with("\r\n\r\nERROR\r\n"));
+  EXPECT_NE(send("AT+CGMM\r").find("OK"), std::string::npos);
+  modem.core().behaviour.refusedCommand.clear();
+
+  ASSERT_EQ(send("AT+CMUX=0\r"), "\r\nOK\r\n");
+  ASSERT_EQ(send(kSabm0), kUa0);
+  ASSERT_EQ(send(kSabm9), kUa9);
+  send(gsm0710::encodeFrame(0x27, 0xEF, "ATE0\r"));
+  modem.core().behaviour.lateFinalResult = Milliseconds(3000);
+  // The OK comes 3 s late; a line sent meanwhile waits for it.
+  EXPECT_EQ(send(kAtOn9), "");
+  EXPECT_EQ(send(gsm0710::encodeFrame(0x27, 0xEF, "AT+CGMI\r")), "");
+  EXPECT_EQ(advance(2999), "");
+  const std::string later = advance(1);
+  EXPECT_EQ(later.substr(0, kOkOn9.size()), kOkOn9);
+  EXPECT_EQ(later.find("OK", kOkOn9.size()), std::string::npos) << "the second line's OK is late too";
+  EXPECT_NE(advance(3000).find("OK"), std::string::npos);
+}
+
 TEST_F(Multiplexer, ModemStatusCommandIsAnsweredWithItsValues) {
   openControlAndAt();
   EXPECT_EQ(send(bytes({0xF9, 0x03, 0xEF, 0x0B, 0xE3, 0x07, 0x27, 0x8D, 0x01, 0x18, 0xF9})),

@@ -48,6 +48,22 @@ TEST_F(MuxControl, ModemInitiatedCommandsOnDlci0) {
   EXPECT_EQ(modem.multiplexer()->hostResponses()[0].values, bytes({0x27, 0x8D, 0x01}));
 }
 
+// RPN with only the DLCI octet asks for the port's settings; with values it
+// sets them, and the response repeats what was accepted.
+TEST_F(MuxControl, RemotePortNegotiationAnswersARequestWithTheSettings) {
+  const auto rpn = [](bool command, const std::string& values) {
+    std::string info;
+    info.push_back(static_cast<char>(gsm0710::kRpn | (command ? 0x02 : 0) | 0x01));
+    info.push_back(static_cast<char>((values.size() << 1) | 1));
+    info += values;
+    return info;
+  };
+  EXPECT_EQ(send(gsm0710::encodeFrame(0x03, 0xEF, rpn(true, bytes({0x27})))),
+            gsm0710::encodeFrame(0x01, 0xEF, rpn(false, bytes({0x27, 0x03, 0x03, 0x00, 0x11, 0x13, 0xFF, 0x3F}))));
+  const std::string set = bytes({0x27, 0x07, 0x03, 0x00, 0x11, 0x13, 0x01, 0x00});
+  EXPECT_EQ(send(gsm0710::encodeFrame(0x03, 0xEF, rpn(true, set))), gsm0710::encodeFrame(0x01, 0xEF, rpn(false, set)));
+}
+
 TEST_F(MuxControl, PowerSavingThenRingWake) {
   EXPECT_EQ(send(bytes({0xF9, 0x07, 0x3F, 0x01, 0xDE, 0xF9})), bytes({0xF9, 0x07, 0x73, 0x01, 0x15, 0xF9}));
   EXPECT_EQ(send(bytes({0xF9, 0x03, 0xEF, 0x05, 0x43, 0x01, 0xF2, 0xF9})), bytes({0xF9, 0x01, 0xEF, 0x05, 0x41, 0x01, 0x93, 0xF9}));

@@ -88,6 +88,39 @@ TEST_F(PacketData, DtrWithAmpersandD1GoesToOnlineCommandStateAndOReturns) {
   EXPECT_EQ(send("ATO\r"), "\r\nNO CARRIER\r\n");
 }
 
+// A person at a terminal leaves a data call with "+++" between two seconds
+// of silence; ATO goes back, ATH hangs up.
+TEST_F(PacketData, EscapeSequenceWithGuardTimesReturnsToCommandState) {
+  EXPECT_EQ(send("ATD5550199\r"), "");
+  EXPECT_EQ(advance(300), "\r\nCONNECT 9600\r\n");
+  advance(1000);
+  EXPECT_EQ(send("+++"), "+++");  // data to the far end, which echoes
+  EXPECT_EQ(advance(999), "");
+  EXPECT_EQ(advance(1), "\r\nOK\r\n");
+  EXPECT_TRUE(modem.core().dataCallActive);
+  EXPECT_EQ(send("ATO\r"), "\r\nCONNECT\r\n");
+
+  // Without the silence before, or with data after, the pluses are only data.
+  struct Case {
+    int quietBefore;
+    const char* data;
+  };
+  for (const Case c : {Case{500, "+++"}, Case{1000, "+++x"}, Case{1000, "++"}}) {
+    advance(c.quietBefore);
+    EXPECT_EQ(send(c.data), c.data);
+    EXPECT_EQ(advance(2000), "") << c.data;
+  }
+  EXPECT_EQ(send("ping"), "ping");
+
+  advance(1000);
+  send("+++");
+  EXPECT_EQ(advance(1000), "\r\nOK\r\n");
+  EXPECT_EQ(send("ATH\r"), "\r\nOK\r\n");
+  EXPECT_FALSE(modem.core().dataCallActive);
+  EXPECT_FALSE(modem.lines().dcd);
+  EXPECT_EQ(send("ATO\r"), "\r\nNO CARRIER\r\n");
+}
+
 TEST_F(PacketData, RtsHoldsTheModemsOutputOnThePlainLine) {
   modem.setRts(false);
   EXPECT_EQ(send("AT\r"), "");

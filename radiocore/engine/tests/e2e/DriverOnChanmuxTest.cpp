@@ -3,6 +3,7 @@
 // "HDX1:", and the dial-up port handed to another program and back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -37,10 +38,10 @@ struct Outcome {
 
 class LineCommand : public Command {
  public:
-  LineCommand(Outcome& outcome, std::string text)
+  LineCommand(Outcome& outcome, std::string text, int timeoutSeconds = 0)
       : Command(19, cNormalQueue, cKeepWhenSilent), outcome_(outcome), text_(std::move(text)),
-        thread_(std::this_thread::get_id()) {}
-  void execute(AtStream& stream) override { runQuery(stream, text_.c_str(), nullptr, 0); }
+        timeoutSeconds_(timeoutSeconds), thread_(std::this_thread::get_id()) {}
+  void execute(AtStream& stream) override { runQuery(stream, text_.c_str(), nullptr, timeoutSeconds_); }
   void complete() override {
     outcome_.completed.push_back(text_);
     outcome_.results.push_back(result_);
@@ -51,6 +52,7 @@ class LineCommand : public Command {
  private:
   Outcome& outcome_;
   std::string text_;
+  int timeoutSeconds_;
   std::thread::id thread_;
 };
 
@@ -83,10 +85,16 @@ class EngineOnChanmux : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(modem.isReady());
+    modem.withModem([this](hdk::sim::Modem& m) {
+      configure(m.core().behaviour);
+      return 0;
+    });
     ASSERT_TRUE(EventReceiver::get().create().isOk());
     ASSERT_TRUE(driver.start().isOk());
     ASSERT_TRUE(pumpUntil([&] { return !listener.getStatuses().empty(); }));
-    ASSERT_EQ(listener.getStatuses(), std::vector<int>{16}) << "registered on the simulated network";
+    if (registrationChecked()) {
+      ASSERT_EQ(listener.getStatuses(), std::vector<int>{16}) << "registered on the simulated network";
+    }
     driver.startRunning();
   }
   void TearDown() override {
@@ -95,6 +103,10 @@ class EngineOnChanmux : public ::testing::Test {
     pumpUntil([] { return EventReceiver::get().queuedEventCount() == 0; });
     EventReceiver::get().destroy();
   }
+
+  // The modem's behaviour from its first byte on.
+  virtual void configure(hdk::sim::ModemBehaviour&) {}
+  virtual bool registrationChecked() const { return true; }
 
   // Runs this thread's window loop (the user-interface thread) until `done`.
   static bool pumpUntil(const std::function<bool()>& done) {
@@ -111,9 +123,9 @@ class EngineOnChanmux : public ::testing::Test {
     return true;
   }
 
-  GSM::Result run(const std::string& line) {
+  GSM::Result run(const std::string& line, int timeoutSeconds = 0) {
     const size_t before = outcome.completed.size();
-    Command::submit(new LineCommand(outcome, line));
+    Command::submit(new LineCommand(outcome, line, timeoutSeconds));
     if (!pumpUntil([&] { return outcome.completed.size() > before; })) return GSM::Result(0, 1460, GSM::Result::cSystemError);
     EXPECT_TRUE(outcome.onThisThread.back()) << line << " completed on the user-interface thread";
     return outcome.results.back();
@@ -214,6 +226,26 @@ TEST_F(EngineOnChanmux, TheDialUpPortIsHandedOutThroughThePinGateAndComesBack) {
   EXPECT_EQ(com, INVALID_HANDLE_VALUE);
   EXPECT_EQ(monitor.opens, 2);
   EXPECT_TRUE(driver.isCrashDetectionOn()) << "a refused open leaves the modem to the library";
+}
+
+// A modem that answers a bare CR with an empty line (the wake-up CRs before
+// +CMUX) and refuses a command: every final result ends the command it
+// answers and no other.
+class EngineOnQuirkyModem : public EngineOnChanmux {
+ protected:
+  void configure(hdk::sim::ModemBehaviour& behaviour) override {
+    behaviour.emptyLineForBareCr = true;  // the wake-up CRs before +CMUX get empty lines
+    behaviour.refusedCommand = "+CGSN";
+  }
+  // Registration may come after the start-up's query: not the subject here.
+  bool registrationChecked() const override { return false; }
+};
+
+TEST_F(EngineOnQuirkyModem, EachFinalResultEndsTheCommandItAnswers) {
+  const GSM::Result kError(0, 4211, GSM::Result::cStringId);
+  EXPECT_EQ(run("+CGSN"), kError);
+  EXPECT_TRUE(run("+CGMI").isOk());
+  EXPECT_EQ(run("+NOSUCHCOMMAND"), kError);
 }
 
 }  // namespace
