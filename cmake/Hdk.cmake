@@ -79,10 +79,28 @@ function(hdk_handheld_part)
   set_property(GLOBAL APPEND PROPERTY HDK_HANDHELD_TARGETS ${ARGN})
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/Version.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)
+
+# Gives a deliverable that has no resources of its own a bundle with the
+# version block alone (called at the end of the deliverable's folder).
+function(_hdk_version_only target)
+  get_target_property(has ${target} HDK_HAS_RESOURCES)
+  if(NOT has)
+    hdk_embed_resources(${target} ${PROJECT_SOURCE_DIR}/cmake/NoResources.rc)
+  endif()
+endfunction()
+
 # hdk_deliverable(<target> <file name>): gives a library or program the file name
-# it has on the handheld ("RadioCore.dll", "Voice.hdm", "Halcyon Deck.exe").
+# it has on the handheld ("RadioCore.dll", "Voice.hdm", "Halcyon Deck.exe"), and
+# the product's version block (a test copy may set HDK_VERSION_SCRIPT first).
 function(hdk_deliverable target filename)
   get_target_property(type ${target} TYPE)
+  get_target_property(version ${target} HDK_VERSION_SCRIPT)
+  if(NOT version)
+    set_target_properties(${target} PROPERTIES HDK_VERSION_SCRIPT ${HDK_PRODUCT_VERSION_SCRIPT})
+  endif()
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _hdk_version_only [[${target}]])")
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME "${filename}" PREFIX "" SUFFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${HDK_DELIVERABLE_DIR}

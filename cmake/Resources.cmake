@@ -5,6 +5,11 @@ include_guard(GLOBAL)
 # the bundle into the program or shared library, where FindResourceW and
 # LoadStringW find it. Only programs and shared libraries carry a bundle: two
 # bundles linked into one file would run together.
+#
+# A deliverable (hdk_deliverable) also gets the product's version block from
+# HDK_VERSION_SCRIPT, unless its script has one of its own; the version
+# script comes from the target's property of that name, so the order of the
+# two calls does not matter.
 function(hdk_embed_resources target script)
   get_target_property(type ${target} TYPE)
   if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
@@ -12,12 +17,16 @@ function(hdk_embed_resources target script)
   endif()
   get_filename_component(script_path ${script} ABSOLUTE)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources)
+  set(version "$<TARGET_PROPERTY:${target},HDK_VERSION_SCRIPT>")
+  set_target_properties(${target} PROPERTIES HDK_HAS_RESOURCES TRUE)
   add_custom_command(
     OUTPUT ${dir}/${target}.bundle ${dir}/${target}_bundle.cpp
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
     COMMAND $<TARGET_FILE:hdk_rescomp> ${script_path} -o ${dir}/${target}.bundle
             --embed ${dir}/${target}_bundle.cpp --depfile ${dir}/${target}.d
-    DEPENDS hdk_rescomp ${script_path}
+            "$<$<BOOL:${version}>:--version;${version}>"
+    DEPENDS hdk_rescomp ${script_path} ${version}
+    COMMAND_EXPAND_LISTS
     DEPFILE ${dir}/${target}.d
     COMMENT "Compiling the resources of ${target}"
     VERBATIM)

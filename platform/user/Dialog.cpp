@@ -282,6 +282,16 @@ LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       // Closing is cancelling, for the procedure to decide.
       PostMessageW(dialog, WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
       return 0;
+    case WM_ERASEBKGND: {
+      // A dialog is erased with the brush its colour request answers (the
+      // static-control colour unless the dialog chooses its own).
+      auto brush = reinterpret_cast<HBRUSH>(
+          SendMessageW(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
+      if (!brush) return DefWindowProcW(dialog, message, wParam, lParam);
+      RECT client;
+      GetClientRect(dialog, &client);
+      return FillRect(reinterpret_cast<HDC>(wParam), &client, brush) ? 1 : 0;
+    }
     case WM_NCDESTROY:
       hdk::user::forget(dialog);
       return 0;

@@ -1,7 +1,9 @@
 // hdk-rescomp: builds a resource bundle from a text resource script.
 //
-//   hdk-rescomp SCRIPT -o BUNDLE [--embed SOURCE] [--depfile FILE]
+//   hdk-rescomp SCRIPT -o BUNDLE [--embed SOURCE] [--depfile FILE] [--version SCRIPT]
 //
+// --version adds the version block of a second script (the product's, kept
+// in one place for every deliverable) unless the script has one of its own.
 // --embed also writes a C++ source that places the bundle in the
 // ".hdk_resources" section of the program or library it is compiled into;
 // --depfile lists the script's inputs for the build tool.
@@ -56,17 +58,19 @@ std::string escapeForDepfile(const std::string& path) {
 }
 
 int usage() {
-  std::cerr << "usage: hdk-rescomp SCRIPT -o BUNDLE [--embed SOURCE] [--depfile FILE]\n";
+  std::cerr << "usage: hdk-rescomp SCRIPT -o BUNDLE [--embed SOURCE] [--depfile FILE] [--version SCRIPT]\n";
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path script, output, embed, depfile;
+  fs::path script, output, embed, depfile, version;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if ((arg == "-o" || arg == "--embed" || arg == "--depfile") && i + 1 < argc) {
+    if (arg == "--version" && i + 1 < argc) {
+      version = argv[++i];
+    } else if ((arg == "-o" || arg == "--embed" || arg == "--depfile") && i + 1 < argc) {
       (arg == "-o" ? output : arg == "--embed" ? embed : depfile) = argv[++i];
     } else if (script.empty() && arg[0] != '-') {
       script = arg;
@@ -94,6 +98,27 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (!version.empty()) {
+    auto versionText = readFile(version);
+    if (!versionText) {
+      std::cerr << version.string() << ": cannot read\n";
+      return 1;
+    }
+    inputs.push_back(version.string());
+    auto noIncludes = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+    auto versionContents = hdk::rescomp::parseResourceScript(*versionText, noIncludes, &error);
+    if (!versionContents) {
+      std::cerr << version.string() << ": " << error << "\n";
+      return 1;
+    }
+    const auto versionType = hdk::ResourceKey::fromNumber(hdk::kResourceTypeVersion);
+    for (auto& resource : versionContents->data) {
+      if (!(resource.type == versionType)) continue;
+      bool own = false;
+      for (const auto& mine : contents->data) own = own || (mine.type == versionType && mine.name == resource.name);
+      if (!own) contents->data.push_back(std::move(resource));
+    }
+  }
   hdk::ResourceBundleWriter writer;
   for (const auto& [id, value] : contents->strings) writer.addString(id, value);
   for (const auto& resource : contents->files) {

@@ -1,0 +1,180 @@
+#include <string>
+
+#include "CFullScreenDialog.h"
+#include "CHeaderStrip.h"
+#include "CPs0.h"
+#include "CTimedPopupDialog.h"
+#include "KitFixture.h"
+#include "afx/CPropertySheet.h"
+#include "kit.h"
+#include "win32/tabctrl.h"
+
+namespace {
+
+using kittest::KitTest;
+
+class DialogBasesTest : public KitTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(main_.CreateEx(0, nullptr, u"Main", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, nullptr, nullptr));
+  }
+  void TearDown() override {
+    main_.DestroyWindow();
+    KitTest::TearDown();
+  }
+  CWnd main_;
+};
+
+std::u16string TextOf(HWND window) { return hdk::testing::HandheldDriver::textOf(window); }
+
+TEST_F(DialogBasesTest, TimedPopupHidesWhenItsTimeIsUpAndRestartsOnASecondShow) {
+  CTimedPopupDialog popup(&main_);
+  ASSERT_TRUE(popup.ShowTimed(IDD_POPUP, 4096, &main_));
+  EXPECT_TRUE(popup.IsWindowVisible());
+  advance(3000);
+  ASSERT_TRUE(popup.ShowTimed(IDD_POPUP, 4096, &main_));
+  advance(3000);
+  EXPECT_TRUE(popup.IsWindowVisible()) << "the second show started the time again";
+  advance(1100);
+  EXPECT_FALSE(popup.IsWindowVisible());
+  EXPECT_TRUE(::IsWindow(popup.m_hWnd)) << "hidden, not ended";
+
+  ASSERT_TRUE(popup.ShowTimed(IDD_POPUP, 16384, &main_));
+  EXPECT_TRUE(popup.IsWindowVisible());
+  popup.OnOK();
+  EXPECT_FALSE(popup.IsWindowVisible());
+  popup.DestroyWindow();
+}
+
+TEST_F(DialogBasesTest, TimedPopupHidesWhenAnotherWindowIsActivated) {
+  CTimedPopupDialog popup(&main_);
+  ASSERT_TRUE(popup.ShowTimed(IDD_POPUP, 4096, &main_));
+  popup.SetForegroundWindow();
+  pump();
+  main_.SetForegroundWindow();
+  pump();
+  EXPECT_FALSE(popup.IsWindowVisible());
+  popup.DestroyWindow();
+}
+
+TEST_F(DialogBasesTest, TimedPopupWithAMissingTemplateReportsFailure) {
+  CTimedPopupDialog popup(&main_);
+  EXPECT_FALSE(popup.ShowTimed(9999, 4096, &main_));
+}
+
+TEST_F(DialogBasesTest, FullScreenDialogCoversTheScreenBelowTheTitleBarEvenWhenModeless) {
+  CFullScreenDialog dialog(IDD_FULL, &main_);
+  ASSERT_TRUE(dialog.Create(IDD_FULL, &main_));
+  int top = GetSystemMetrics(SM_CYCAPTION);
+  EXPECT_EQ(kittest::WindowRect(dialog.m_hWnd),
+            CRect(0, top, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+  dialog.DestroyWindow();
+}
+
+class Pages {
+ public:
+  CPropertyPage one{IDD_PAGE_ONE};
+  CPropertyPage two{IDD_PAGE_TWO};
+  void AddTo(CPropertySheet& sheet) {
+    sheet.AddPage(&one);
+    sheet.AddPage(&two);
+  }
+};
+
+TEST_F(DialogBasesTest, SheetCaptionSplitsIntoWindowTextAndPageTitleWithTabsAtTheBottom) {
+  Pages pages;
+  CPs0 sheet(IDS_SHEET, &main_);
+  pages.AddTo(sheet);
+  ASSERT_TRUE(sheet.Create(&main_));
+  EXPECT_EQ(TextOf(sheet.m_hWnd), u"Settings");
+  DWORD style = sheet.GetStyle();
+  EXPECT_TRUE(style & WS_VISIBLE);
+  EXPECT_TRUE(style & WS_POPUP);
+  EXPECT_EQ(style & WS_CAPTION, static_cast<DWORD>(WS_CAPTION));
+  CWnd* tab = sheet.GetDlgItem(0x3020);
+  ASSERT_NE(tab, nullptr);
+  EXPECT_TRUE(tab->GetStyle() & TCS_BOTTOM);
+  sheet.DestroyWindow();
+}
+
+TEST_F(DialogBasesTest, ACaptionWithoutAColonStaysWhole) {
+  Pages pages;
+  CPs0 sheet(u"Plain caption", &main_);
+  pages.AddTo(sheet);
+  ASSERT_TRUE(sheet.Create(&main_));
+  EXPECT_EQ(TextOf(sheet.m_hWnd), u"Plain caption");
+  sheet.DestroyWindow();
+}
+
+// The page title goes into the platform's title buffer, which holds 256
+// characters: a longer one is cut, not written past the buffer.
+TEST_F(DialogBasesTest, APageTitleLongerThanTheTitleBufferIsCut) {
+  std::u16string caption = u"Window:" + std::u16string(300, u'x');
+  Pages pages;
+  CPs0 sheet(caption.c_str(), &main_);
+  pages.AddTo(sheet);
+  ASSERT_TRUE(sheet.Create(&main_));
+  EXPECT_EQ(TextOf(sheet.m_hWnd), u"Window");
+  sheet.DestroyWindow();
+}
+
+TEST_F(DialogBasesTest, ClosingAnOwnedSheetDestroysItsHiddenOwner) {
+  Pages pages;
+  CPs0 sheet(u"Owned:Page", nullptr);
+  pages.AddTo(sheet);
+  ASSERT_TRUE(sheet.ShowOwnedSheet());
+  HWND owner = ::GetParent(sheet.m_hWnd);
+  ASSERT_NE(owner, nullptr);
+  EXPECT_FALSE(::IsWindowVisible(owner));
+  EXPECT_EQ(TextOf(owner), u"Kit Tests") << "the application title";
+  sheet.DestroyWindow();
+  EXPECT_FALSE(::IsWindow(owner));
+}
+
+TEST_F(DialogBasesTest, RunModalDisablesTheProgramWhileItRunsAndGivesTheResult) {
+  Pages pages;
+  CPs0 sheet(u"Modal:Page", &main_);
+  pages.AddTo(sheet);
+  bool mainDisabled = false;
+  HWND ownerSeen = nullptr;
+  hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+    mainDisabled = !main_.IsWindowEnabled();
+    ownerSeen = ::GetParent(request.dialog);
+    request.end(IDOK);
+  });
+  EXPECT_EQ(sheet.RunModal(), IDOK);
+  EXPECT_TRUE(mainDisabled);
+  EXPECT_TRUE(main_.IsWindowEnabled());
+  EXPECT_EQ(sheet.m_hWnd, nullptr);
+  ASSERT_NE(ownerSeen, nullptr);
+  EXPECT_NE(ownerSeen, main_.m_hWnd) << "owned by a hidden window of its own";
+  EXPECT_FALSE(::IsWindow(ownerSeen));
+}
+
+TEST_F(DialogBasesTest, HeaderStripTakesTheTopOfItsPage) {
+  class HeaderPage : public CPropertyPage {
+   public:
+    HeaderPage() : CPropertyPage(IDD_PAGE_ONE) {}
+    CHeaderStrip header;
+
+   protected:
+    void DoDataExchange(CDataExchange* exchange) override { DDX_Control(exchange, IDC_HEADER, header); }
+  };
+  HeaderPage page;
+  CPs0 sheet(u"Sheet:Header", &main_);
+  sheet.AddPage(&page);
+  ASSERT_TRUE(sheet.Create(&main_));
+  pump();
+  ASSERT_NE(page.header.m_hWnd, nullptr);
+  CRect strip, parent;
+  ::GetWindowRect(page.header.m_hWnd, &strip);
+  page.GetClientRect(&parent);
+  page.ClientToScreen(&parent);
+  // Placed when the page is initialised, across the page's width then.
+  EXPECT_EQ(strip.TopLeft(), parent.TopLeft());
+  EXPECT_EQ(strip.Height(), 24);
+  EXPECT_GE(strip.Width(), parent.Width());
+  sheet.DestroyWindow();
+}
+
+}  // namespace

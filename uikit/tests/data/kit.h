@@ -1,0 +1,33 @@
+#pragma once
+#define IDP_COLOURS 100
+#define IDP_CORRUPT 101
+#define IDP_TRUNCATED 102
+#define IDP_BANNER 103
+#define IDB_QUARTERS 110
+#define IDB_MASK 111
+
+#define IDD_POPUP 200
+#define IDD_PAGE_ONE 201
+#define IDD_PAGE_TWO 202
+#define IDD_MODULE 203
+#define IDD_LABELS 204
+#define IDD_FULL 205
+#define IDD_SAMPLE 206
+
+#define IDC_HEADER 300
+#define IDC_LABEL 301
+#define IDC_LABEL2 302
+#define IDC_BOLD 303
+#define IDC_PICTURE 304
+#define IDC_BITMAP_PICTURE 305
+#define IDC_MISSING_PICTURE 306
+#define IDC_LIST 307
+#define IDC_OTHER 308
+
+#define IDM_MODULE_BAR 400
+#define IDM_CONTEXT 401
+#define ID_OPEN 410
+#define ID_REMOVE 411
+#define ID_NEW 412
+
+#define IDS_SHEET 500
