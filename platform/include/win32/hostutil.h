@@ -22,8 +22,11 @@ BOOL PPC_SET_INTERRUPT_WAKEUP(DWORD device, DWORD wakeup);
 // handheld's log as "hostutil: PPC_REBOOT <flags>".
 BOOL PPC_REBOOT(DWORD flags);
 
-// Allow and forbid writing to the handheld's flash; the state is kept in
-// HKEY_LOCAL_MACHINE "Platform\Hostutil" "FlashWrite" (1 allowed, 0 not).
+// Allow and forbid writing to the jacket's flash disk. Enabling shows the
+// platform's flash-write question (a modal dialog whose first child reads
+// "IOCTL_DISK_UNPROTECT"); OK sends the disk driver ("DSK1:") its unprotect
+// code, Cancel fails with ERROR_CANCELLED. Disabling sends the protect code.
+// Both fail with the device manager's error when the disk is not there.
 BOOL PPC_EnableFlashWrite();
 BOOL PPC_DisableFlashWrite();
 
