@@ -7,6 +7,9 @@
 #include "win32/registry.h"
 #include "win32/types.h"
 
+// The person answered the flash-write question with Cancel.
+#define ERROR_CANCELLED 1223L
+
 extern "C" {
 
 // The jacket's supply, interrupt line and wake-up from that line. `device` is
