@@ -8,6 +8,10 @@
 
 using PUCHAR = UCHAR*;
 
+// Request statuses of the disk interface beyond the general error codes.
+#define ERROR_SECTOR_NOT_FOUND 27L
+#define ERROR_READ_FAULT 30L
+
 #define DISK_IOCTL_GETINFO 1
 #define DISK_IOCTL_READ 2
 #define DISK_IOCTL_WRITE 3

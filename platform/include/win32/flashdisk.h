@@ -9,4 +9,7 @@
 
 inline constexpr DWORD IOCTL_DISK_PROTECT = 0x00072000;
 inline constexpr DWORD IOCTL_DISK_UNPROTECT = 0x00072004;
+// The device the handheld's device manager makes of the disk driver's key
+// (HKEY_LOCAL_MACHINE "Drivers\VlmDisk": prefix "DSK", index 1).
+inline constexpr const WCHAR* kFlashDiskDevice = u"DSK1:";
 inline constexpr DWORD DISK_UNPROTECT_GUARD = 0x564C4D44;  // "DMLV" as little-endian bytes

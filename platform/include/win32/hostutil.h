@@ -7,6 +7,9 @@
 #include "win32/registry.h"
 #include "win32/types.h"
 
+// The person answered the flash-write question with Cancel.
+#define ERROR_CANCELLED 1223L
+
 extern "C" {
 
 // The jacket's supply, interrupt line and wake-up from that line. `device` is
@@ -23,8 +26,11 @@ BOOL PPC_SET_INTERRUPT_WAKEUP(DWORD device, DWORD wakeup);
 // runs, ends every program of the handheld and boots it again.
 BOOL PPC_REBOOT(DWORD flags);
 
-// Allow and forbid writing to the handheld's flash; the state is kept in
-// HKEY_LOCAL_MACHINE "Platform\Hostutil" "FlashWrite" (1 allowed, 0 not).
+// Allow and forbid writing to the jacket's flash disk. Enabling shows the
+// platform's flash-write question (a modal dialog whose first child reads
+// "IOCTL_DISK_UNPROTECT"); OK sends the disk driver ("DSK1:") its unprotect
+// code, Cancel fails with ERROR_CANCELLED. Disabling sends the protect code.
+// Both fail with the device manager's error when the disk is not there.
 BOOL PPC_EnableFlashWrite();
 BOOL PPC_DisableFlashWrite();
 

@@ -190,22 +190,6 @@ TEST_F(HostutilTest, RebootAndInstallerNoticesAreLogged) {
             "hostutil: PPC_UninstallCompleted 0\n");
 }
 
-DWORD flashWriteState() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Platform\\Hostutil", 0, KEY_READ, &key) != ERROR_SUCCESS) return 99;
-  DWORD value = 99, size = sizeof value, type = 0;
-  RegQueryValueExW(key, u"FlashWrite", nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
-  RegCloseKey(key);
-  return value;
-}
-
-TEST_F(HostutilTest, FlashWriteStateFollowsTheLastCall) {
-  ASSERT_TRUE(entry<PFN_PPC_EnableFlashWrite>("PPC_EnableFlashWrite")());
-  EXPECT_EQ(flashWriteState(), 1u);
-  ASSERT_TRUE(entry<PFN_PPC_DisableFlashWrite>("PPC_DisableFlashWrite")());
-  EXPECT_EQ(flashWriteState(), 0u);
-}
-
 TEST_F(HostutilTest, RegistryShorthands) {
   auto read = entry<PFN_ReadREGDW>("ReadREGDW");
   auto write = entry<PFN_WriteREGSZ>("WriteREGSZ");
