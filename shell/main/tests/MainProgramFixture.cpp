@@ -13,6 +13,7 @@
 #include "hdk/DeviceLog.h"
 #include "SharedWindows.h"
 #include "hdk/Input.h"
+#include "win32/files.h"
 #include "win32/user.h"
 
 namespace shelltest {
@@ -70,6 +71,11 @@ void MainProgramFixture::layOut(const DiskContents& disk) {
   }
   if (disk.launcher) fs::copy(deliverables / "Launcher Skins", staging / "Launcher Skins", fs::copy_options::recursive);
   hdk::layout::layOutJacketDisk(staging, u"en");
+  // The program folder, where the library keeps its files, as the installer
+  // leaves it.
+  for (const char16_t* folder : {u"\\Program Files", u"\\Program Files\\Velmor", u"\\Program Files\\Velmor\\Phone"}) {
+    CreateDirectoryW(folder, nullptr);
+  }
   fs::remove_all(staging);
 }
 

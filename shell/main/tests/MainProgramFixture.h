@@ -93,3 +93,14 @@ bool waitUntil(Condition condition, std::chrono::milliseconds bound = std::chron
 }
 
 }  // namespace shelltest
+
+namespace shelltest {
+
+// The handheld's screen as the shell composes it (taken by the screenshot
+// program of the handheld): 240 x 320 pixels 0x00RRGGBB, top row first.
+std::vector<uint32_t> screenPixels();
+// How many pixels differ from the checked-in picture by more than
+// `tolerance` in a colour component; -1 when a picture cannot be read.
+int pixelsDifferingFrom(const std::string& goldenPng, int tolerance);
+
+}  // namespace shelltest
