@@ -97,8 +97,8 @@ TEST(Launcher, TheSkinChosenInTheDialogComesBackAfterARestart) {
   const RECT ok = hdk::titlebar::kOkButton;
   ASSERT_TRUE(MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Skin Selection") == nullptr; }));
-  ASSERT_TRUE(waitUntil([&] { return pixelAt(shelltest::screenPixels(), 120, place.top + 2) == 0x5680D6u; }))
-      << std::hex << pixelAt(shelltest::screenPixels(), 120, place.top + 2);
+  ASSERT_TRUE(waitUntil([&] { return pixelAt(shelltest::screenPixels(), 120, place.top + 2) == 0x5680D6u; }));
+  EXPECT_TRUE(shelltest::screenMatches("launcher-blue.png")) << "see " << ACTUAL_DIR;
 
   ASSERT_EQ(SendMessageW(handheld.mainWindow(), GetCloseSoftwareMessage(), CLOSE_MAIN_PROGRAM, 0), 1);
   ASSERT_TRUE(handheld.wait(first).exited);

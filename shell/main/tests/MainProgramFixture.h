@@ -102,5 +102,8 @@ std::vector<uint32_t> screenPixels();
 // How many pixels differ from the checked-in picture by more than
 // `tolerance` in a colour component; -1 when a picture cannot be read.
 int pixelsDifferingFrom(const std::string& goldenPng, int tolerance);
+// Waits (bounded) until the screen matches the checked-in picture `name`
+// within 8 per colour component, up to 40 pixels (a blinking caret) apart.
+bool screenMatches(const char* name);
 
 }  // namespace shelltest

@@ -42,10 +42,16 @@ std::vector<uint32_t> screenPixels() {
 }
 
 int pixelsDifferingFrom(const std::string& goldenPng, int tolerance) {
-  std::vector<uint32_t> golden;
+  // What the screen showed is kept in the build folder, for a look when the
+  // picture differs; the checked-in picture is never written.
+  const std::string actual = std::string(ACTUAL_DIR) + "/" + std::filesystem::path(goldenPng).filename().string();
+  std::filesystem::create_directories(ACTUAL_DIR);
+  std::filesystem::remove(actual);
+  hdk::testing::ChildProcess::run(SCREENSHOT_PROGRAM, {actual});
+  std::vector<uint32_t> screen, golden;
   int width = 0, height = 0;
+  if (!readPng(actual, screen, width, height)) return -1;
   if (!readPng(goldenPng, golden, width, height)) return -1;
-  const std::vector<uint32_t> screen = screenPixels();
   if (screen.size() != golden.size()) return -1;
   int differing = 0;
   for (size_t i = 0; i < screen.size(); ++i) {
@@ -58,6 +64,14 @@ int pixelsDifferingFrom(const std::string& goldenPng, int tolerance) {
     }
   }
   return differing;
+}
+
+bool screenMatches(const char* name) {
+  const std::string golden = std::string(GOLDEN_DIR) + "/" + name;
+  return waitUntil([&] {
+    const int differing = pixelsDifferingFrom(golden, 8);
+    return differing >= 0 && differing <= 40;
+  }, std::chrono::seconds(30));
 }
 
 }  // namespace shelltest
