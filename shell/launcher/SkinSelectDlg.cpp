@@ -7,6 +7,7 @@
 #include "afx/CString.h"
 #include "afx/CWinApp.h"
 #include "hdk/Text.h"
+#include "win32/aygshell.h"
 #include "win32/files.h"
 #include "win32/modules.h"
 
@@ -71,6 +72,8 @@ CSkinSelectDlg::CSkinSelectDlg(CWnd* parent, const std::u16string& currentPath)
 
 BOOL CSkinSelectDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  SHINITDLGINFO info{SHIDIM_FLAGS, m_hWnd, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN};
+  SHInitDialog(&info);
   m_list.SubclassDlgItem(IDC_SKIN_LIST, this);
   m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
   m_list.InsertColumn(0, u"", LVCFMT_LEFT, kColumnWidth);

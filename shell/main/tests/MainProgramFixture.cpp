@@ -1,5 +1,6 @@
 #include "MainProgramFixture.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "hdk/DeviceLog.h"
 #include "SharedWindows.h"
 #include "hdk/Input.h"
+#include "win32/files.h"
 #include "win32/user.h"
 
 namespace shelltest {
@@ -27,7 +29,10 @@ fs::path hostPathOf(const std::u16string& cePath) {
 
 }  // namespace
 
-void pollPause() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+void pollPause() {
+  // Failures are seen as they happen even when a test is cut short.
+  static const bool unbuffered = std::setvbuf(stdout, nullptr, _IONBF, 0) == 0;
+  (void)unbuffered; std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 
 MainProgramFixture::MainProgramFixture(hdk::sim::ModemSettings settings, DiskContents disk)
     : modem_(std::make_unique<ChanmuxModem>(std::move(settings))),
@@ -44,6 +49,10 @@ MainProgramFixture::MainProgramFixture(DiskContents disk)
 }
 
 MainProgramFixture::~MainProgramFixture() {
+  // A program killed in the middle of a read through the device manager
+  // would leave the server waiting for its driver call.
+  if (HWND running = FindWindowW(nullptr, u"Halcyon Deck Software")) PostMessageW(running, WM_CLOSE, 0, 0);
+  for (auto& program : programs_) wait(program.get());
   if (server_) server_->stop();
 }
 
@@ -57,14 +66,20 @@ void MainProgramFixture::layOut(const DiskContents& disk) {
   if (disk.library) fs::copy_file(deliverables / "RadioCore.dll", staging / "RadioCore.dll");
   for (const std::string& module : disk.modules) {
     const fs::path standIn = fs::path(SHELL_STANDIN_MODULES) / module;
-    fs::copy_file(fs::exists(standIn) ? standIn : deliverables / module, staging / module);
+    const bool builtLauncher = disk.launcher && module == "Launcher.hdm";
+    fs::copy_file(fs::exists(standIn) && !builtLauncher ? standIn : deliverables / module, staging / module);
   }
+  if (disk.launcher) fs::copy(deliverables / "Launcher Skins", staging / "Launcher Skins", fs::copy_options::recursive);
   hdk::layout::layOutJacketDisk(staging, u"en");
+  // The program folder, where the library keeps its files, as the installer
+  // leaves it.
+  for (const char16_t* folder : {u"\\Program Files", u"\\Program Files\\Velmor", u"\\Program Files\\Velmor\\Phone"}) {
+    CreateDirectoryW(folder, nullptr);
+  }
   fs::remove_all(staging);
 }
 
-std::unique_ptr<hdk::testing::ChildProcess> MainProgramFixture::start(const std::string& commandLine,
-                                                                       const char* clockScale) {
+hdk::testing::ChildProcess* MainProgramFixture::start(const std::string& commandLine, const char* clockScale) {
   const std::string program = hostPathOf(u"\\Velmor Disk\\Halcyon Deck.exe").string();
   std::vector<std::string> args;
   if (!commandLine.empty()) args.push_back(commandLine);
@@ -79,7 +94,14 @@ std::unique_ptr<hdk::testing::ChildProcess> MainProgramFixture::start(const std:
       unsetenv("HDK_CLOCK_SCALE");
     }
   }
-  return child;
+  programs_.push_back(std::move(child));
+  return programs_.back().get();
+}
+
+hdk::testing::ChildProcess::Outcome MainProgramFixture::wait(hdk::testing::ChildProcess* program) {
+  if (std::find(ended_.begin(), ended_.end(), program) != ended_.end()) return {};
+  ended_.push_back(program);
+  return program->wait(std::chrono::seconds(60));
 }
 
 std::string MainProgramFixture::log() const {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,10 @@ namespace shelltest {
 
 struct DiskContents {
   bool library = true;                  // RadioCore.dll on the jacket disk
+  // Stand-ins of the piece-01 fixtures, or the built module when none exists.
   std::vector<std::string> modules = {"Launcher.hdm", "Statusstrip.hdm"};
+  // The built launcher with the carried skins instead of its stand-in.
+  bool launcher = false;
 };
 
 class MainProgramFixture {
@@ -38,9 +42,11 @@ class MainProgramFixture {
   ~MainProgramFixture();
 
   // Starts "Halcyon Deck.exe" from the jacket disk; a clock scale makes the
-  // program's waits pass faster.
-  std::unique_ptr<hdk::testing::ChildProcess> start(const std::string& commandLine = {},
-                                                    const char* clockScale = nullptr);
+  // program's waits pass faster. The fixture keeps the process and, at its
+  // end, closes a program still running as another program would.
+  hdk::testing::ChildProcess* start(const std::string& commandLine = {}, const char* clockScale = nullptr);
+  // Waits (bounded) for a started program to end; once only per program.
+  hdk::testing::ChildProcess::Outcome wait(hdk::testing::ChildProcess* program);
   std::string log() const;
   // Waits (bounded) until the log holds `line` `count` times.
   bool logShows(const std::string& line, int count = 1,
@@ -69,6 +75,8 @@ class MainProgramFixture {
   std::unique_ptr<hdk::devices::DeviceServer> server_;
   std::unique_ptr<hdk::testing::TempDevice> device_;
   std::unique_ptr<hdk::testing::JacketHostProcess> jacketHost_;
+  std::vector<std::unique_ptr<hdk::testing::ChildProcess>> programs_;
+  std::vector<hdk::testing::ChildProcess*> ended_;
 };
 
 void pollPause();
@@ -83,5 +91,19 @@ bool waitUntil(Condition condition, std::chrono::milliseconds bound = std::chron
   }
   return true;
 }
+
+}  // namespace shelltest
+
+namespace shelltest {
+
+// The handheld's screen as the shell composes it (taken by the screenshot
+// program of the handheld): 240 x 320 pixels 0x00RRGGBB, top row first.
+std::vector<uint32_t> screenPixels();
+// How many pixels differ from the checked-in picture by more than
+// `tolerance` in a colour component; -1 when a picture cannot be read.
+int pixelsDifferingFrom(const std::string& goldenPng, int tolerance);
+// Waits (bounded) until the screen matches the checked-in picture `name`
+// within 8 per colour component, up to 40 pixels (a blinking caret) apart.
+bool screenMatches(const char* name);
 
 }  // namespace shelltest

@@ -32,7 +32,7 @@ TEST(MainProgram, ASecondStartHandsOverToTheRunningInstanceAndEnds) {
   ASSERT_NE(handheld.mainWindow(), nullptr);
 
   auto second = handheld.start();
-  auto outcome = second->wait();
+  auto outcome = handheld.wait(second);
   EXPECT_TRUE(outcome.exited);
   EXPECT_EQ(outcome.exitCode, 0);
   // The running instance, with no phone-state screen up, opens the launcher again.
@@ -41,7 +41,7 @@ TEST(MainProgram, ASecondStartHandsOverToTheRunningInstanceAndEnds) {
   EXPECT_EQ(handheld.logCount("module: Statusstrip.hdm openStatusstrip"), 1) << handheld.log();
 
   ASSERT_EQ(sendCloseSoftware(handheld.mainWindow(), CLOSE_MAIN_PROGRAM), 1);
-  EXPECT_TRUE(first->wait().exited);
+  EXPECT_TRUE(handheld.wait(first).exited);
 }
 
 TEST(MainProgram, CloseSoftwareIsObeyedOnlyWithItsBitAndUnloadsEveryModule) {
@@ -56,7 +56,7 @@ TEST(MainProgram, CloseSoftwareIsObeyedOnlyWithItsBitAndUnloadsEveryModule) {
   EXPECT_FALSE(WaitForNamedMutex(kMainProgramMutex, 0));
 
   EXPECT_EQ(sendCloseSoftware(window, CLOSE_MAIN_PROGRAM | CLOSE_APPLET), 1);
-  auto outcome = program->wait();
+  auto outcome = handheld.wait(program);
   EXPECT_TRUE(outcome.exited);
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_EQ(FindWindowW(nullptr, u"Halcyon Deck Software"), nullptr);
@@ -72,7 +72,7 @@ TEST(MainProgram, WmCloseEndsTheProgram) {
   auto program = handheld.start();
   ASSERT_TRUE(handheld.logShows(kLauncherOpened)) << handheld.log();
   ASSERT_TRUE(PostMessageW(handheld.mainWindow(), WM_CLOSE, 0, 0));
-  auto outcome = program->wait();
+  auto outcome = handheld.wait(program);
   EXPECT_TRUE(outcome.exited);
   EXPECT_TRUE(handheld.logShows("module: Launcher.hdm exitModule")) << handheld.log();
 }
@@ -83,7 +83,7 @@ TEST(MainProgram, AStartWhileAnInstanceClosesIsRefusedWithItsMessage) {
   HANDLE protector = CreateMutexW(nullptr, FALSE, kProtectorMutex);
   ASSERT_NE(protector, nullptr);
   auto program = handheld.start();
-  EXPECT_TRUE(program->wait().exited);
+  EXPECT_TRUE(handheld.wait(program).exited);
   CloseHandle(protector);
   const std::string log = handheld.log();
   EXPECT_NE(log.find("message box: Error: HDX is currently shutting down, please restart it after a few seconds."),
@@ -95,7 +95,7 @@ TEST(MainProgram, AStartWhileAnInstanceClosesIsRefusedWithItsMessage) {
 TEST(MainProgram, WithoutTheMultiplexerDriverTheProgramQuitsSilently) {
   MainProgramFixture handheld(DiskContents{});
   auto program = handheld.start();
-  auto outcome = program->wait();
+  auto outcome = handheld.wait(program);
   EXPECT_TRUE(outcome.exited);
   EXPECT_EQ(handheld.log(), "");
   EXPECT_TRUE(WaitForNamedMutex(kMainProgramMutex, 0));
@@ -119,7 +119,7 @@ TEST(MainProgram, LeftoversAreCleanedAndAJacketWithoutItsLibraryIsForgotten) {
   }
   // The program waits 10 s of the handheld's time for the library's file.
   auto program = handheld.start({}, "40");
-  EXPECT_TRUE(program->wait().exited);
+  EXPECT_TRUE(handheld.wait(program).exited);
 
   EXPECT_FALSE(fileExists(u"\\Windows\\__ChanmuxLang.dllOld__"));
   EXPECT_FALSE(RegistryKey(HKEY_LOCAL_MACHINE, u"ExtModems\\Pellam").isOpen());

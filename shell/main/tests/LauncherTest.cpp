@@ -1,0 +1,110 @@
+// The launcher module in the running main program: a tap on a skin button
+// opens its module, and the skin chosen in the selection dialog comes back
+// after a restart.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MainProgramFixture.h"
+#include "NamedObjects.h"
+#include "hdk/Input.h"
+#include "hdk/TitleBar.h"
+#include "win32/files.h"
+#include "win32/input.h"
+
+namespace {
+
+using shelltest::DiskContents;
+using shelltest::MainProgramFixture;
+using shelltest::waitUntil;
+
+DiskContents withLauncher() {
+  DiskContents disk;
+  disk.launcher = true;
+  disk.modules = {"Launcher.hdm", "Statusstrip.hdm", "Voice.hdm"};
+  return disk;
+}
+
+// The launcher's window, waited for; its place on the screen.
+bool launcherShown(RECT& place) {
+  return waitUntil([&] { return MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar", &place) != nullptr; });
+}
+
+// The skins' files in the order the selection dialog lists them.
+std::vector<std::u16string> skinFiles() {
+  std::vector<std::u16string> files;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW(u"\\Velmor Disk\\Launcher Skins\\*.lsk", &found);
+  if (search == INVALID_HANDLE_VALUE) return files;
+  do files.push_back(found.cFileName);
+  while (FindNextFileW(search, &found));
+  FindClose(search);
+  return files;
+}
+
+int indexOf(const std::vector<std::u16string>& files, const std::u16string& name) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (files[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+uint32_t pixelAt(const std::vector<uint32_t>& screen, int x, int y) {
+  return screen.empty() ? 0 : screen[static_cast<size_t>(y * 240 + x)];
+}
+
+TEST(Launcher, ATapOnThePhoneButtonOpensTheVoiceModule) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), withLauncher());
+  handheld.start();
+  RECT place{};
+  ASSERT_TRUE(launcherShown(place)) << handheld.log();
+  // The Grey skin's phone button: 100 x 62 at (12, 64) of the window.
+  ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 62, place.top + 95));
+  EXPECT_TRUE(handheld.logShows("module: Voice.hdm openPhone")) << handheld.log();
+  // A tap outside every button opens nothing.
+  ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 120, place.top + 132));
+  ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 62, place.top + 95));
+  EXPECT_TRUE(handheld.logShows("module: Voice.hdm openPhone", 2)) << handheld.log();
+  EXPECT_EQ(handheld.logCount("module: Voice.hdm openPhone"), 2);
+}
+
+TEST(Launcher, TheSkinChosenInTheDialogComesBackAfterARestart) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), withLauncher());
+  auto* first = handheld.start();
+  RECT place{};
+  ASSERT_TRUE(launcherShown(place)) << handheld.log();
+  // The default skin is Grey: light grey at the top of the window.
+  EXPECT_EQ(pixelAt(shelltest::screenPixels(), 120, place.top + 2), 0xD6D6D6u);
+
+  // The skins button opens the selection with the current skin marked.
+  ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 62, place.top + 171));
+  HWND selection = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (selection = MainProgramFixture::findWindow(u"Dialog", u"Skin Selection")); }));
+  // Keys go to the window in front.
+  ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == selection; }));
+  const std::vector<std::u16string> files = skinFiles();
+  const int grey = indexOf(files, u"Grey.lsk"), blue = indexOf(files, u"Blue.lsk");
+  ASSERT_EQ(files.size(), 5u);
+  ASSERT_GE(grey, 0);
+  ASSERT_GE(blue, 0);
+  for (int step = grey; step != blue; step += blue > grey ? 1 : -1) {
+    const UINT key = blue > grey ? VK_DOWN : VK_UP;
+    ASSERT_TRUE(hdk::input::key(key, true));
+    ASSERT_TRUE(hdk::input::key(key, false));
+  }
+  // OK in the title bar.
+  const RECT ok = hdk::titlebar::kOkButton;
+  ASSERT_TRUE(MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Skin Selection") == nullptr; }));
+  ASSERT_TRUE(waitUntil([&] { return pixelAt(shelltest::screenPixels(), 120, place.top + 2) == 0x5680D6u; }));
+  EXPECT_TRUE(shelltest::screenMatches("launcher-blue.png")) << "see " << ACTUAL_DIR;
+
+  ASSERT_EQ(SendMessageW(handheld.mainWindow(), GetCloseSoftwareMessage(), CLOSE_MAIN_PROGRAM, 0), 1);
+  ASSERT_TRUE(handheld.wait(first).exited);
+  handheld.start();
+  ASSERT_TRUE(launcherShown(place)) << handheld.log();
+  EXPECT_TRUE(waitUntil([&] { return pixelAt(shelltest::screenPixels(), 120, place.top + 2) == 0x5680D6u; }));
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// Screen pictures for the main program's tests: the handheld's screenshot
+// program writes the composed screen, libpng reads it back.
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "ChildProcess.h"
+#include "MainProgramFixture.h"
+#include "hdk/Device.h"
+
+namespace shelltest {
+namespace {
+
+bool readPng(const std::string& path, std::vector<uint32_t>& pixels, int& width, int& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return false;
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  pixels.resize(static_cast<size_t>(width * height));
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = (uint32_t{bytes[i * 3]} << 16) | (uint32_t{bytes[i * 3 + 1]} << 8) | bytes[i * 3 + 2];
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<uint32_t> screenPixels() {
+  const std::string path = (hdk::deviceDirectory() / "screen.png").string();
+  std::filesystem::remove(path);
+  hdk::testing::ChildProcess::run(SCREENSHOT_PROGRAM, {path});
+  std::vector<uint32_t> pixels;
+  int width = 0, height = 0;
+  if (!readPng(path, pixels, width, height)) pixels.clear();
+  return pixels;
+}
+
+int pixelsDifferingFrom(const std::string& goldenPng, int tolerance) {
+  // What the screen showed is kept in the build folder, for a look when the
+  // picture differs; the checked-in picture is never written.
+  const std::string actual = std::string(ACTUAL_DIR) + "/" + std::filesystem::path(goldenPng).filename().string();
+  std::filesystem::create_directories(ACTUAL_DIR);
+  std::filesystem::remove(actual);
+  hdk::testing::ChildProcess::run(SCREENSHOT_PROGRAM, {actual});
+  std::vector<uint32_t> screen, golden;
+  int width = 0, height = 0;
+  if (!readPng(actual, screen, width, height)) return -1;
+  if (!readPng(goldenPng, golden, width, height)) return -1;
+  if (screen.size() != golden.size()) return -1;
+  int differing = 0;
+  for (size_t i = 0; i < screen.size(); ++i) {
+    for (int shift : {0, 8, 16}) {
+      const int a = static_cast<int>((screen[i] >> shift) & 0xFF), b = static_cast<int>((golden[i] >> shift) & 0xFF);
+      if (std::abs(a - b) > tolerance) {
+        ++differing;
+        break;
+      }
+    }
+  }
+  return differing;
+}
+
+bool screenMatches(const char* name) {
+  const std::string golden = std::string(GOLDEN_DIR) + "/" + name;
+  return waitUntil([&] {
+    const int differing = pixelsDifferingFrom(golden, 8);
+    return differing >= 0 && differing <= 40;
+  }, std::chrono::seconds(30));
+}
+
+}  // namespace shelltest
