@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -135,6 +136,11 @@ bool requestRestart() {
   std::ifstream in(supervisorPidFile());
   long pid = 0;
   if (!(in >> pid) || pid <= 1) return false;
+  // A file left by a supervisor that died may name a process that reused
+  // its number: only the supervisor itself is signalled.
+  std::error_code error;
+  auto program = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+  if (error || program.filename() != "hdk-handheld") return false;
   return kill(static_cast<pid_t>(pid), SIGHUP) == 0;
 }
 

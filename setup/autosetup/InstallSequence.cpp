@@ -100,6 +100,9 @@ InstallOutcome InstallSequence(HWND dialog) {
       SetLastError(error);
       return failed(IDS_LOG_INSTALL_FAILED);
     }
+    // A jacket pulled while the driver was updated ends the install quietly,
+    // as in every other step: no restart is asked for a jacket that is gone.
+    if (jacketGone()) return failed(IDS_LOG_JACKET_REMOVED);
     show(dialog, IDS_UPDATED_REBOOT);
     setUpModem();
     CreateSetupShortcuts();
@@ -107,6 +110,7 @@ InstallOutcome InstallSequence(HWND dialog) {
   }
 
   if (!IsMultiplexerDriverActive()) {
+    if (jacketGone()) return failed(IDS_LOG_JACKET_REMOVED);
     show(dialog, IDS_MUST_REBOOT);
     setUpModem();
     CreateSetupShortcuts();

@@ -13,6 +13,7 @@
 #include "DriverRegistration.h"
 #include "HandheldProcess.h"
 #include "SetupRegistry.h"
+#include "SetupRun.h"
 #include "TempDevice.h"
 #include "hdk/Text.h"
 #include "win32/files.h"
@@ -152,6 +153,19 @@ TEST_F(InstallRoadTest, JacketDiskWithoutTheGsmLibraryFailsWithoutRestart) {
   // A failed install is not recorded: the next boot tries again.
   ASSERT_TRUE(handheld_->command("restart"));
   ASSERT_TRUE(waitFor("hostutil: PPC_InstallCompleted 65535", 2));
+}
+
+TEST_F(InstallRoadTest, DriverThatNeverComesUpEndsTheRestartsAtTheBound) {
+  // A driver file the device manager cannot load: registered, never active.
+  writeText(disk_ / "Chanmux.dll", "not a driver");
+  boot();
+  ASSERT_TRUE(waitFor("Autosetup: The handheld was restarted too often in a row; no further restart"));
+  ASSERT_TRUE(waitFor("hostutil: PPC_InstallCompleted 65535"));
+  EXPECT_EQ(HandheldProcess::countInLog("handheld: restart"), static_cast<int>(kSetupRestartBound))
+      << HandheldProcess::log();
+  EXPECT_EQ(HandheldProcess::countInLog("message box: HDX: The system must be rebooted."),
+            static_cast<int>(kSetupRestartBound))
+      << "asked for each restart and once more before giving up";
 }
 
 }  // namespace
