@@ -22,10 +22,13 @@
 #include "win32/errors.h"
 #include "win32/files.h"
 #include "win32/modules.h"
+#include "win32/input.h"
 #include "win32/kernel.h"
+#include "win32/memory.h"
 #include "win32/process.h"
 #include "win32/serial.h"
 #include "win32/strings.h"
+#include "win32/tapi.h"
 #include "win32/user.h"
 
 namespace {
@@ -111,6 +114,54 @@ bool FlashWrite(bool allow) {
 }  // namespace
 
 extern "C" {
+
+DWORD RAdjustMemoryPool(REMOTE_ARGS) {
+  REMOTE_CALL(call);
+  DWORD asked[2] = {};
+  if (!call.Input(asked, sizeof asked)) return CRemoteCall::Failure();
+  // Sums in 64 bits: a size near 4 GB must not wrap into one that fits.
+  const unsigned long long storage = asked[0], program = asked[1];
+  MEMORYSTATUS memory{};
+  memory.dwLength = sizeof memory;
+  GlobalMemoryStatus(&memory);
+  ULARGE_INTEGER freeStore{}, totalStore{}, totalFree{};
+  if (!GetDiskFreeSpaceExW(u"\\", &freeStore, &totalStore, &totalFree)) return CRemoteCall::Failure();
+  const unsigned long long freeProgram = memory.dwAvailPhys;
+  if (freeProgram + freeStore.QuadPart < storage + program) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+  if (freeStore.QuadPart >= storage && freeProgram >= program) return 0;
+  HMODULE core = LoadLibraryW(u"CoreDll.Dll");
+  auto get = core ? reinterpret_cast<PFN_GetSystemMemoryDivision>(GetProcAddress(core, "GetSystemMemoryDivision"))
+                  : nullptr;
+  auto set = core ? reinterpret_cast<PFN_SetSystemMemoryDivision>(GetProcAddress(core, "SetSystemMemoryDivision"))
+                  : nullptr;
+  DWORD storePages = 0, ramPages = 0, pageSize = 0;
+  DWORD result = 0;
+  if (!get || !set || !get(&storePages, &ramPages, &pageSize) || pageSize == 0) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    result = ERROR_PROC_NOT_FOUND;
+  } else {
+    const unsigned long long used = totalStore.QuadPart - freeStore.QuadPart;
+    const unsigned long long pages = (used + storage) / pageSize + 1;
+    if (pages > 1ull * storePages + ramPages || set(DWORD(pages)) != SYSMEM_CHANGED) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      result = ERROR_NOT_ENOUGH_MEMORY;
+    }
+  }
+  if (core) FreeLibrary(core);
+  return result;
+}
+
+DWORD RLineAddProvider(REMOTE_ARGS) {
+  REMOTE_CALL(call);
+  // The provider's dialogs belong to the window the person sees; without
+  // one it is registered with none (no message box: nobody may be there to
+  // answer it while the desktop waits).
+  DWORD id = 0;
+  return DWORD(lineAddProvider(u"CeGprsModem.dll", GetForegroundWindow(), &id));
+}
 
 DWORD RCheckDriverPresence(REMOTE_ARGS) {
   REMOTE_CALL(call);
@@ -295,7 +346,8 @@ DWORD RSwitchMuxOff(REMOTE_ARGS) {
 
 }  // extern "C"
 
-HDK_EXPORT_TABLE(HDK_EXPORT("RCheckDriverPresence", RCheckDriverPresence), HDK_EXPORT("RCleanUp", RCleanUp),
+HDK_EXPORT_TABLE(HDK_EXPORT("RAdjustMemoryPool", RAdjustMemoryPool),
+                 HDK_EXPORT("RCheckDriverPresence", RCheckDriverPresence), HDK_EXPORT("RCleanUp", RCleanUp),
                  HDK_EXPORT("RDisableFlashWrite", RDisableFlashWrite),
                  HDK_EXPORT("REnableDisablePinDriver", REnableDisablePinDriver),
                  HDK_EXPORT("REnableFlashWrite", REnableFlashWrite), HDK_EXPORT("REnterFlashMode", REnterFlashMode),
@@ -303,7 +355,7 @@ HDK_EXPORT_TABLE(HDK_EXPORT("RCheckDriverPresence", RCheckDriverPresence), HDK_E
                  HDK_EXPORT("RExecuteFirmwareUpdater", RExecuteFirmwareUpdater),
                  HDK_EXPORT("RGetCommState", RGetCommState), HDK_EXPORT("RGetFlashDiskPath", RGetFlashDiskPath),
                  HDK_EXPORT("RGetLanguage", RGetLanguage), HDK_EXPORT("RInitialize", RInitialize),
-                 HDK_EXPORT("RIsPortAvailable", RIsPortAvailable),
+                 HDK_EXPORT("RIsPortAvailable", RIsPortAvailable), HDK_EXPORT("RLineAddProvider", RLineAddProvider),
                  HDK_EXPORT("RPurgeComm", RPurgeComm), HDK_EXPORT("RReset", RReset),
                  HDK_EXPORT("RSetCommState", RSetCommState), HDK_EXPORT("RStopSoftware", RStopSoftware),
                  HDK_EXPORT("RSwitchMuxOff", RSwitchMuxOff));

@@ -14,6 +14,7 @@
 #include "win32/errors.h"
 #include "win32/files.h"
 #include "win32/kernel.h"
+#include "win32/memory.h"
 #include "win32/modules.h"
 #include "win32/serial.h"
 
@@ -77,6 +78,7 @@ TEST_F(RemoteFunctionTest, TheBlockContractOfEveryFunction) {
     const char* name;
     DWORD size;  // 0: any input
   } functions[] = {
+      {"RAdjustMemoryPool", 8},    {"RLineAddProvider", 0},
       {"RCheckDriverPresence", 0}, {"RCleanUp", 0},       {"RDisableFlashWrite", 0}, {"REnableDisablePinDriver", 4},
       {"REnableFlashWrite", 0},    {"REnterFlashMode", 4}, {"REscapeCommFunction", 8}, {"RExecuteFirmwareUpdater", 1044},
       {"RGetCommState", 4},        {"RGetFlashDiskPath", 0}, {"RGetLanguage", 0},      {"RInitialize", 0},
@@ -220,6 +222,61 @@ TEST_F(RemoteFunctionTest, RegistryAndMarkerFunctions) {
   const int before = bench.withModem([](hdk::sim::Modem& m) { return m.bootLoader().resets(); });
   EXPECT_EQ(call("RReset", {}).result, 0u);
   EXPECT_EQ(bench.withModem([](hdk::sim::Modem& m) { return m.bootLoader().resets(); }), before + 1);
+}
+
+}  // namespace
+}  // namespace firmware::testing
+
+namespace firmware::testing {
+namespace {
+
+TEST_F(RemoteFunctionTest, TheMemoryDivisionMovesOnlyWhenItMustAndCan) {
+  FlashBench bench(Route::NoJacket);
+  std::filesystem::copy_file(COREDLL_PATH, bench.device() / "fs" / "Windows" / "CoreDll.Dll");
+  load(bench);
+  auto storePages = [] { return hdk::memory::division().storePages; };
+  auto freeStore = [] {
+    ULARGE_INTEGER available{}, total{}, totalFree{};
+    GetDiskFreeSpaceExW(u"\\", &available, &total, &totalFree);
+    return available.QuadPart;
+  };
+  auto freeProgram = [] {
+    MEMORYSTATUS memory{};
+    GlobalMemoryStatus(&memory);
+    return 1ull * memory.dwAvailPhys;
+  };
+  constexpr DWORD kMb = 1 << 20;
+  const DWORD before = storePages();
+
+  // Both fit: nothing moves.
+  EXPECT_EQ(call("RAdjustMemoryPool", join(dword(kMb), dword(kMb))).result, 0u);
+  EXPECT_EQ(storePages(), before);
+
+  // Nothing can make both fit, and a size near 4 GB must not wrap into one that does.
+  const unsigned long long all = freeStore() + freeProgram();
+  for (Bytes asked : {join(dword(DWORD(all - kMb)), dword(2 * kMb)), join(dword(0xFFFFFFFFu), dword(2))}) {
+    EXPECT_EQ(call("RAdjustMemoryPool", asked).result, DWORD(ERROR_NOT_ENOUGH_MEMORY));
+    EXPECT_EQ(storePages(), before);
+  }
+
+  // More storage than the store has free: the store grows to its used bytes plus that.
+  const unsigned long long used = 1ull * before * hdk::memory::kPageSize - freeStore();
+  const DWORD storage = DWORD(freeStore() + 2 * kMb);
+  EXPECT_EQ(call("RAdjustMemoryPool", join(dword(storage), dword(kMb))).result, 0u);
+  EXPECT_EQ(storePages(), DWORD((used + storage) / hdk::memory::kPageSize + 1));
+  EXPECT_GE(freeStore(), storage);
+}
+
+TEST_F(RemoteFunctionTest, TheGprsProviderIsRegisteredOnce) {
+  FlashBench bench(Route::NoJacket);
+  load(bench);
+  EXPECT_EQ(call("RLineAddProvider", {}).result, 0u);
+  RegistryKey provider(HKEY_LOCAL_MACHINE, u"Comm\\TAPI\\Providers\\1");
+  WCHAR file[64] = {};
+  DWORD size = sizeof file;
+  provider.getValue(u"FileName", file, size);
+  EXPECT_EQ(std::u16string(file), u"CeGprsModem.dll");
+  EXPECT_EQ(call("RLineAddProvider", {}).result, DWORD(0x8000003A));  // the platform's answer to a second one
 }
 
 }  // namespace
