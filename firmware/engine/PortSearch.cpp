@@ -23,21 +23,18 @@ bool ReadText(HKEY key, LPCWSTR name, WCHAR (&text)[kTextBytes / 2 + 1]) {
 
 }  // namespace
 
-bool FindModemPort(LPWSTR name, bool* multiplexed) {
-  *multiplexed = false;
-  name[0] = 0;
+ActivePorts FindActivePorts() {
+  ActivePorts ports;
   HKEY active = nullptr;
   // A handheld without active drivers has no modem port either.
   LONG status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Drivers\\Active", 0, KEY_READ, &active);
-  WCHAR muxPort[kPortNameChars] = {}, cardPort[kPortNameChars] = {};
-  DWORD walkError = DWORD(status);
-  bool tooLong = false;
+  ports.error = DWORD(status);
   for (DWORD i = 0; active; ++i) {
     WCHAR subkey[64];
     DWORD chars = 64;
     status = RegEnumKeyExW(active, i, subkey, &chars, nullptr, nullptr, nullptr, nullptr);
     if (status != ERROR_SUCCESS) {
-      walkError = DWORD(status);
+      ports.error = DWORD(status);
       break;
     }
     HKEY entry = nullptr;
@@ -47,15 +44,23 @@ bool FindModemPort(LPWSTR name, bool* multiplexed) {
     bool isCard = !isMux && ReadText(entry, u"PnpId", text) && lstrcmpiW(text, kJacketPnpId) == 0;
     if ((isMux || isCard) && ReadText(entry, u"Name", text)) {
       if (lstrlenW(text) >= int(kPortNameChars)) {
-        tooLong = true;
+        ports.tooLong = true;
       } else {
-        lstrcpyW(isMux ? muxPort : cardPort, text);
+        lstrcpyW(isMux ? ports.multiplexer : ports.card, text);
       }
     }
     RegCloseKey(entry);
   }
   if (active) RegCloseKey(active);
+  return ports;
+}
 
+bool FindModemPort(LPWSTR name, bool* multiplexed) {
+  *multiplexed = false;
+  name[0] = 0;
+  const ActivePorts ports = FindActivePorts();
+  const WCHAR* muxPort = ports.multiplexer;
+  const WCHAR* cardPort = ports.card;
   bool found = true;
   if (muxPort[0]) {
     lstrcpyW(name, muxPort);
@@ -73,6 +78,6 @@ bool FindModemPort(LPWSTR name, bool* multiplexed) {
   else
     SetProductDword(kUpgradingFirmware, 1);
   DeleteStartupShortcuts();
-  SetLastError(found ? ERROR_SUCCESS : (tooLong ? ERROR_INSUFFICIENT_BUFFER : walkError));
+  SetLastError(found ? ERROR_SUCCESS : (ports.tooLong ? ERROR_INSUFFICIENT_BUFFER : ports.error));
   return found;
 }

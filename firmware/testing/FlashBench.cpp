@@ -25,6 +25,9 @@ void setText(HKEY key, const char16_t* name, const std::u16string& text) {
 // The modem's steps in line time, short against the tools' waits in the layer's.
 hdk::sim::ModemSettings benchModem() { return chanmux::testing::ChanmuxHost::unlockedSim(4); }
 
+// The GSM library's attempts at restarting the modem into 27.010 mode.
+constexpr int kLibraryStartAttempts = 2;
+
 void shortenBootSteps(hdk::sim::Modem& modem) {
   auto& timings = modem.bootLoader().timings();
   timings.wakeWindow = std::chrono::milliseconds(150);
@@ -35,11 +38,13 @@ void shortenBootSteps(hdk::sim::Modem& modem) {
 }  // namespace
 
 FlashBench::FlashBench(Route route) : route_(route), clock_(2) {
-  setenv("HDK_CLOCK_SCALE", route == Route::Multiplexer ? "4" : "10", 1);
+  setenv("HDK_CLOCK_SCALE", route == Route::Multiplexer ? "2" : "10", 1);
   hdk::clock::useScaledClock();
   const auto windows = device_.path() / "fs" / "Windows";
   std::filesystem::create_directories(windows);
   std::filesystem::create_directories(device_.path() / "fs" / "Temp");
+  // The handheld maker's utility library is on every handheld.
+  std::filesystem::copy_file(HOSTUTIL_DLL_PATH, windows / "hostutil.dll");
   if (route == Route::NoJacket) {
     hdk::devices::DeviceManager::host();
     ready_ = true;
@@ -54,7 +59,6 @@ FlashBench::FlashBench(Route route) : route_(route), clock_(2) {
   }
   std::filesystem::copy_file(PCSERIAL_DLL_PATH, windows / "pcserial.dll");
   std::filesystem::copy_file(PCMCIA_DLL_PATH, windows / "pcmcia.dll");
-  std::filesystem::copy_file(HOSTUTIL_DLL_PATH, windows / "hostutil.dll");
   HKEY key = nullptr;
   RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Drivers\\PCMCIA\\Velmor-eDRO_Halcyon_Deck_for_GSM/GPRS-7C70", 0, nullptr, 0,
                   KEY_ALL_ACCESS, nullptr, &key, nullptr);
@@ -99,13 +103,16 @@ FlashBench::~FlashBench() {
 hdk::hw::SimulatedJacket& FlashBench::jacket() { return mux_ ? mux_->jacket().jacket() : *jacket_; }
 
 // As the main program leaves it: the modem restarted into 27.010 mode and the
-// channels open.
+// channels open, tried as often as the GSM library tries at its start.
 bool FlashBench::startMultiplexer() {
   HANDLE port = CreateFileW(u"HDX1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (port == INVALID_HANDLE_VALUE) return false;
-  DWORD returned = 0;
-  bool ok = DeviceIoControl(port, 0x08002023, nullptr, 0, nullptr, 0, &returned, nullptr) &&
-            DeviceIoControl(port, 0x08002003, nullptr, 0, nullptr, 0, &returned, nullptr);
+  bool ok = false;
+  for (int attempt = 0; attempt < kLibraryStartAttempts && !ok; ++attempt) {
+    DWORD returned = 0;
+    ok = DeviceIoControl(port, 0x08002023, nullptr, 0, nullptr, 0, &returned, nullptr) &&
+         DeviceIoControl(port, 0x08002003, nullptr, 0, nullptr, 0, &returned, nullptr);
+  }
   CloseHandle(port);
   return ok && withModem([](hdk::sim::Modem& modem) { return modem.multiplexed(); });
 }

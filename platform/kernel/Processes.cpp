@@ -26,7 +26,9 @@ void reap(ObjectTable& table, ObjectRef ref, pid_t pid) {
   if (slot->terminateRequested) {
     slot->exitCode = slot->terminateCode;
   } else if (WIFEXITED(status)) {
-    slot->exitCode = static_cast<uint32_t>(WEXITSTATUS(status));
+    // A Linux exit status carries 8 bits: its upper half stands for the
+    // negative codes (-1, -2) that the handheld's programs end with.
+    slot->exitCode = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(WEXITSTATUS(status))));
   } else {
     // Killed by a signal: no exit code of its own; report it like a crash.
     slot->exitCode = 0xC0000000u | static_cast<uint32_t>(WTERMSIG(status));

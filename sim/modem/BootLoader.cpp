@@ -58,7 +58,12 @@ bool BootLoader::take(uint8_t byte, uint32_t hostRate, Milliseconds now) {
   uint8_t octet = heard(byte, hostRate, rate);
   switch (stage_) {
     case Stage::Listening:
-      if (octet != kWakeUp) return !intact_;  // the starting firmware's, unless there is none
+      if (octet != kWakeUp) {
+        // Any other byte wakes the firmware instead, when there is one.
+        if (!intact_) return true;
+        endListening();
+        return false;
+      }
       if (faults_.echoes > 0) {
         --faults_.echoes;
         send(kWakeUp);

@@ -3,8 +3,7 @@
 // them on the serial line. After every reset the boot ROM listens at 28800
 // baud for a short while: a wake-up byte 'E' in that time makes it answer 'C'
 // and take a download (a fixed 16-byte header, a 4-byte big-endian length, the
-// preloader); any other byte belongs to the firmware, which starts when the
-// time is over. A preloader (FirmwareImage.h) starts once the host raises DTR:
+// preloader); any other byte, or the end of that time, starts the firmware. A preloader (FirmwareImage.h) starts once the host raises DTR:
 // it speaks at 115200 baud, acknowledges with 0x06 and its flash chip type,
 // erases the flash on 0x00 (answering 0x10), takes blocks of 4100 bytes (0x01,
 // 0x00, 4096 data bytes, their 16-bit little-endian word sum, low byte first)

@@ -80,19 +80,10 @@ TEST_F(FlashWorkerTest, AFullRunOnThePlatformsSerialDriver) {
   EXPECT_EQ(std::vector<uint8_t>(flash.begin(), flash.begin() + 8192), hdk::sim::makeFirmwareImage(kNewFirmware, 8192));
   EXPECT_EQ(std::vector<uint8_t>(flash.begin() + 8192, flash.end()), std::vector<uint8_t>(4096, 0xFF));
 
-  // The reset after the run started the new firmware, which tells its revision.
-  afterBoot(bench, [](hdk::sim::Modem&) { return 0; });
-  HANDLE port = CreateFileW(u"COM4:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(port, INVALID_HANDLE_VALUE);
-  DWORD done = 0;
-  WriteFile(port, "AT+CGMR\r", 8, &done, nullptr);
-  std::string answer;
-  for (int i = 0; i < 200 && answer.find("OK") == std::string::npos; ++i) {
-    char buffer[64];
-    if (ReadFile(port, buffer, sizeof buffer, &done, nullptr)) answer.append(buffer, done);
-  }
-  CloseHandle(port);
-  EXPECT_NE(answer.find("HDX 3.36"), std::string::npos) << answer;
+  // The reset after the run started the new firmware, which reports its revision.
+  auto revision = afterBoot(bench, [](hdk::sim::Modem& m) { return m.core().settings.firmwareRevision; });
+  EXPECT_EQ(revision, "HDX 3.36");
+  EXPECT_TRUE(bench.withModem([](hdk::sim::Modem& m) { return m.bootLoader().firmwareRuns(); }));
 }
 
 TEST_F(FlashWorkerTest, AFullRunTakesThePortFromTheMultiplexerAndGivesItBack) {

@@ -1,0 +1,283 @@
+// Flasher.dll loaded from "\Temp" as the remote-call host loads it, each
+// function called with good and bad blocks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "FlashBench.h"
+#include "ProductSettings.h"
+#include "RegistryKey.h"
+#include "modem/FirmwareImage.h"
+#include "win32/errors.h"
+#include "win32/files.h"
+#include "win32/kernel.h"
+#include "win32/memory.h"
+#include "win32/modules.h"
+#include "win32/serial.h"
+
+namespace firmware::testing {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using RemoteFunction = DWORD (*)(DWORD, BYTE*, DWORD*, BYTE**, void*);
+
+struct Outcome {
+  DWORD result;
+  Bytes reply;
+};
+
+Bytes dword(DWORD value) { return Bytes{uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)}; }
+Bytes join(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+Bytes pathField(const std::u16string& path) {
+  Bytes field(522, 0);
+  std::memcpy(field.data(), path.data(), std::min<size_t>(path.size(), 260) * 2);
+  return field;
+}
+
+class RemoteFunctionTest : public ::testing::Test {
+ protected:
+  void load(FlashBench& bench) {
+    std::filesystem::copy_file(FLASHER_DLL_PATH, bench.device() / "fs" / "Temp" / "Flasher.Dll");
+    library_ = LoadLibraryW(u"\\Temp\\Flasher.Dll");
+    ASSERT_NE(library_, nullptr) << GetLastError();
+  }
+  void TearDown() override {
+    if (library_) FreeLibrary(library_);
+  }
+  Outcome call(const char* name, const Bytes& input, void* stream = nullptr) {
+    auto function = reinterpret_cast<RemoteFunction>(GetProcAddress(library_, name));
+    EXPECT_NE(function, nullptr) << name;
+    if (!function) return {};
+    BYTE* in = nullptr;
+    if (!input.empty()) {
+      in = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, input.size()));
+      std::memcpy(in, input.data(), input.size());
+    }
+    DWORD replySize = 0;
+    BYTE* reply = nullptr;
+    DWORD result = function(DWORD(input.size()), in, &replySize, &reply, stream);
+    Outcome outcome{result, Bytes(reply, reply + (reply ? replySize : 0))};
+    if (reply) LocalFree(reply);
+    return outcome;
+  }
+  static DWORD handleOf(HANDLE h) { return DWORD(reinterpret_cast<uintptr_t>(h)); }
+
+  HMODULE library_ = nullptr;
+};
+
+TEST_F(RemoteFunctionTest, TheBlockContractOfEveryFunction) {
+  FlashBench bench(Route::NoJacket);
+  load(bench);
+  struct Case {
+    const char* name;
+    DWORD size;  // 0: any input
+  } functions[] = {
+      {"RAdjustMemoryPool", 8},    {"RLineAddProvider", 0},
+      {"RCheckDriverPresence", 0}, {"RCleanUp", 0},       {"RDisableFlashWrite", 0}, {"REnableDisablePinDriver", 4},
+      {"REnableFlashWrite", 0},    {"REnterFlashMode", 4}, {"REscapeCommFunction", 8}, {"RExecuteFirmwareUpdater", 1044},
+      {"RGetCommState", 4},        {"RGetFlashDiskPath", 0}, {"RGetLanguage", 0},      {"RInitialize", 0},
+      {"RIsPortAvailable", 0},     {"RPurgeComm", 8},      {"RReset", 0},             {"RSetCommState", 32},
+      {"RStopSoftware", 0},        {"RSwitchMuxOff", 4},
+  };
+  int streamToken = 0;
+  for (const auto& f : functions) {
+    // The stream mode is refused (and the input freed: the sanitizer's leak
+    // check would find it otherwise).
+    Outcome refused = call(f.name, Bytes(8, 1), &streamToken);
+    EXPECT_EQ(refused.result, DWORD(ERROR_INVALID_PARAMETER)) << f.name;
+    if (f.size == 0) continue;
+    for (DWORD size : {f.size - 1, f.size + 1}) {
+      Outcome bad = call(f.name, Bytes(size, 0));
+      EXPECT_EQ(bad.result, DWORD(ERROR_BAD_LENGTH)) << f.name << " " << size;
+      EXPECT_EQ(bad.reply, Bytes(16, 0)) << f.name;  // the default reply
+    }
+  }
+}
+
+TEST_F(RemoteFunctionTest, PortFunctionsTakeOnlyAPortOfThisProcess) {
+  FlashBench bench(Route::SerialDriver);
+  ASSERT_TRUE(bench.ready());
+  load(bench);
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  for (DWORD handle : {0u, 0x1234u, handleOf(event)}) {
+    EXPECT_EQ(call("RGetCommState", dword(handle)).result, DWORD(ERROR_INVALID_HANDLE)) << handle;
+    EXPECT_EQ(call("RSwitchMuxOff", dword(handle)).result, DWORD(ERROR_INVALID_HANDLE)) << handle;
+    EXPECT_EQ(call("REnterFlashMode", dword(handle)).result, DWORD(ERROR_INVALID_HANDLE)) << handle;
+    EXPECT_EQ(call("RPurgeComm", join(dword(handle), dword(PURGE_RXCLEAR))).result, DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(call("REscapeCommFunction", join(dword(handle), dword(SETDTR))).result, DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(call("RSetCommState", join(dword(handle), Bytes(28, 0))).result, DWORD(ERROR_INVALID_HANDLE));
+  }
+  CloseHandle(event);
+
+  // A port the desktop opened: settings read and applied, the boot ROM caught.
+  HANDLE port = CreateFileW(u"COM4:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(port, INVALID_HANDLE_VALUE);
+  COMMTIMEOUTS immediate{MAXDWORD, 0, 0, 0, 0};
+  SetCommTimeouts(port, &immediate);
+  Outcome state = call("RGetCommState", dword(handleOf(port)));
+  ASSERT_EQ(state.result, 0u);
+  ASSERT_EQ(state.reply.size(), 28u);
+  DCB dcb;
+  std::memcpy(&dcb, state.reply.data(), 28);
+  dcb.BaudRate = 28800;
+  Bytes settings(28);
+  std::memcpy(settings.data(), &dcb, 28);
+  EXPECT_EQ(call("RSetCommState", join(dword(handleOf(port)), settings)).result, 0u);
+  std::memcpy(&dcb, call("RGetCommState", dword(handleOf(port))).reply.data(), 28);
+  EXPECT_EQ(dcb.BaudRate, 28800u);
+  EXPECT_EQ(call("REscapeCommFunction", join(dword(handleOf(port)), dword(SETDTR))).result, 0u);
+  EXPECT_EQ(call("RPurgeComm", join(dword(handleOf(port)), dword(PURGE_RXCLEAR))).result, 0u);
+
+  // The remote catch passes over echoed wake-up bytes.
+  bench.withModem([](hdk::sim::Modem& m) { m.bootLoader().faults().echoes = 3; });
+  EXPECT_EQ(call("REnterFlashMode", dword(handleOf(port))).result, 0u);
+  // At the wrong rate the boot ROM never hears its wake-up byte.
+  dcb.BaudRate = 115200;
+  std::memcpy(settings.data(), &dcb, 28);
+  call("RSetCommState", join(dword(handleOf(port)), settings));
+  EXPECT_EQ(call("REnterFlashMode", dword(handleOf(port))).result, DWORD(ERROR_TIMEOUT));
+  CloseHandle(port);
+}
+
+TEST_F(RemoteFunctionTest, OnlyTheStagedFlasherRunsAndItsFilesGo) {
+  FlashBench bench(Route::NoJacket);
+  load(bench);
+  const auto temp = bench.device() / "fs" / "Temp";
+  auto stage = [&](const char* exitCode) {
+    std::filesystem::copy_file(UPDATER_PATH, temp / "HD Firmware.exe", std::filesystem::copy_options::overwrite_existing);
+    writeDeviceFile(u"\\Temp\\HD FirmwareLang.dll", {1, 2, 3});
+    writeDeviceFile(u"\\Temp\\exit-code.txt", Bytes(exitCode, exitCode + std::strlen(exitCode)));
+    std::filesystem::remove(temp / "updater-ran.txt");
+  };
+  const Bytes staged = join(pathField(u"\\Temp\\HD Firmware.exe"), pathField(u"\\Temp\\HD FirmwareLang.dll"));
+  struct Case {
+    const char* exitCode;
+    DWORD result;
+  } runs[] = {{"0", 0}, {"-1", DWORD(-1)}, {"-2", DWORD(-2)}};
+  for (const auto& run : runs) {
+    stage(run.exitCode);
+    EXPECT_EQ(call("RExecuteFirmwareUpdater", staged).result, run.result);
+    EXPECT_TRUE(std::filesystem::exists(temp / "updater-ran.txt"));
+    EXPECT_FALSE(std::filesystem::exists(temp / "HD Firmware.exe"));  // deleted also after a failure
+    EXPECT_FALSE(std::filesystem::exists(temp / "HD FirmwareLang.dll"));
+  }
+
+  // Any other program or file is refused, and nothing runs or goes.
+  stage("0");
+  writeDeviceFile(u"\\Windows\\keep.txt", {1});
+  Bytes unterminated = pathField(u"\\Temp\\HD Firmware.exe");
+  std::fill(unterminated.begin(), unterminated.end(), 0x41);
+  struct Refusal {
+    Bytes block;
+    DWORD result;
+  } refusals[] = {
+      {join(pathField(u"\\Windows\\keep.exe"), pathField(u"\\Temp\\HD FirmwareLang.dll")), ERROR_ACCESS_DENIED},
+      {join(pathField(u"\\Temp\\HD Firmware.exe"), pathField(u"\\Windows\\keep.txt")), ERROR_ACCESS_DENIED},
+      {join(unterminated, pathField(u"\\Temp\\HD FirmwareLang.dll")), ERROR_INVALID_PARAMETER},
+  };
+  for (const auto& refusal : refusals) EXPECT_EQ(call("RExecuteFirmwareUpdater", refusal.block).result, refusal.result);
+  EXPECT_FALSE(std::filesystem::exists(temp / "updater-ran.txt"));
+  EXPECT_TRUE(std::filesystem::exists(bench.device() / "fs" / "Windows" / "keep.txt"));
+  EXPECT_TRUE(std::filesystem::exists(temp / "HD Firmware.exe"));
+}
+
+TEST_F(RemoteFunctionTest, RegistryAndMarkerFunctions) {
+  {
+    FlashBench bench(Route::NoJacket);
+    load(bench);
+    EXPECT_EQ(call("RIsPortAvailable", {}).result, 0u);  // no jacket
+    EXPECT_EQ(GetProductDword(u"Upgrading Firmware"), 1u);
+    EXPECT_EQ(call("RCleanUp", {}).result, 0u);
+    EXPECT_EQ(GetProductDword(u"Upgrading Firmware"), 0u);
+    EXPECT_EQ(call("RInitialize", {}).result, 0u);
+    EXPECT_EQ(RegistryKey(HKEY_LOCAL_MACHINE, u"Drivers\\VlmDisk").getDword(u"format"), 1u);
+    EXPECT_EQ(call("RGetLanguage", {}).result, 0u);
+    Outcome path = call("RGetFlashDiskPath", {});
+    EXPECT_EQ(path.result, 1u);  // no jacket disk
+    EXPECT_EQ(path.reply, Bytes(522, 0));
+    EXPECT_EQ(call("RCheckDriverPresence", {}).reply, dword(0));
+    HANDLE gate = CreateEventW(nullptr, FALSE, FALSE, u"EV_AUTH_SUCCESS");  // the driver's event
+    EXPECT_EQ(call("RCheckDriverPresence", {}).reply, dword(1));
+    EXPECT_EQ(call("REnableDisablePinDriver", dword(1)).result, 0u);
+    EXPECT_EQ(WaitForSingleObject(gate, 0), WAIT_OBJECT_0);
+    CloseHandle(gate);
+    EXPECT_EQ(call("REnableFlashWrite", {}).result, 0u);
+    EXPECT_EQ(RegistryKey(HKEY_LOCAL_MACHINE, u"Platform\\Hostutil").getDword(u"FlashWrite"), 1u);
+    EXPECT_EQ(call("RDisableFlashWrite", {}).result, 0u);
+    EXPECT_EQ(RegistryKey(HKEY_LOCAL_MACHINE, u"Platform\\Hostutil").getDword(u"FlashWrite"), 0u);
+    EXPECT_EQ(call("RStopSoftware", {}).result, 0u);  // not running: nothing to stop
+  }
+  FlashBench bench(Route::SerialDriver);
+  ASSERT_TRUE(bench.ready());
+  load(bench);
+  SetProductDword(u"Upgrading Firmware", 1);
+  EXPECT_EQ(call("RIsPortAvailable", {}).result, 1u);
+  EXPECT_EQ(GetProductDword(u"Upgrading Firmware"), 0u);
+  const int before = bench.withModem([](hdk::sim::Modem& m) { return m.bootLoader().resets(); });
+  EXPECT_EQ(call("RReset", {}).result, 0u);
+  EXPECT_EQ(bench.withModem([](hdk::sim::Modem& m) { return m.bootLoader().resets(); }), before + 1);
+}
+
+}  // namespace
+}  // namespace firmware::testing
+
+namespace firmware::testing {
+namespace {
+
+TEST_F(RemoteFunctionTest, TheMemoryDivisionMovesOnlyWhenItMustAndCan) {
+  FlashBench bench(Route::NoJacket);
+  std::filesystem::copy_file(COREDLL_PATH, bench.device() / "fs" / "Windows" / "CoreDll.Dll");
+  load(bench);
+  auto storePages = [] { return hdk::memory::division().storePages; };
+  auto freeStore = [] {
+    ULARGE_INTEGER available{}, total{}, totalFree{};
+    GetDiskFreeSpaceExW(u"\\", &available, &total, &totalFree);
+    return available.QuadPart;
+  };
+  auto freeProgram = [] {
+    MEMORYSTATUS memory{};
+    GlobalMemoryStatus(&memory);
+    return 1ull * memory.dwAvailPhys;
+  };
+  constexpr DWORD kMb = 1 << 20;
+  const DWORD before = storePages();
+
+  // Both fit: nothing moves.
+  EXPECT_EQ(call("RAdjustMemoryPool", join(dword(kMb), dword(kMb))).result, 0u);
+  EXPECT_EQ(storePages(), before);
+
+  // Nothing can make both fit, and a size near 4 GB must not wrap into one that does.
+  const unsigned long long all = freeStore() + freeProgram();
+  for (Bytes asked : {join(dword(DWORD(all - kMb)), dword(2 * kMb)), join(dword(0xFFFFFFFFu), dword(2))}) {
+    EXPECT_EQ(call("RAdjustMemoryPool", asked).result, DWORD(ERROR_NOT_ENOUGH_MEMORY));
+    EXPECT_EQ(storePages(), before);
+  }
+
+  // More storage than the store has free: the store grows to its used bytes plus that.
+  const unsigned long long used = 1ull * before * hdk::memory::kPageSize - freeStore();
+  const DWORD storage = DWORD(freeStore() + 2 * kMb);
+  EXPECT_EQ(call("RAdjustMemoryPool", join(dword(storage), dword(kMb))).result, 0u);
+  EXPECT_EQ(storePages(), DWORD((used + storage) / hdk::memory::kPageSize + 1));
+  EXPECT_GE(freeStore(), storage);
+}
+
+TEST_F(RemoteFunctionTest, TheGprsProviderIsRegisteredOnce) {
+  FlashBench bench(Route::NoJacket);
+  load(bench);
+  EXPECT_EQ(call("RLineAddProvider", {}).result, 0u);
+  RegistryKey provider(HKEY_LOCAL_MACHINE, u"Comm\\TAPI\\Providers\\1");
+  WCHAR file[64] = {};
+  DWORD size = sizeof file;
+  provider.getValue(u"FileName", file, size);
+  EXPECT_EQ(std::u16string(file), u"CeGprsModem.dll");
+  EXPECT_EQ(call("RLineAddProvider", {}).result, DWORD(0x8000003A));  // the platform's answer to a second one
+}
+
+}  // namespace
+}  // namespace firmware::testing
