@@ -6,6 +6,7 @@
 #include "GPRSConnection.h"
 #include "GSMConnection.h"
 #include "QoSPropPage.h"
+#include "SaveFailure.h"
 #include "hdk/Text.h"
 #include "resource.h"
 #include "win32/kernel.h"
@@ -14,8 +15,6 @@
 
 namespace linkpanel {
 namespace {
-
-constexpr DWORD kApplicationCodeBit = 0x20000000u;
 
 std::u16string itemText(CWnd* page, UINT id) {
   CString text;
@@ -108,24 +107,6 @@ void PhoneNumberPropPage::ApplyFields() {
   gsm_->SetPhoneNumber(itemText(this, IDC_PHONE_NUMBER));
 }
 
-UINT gprsSaveFailureMessage(DWORD lastError, DWORD& shownCode) {
-  shownCode = 0;
-  if (lastError == kErrorSaveFailed) return IDS_NOT_SAVED;
-  // The model's own codes carry no application bit, yet they are failures
-  // the user must hear of: an unreleased index record after a failed write
-  // is still a failed write, and an index-file failure is shown by its code.
-  if (lastError == kErrorIndexNotReleased) return IDS_NOT_SAVED;
-  if (lastError == kErrorIndexFile) {
-    shownCode = lastError;
-    return IDS_INTERNAL_ERROR;
-  }
-  if (lastError & kApplicationCodeBit) {
-    shownCode = lastError & ~kApplicationCodeBit;
-    return IDS_INTERNAL_ERROR;
-  }
-  return 0;
-}
-
 void runConnectionSheet(Connection* connection, CWnd* parent) {
   CPropertySheet sheet(IDS_APPLET_NAME, parent);
   std::vector<std::unique_ptr<CPropertyPage>> pages;
@@ -156,7 +137,7 @@ void runConnectionSheet(Connection* connection, CWnd* parent) {
     wsprintfW(text, format, static_cast<int>(code));
     CString formatted(text);
     showMessage(owner, message, MB_ICONSTOP, &formatted);
-  } else if (message) {
+  } else {
     showMessage(owner, message, MB_ICONSTOP);
   }
 }

@@ -63,10 +63,4 @@ class PhoneNumberPropPage : public NamePropPage {
 // deletes the connection, with a message when that fails.
 void runConnectionSheet(Connection* connection, CWnd* parent);
 
-// The message a failed GPRS save shows: 8016 for a failed phone-book write
-// (also when its index record could not be given back), "Internal error"
-// with the code for the model's own index-file codes and the platform's
-// application codes; none for anything else.
-UINT gprsSaveFailureMessage(DWORD lastError, DWORD& shownCode);
-
 }  // namespace linkpanel

@@ -26,7 +26,6 @@ namespace {
 // Without a set-up timer in the entry's configuration, the modem driver's default.
 constexpr DWORD kDefaultSetUpSeconds = 60;
 constexpr DWORD kPollMs = 20;
-constexpr DWORD kInitialiseMs = 10000;
 
 std::u16string modemPort(const std::u16string& deviceName) {
   HKEY key = nullptr;
@@ -131,7 +130,7 @@ DWORD RasDial(LPVOID, LPCWSTR, LPRASDIALPARAMS params, DWORD, LPVOID notifier, L
   PurgeComm((*connection)->port, PURGE_RXCLEAR);
   const DWORD limit = setUpSeconds(info) * 1000;
   bool done = false;
-  if (exchange((*connection)->port, "AT\r", false, kInitialiseMs, done) != ERROR_SUCCESS || !done)
+  if (exchange((*connection)->port, "AT\r", false, limit, done) != ERROR_SUCCESS || !done)
     return ERROR_PORT_NOT_AVAILABLE;
   const DWORD rc = exchange((*connection)->port, "ATD" + hdk::toUtf8(number) + "\r", true, limit, done);
   if (!done) return ERROR_NO_ANSWER;
