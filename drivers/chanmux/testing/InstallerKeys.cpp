@@ -49,6 +49,9 @@ void seedInstallerKeys() {
   HKEY modem = createKey(HKEY_LOCAL_MACHINE, u"ExtModems\\Velmor Halcyon Deck");
   setString(modem, u"Port", u"COM5:");
   setString(modem, u"FriendlyName", u"Velmor Halcyon Deck");
+  // A typed entry, as the installer leaves it: the main program takes an
+  // entry without its type for a broken one and removes it.
+  setDword(modem, u"DeviceType", 1);
   RegCloseKey(modem);
 }
 

@@ -320,8 +320,9 @@ TEST_F(ChanmuxDataTest, AFirmwareCrashInADataSessionDropsItAndPutsThePortBackOnI
 // A user of the dial-up port that leaves "GP" behind does not make the next
 // user's first octets complete a GPRS dial.
 TEST_F(ChanmuxDataTest, APartialGprsDialDoesNotCarryIntoTheNextOpen) {
-  // The first entry of a fresh handheld: "GP" + "RS1" would dial it.
-  ASSERT_EQ(createGprsEntry(u"apn.provider.example"), "ATDGPRS1\r");
+  // "GP" from the first user and "RS<n>" from the next would spell the entry's dial.
+  const std::string dial = createGprsEntry(u"apn.provider.example");
+  ASSERT_FALSE(dial.empty());
   HANDLE gate = CreateEventW(nullptr, FALSE, FALSE, u"EV_COM_PORT_OPEN");
   HANDLE success = CreateEventW(nullptr, FALSE, FALSE, u"EV_AUTH_SUCCESS");
   std::thread monitor([&] {
@@ -341,7 +342,7 @@ TEST_F(ChanmuxDataTest, APartialGprsDialDoesNotCarryIntoTheNextOpen) {
   CloseHandle(gate);
   CloseHandle(success);
   ASSERT_NE(next, INVALID_HANDLE_VALUE);
-  writeText(next, "RS1\r");
+  writeText(next, dial.substr(std::string("ATDGP").size()));
   writeText(next, "AT\r");
   const std::string answer = readUntil(next, "OK\r\n");
   EXPECT_EQ(answer.find("CONNECT"), std::string::npos) << answer;

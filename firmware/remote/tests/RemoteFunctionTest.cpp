@@ -10,6 +10,7 @@
 #include "FlashBench.h"
 #include "ProductSettings.h"
 #include "RegistryKey.h"
+#include "hdk/ModalResponders.h"
 #include "modem/FirmwareImage.h"
 #include "win32/errors.h"
 #include "win32/files.h"
@@ -207,10 +208,17 @@ TEST_F(RemoteFunctionTest, RegistryAndMarkerFunctions) {
     EXPECT_EQ(call("REnableDisablePinDriver", dword(1)).result, 0u);
     EXPECT_EQ(WaitForSingleObject(gate, 0), WAIT_OBJECT_0);
     CloseHandle(gate);
-    EXPECT_EQ(call("REnableFlashWrite", {}).result, 0u);
-    EXPECT_EQ(RegistryKey(HKEY_LOCAL_MACHINE, u"Platform\\Hostutil").getDword(u"FlashWrite"), 1u);
-    EXPECT_EQ(call("RDisableFlashWrite", {}).result, 0u);
-    EXPECT_EQ(RegistryKey(HKEY_LOCAL_MACHINE, u"Platform\\Hostutil").getDword(u"FlashWrite"), 0u);
+    // Writing is switched on only through the platform's own question to the
+    // person; a "no" is reported, never taken as a yes.
+    int questions = 0;
+    hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+      ++questions;
+      request.end(IDCANCEL);
+    });
+    EXPECT_NE(call("REnableFlashWrite", {}).result, 0u);
+    hdk::setModalDialogResponder(nullptr);
+    EXPECT_EQ(questions, 1);
+    EXPECT_NE(call("RDisableFlashWrite", {}).result, 0u);  // no flash disk without the jacket
     EXPECT_EQ(call("RStopSoftware", {}).result, 0u);  // not running: nothing to stop
   }
   FlashBench bench(Route::SerialDriver);
