@@ -26,7 +26,8 @@ namespace shelltest {
 
 struct DiskContents {
   bool library = true;                  // RadioCore.dll on the jacket disk
-  // Stand-ins of the piece-01 fixtures, or the built module when none exists.
+  // The radio library's test modules stand in for modules not built yet;
+  // the built module is taken where none stands in.
   std::vector<std::string> modules = {"Launcher.hdm", "Statusstrip.hdm"};
   // The built launcher with the carried skins instead of its stand-in.
   bool launcher = false;
