@@ -234,9 +234,15 @@ class Parser {
       Token file = words.next();
       if (file.kind != Token::Text) throw ScriptError(lineNumber, "#include needs a quoted file name");
       if (depth > 8) throw ScriptError(lineNumber, "#include nested too deeply");
-      auto included = readInclude_(file.text);
+      // A nested #include names its file from the folder of the file that
+      // holds it, as the C preprocessor does.
+      const std::string path = includeFolder_ + file.text;
+      auto included = readInclude_(path);
       if (!included) throw ScriptError(lineNumber, "cannot read " + file.text);
-      contents_.includes.push_back(file.text);
+      contents_.includes.push_back(path);
+      const std::string outerFolder = includeFolder_;
+      const size_t slash = path.find_last_of('/');
+      includeFolder_ = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
       size_t start = 0;
       while (start < included->size()) {
         size_t end = included->find('\n', start);
@@ -248,6 +254,7 @@ class Parser {
         }
         start = end + 1;
       }
+      includeFolder_ = outerFolder;
     }
     // Other directives (#ifdef guards, #pragma) carry nothing for resources.
   }
@@ -806,6 +813,7 @@ class Parser {
   std::optional<Token> peeked_;
   Lexer lexer_;
   const IncludeReader& readInclude_;
+  std::string includeFolder_;  // of the #include'd file being read, from the script's folder
   // The dialog answers every script may name without a header.
   std::map<std::string, uint32_t> defines_ = {{"IDOK", IDOK},   {"IDCANCEL", IDCANCEL}, {"IDABORT", IDABORT},
                                               {"IDRETRY", IDRETRY}, {"IDIGNORE", IDIGNORE}, {"IDYES", IDYES},

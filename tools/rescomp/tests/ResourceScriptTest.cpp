@@ -14,6 +14,24 @@ using hdk::rescomp::parseResourceScript;
 
 std::optional<std::string> noIncludes(const std::string&) { return std::nullopt; }
 
+// A script kept apart from its component (a translation) includes the
+// component's header, which includes its neighbours by their own folder.
+TEST(ResourceScript, ANestedIncludeIsReadFromTheFolderOfItsIncluder) {
+  std::vector<std::string> asked;
+  auto readInclude = [&](const std::string& name) -> std::optional<std::string> {
+    asked.push_back(name);
+    if (name == "../../setup/app/resource.h") return "#include \"../lib/strings.h\"\n#define IDD_MAIN 101\n";
+    if (name == "../../setup/app/../lib/strings.h") return "#define IDS_DONE 7\n";
+    return std::nullopt;
+  };
+  std::string error;
+  auto contents = parseResourceScript("#include \"../../setup/app/resource.h\"\nSTRINGTABLE\nBEGIN\n IDS_DONE \"Fertig\"\nEND\n",
+                                      readInclude, &error);
+  ASSERT_TRUE(contents) << error;
+  EXPECT_EQ(contents->strings.at(7), u"Fertig");
+  EXPECT_EQ(asked, (std::vector<std::string>{"../../setup/app/resource.h", "../../setup/app/../lib/strings.h"}));
+}
+
 TEST(ResourceScript, ReadsStringsAndFileResources) {
   const char* script = R"(// header
 #include "resource.h"
