@@ -14,6 +14,7 @@
 #include "SharedWindows.h"
 #include "hdk/Input.h"
 #include "win32/files.h"
+#include "win32/registry.h"
 #include "win32/user.h"
 
 namespace shelltest {
@@ -70,7 +71,19 @@ void MainProgramFixture::layOut(const DiskContents& disk) {
     fs::copy_file(fs::exists(standIn) && !builtLauncher ? standIn : deliverables / module, staging / module);
   }
   if (disk.launcher) fs::copy(deliverables / "Launcher Skins", staging / "Launcher Skins", fs::copy_options::recursive);
+  if (!disk.languageFolder.empty()) {
+    fs::copy(deliverables / disk.languageFolder, staging / disk.languageFolder, fs::copy_options::recursive);
+  }
   hdk::layout::layOutJacketDisk(staging, u"en");
+  if (disk.lcid != 0) {
+    HKEY international = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\International", 0, nullptr, 0, 0, nullptr,
+                        &international, nullptr) == ERROR_SUCCESS) {
+      RegSetValueExW(international, u"LCID", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&disk.lcid),
+                     sizeof(disk.lcid));
+      RegCloseKey(international);
+    }
+  }
   // The program folder, where the library keeps its files, as the installer
   // leaves it.
   for (const char16_t* folder : {u"\\Program Files", u"\\Program Files\\Velmor", u"\\Program Files\\Velmor\\Phone"}) {

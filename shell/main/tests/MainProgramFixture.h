@@ -31,6 +31,10 @@ struct DiskContents {
   std::vector<std::string> modules = {"Launcher.hdm", "Statusstrip.hdm"};
   // The built launcher with the carried skins instead of its stand-in.
   bool launcher = false;
+  // A translated language: its folder of language files ("de") on the disk
+  // and its locale (1031) as the handheld's language; English when empty.
+  std::string languageFolder;
+  DWORD lcid = 0;
 };
 
 class MainProgramFixture {

@@ -1,0 +1,51 @@
+// A handheld whose language is German, with the German language files on the
+// jacket disk: the PIN screen and, once the PIN is tapped in, the launcher
+// show the German texts, each within its controls.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "MainProgramFixture.h"
+
+namespace {
+
+using shelltest::DiskContents;
+using shelltest::MainProgramFixture;
+using shelltest::waitUntil;
+
+bool screenMatchesGerman(const char* name) {
+  const std::string golden = std::string(LANGUAGE_GOLDEN_DIR) + "/" + name;
+  return waitUntil([&] {
+    const int differing = shelltest::pixelsDifferingFrom(golden, 8);
+    return differing >= 0 && differing <= 40;
+  }, std::chrono::seconds(30));
+}
+
+void tapKey(const std::u16string& caption) {
+  HWND key = MainProgramFixture::findWindow(u"Button", caption);
+  ASSERT_NE(key, nullptr) << "no key " << std::string(caption.begin(), caption.end());
+  ASSERT_TRUE(MainProgramFixture::tap(key));
+}
+
+TEST(GermanHandheld, ThePinScreenAndTheLauncherSpeakGerman) {
+  hdk::sim::ModemSettings settings = ChanmuxModem::unlockedSim();
+  settings.pinEnabled = true;
+  DiskContents disk;
+  disk.launcher = true;
+  disk.languageFolder = "de";
+  disk.lcid = 1031;
+  MainProgramFixture handheld(settings, disk);
+  handheld.start();
+
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"SIM-PIN") != nullptr; }))
+      << handheld.log();
+  EXPECT_NE(MainProgramFixture::findWindow(u"Button", u"ENTF"), nullptr);
+  EXPECT_TRUE(screenMatchesGerman("pin-screen-de.png")) << "see " << ACTUAL_DIR;
+
+  for (const char16_t* key : {u"1", u"2", u"3", u"4", u"OK"}) tapKey(key);
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar") != nullptr; }))
+      << handheld.log();
+  EXPECT_TRUE(screenMatchesGerman("launcher-de.png")) << "see " << ACTUAL_DIR;
+}
+
+}  // namespace
