@@ -1,0 +1,32 @@
+// The phone window of the built voice module in the running main program,
+// against the GSM library, the multiplexer driver and the simulated modem.
+#include <gtest/gtest.h>
+
+#include "PhoneTestSupport.h"
+#include "modem/Modem.h"
+
+namespace {
+
+using shelltest::MainProgramFixture;
+using namespace voicetest;
+
+TEST(PhoneCall, ANumberTypedAndSentIsDialledAndHungUpFromTheToolbar) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
+  handheld.start("Voice.hdm");
+  RECT toolbar{};
+  ASSERT_TRUE(PhoneToolbar(toolbar)) << handheld.log();
+  ASSERT_TRUE(ShowsText(u"No missed calls.")) << handheld.log();
+  ASSERT_TRUE(PhoneInFront());
+  ASSERT_TRUE(MainProgramFixture::type(u"5551234"));
+  ASSERT_TRUE(CallListShown());
+  ASSERT_TRUE(TapToolbarButton(0));
+  ASSERT_TRUE(ModemHasCall(handheld, "5551234", -1)) << handheld.log();
+  handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.remoteAnswer(); });
+  ASSERT_TRUE(ModemHasCall(handheld, "5551234", hdk::sim::callstat::kActive));
+  // The number typed has given way to the call's row.
+  ASSERT_TRUE(CallRowsListed(1));
+  ASSERT_TRUE(TapToolbarButton(1));
+  EXPECT_TRUE(ModemHasNoCall(handheld)) << handheld.log();
+}
+
+}  // namespace

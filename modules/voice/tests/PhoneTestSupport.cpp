@@ -1,0 +1,80 @@
+#include "PhoneTestSupport.h"
+
+#include "SharedWindows.h"
+#include "win32/commandbar.h"
+#include "win32/commctrl.h"
+#include "win32/user.h"
+
+namespace voicetest {
+
+using shelltest::MainProgramFixture;
+using shelltest::waitUntil;
+
+shelltest::DiskContents WithVoiceModule() {
+  shelltest::DiskContents disk;
+  disk.modules = {"Launcher.hdm", "Statusstrip.hdm", "Voice.hdm", "PhoneBook.hdm", "Sms.hdm", "Carrierset.hdm"};
+  disk.built = {"Voice.hdm"};
+  return disk;
+}
+
+std::vector<hdk::sim::Call> ModemCalls(MainProgramFixture& handheld) {
+  return handheld.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().calls.sorted(); });
+}
+
+bool ModemHasCall(MainProgramFixture& handheld, const std::string& number, int stat) {
+  return waitUntil([&] {
+    for (const auto& call : ModemCalls(handheld)) {
+      if (call.number == number && (stat < 0 || call.stat == stat)) return true;
+    }
+    return false;
+  });
+}
+
+bool ModemHasNoCall(MainProgramFixture& handheld) {
+  return waitUntil([&] { return ModemCalls(handheld).empty(); });
+}
+
+bool PhoneToolbar(RECT& place) {
+  return waitUntil([&] { return MainProgramFixture::findWindow(TOOLBARCLASSNAMEW, u"", &place, WS_CHILD) != nullptr; });
+}
+
+bool TapToolbarButton(int index) {
+  RECT place{};
+  if (!PhoneToolbar(place)) return false;
+  HWND toolbar = MainProgramFixture::findWindow(TOOLBARCLASSNAMEW, u"", nullptr, WS_CHILD);
+  const LRESULT size = SendMessageW(toolbar, TB_GETBUTTONSIZE, 0, 0);
+  const int width = LOWORD(size), separator = 6;
+  // Call and Hang up, a separator, Speed dial and Redial, a separator, the
+  // two volume buttons.
+  const int separatorsBefore = index >= 4 ? 2 : index >= 2 ? 1 : 0;
+  const int x = place.left + index * width + separatorsBefore * separator + width / 2;
+  return MainProgramFixture::tapAt(x, (place.top + place.bottom) / 2 + 1);
+}
+
+bool PhoneInFront() {
+  return waitUntil([] {
+    HWND toolbar = MainProgramFixture::findWindow(TOOLBARCLASSNAMEW, u"", nullptr, WS_CHILD);
+    if (!toolbar) return false;
+    auto bar = hdk::user::SharedWindows::find(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(toolbar)));
+    auto dialog = bar ? hdk::user::SharedWindows::find(bar->parent) : std::nullopt;
+    return dialog && reinterpret_cast<uintptr_t>(GetForegroundWindow()) == dialog->parent;
+  });
+}
+
+bool CallListShown() {
+  return waitUntil([] { return MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD) != nullptr; });
+}
+
+bool CallRowsListed(int rows) {
+  return waitUntil([&] {
+    HWND list = MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD);
+    return list && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == rows &&
+           SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == -1;
+  });
+}
+
+bool ShowsText(const std::u16string& text) {
+  return waitUntil([&] { return MainProgramFixture::findWindow(u"Static", text) != nullptr; });
+}
+
+}  // namespace voicetest
