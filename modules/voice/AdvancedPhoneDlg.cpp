@@ -19,6 +19,9 @@ constexpr COLORREF kBannerGrey = RGB(192, 192, 192);
 // The toolbar's buttons in the order of its bitmap.
 constexpr UINT kToolbarButtons[] = {ID_SEND, ID_HANG_UP, ID_SPEED_DIAL, ID_REDIAL, ID_VOLUME_DOWN, ID_VOLUME_UP};
 
+// The control's own visibility, also while the dialog is still hidden.
+bool IsShown(const CWnd& control) { return (control.GetStyle() & WS_VISIBLE) != 0; }
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAdvancedPhoneDlg, CFullScreenDialog)
@@ -130,7 +133,7 @@ void CAdvancedPhoneDlg::LayOut() {
     bottom -= height;
     m_toolbar.MoveWindow(0, bottom, client.Width(), height);
   }
-  if (m_banner.m_hWnd && m_banner.IsWindowVisible()) {
+  if (m_banner.m_hWnd && IsShown(m_banner)) {
     CRect banner;
     m_banner.GetWindowRect(&banner);
     bottom -= banner.Height();
@@ -171,7 +174,7 @@ void CAdvancedPhoneDlg::TellToolkitIdle(bool idle) {
 
 void CAdvancedPhoneDlg::OnListItemInserted(NMHDR*, LRESULT* result) {
   *result = 0;
-  if (!m_callList.IsWindowVisible()) {
+  if (!IsShown(m_callList)) {
     ShowIdleControls(false);
     m_callList.SetFocus();
   }
@@ -267,7 +270,7 @@ HBRUSH CAdvancedPhoneDlg::OnCtlColor(CDC* dc, CWnd* control, UINT kind) {
 }
 
 LRESULT CAdvancedPhoneDlg::OnViewActivated(WPARAM, LPARAM) {
-  if (m_callList.IsWindowVisible()) {
+  if (IsShown(m_callList)) {
     m_callList.SetFocus();
   } else {
     SetFocus();
@@ -299,7 +302,7 @@ void CAdvancedPhoneDlg::OnDestroy() {
 
 void CAdvancedPhoneDlg::Refresh() {
   if (!m_hWnd || !m_statusEntry) return;
-  const bool had = m_banner.IsWindowVisible() != FALSE;
+  const bool had = IsShown(m_banner);
   const bool has = m_banner.ResetTicker();
   if (has != had) {
     m_banner.ShowWindow(has ? SW_SHOW : SW_HIDE);

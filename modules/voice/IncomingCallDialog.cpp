@@ -9,10 +9,15 @@
 #include "afx/ModuleState.h"
 #include "win32/aygshell.h"
 
+namespace {
+constexpr UINT kCloseMessage = WM_APP + 4;
+}
+
 BEGIN_MESSAGE_MAP(CIncomingCallDialog, CDialog)
   ON_COMMAND(IDC_ANSWER, OnAnswer)
   ON_COMMAND(IDC_REJECT, OnReject)
   ON_MESSAGE(WM_APP, OnStoppedRinging)
+  ON_MESSAGE(kCloseMessage, OnClose)
   ON_WM_CHAR()
 END_MESSAGE_MAP()
 
@@ -84,9 +89,21 @@ void CIncomingCallDialog::LayOut(bool showNumber) {
   AlignTextBaseline(&m_noteLabel, &m_gprsNote);
 }
 
+// The window goes from a message of its own: the button whose click asked
+// for it is still at work when the click is handled.
+void CIncomingCallDialog::CloseLater(bool showPhone) {
+  ShowWindow(SW_HIDE);
+  PostMessage(kCloseMessage, showPhone ? 1 : 0);
+}
+
+LRESULT CIncomingCallDialog::OnClose(WPARAM showPhone, LPARAM) {
+  CloseCallNotification(showPhone != 0);
+  return 0;
+}
+
 void CIncomingCallDialog::OnAnswer() {
   if (m_callIndex > 0) GSM::Phone::activate(m_callIndex);
-  CloseCallNotification(true);
+  CloseLater(true);
 }
 
 void CIncomingCallDialog::OnOK() { OnAnswer(); }
@@ -94,7 +111,7 @@ void CIncomingCallDialog::OnOK() { OnAnswer(); }
 void CIncomingCallDialog::OnReject() {
   if (m_previousForeground && ::IsWindow(m_previousForeground)) ::SetForegroundWindow(m_previousForeground);
   if (m_callIndex > 0) GSM::Phone::disconnect(m_callIndex);
-  CloseCallNotification(false);
+  CloseLater(false);
 }
 
 void CIncomingCallDialog::OnChar(UINT ch, UINT repeat, UINT flags) { CDialog::OnChar(ch, repeat, flags); }

@@ -26,11 +26,13 @@ class CIncomingCallDialog : public CDialog, public GSM::Phone {
   void OnAnswer();
   void OnReject();
   LRESULT OnStoppedRinging(WPARAM, LPARAM);
+  LRESULT OnClose(WPARAM showPhone, LPARAM);
   void OnChar(UINT ch, UINT repeat, UINT flags);
   DECLARE_MESSAGE_MAP()
 
  private:
   void LayOut(bool showNumber);
+  void CloseLater(bool showPhone);
 
   GSM::Call* m_pCall = nullptr;
   int m_callIndex = -1;

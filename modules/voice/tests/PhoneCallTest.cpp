@@ -19,6 +19,7 @@ TEST(PhoneCall, ANumberTypedAndSentIsDialledAndHungUpFromTheToolbar) {
   ASSERT_TRUE(PhoneInFront());
   ASSERT_TRUE(MainProgramFixture::type(u"5551234"));
   ASSERT_TRUE(CallListShown());
+  ASSERT_TRUE(InputPanelUp());
   ASSERT_TRUE(TapToolbarButton(0));
   ASSERT_TRUE(ModemHasCall(handheld, "5551234", -1)) << handheld.log();
   handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.remoteAnswer(); });

@@ -1,6 +1,7 @@
 #include "PhoneTestSupport.h"
 
 #include "SharedWindows.h"
+#include "win32/aygshell.h"
 #include "win32/commandbar.h"
 #include "win32/commctrl.h"
 #include "win32/user.h"
@@ -38,9 +39,31 @@ bool PhoneToolbar(RECT& place) {
   return waitUntil([&] { return MainProgramFixture::findWindow(TOOLBARCLASSNAMEW, u"", &place, WS_CHILD) != nullptr; });
 }
 
+namespace {
+
+// The toolbar follows the input panel: it lies above the panel's edge, or
+// above the menu bar, with the panel up or down as asked.
+bool ToolbarPlaced(RECT& place, bool panelUp) {
+  return waitUntil([&] {
+    SIPINFO sip{};
+    sip.cbSize = sizeof(sip);
+    if (!SHSipInfo(SPI_GETSIPINFO, 0, &sip, 0) || !PhoneToolbar(place)) return false;
+    return ((sip.fdwFlags & SIPF_ON) != 0) == panelUp && place.bottom <= sip.rcVisibleDesktop.bottom;
+  });
+}
+
+}  // namespace
+
+bool InputPanelUp() {
+  RECT place{};
+  return ToolbarPlaced(place, true);
+}
+
 bool TapToolbarButton(int index) {
   RECT place{};
-  if (!PhoneToolbar(place)) return false;
+  SIPINFO sip{};
+  sip.cbSize = sizeof(sip);
+  if (!SHSipInfo(SPI_GETSIPINFO, 0, &sip, 0) || !ToolbarPlaced(place, (sip.fdwFlags & SIPF_ON) != 0)) return false;
   HWND toolbar = MainProgramFixture::findWindow(TOOLBARCLASSNAMEW, u"", nullptr, WS_CHILD);
   const LRESULT size = SendMessageW(toolbar, TB_GETBUTTONSIZE, 0, 0);
   const int width = LOWORD(size), separator = 6;
@@ -65,11 +88,11 @@ bool CallListShown() {
   return waitUntil([] { return MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD) != nullptr; });
 }
 
-bool CallRowsListed(int rows) {
+bool CallRowsListed(int rows, bool noneSelected) {
   return waitUntil([&] {
     HWND list = MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD);
     return list && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == rows &&
-           SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == -1;
+           (!noneSelected || SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == -1);
   });
 }
 

@@ -22,6 +22,8 @@ bool ModemHasNoCall(shelltest::MainProgramFixture& handheld);
 
 // The advanced view's bottom toolbar, waited for; its place on the screen.
 bool PhoneToolbar(RECT& place);
+// The input panel up and the toolbar above it, waited for.
+bool InputPanelUp();
 // Taps button `index` (0 Call, 1 Hang up; the separators not counted) of
 // the bottom toolbar.
 bool TapToolbarButton(int index);
@@ -29,9 +31,10 @@ bool TapToolbarButton(int index);
 bool PhoneInFront();
 // The call list shown (some call or a number being typed), waited for.
 bool CallListShown();
-// The call list holds `rows` rows and none is selected: only calls are
-// listed (a number being typed or a ringing call is selected).
-bool CallRowsListed(int rows);
+// The call list holds `rows` rows; with `noneSelected` only calls that
+// were never ringing are listed (a number being typed or a ringing call is
+// selected when it comes).
+bool CallRowsListed(int rows, bool noneSelected = true);
 // A static text of the phone window showing `text`, waited for.
 bool ShowsText(const std::u16string& text);
 
