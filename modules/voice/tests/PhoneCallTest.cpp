@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "PhoneTestSupport.h"
+#include "hdk/SoundLog.h"
 #include "modem/Modem.h"
+#include "win32/sound.h"
 
 namespace {
 
@@ -28,6 +30,25 @@ TEST(PhoneCall, ANumberTypedAndSentIsDialledAndHungUpFromTheToolbar) {
   ASSERT_TRUE(CallRowsListed(1));
   ASSERT_TRUE(TapToolbarButton(1));
   EXPECT_TRUE(ModemHasNoCall(handheld)) << handheld.log();
+}
+
+TEST(PhoneCall, AVolumeStepIsHeardAtTheNewVolumeAndTheWaveVolumeComesBack) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
+  handheld.start("Voice.hdm");
+  RECT toolbar{};
+  ASSERT_TRUE(PhoneToolbar(toolbar)) << handheld.log();
+  ASSERT_TRUE(PhoneInFront());
+  DWORD before = 0;
+  ASSERT_EQ(waveOutGetVolume(nullptr, &before), MMSYSERR_NOERROR);
+  hdk::sound::clearPlayedSounds();
+  // The speaker volume goes from 60 to 70: the band of 61 to 80.
+  ASSERT_TRUE(TapToolbarButton(5));
+  std::vector<hdk::sound::PlayedSound> played;
+  ASSERT_TRUE(shelltest::waitUntil([&] { return !(played = hdk::sound::playedSounds()).empty(); }));
+  EXPECT_EQ(played.front().kind, hdk::sound::PlayedSound::Beep);
+  EXPECT_EQ(played.front().volume, before == 0xCCCCCCCCu ? before : 0xCCCCCCCCu);
+  DWORD after = 0;
+  ASSERT_TRUE(shelltest::waitUntil([&] { return waveOutGetVolume(nullptr, &after) == MMSYSERR_NOERROR && after == before; }));
 }
 
 }  // namespace
