@@ -15,11 +15,7 @@ using namespace voicetest;
 
 TEST(CallHistory, AMissedCallIsCountedInTheAdvancedViewAndListedInTheHistory) {
   MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
-  handheld.start("Voice.hdm");
-  RECT toolbar{};
-  ASSERT_TRUE(PhoneToolbar(toolbar)) << handheld.log();
-  ASSERT_TRUE(ShowsText(u"No missed calls.")) << handheld.log();
-  ASSERT_TRUE(PhoneInFront());
+  ASSERT_TRUE(OpenPhone(handheld)) << handheld.log();
   EXPECT_TRUE(shelltest::screenMatches(VOICE_GOLDEN_DIR, "advanced-idle.png")) << "see " << ACTUAL_DIR;
   std::optional<int> index;
   ASSERT_TRUE(waitUntil([&] {

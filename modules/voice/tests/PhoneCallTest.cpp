@@ -14,11 +14,7 @@ using namespace voicetest;
 
 TEST(PhoneCall, ANumberTypedAndSentIsDialledAndHungUpFromTheToolbar) {
   MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
-  handheld.start("Voice.hdm");
-  RECT toolbar{};
-  ASSERT_TRUE(PhoneToolbar(toolbar)) << handheld.log();
-  ASSERT_TRUE(ShowsText(u"No missed calls.")) << handheld.log();
-  ASSERT_TRUE(PhoneInFront());
+  ASSERT_TRUE(OpenPhone(handheld)) << handheld.log();
   ASSERT_TRUE(MainProgramFixture::type(u"5551234"));
   ASSERT_TRUE(CallListShown());
   ASSERT_TRUE(InputPanelUp());
@@ -34,10 +30,7 @@ TEST(PhoneCall, ANumberTypedAndSentIsDialledAndHungUpFromTheToolbar) {
 
 TEST(PhoneCall, AVolumeStepIsHeardAtTheNewVolumeAndTheWaveVolumeComesBack) {
   MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
-  handheld.start("Voice.hdm");
-  RECT toolbar{};
-  ASSERT_TRUE(PhoneToolbar(toolbar)) << handheld.log();
-  ASSERT_TRUE(PhoneInFront());
+  ASSERT_TRUE(OpenPhone(handheld)) << handheld.log();
   DWORD before = 0;
   ASSERT_EQ(waveOutGetVolume(nullptr, &before), MMSYSERR_NOERROR);
   hdk::sound::clearPlayedSounds();

@@ -18,6 +18,12 @@ shelltest::DiskContents WithVoiceModule() {
   return disk;
 }
 
+bool OpenPhone(MainProgramFixture& handheld) {
+  handheld.start("Voice.hdm");
+  RECT toolbar{};
+  return PhoneToolbar(toolbar) && ShowsText(u"No missed calls.") && PhoneInFront();
+}
+
 std::vector<hdk::sim::Call> ModemCalls(MainProgramFixture& handheld) {
   return handheld.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().calls.sorted(); });
 }

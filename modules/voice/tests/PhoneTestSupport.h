@@ -14,6 +14,10 @@ namespace voicetest {
 
 shelltest::DiskContents WithVoiceModule();
 
+// Starts the main program on the phone and waits for the advanced view in
+// front, the network registered and the idle screen filled.
+bool OpenPhone(shelltest::MainProgramFixture& handheld);
+
 // The modem's calls, in index order.
 std::vector<hdk::sim::Call> ModemCalls(shelltest::MainProgramFixture& handheld);
 // Waits until the modem holds a call to or from `number` in `stat` (-1: any).
