@@ -67,8 +67,9 @@ void MainProgramFixture::layOut(const DiskContents& disk) {
   if (disk.library) fs::copy_file(deliverables / "RadioCore.dll", staging / "RadioCore.dll");
   for (const std::string& module : disk.modules) {
     const fs::path standIn = fs::path(SHELL_STANDIN_MODULES) / module;
-    const bool builtLauncher = disk.launcher && module == "Launcher.hdm";
-    fs::copy_file(fs::exists(standIn) && !builtLauncher ? standIn : deliverables / module, staging / module);
+    const bool built = (disk.launcher && module == "Launcher.hdm") ||
+                       std::find(disk.built.begin(), disk.built.end(), module) != disk.built.end();
+    fs::copy_file(fs::exists(standIn) && !built ? standIn : deliverables / module, staging / module);
   }
   if (disk.launcher) fs::copy(deliverables / "Launcher Skins", staging / "Launcher Skins", fs::copy_options::recursive);
   if (!disk.languageFolder.empty()) {
@@ -141,7 +142,8 @@ HWND MainProgramFixture::mainWindow(std::chrono::milliseconds bound) const {
   return window;
 }
 
-HWND MainProgramFixture::findWindow(const std::u16string& className, const std::u16string& text, RECT* screen) {
+HWND MainProgramFixture::findWindow(const std::u16string& className, const std::u16string& text, RECT* screen,
+                                    DWORD style) {
   const auto windows = hdk::user::SharedWindows::all();
   auto recordOf = [&](uint32_t handle) -> const hdk::user::WindowRecord* {
     for (const auto& [h, record] : windows) {
@@ -151,7 +153,7 @@ HWND MainProgramFixture::findWindow(const std::u16string& className, const std::
   };
   for (const auto& [handle, record] : windows) {
     if (record.className != className || record.title != text) continue;
-    if (!(record.style & WS_VISIBLE)) continue;
+    if (!(record.style & WS_VISIBLE) || (record.style & style) != style) continue;
     RECT rect{record.rect[0], record.rect[1], record.rect[2], record.rect[3]};
     // A child's place is in its parent's client area.
     bool shown = true;

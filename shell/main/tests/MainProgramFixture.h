@@ -35,6 +35,9 @@ struct DiskContents {
   // and its locale (1031) as the handheld's language; English when empty.
   std::string languageFolder;
   DWORD lcid = 0;
+  // Modules of `modules` taken from the built deliverables although a
+  // stand-in exists.
+  std::vector<std::string> built;
 };
 
 class MainProgramFixture {
@@ -64,7 +67,9 @@ class MainProgramFixture {
 
   // Another process's window by its class and text, with its place on the
   // screen (children placed through their parents); null when none shows.
-  static HWND findWindow(const std::u16string& className, const std::u16string& text, RECT* screen = nullptr);
+  // With `style`, only a window that has all of those style bits.
+  static HWND findWindow(const std::u16string& className, const std::u16string& text, RECT* screen = nullptr,
+                         DWORD style = 0);
   // Pen down and up at the middle of the window, as a person taps.
   static bool tap(HWND window);
   static bool tapAt(int x, int y);
@@ -110,5 +115,7 @@ int pixelsDifferingFrom(const std::string& goldenPng, int tolerance);
 // Waits (bounded) until the screen matches the checked-in picture `name`
 // within 8 per colour component, up to 40 pixels (a blinking caret) apart.
 bool screenMatches(const char* name);
+// The same with a checked-in picture of another folder.
+bool screenMatches(const std::string& goldenDir, const char* name);
 
 }  // namespace shelltest

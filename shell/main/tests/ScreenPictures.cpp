@@ -66,8 +66,10 @@ int pixelsDifferingFrom(const std::string& goldenPng, int tolerance) {
   return differing;
 }
 
-bool screenMatches(const char* name) {
-  const std::string golden = std::string(GOLDEN_DIR) + "/" + name;
+bool screenMatches(const char* name) { return screenMatches(GOLDEN_DIR, name); }
+
+bool screenMatches(const std::string& goldenDir, const char* name) {
+  const std::string golden = goldenDir + "/" + name;
   return waitUntil([&] {
     const int differing = pixelsDifferingFrom(golden, 8);
     return differing >= 0 && differing <= 40;

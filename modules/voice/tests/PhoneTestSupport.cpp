@@ -1,0 +1,109 @@
+#include "PhoneTestSupport.h"
+
+#include "SharedWindows.h"
+#include "win32/aygshell.h"
+#include "win32/commandbar.h"
+#include "win32/commctrl.h"
+#include "win32/user.h"
+
+namespace voicetest {
+
+using shelltest::MainProgramFixture;
+using shelltest::waitUntil;
+
+shelltest::DiskContents WithVoiceModule() {
+  shelltest::DiskContents disk;
+  disk.modules = {"Launcher.hdm", "Statusstrip.hdm", "Voice.hdm", "PhoneBook.hdm", "Sms.hdm", "Carrierset.hdm"};
+  disk.built = {"Voice.hdm"};
+  return disk;
+}
+
+bool OpenPhone(MainProgramFixture& handheld) {
+  handheld.start("Voice.hdm");
+  RECT toolbar{};
+  return PhoneToolbar(toolbar) && ShowsText(u"No missed calls.") && PhoneInFront();
+}
+
+std::vector<hdk::sim::Call> ModemCalls(MainProgramFixture& handheld) {
+  return handheld.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().calls.sorted(); });
+}
+
+bool ModemHasCall(MainProgramFixture& handheld, const std::string& number, int stat) {
+  return waitUntil([&] {
+    for (const auto& call : ModemCalls(handheld)) {
+      if (call.number == number && (stat < 0 || call.stat == stat)) return true;
+    }
+    return false;
+  });
+}
+
+bool ModemHasNoCall(MainProgramFixture& handheld) {
+  return waitUntil([&] { return ModemCalls(handheld).empty(); });
+}
+
+bool PhoneToolbar(RECT& place) {
+  return waitUntil([&] { return MainProgramFixture::findWindow(TOOLBARCLASSNAMEW, u"", &place, WS_CHILD) != nullptr; });
+}
+
+namespace {
+
+// The toolbar follows the input panel: it lies above the panel's edge, or
+// above the menu bar, with the panel up or down as asked.
+bool ToolbarPlaced(RECT& place, bool panelUp) {
+  return waitUntil([&] {
+    SIPINFO sip{};
+    sip.cbSize = sizeof(sip);
+    if (!SHSipInfo(SPI_GETSIPINFO, 0, &sip, 0) || !PhoneToolbar(place)) return false;
+    return ((sip.fdwFlags & SIPF_ON) != 0) == panelUp && place.bottom <= sip.rcVisibleDesktop.bottom;
+  });
+}
+
+}  // namespace
+
+bool InputPanelUp() {
+  RECT place{};
+  return ToolbarPlaced(place, true);
+}
+
+bool TapToolbarButton(int index) {
+  RECT place{};
+  SIPINFO sip{};
+  sip.cbSize = sizeof(sip);
+  if (!SHSipInfo(SPI_GETSIPINFO, 0, &sip, 0) || !ToolbarPlaced(place, (sip.fdwFlags & SIPF_ON) != 0)) return false;
+  HWND toolbar = MainProgramFixture::findWindow(TOOLBARCLASSNAMEW, u"", nullptr, WS_CHILD);
+  const LRESULT size = SendMessageW(toolbar, TB_GETBUTTONSIZE, 0, 0);
+  const int width = LOWORD(size), separator = 6;
+  // Call and Hang up, a separator, Speed dial and Redial, a separator, the
+  // two volume buttons.
+  const int separatorsBefore = index >= 4 ? 2 : index >= 2 ? 1 : 0;
+  const int x = place.left + index * width + separatorsBefore * separator + width / 2;
+  return MainProgramFixture::tapAt(x, (place.top + place.bottom) / 2 + 1);
+}
+
+bool PhoneInFront() {
+  return waitUntil([] {
+    HWND toolbar = MainProgramFixture::findWindow(TOOLBARCLASSNAMEW, u"", nullptr, WS_CHILD);
+    if (!toolbar) return false;
+    auto bar = hdk::user::SharedWindows::find(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(toolbar)));
+    auto dialog = bar ? hdk::user::SharedWindows::find(bar->parent) : std::nullopt;
+    return dialog && reinterpret_cast<uintptr_t>(GetForegroundWindow()) == dialog->parent;
+  });
+}
+
+bool CallListShown() {
+  return waitUntil([] { return MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD) != nullptr; });
+}
+
+bool CallRowsListed(int rows, bool noneSelected) {
+  return waitUntil([&] {
+    HWND list = MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD);
+    return list && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == rows &&
+           (!noneSelected || SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == -1);
+  });
+}
+
+bool ShowsText(const std::u16string& text) {
+  return waitUntil([&] { return MainProgramFixture::findWindow(u"Static", text) != nullptr; });
+}
+
+}  // namespace voicetest

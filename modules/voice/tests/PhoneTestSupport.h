@@ -1,0 +1,45 @@
+// The running main program with the built voice module, and what the voice
+// tests look at: the simulated modem's calls and the phone window's
+// controls on the handheld's screen.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "MainProgramFixture.h"
+#include "modem/CallList.h"
+
+namespace voicetest {
+
+shelltest::DiskContents WithVoiceModule();
+
+// Starts the main program on the phone and waits for the advanced view in
+// front, the network registered and the idle screen filled.
+bool OpenPhone(shelltest::MainProgramFixture& handheld);
+
+// The modem's calls, in index order.
+std::vector<hdk::sim::Call> ModemCalls(shelltest::MainProgramFixture& handheld);
+// Waits until the modem holds a call to or from `number` in `stat` (-1: any).
+bool ModemHasCall(shelltest::MainProgramFixture& handheld, const std::string& number, int stat);
+bool ModemHasNoCall(shelltest::MainProgramFixture& handheld);
+
+// The advanced view's bottom toolbar, waited for; its place on the screen.
+bool PhoneToolbar(RECT& place);
+// The input panel up and the toolbar above it, waited for.
+bool InputPanelUp();
+// Taps button `index` (0 Call, 1 Hang up; the separators not counted) of
+// the bottom toolbar.
+bool TapToolbarButton(int index);
+// The phone window in front (where keys go), waited for.
+bool PhoneInFront();
+// The call list shown (some call or a number being typed), waited for.
+bool CallListShown();
+// The call list holds `rows` rows; with `noneSelected` only calls that
+// were never ringing are listed (a number being typed or a ringing call is
+// selected when it comes).
+bool CallRowsListed(int rows, bool noneSelected = true);
+// A static text of the phone window showing `text`, waited for.
+bool ShowsText(const std::u16string& text);
+
+}  // namespace voicetest
