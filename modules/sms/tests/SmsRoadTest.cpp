@@ -119,6 +119,33 @@ class SmsRoad : public ::testing::Test {
     });
   }
 
+  // New in the main window, the text typed on the empty line between the
+  // greeting and the signature, the recipients typed into their field.
+  HWND Compose(const std::u16string& text, const std::u16string& recipients) {
+    if (!SimCentreKnown() || !TapMenuBar(12)) return nullptr;
+    HWND compose = nullptr;
+    if (!waitUntil([&] { return (compose = MainProgramFixture::findWindow(u"Dialog", u"New Message")) != nullptr; })) {
+      return nullptr;
+    }
+    RECT field{};
+    if (!MainProgramFixture::type(text) ||
+        !waitUntil([&] { return Child(compose, u"Edit", &field, nullptr, 20) != nullptr; }) ||
+        !MainProgramFixture::tapAt((field.left + field.right) / 2, (field.top + field.bottom) / 2) ||
+        !MainProgramFixture::type(recipients)) {
+      return nullptr;
+    }
+    return compose;
+  }
+
+  static bool TapSend() {
+    HWND send = nullptr;
+    return waitUntil([&] {
+             send = MainProgramFixture::findWindow(u"Button", u"SEND");
+             return send && IsWindowEnabled(send);
+           }) &&
+           MainProgramFixture::tap(send);
+  }
+
   std::vector<hdk::sim::ShortMessage> Sent() {
     return handheld_.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().messages.sent; });
   }
@@ -149,28 +176,9 @@ TEST_F(SmsRoad, AMessageFromTheNetworkShowsInTheInboxAsUnread) {
 }
 
 TEST_F(SmsRoad, AMessageWrittenInTheComposeWindowReachesTheModem) {
-  HWND main = OpenSms();
-  ASSERT_NE(main, nullptr) << handheld_.log();
-  ASSERT_TRUE(SimCentreKnown()) << handheld_.log();
-  ASSERT_TRUE(TapMenuBar(12));
-  HWND compose = nullptr;
-  ASSERT_TRUE(waitUntil([&] { return (compose = MainProgramFixture::findWindow(u"Dialog", u"New Message")) != nullptr; }))
-      << handheld_.log();
-  // The new message starts with the greeting and the signature templates,
-  // the caret on the empty line between them.
-  ASSERT_TRUE(MainProgramFixture::type(u"See you at 5"));
-  // The recipients' field: the edit in the window's top row.
-  RECT field{};
-  ASSERT_TRUE(waitUntil([&] { return Child(compose, u"Edit", &field, nullptr, 20) != nullptr; }));
-  ASSERT_TRUE(MainProgramFixture::tapAt((field.left + field.right) / 2, (field.top + field.bottom) / 2));
-  ASSERT_TRUE(MainProgramFixture::type(u"+49 170 1234-5"));
-  HWND send = nullptr;
-  ASSERT_TRUE(waitUntil([&] {
-    send = MainProgramFixture::findWindow(u"Button", u"SEND");
-    return send && IsWindowEnabled(send);
-  })) << handheld_.log() << shelltest::pixelsDifferingFrom("/tmp/none.png", 0);
-  ASSERT_TRUE(MainProgramFixture::tap(send));
-
+  ASSERT_NE(OpenSms(), nullptr) << handheld_.log();
+  ASSERT_NE(Compose(u"See you at 5", u"+49 170 1234-5"), nullptr) << handheld_.log();
+  ASSERT_TRUE(TapSend());
   ASSERT_TRUE(waitUntil([&] { return !Sent().empty(); })) << handheld_.log();
   const std::vector<hdk::sim::ShortMessage> sent = Sent();
   ASSERT_EQ(sent.size(), 1u);
@@ -179,7 +187,66 @@ TEST_F(SmsRoad, AMessageWrittenInTheComposeWindowReachesTheModem) {
   // sender data, so those fields give nothing; a line ends with CR).
   EXPECT_EQ(sent[0].address, "+4917012345");
   EXPECT_EQ(sent[0].text, "Hello ,\rSee you at 5\rRegards, ");
+  // The sender data were empty: the user was asked (and the box's default
+  // answer sent the message).
+  EXPECT_EQ(handheld_.logCount("message box: SMS: The sender information is empty. Do you want to continue?"), 1);
   EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New Message") == nullptr; }));
+}
+
+TEST_F(SmsRoad, EachOfThreeRecipientsGetsItsOwnMessage) {
+  HWND main = OpenSms();
+  ASSERT_NE(main, nullptr) << handheld_.log();
+  // The greeting names the recipient, so each gets a message of its own:
+  // the second and third first, then the first.
+  ASSERT_NE(Compose(u"Lunch?", u"0171111, 0172222 ,,0173333"), nullptr) << handheld_.log();
+  ASSERT_TRUE(TapSend());
+  ASSERT_TRUE(waitUntil([&] { return Sent().size() == 3; })) << handheld_.log();
+  const std::vector<hdk::sim::ShortMessage> sent = Sent();
+  EXPECT_EQ(sent[0].address, "0172222");
+  EXPECT_EQ(sent[1].address, "0173333");
+  EXPECT_EQ(sent[2].address, "0171111");
+  for (const auto& message : sent) EXPECT_EQ(message.text, "Hello ,\rLunch?\rRegards, ");
+  // All three are in the outbox.
+  ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10261, 0));  // the folder menu's Outbox
+  HWND list = Child(main, u"SysListView32");
+  EXPECT_TRUE(waitUntil([&] { return list && ItemCount(list) == 3; })) << handheld_.log();
+  // The sender question comes once, with the first message.
+  EXPECT_EQ(handheld_.logCount("message box: SMS: The sender information is empty. Do you want to continue?"), 1);
+}
+
+TEST_F(SmsRoad, AThreePageMessageGoesAsItsThreePages) {
+  ASSERT_NE(OpenSms(), nullptr) << handheld_.log();
+  std::u16string text;
+  for (int i = 0; i < 30; ++i) text += u"abcdefghi ";
+  ASSERT_NE(Compose(text, u"0171111"), nullptr) << handheld_.log();
+  ASSERT_TRUE(TapSend());
+  ASSERT_TRUE(waitUntil([&] { return Sent().size() == 3; })) << handheld_.log();
+  const std::string whole = "Hello ,\r" + std::string(text.begin(), text.end()) + "\rRegards, ";
+  std::string joined;
+  const std::vector<hdk::sim::ShortMessage> pages = Sent();
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const std::string number = std::to_string(i + 1) + "/3 ";
+    EXPECT_EQ(pages[i].address, "0171111");
+    ASSERT_EQ(pages[i].text.rfind(number, 0), 0u) << pages[i].text;
+    joined += pages[i].text.substr(number.size());
+  }
+  EXPECT_EQ(joined, whole);
+}
+
+TEST_F(SmsRoad, ClosingTheMainWindowKeepsAComposeWindowThatHoldsText) {
+  HWND main = OpenSms();
+  ASSERT_NE(main, nullptr) << handheld_.log();
+  HWND compose = Compose(u"Keep me", u"0171111");
+  ASSERT_NE(compose, nullptr) << handheld_.log();
+  // The main window's OK button, as the title bar sends it.
+  ASSERT_TRUE(PostMessageW(main, WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"SMS") == nullptr; }));
+  EXPECT_NE(MainProgramFixture::findWindow(u"Dialog", u"New Message"), nullptr);
+  // The module is still loaded: the message is sent from the same window.
+  ASSERT_TRUE(TapSend());
+  ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
+  EXPECT_EQ(Sent()[0].text, "Hello ,\rKeep me\rRegards, ");
+  EXPECT_EQ(handheld_.logCount("Current message will be lost."), 0);
 }
 
 }  // namespace
