@@ -1,8 +1,8 @@
 // The road of a short message through the running main program with the
 // built module: a message the simulated network delivers shows in the
-// inbox; a message written in the compose window reaches the modem as a
-// submit whose PDU carries the text; closing the main window keeps a compose
-// window that holds text.
+// inbox; a message written in the compose window reaches the modem's
+// submissions with its fields expanded (one per recipient, page by page);
+// closing the main window keeps a compose window that holds text.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -146,6 +146,17 @@ class SmsRoad : public ::testing::Test {
            MainProgramFixture::tap(send);
   }
 
+  // The screen against the checked-in picture: within 8 per colour
+  // component, up to 40 pixels apart (the blinking caret, the minute in the
+  // lists' date column).
+  static bool ScreenMatches(const char* name) {
+    const std::string golden = std::string(SMS_GOLDEN_DIR) + "/" + name;
+    return waitUntil([&] {
+      const int differing = shelltest::pixelsDifferingFrom(golden, 8);
+      return differing >= 0 && differing <= 40;
+    }, std::chrono::seconds(30));
+  }
+
   std::vector<hdk::sim::ShortMessage> Sent() {
     return handheld_.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().messages.sent; });
   }
@@ -247,6 +258,32 @@ TEST_F(SmsRoad, ClosingTheMainWindowKeepsAComposeWindowThatHoldsText) {
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
   EXPECT_EQ(Sent()[0].text, "Hello ,\rKeep me\rRegards, ");
   EXPECT_EQ(handheld_.logCount("Current message will be lost."), 0);
+}
+
+TEST_F(SmsRoad, PicturesOfTheMainWindowAndTheComposeWindow) {
+  HWND main = OpenSms();
+  ASSERT_NE(main, nullptr) << handheld_.log();
+  HWND inbox = Child(main, u"SysListView32");
+  handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.deliverMessage("+4917012345", "Hello there"); });
+  ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; })) << handheld_.log();
+  EXPECT_TRUE(ScreenMatches("sms-inbox.png")) << "see " << ACTUAL_DIR;
+
+  // The compose window as it opens: the greeting and signature templates.
+  ASSERT_TRUE(SimCentreKnown());
+  ASSERT_TRUE(TapMenuBar(12));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New Message") != nullptr; }));
+  EXPECT_TRUE(ScreenMatches("sms-compose.png")) << "see " << ACTUAL_DIR;
+  ASSERT_TRUE(MainProgramFixture::type(u"Soon"));
+  RECT field{};
+  HWND compose = MainProgramFixture::findWindow(u"Dialog", u"New Message");
+  ASSERT_TRUE(waitUntil([&] { return Child(compose, u"Edit", &field, nullptr, 20) != nullptr; }));
+  ASSERT_TRUE(MainProgramFixture::tapAt((field.left + field.right) / 2, (field.top + field.bottom) / 2));
+  ASSERT_TRUE(MainProgramFixture::type(u"0171111"));
+  ASSERT_TRUE(TapSend());
+  ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
+  ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10261, 0));  // the folder menu's Outbox
+  ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; }));
+  EXPECT_TRUE(ScreenMatches("sms-outbox.png")) << "see " << ACTUAL_DIR;
 }
 
 }  // namespace
