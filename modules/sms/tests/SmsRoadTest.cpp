@@ -188,7 +188,9 @@ TEST_F(SmsRoad, AMessageFromTheNetworkShowsInTheInboxAsUnread) {
 
 TEST_F(SmsRoad, AMessageWrittenInTheComposeWindowReachesTheModem) {
   ASSERT_NE(OpenSms(), nullptr) << handheld_.log();
-  ASSERT_NE(Compose(u"See you at 5", u"+49 170 1234-5"), nullptr) << handheld_.log();
+  // A letter typed at the end of the number is taken away again.
+  ASSERT_NE(Compose(u"See you at 5", u"+49 170 1234-5x"), nullptr) << handheld_.log();
+  EXPECT_TRUE(handheld_.logShows("message box: SMS: Characters cannot be used in a phone number.")) << handheld_.log();
   ASSERT_TRUE(TapSend());
   ASSERT_TRUE(waitUntil([&] { return !Sent().empty(); })) << handheld_.log();
   const std::vector<hdk::sim::ShortMessage> sent = Sent();
