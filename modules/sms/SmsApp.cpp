@@ -84,6 +84,8 @@ void CSmsApp::OpenMainWindow(int folder) {
     CheckModuleIdle();
     return;
   }
+  // A window that could not build its menu bar has closed itself already.
+  if (!m_mainWindow) return;
   m_mainWindow->ShowWindow(SW_SHOW);
   m_mainWindow->SetForegroundWindow();
 }
@@ -101,8 +103,19 @@ void CSmsApp::OpenComposeWindow(GSM::Message* message) {
     CheckModuleIdle();
     return;
   }
+  if (!window->IsReady()) {
+    // Without its menu bar the window cannot be used: it goes, and with it
+    // the message, unsaved.
+    window->DestroyWindow();
+    return;
+  }
   window->ShowWindow(SW_SHOW);
   window->SetForegroundWindow();
+}
+
+void CSmsApp::InitModule(void* token) {
+  m_moduleToken = token;
+  m_exiting = false;
 }
 
 void CSmsApp::ExitModule() {
@@ -142,7 +155,7 @@ namespace {
 
 void initModule(void* token) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  theApp.m_moduleToken = token;
+  theApp.InitModule(token);
 }
 
 void openSms() {

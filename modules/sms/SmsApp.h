@@ -31,6 +31,7 @@ class CSmsApp : public CWinApp {
   void OpenMainWindow(int folder);
   // A compose window for the message, which it then owns.
   void OpenComposeWindow(GSM::Message* message);
+  void InitModule(void* token);
   void ExitModule();
 
   // Called by each window once it is gone.

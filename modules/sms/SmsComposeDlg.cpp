@@ -123,10 +123,8 @@ BOOL CSmsComposeDlg::OnInitDialog() {
   for (UINT id : kDetailControls) GetDlgItem(static_cast<int>(id))->ShowWindow(SW_HIDE);
   PlaceEditor();
 
-  if (!CreateCommandBar(IDM_COMPOSE_BAR, 0)) {
-    DestroyWindow();
-    return FALSE;
-  }
+  if (!CreateCommandBar(IDM_COMPOSE_BAR, 0)) return FALSE;
+  m_ready = true;
 
   for (const CString& name : TheSmsApp().Store().TemplateNames()) {
     m_templates.AddString(name);

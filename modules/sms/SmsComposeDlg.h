@@ -23,6 +23,8 @@ class CSmsComposeDlg : public CModuleDialog, public GSM::PhoneBook {
 
   // Gives the message back to the library unsaved.
   void DiscardMessage();
+  // Whether the window was set up with its menu bar.
+  bool IsReady() const { return m_ready; }
 
   void eventPickedContact(GSM::Contact* contact) override;
   void eventFolderChanged(GSM::Folder* folder) override;
@@ -107,4 +109,5 @@ class CSmsComposeDlg : public CModuleDialog, public GSM::PhoneBook {
   int m_sameCentreState = 0;
   CBrush m_greyBrush;
   CString m_templatePlaceholder;
+  bool m_ready = false;
 };
