@@ -262,3 +262,20 @@ CString DialableNumber(const CString& recipient) {
   }
   return number;
 }
+
+namespace {
+
+constexpr int kValidities[] = {11, 71, 167, 175, 255};
+
+}  // namespace
+
+int ValidityOfIndex(int index) {
+  return index >= 0 && index < static_cast<int>(std::size(kValidities)) ? kValidities[index] : kValidities[4];
+}
+
+int IndexOfValidity(int validity) {
+  for (int i = 0; i < static_cast<int>(std::size(kValidities)); ++i) {
+    if (kValidities[i] == validity) return i;
+  }
+  return 0;
+}

@@ -59,3 +59,10 @@ std::vector<CString> SplitRecipients(const CString& text);
 // The number as the network takes it: the separators people write
 // ("(", ")", "-", "/", blanks) dropped.
 CString DialableNumber(const CString& recipient);
+
+// The compose window's validity list: index 0 to 4 stands for 1 hour, 6
+// hours, 1 day, 1 week and the maximum (23.040 relative codes 11, 71, 167,
+// 175, 255). An index outside the list gives the maximum; a code outside it
+// selects the first entry.
+int ValidityOfIndex(int index);
+int IndexOfValidity(int validity);

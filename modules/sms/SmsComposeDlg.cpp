@@ -20,8 +20,7 @@
 namespace {
 
 constexpr GSM::ServiceId kPhoneBookService = static_cast<GSM::ServiceId>(3);
-constexpr int kValidities[] = {GSM::Message::cOneHour, GSM::Message::cSixHours, GSM::Message::cOneDay,
-                               GSM::Message::cOneWeek, GSM::Message::cMaximum};
+constexpr UINT kValidityTexts = 5;
 constexpr int kEditorTop = 47;
 constexpr int kEditorTopWithDetails = 100;
 constexpr int kLabelHeight = 12;
@@ -186,20 +185,9 @@ CString CSmsComposeDlg::CurrentServiceCentre() {
   return current ? CString(current->getNumber()) : CString();
 }
 
-int CSmsComposeDlg::ValidityOfIndex(int index) {
-  return index >= 0 && index < static_cast<int>(std::size(kValidities)) ? kValidities[index] : GSM::Message::cMaximum;
-}
-
-int CSmsComposeDlg::IndexOfValidity(int validity) {
-  for (int i = 0; i < static_cast<int>(std::size(kValidities)); ++i) {
-    if (kValidities[i] == validity) return i;
-  }
-  return 0;
-}
-
 void CSmsComposeDlg::FillValidityList() {
   if (m_validity.GetCount() > 0) m_validity.ResetContent();
-  for (UINT id = IDS_VALIDITY_FIRST; id < IDS_VALIDITY_FIRST + std::size(kValidities); ++id) {
+  for (UINT id = IDS_VALIDITY_FIRST; id < IDS_VALIDITY_FIRST + kValidityTexts; ++id) {
     m_validity.AddString(LoadSmsString(id));
   }
 }

@@ -29,9 +29,6 @@ class CSmsComposeDlg : public CModuleDialog, public GSM::PhoneBook {
   void eventPickedContact(GSM::Contact* contact) override;
   void eventFolderChanged(GSM::Folder* folder) override;
 
-  // The validity list's values by index; outside the table, the maximum.
-  static int ValidityOfIndex(int index);
-  static int IndexOfValidity(int validity);
   // The number of the preferred service centre, empty while unknown.
   static CString CurrentServiceCentre();
 

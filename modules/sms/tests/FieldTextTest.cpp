@@ -145,4 +145,15 @@ TEST(FieldText, RecipientsSplitAtCommasWithoutBlanks) {
   EXPECT_EQ(DialableNumber(u"+49 30#*"), u"+4930#*");
 }
 
+TEST(FieldText, ValidityListIndexesAndCodes) {
+  const int codes[] = {11, 71, 167, 175, 255};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(ValidityOfIndex(i), codes[i]);
+    EXPECT_EQ(IndexOfValidity(codes[i]), i);
+  }
+  EXPECT_EQ(ValidityOfIndex(-1), 255);
+  EXPECT_EQ(ValidityOfIndex(5), 255);
+  EXPECT_EQ(IndexOfValidity(143), 0);  // a stored code the list does not offer
+}
+
 }  // namespace

@@ -260,6 +260,16 @@ TEST_F(SmsRoad, ClosingTheMainWindowKeepsAComposeWindowThatHoldsText) {
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
   EXPECT_EQ(Sent()[0].text, "Hello ,\rKeep me\rRegards, ");
   EXPECT_EQ(handheld_.logCount("Current message will be lost."), 0);
+  // With its last window gone the module was let go; Messages loads it
+  // again.
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New Message") == nullptr; }));
+  RECT place{};
+  ASSERT_NE(MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar", &place), nullptr);
+  EXPECT_TRUE(waitUntil([&] {
+    MainProgramFixture::tapAt(place.left + 178, place.top + 95);
+    return waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"SMS") != nullptr; },
+                     std::chrono::seconds(5));
+  })) << handheld_.log();
 }
 
 TEST_F(SmsRoad, PicturesOfTheMainWindowAndTheComposeWindow) {
