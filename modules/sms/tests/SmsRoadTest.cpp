@@ -298,4 +298,18 @@ TEST_F(SmsRoad, PicturesOfTheMainWindowAndTheComposeWindow) {
   EXPECT_TRUE(ScreenMatches("sms-outbox.png")) << "see " << ACTUAL_DIR;
 }
 
+TEST_F(SmsRoad, APhoneBookThatCannotChooseRecipientsIsReported) {
+  ASSERT_NE(OpenSms(), nullptr) << handheld_.log();
+  ASSERT_NE(Compose(u"Hi", u"0171111"), nullptr) << handheld_.log();
+  // The menu bar's PhoneBook: the stand-in phone-book module has no
+  // recipient chooser, so the library cannot show the folder.
+  ASSERT_TRUE(TapMenuBar(75));
+  EXPECT_TRUE(handheld_.logShows("message box: SMS: Error executing PhoneBook")) << handheld_.log();
+  // The window and what it holds stay.
+  EXPECT_NE(MainProgramFixture::findWindow(u"Dialog", u"New Message"), nullptr);
+  ASSERT_TRUE(TapSend());
+  ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
+  EXPECT_EQ(Sent()[0].address, "0171111");
+}
+
 }  // namespace
