@@ -92,6 +92,11 @@ BOOL GetScrollRange(HWND window, int bar, int* minimum, int* maximum);
 #define EM_POSFROMCHAR 0x00D6
 #define EM_CHARFROMPOS 0x00D7
 #define EM_UNDO 0x00C7
+#ifndef WM_CUT
+#define WM_CUT 0x0300
+#define WM_COPY 0x0301
+#define WM_PASTE 0x0302
+#endif
 #ifndef WM_CLEAR
 #define WM_CLEAR 0x0303
 #endif

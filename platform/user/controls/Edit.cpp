@@ -7,6 +7,7 @@
 
 #include "Control.h"
 #include "EditLayout.h"
+#include "hdk/Clipboard.h"
 #include "win32/commctrl.h"
 #include "../commctrl/ScrollBarDrawing.h"
 
@@ -606,6 +607,28 @@ LRESULT handle(HWND control, EditState& s, UINT message, WPARAM wParam, LPARAM l
     case WM_SIZE:
       placeCaret(control, s);
       return DefWindowProcW(control, message, wParam, lParam);
+    case WM_COPY:
+    case WM_CUT: {
+      // A password is never handed to the clipboard.
+      if ((styleOf(control) & ES_PASSWORD) || selStart(s) == selEnd(s)) return 0;
+      clipboard::setText(s.text.substr(selStart(s), selEnd(s) - selStart(s)));
+      if (message == WM_COPY || (styleOf(control) & ES_READONLY)) return 0;
+      rememberForUndo(s);
+      replaceSelection(control, s, u"");
+      changed(control, s);
+      return 0;
+    }
+    case WM_PASTE: {
+      if (styleOf(control) & ES_READONLY) return 0;
+      std::optional<std::u16string> pasted = clipboard::text();
+      if (!pasted || pasted->empty()) return 0;
+      // A single-line edit takes the first line only.
+      if (!multiline(control)) pasted->resize(std::min(pasted->find_first_of(u"\r\n"), pasted->size()));
+      rememberForUndo(s);
+      replaceSelection(control, s, *pasted);
+      changed(control, s);
+      return 0;
+    }
     case WM_CLEAR:
       if ((styleOf(control) & ES_READONLY) || selStart(s) == selEnd(s)) return 0;
       rememberForUndo(s);

@@ -173,5 +173,47 @@ TEST_F(MultiLineEditTest, TheScrollBarAndAutoScrollFollowTheCaret) {
   EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 3);
 }
 
+// Copy, cut and paste go through the handheld's clipboard: a single-line
+// edit takes the first line of a pasted text, a password never leaves its
+// field, and a read-only edit copies but neither cuts nor pastes.
+TEST_F(MultiLineEditTest, CopyCutAndPasteGoThroughTheHandheldsClipboard) {
+  auto textOf = [](HWND edit) {
+    WCHAR buffer[64] = {};
+    GetWindowTextW(edit, buffer, 64);
+    return std::u16string(buffer);
+  };
+  HWND source = makeEdit(0);
+  HWND line = make(u"Edit", ES_AUTOHSCROLL, 10, 80, 100, 14, 2601);
+  SetWindowTextW(source, u"one\r\ntwo");
+  SendMessageW(source, EM_SETSEL, 0, -1);
+  SendMessageW(source, WM_COPY, 0, 0);
+  EXPECT_EQ(textOf(source), u"one\r\ntwo");
+  SendMessageW(line, WM_PASTE, 0, 0);
+  EXPECT_EQ(textOf(line), u"one");
+
+  SendMessageW(source, EM_SETSEL, 5, 8);
+  SendMessageW(source, WM_CUT, 0, 0);
+  EXPECT_EQ(textOf(source), u"one\r\n");
+  SendMessageW(line, EM_SETSEL, 0, 0);
+  SendMessageW(line, WM_PASTE, 0, 0);
+  EXPECT_EQ(textOf(line), u"twoone");
+
+  HWND secret = make(u"Edit", ES_PASSWORD, 10, 100, 100, 14, 2602);
+  SetWindowTextW(secret, u"1234");
+  SendMessageW(secret, EM_SETSEL, 0, -1);
+  SendMessageW(secret, WM_COPY, 0, 0);
+  SendMessageW(secret, WM_CUT, 0, 0);
+  EXPECT_EQ(textOf(secret), u"1234");
+  HWND fixed = make(u"Edit", ES_READONLY, 10, 120, 100, 14, 2603);
+  SetWindowTextW(fixed, u"kept");
+  SendMessageW(fixed, EM_SETSEL, 0, -1);
+  SendMessageW(fixed, WM_CUT, 0, 0);
+  SendMessageW(fixed, WM_PASTE, 0, 0);
+  EXPECT_EQ(textOf(fixed), u"kept");
+  SendMessageW(line, EM_SETSEL, 0, -1);
+  SendMessageW(line, WM_PASTE, 0, 0);
+  EXPECT_EQ(textOf(line), u"kept");
+}
+
 }  // namespace
 }  // namespace hdk::testing

@@ -1,0 +1,209 @@
+// "Sms.hdm": the plug-in module the GSM library loads for service 2 and for
+// its message notifications. Its entries switch to the module's own state,
+// so its texts and dialogs come from its own resources (or its language file).
+#include "SmsApp.h"
+
+#include "Folders.h"
+#include "Io.h"
+#include "Language.h"
+#include "Library.h"
+#include "Message.h"
+#include "Result.h"
+#include "Sms.h"
+#include "SmsIds.h"
+#include "SmsComposeDlg.h"
+#include "SmsMainDlg.h"
+#include "SmsSettings.h"
+#include "afx/ModuleState.h"
+#include "hdk/ModuleExports.h"
+#include "win32/modules.h"
+
+namespace {
+
+CSmsApp theApp;
+
+}  // namespace
+
+CSmsApp& TheSmsApp() { return theApp; }
+
+CString LoadSmsString(UINT id) {
+  CString text;
+  text.LoadString(id);
+  return text;
+}
+
+CSmsApp::CSmsApp() = default;
+
+CSmsApp::~CSmsApp() {
+  delete m_mainWindow;
+  for (CSmsComposeDlg* window : m_composeWindows) delete window;
+  delete[] m_helpLink;
+}
+
+BOOL CSmsApp::InitInstance() {
+  SetRegistryKey(u"Velmor\\Halcyon Deck");
+  delete[] m_helpLink;
+  m_helpLink = GetHelpLink(u"SMS");
+  m_pszHelpFilePath = m_helpLink;
+  if ((m_language = LoadLanguageModule(LANGMOD_SMS, false))) AfxSetResourceHandle(m_language);
+  if (!m_store.SectionExists(TemplateStore::kTemplates)) WriteFactoryTemplates(true);
+  if (!m_store.SectionExists(TemplateStore::kVariables)) WriteFactoryVariables(true);
+  return CWinApp::InitInstance();
+}
+
+int CSmsApp::ExitInstance() {
+  if (m_language) FreeLibrary(m_language);
+  m_language = nullptr;
+  return 0;
+}
+
+void CSmsApp::WriteFactoryTemplates(bool silent) {
+  if (!silent && ::MessageBoxW(nullptr, LoadSmsString(IDS_FACTORY_TEMPLATES_QUESTION), LoadSmsString(AFX_IDS_APP_TITLE), MB_OKCANCEL) != IDOK) return;
+  m_store.WriteFactoryTemplates();
+}
+
+void CSmsApp::WriteFactoryVariables(bool silent) {
+  if (!silent && ::MessageBoxW(nullptr, LoadSmsString(IDS_FACTORY_VARIABLES_QUESTION), LoadSmsString(AFX_IDS_APP_TITLE), MB_OKCANCEL) != IDOK) return;
+  m_store.WriteFactoryVariables();
+}
+
+void CSmsApp::OpenMainWindow(int folder) {
+  if (m_mainWindow) {
+    m_mainWindow->SetForegroundWindow();
+    if (folder >= 0) m_mainWindow->ShowFolder(folder);
+    return;
+  }
+  LoadSmsSettings(TheSmsSettings());
+  if (folder >= 0) TheSmsSettings().currentFolder = folder;
+  m_mainWindow = new CSmsMainDlg;
+  if (!m_mainWindow->CreateWithOwner(IDD_SMS_MAIN)) {
+    // Never created, so it never reports itself gone: forget it here, or it
+    // could never be opened again.
+    delete m_mainWindow;
+    m_mainWindow = nullptr;
+    CheckModuleIdle();
+    return;
+  }
+  // A window that could not build its menu bar has closed itself already.
+  if (!m_mainWindow) return;
+  m_mainWindow->ShowWindow(SW_SHOW);
+  m_mainWindow->SetForegroundWindow();
+}
+
+void CSmsApp::OpenComposeWindow(GSM::Message* message) {
+  LoadSmsSettings(TheSmsSettings());
+  auto* window = new CSmsComposeDlg(message);
+  m_composeWindows.push_back(window);
+  if (!window->CreateWithOwner(IDD_COMPOSE)) {
+    // The window never existed: the message goes back to the library
+    // unsaved instead of being lost with a window object nobody removes.
+    m_composeWindows.pop_back();
+    window->DiscardMessage();
+    delete window;
+    CheckModuleIdle();
+    return;
+  }
+  if (!window->IsReady()) {
+    // Without its menu bar the window cannot be used: it goes, and with it
+    // the message, unsaved.
+    window->DestroyWindow();
+    return;
+  }
+  window->ShowWindow(SW_SHOW);
+  window->SetForegroundWindow();
+}
+
+void CSmsApp::InitModule(void* token) {
+  m_moduleToken = token;
+  m_exiting = false;
+}
+
+void CSmsApp::ExitModule() {
+  m_exiting = true;
+  if (m_mainWindow) m_mainWindow->DestroyWindow();
+  while (!m_composeWindows.empty()) {
+    CSmsComposeDlg* window = m_composeWindows.front();
+    window->DiscardMessage();
+    if (window->m_hWnd) {
+      window->DestroyWindow();
+    } else {
+      ComposeWindowGone(window);
+      delete window;
+    }
+  }
+  ExitInstance();
+}
+
+void CSmsApp::MainWindowGone() {
+  m_mainWindow = nullptr;
+  CheckModuleIdle();
+}
+
+void CSmsApp::ComposeWindowGone(CSmsComposeDlg* window) {
+  std::erase(m_composeWindows, window);
+  CheckModuleIdle();
+}
+
+void CSmsApp::CheckModuleIdle() {
+  // While the module exits, the library is already unloading it: a second
+  // idle report would queue a second unload.
+  if (m_exiting || m_mainWindow || !m_composeWindows.empty()) return;
+  GSM::moduleIdle(m_moduleToken);
+}
+
+namespace {
+
+void initModule(void* token) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  theApp.InitModule(token);
+}
+
+void openSms() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (!theApp.m_composeWindows.empty()) {
+    theApp.m_composeWindows.front()->SetForegroundWindow();
+    return;
+  }
+  theApp.OpenMainWindow(-1);
+}
+
+// The message view is a window still to come: the main window shows the
+// message's folder (the library has already marked a received one read).
+void openMessage(int32_t id) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  theApp.OpenMainWindow(GSM::sms.isOutbox(id) ? 1 : 0);
+}
+
+void editMessage(GSM::Message* message) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  theApp.OpenComposeWindow(message);
+}
+
+// The notification, sending-progress and SIM windows are still to come: the
+// main window, when open, follows the messages through the library's events.
+void openMessageNotification(int32_t) { AFX_MANAGE_STATE(AfxGetStaticModuleState()); }
+void openSendingNotification(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+}
+// The outcome of a sending: a failure is shown with the library's text.
+void openSendingCompletion(GSM::Result result, bool) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (!result.isOk()) GSM::Io::showErrorMessage(result);
+}
+void openSimNotification(int32_t, int32_t) { AFX_MANAGE_STATE(AfxGetStaticModuleState()); }
+
+void exitModule() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  theApp.ExitModule();
+}
+
+}  // namespace
+
+HDK_EXPORT_TABLE(HDK_EXPORT("?initModule@@YAXPAX@Z", initModule), HDK_EXPORT("?exitModule@@YAXXZ", exitModule),
+                 HDK_EXPORT("?openSms@@YAXXZ", openSms),
+                 HDK_EXPORT("?openMessageNotification@@YAXJ@Z", openMessageNotification),
+                 HDK_EXPORT("?openSendingNotification@@YAXJHHHHH@Z", openSendingNotification),
+                 HDK_EXPORT("?openSendingCompletion@@YAXVResult@GSM@@_N@Z", openSendingCompletion),
+                 HDK_EXPORT("?openSimNotification@@YAXHH@Z", openSimNotification),
+                 HDK_EXPORT("?openMessage@@YAXJ@Z", openMessage),
+                 HDK_EXPORT("?editMessage@@YAXPAVMessage@GSM@@@Z", editMessage));

@@ -1,0 +1,58 @@
+// The SMS module's application object: its language file, help path and
+// registry root, the first-run contents of its store, and the windows it
+// has open. The module reports itself idle to the GSM library only when its
+// last window is gone.
+#pragma once
+
+#include <vector>
+
+#include "TemplateStore.h"
+#include "afx/CWinApp.h"
+
+class CSmsMainDlg;
+class CSmsComposeDlg;
+namespace GSM {
+class Message;
+}
+
+class CSmsApp : public CWinApp {
+ public:
+  CSmsApp();
+  ~CSmsApp() override;
+
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+
+  // Restores the shipped templates or variables; unless silent, asks first.
+  void WriteFactoryTemplates(bool silent);
+  void WriteFactoryVariables(bool silent);
+  TemplateStore& Store() { return m_store; }
+
+  void OpenMainWindow(int folder);
+  // A compose window for the message, which it then owns.
+  void OpenComposeWindow(GSM::Message* message);
+  void InitModule(void* token);
+  void ExitModule();
+
+  // Called by each window once it is gone.
+  void MainWindowGone();
+  void ComposeWindowGone(CSmsComposeDlg* window);
+  // Reports the module idle when no window of it remains.
+  void CheckModuleIdle();
+  bool HasComposeWindows() const { return !m_composeWindows.empty(); }
+
+  void* m_moduleToken = nullptr;
+  CSmsMainDlg* m_mainWindow = nullptr;
+  bool m_progressDismissed = false;
+  std::vector<CSmsComposeDlg*> m_composeWindows;
+
+ private:
+  HMODULE m_language = nullptr;
+  LPWSTR m_helpLink = nullptr;
+  bool m_exiting = false;
+  TemplateStore m_store;
+};
+
+CSmsApp& TheSmsApp();
+// A text of the module's string table (its language file when loaded).
+CString LoadSmsString(UINT id);

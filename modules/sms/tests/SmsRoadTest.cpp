@@ -1,0 +1,315 @@
+// The road of a short message through the running main program with the
+// built module: a message the simulated network delivers shows in the
+// inbox; a message written in the compose window reaches the modem's
+// submissions with its fields expanded (one per recipient, page by page);
+// closing the main window keeps a compose window that holds text.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Folders.h"
+#include "MainProgramFixture.h"
+#include "SharedWindows.h"
+#include "hdk/CePath.h"
+#include "modem/Modem.h"
+#include "win32/commandbar.h"
+#include "win32/commctrl.h"
+#include "win32/user.h"
+
+namespace {
+
+using shelltest::DiskContents;
+using shelltest::MainProgramFixture;
+using shelltest::waitUntil;
+
+constexpr int kNewCommand = 10237;
+
+// The handheld with the built launcher and SMS module; every other module a
+// stand-in.
+class SmsRoad : public ::testing::Test {
+ protected:
+  SmsRoad() : handheld_(ChanmuxModem::unlockedSim(), Disk()) {
+    hdk::ResolvedPath disk;
+    hdk::resolveCePath(u"\\Velmor Disk\\Sms.hdm", disk);
+    std::filesystem::copy_file(std::filesystem::path(HDK_DELIVERABLES) / "Sms.hdm", disk.host);
+  }
+
+  static DiskContents Disk() {
+    DiskContents disk;
+    disk.launcher = true;
+    disk.modules = {"Launcher.hdm", "Statusstrip.hdm", "Voice.hdm", "PhoneBook.hdm", "Carrierset.hdm"};
+    return disk;
+  }
+
+  // Started, with the launcher's Messages button tapped: the SMS main window.
+  HWND OpenSms() {
+    handheld_.start();
+    RECT place{};
+    if (!waitUntil([&] { return MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar", &place) != nullptr; })) {
+      return nullptr;
+    }
+    HWND main = nullptr;
+    // The Messages button: 100 x 62 at (128, 64) of the launcher. The
+    // launcher acts once the library reports the service available.
+    waitUntil([&] {
+      MainProgramFixture::tapAt(place.left + 178, place.top + 95);
+      return waitUntil([&] { return (main = MainProgramFixture::findWindow(u"Dialog", u"SMS")) != nullptr; },
+                       std::chrono::seconds(5));
+    });
+    return main;
+  }
+
+  // A visible child window of `parent` of the class (with the text, and
+  // its top above the line, when given), with its screen place.
+  static HWND Child(HWND parent, const std::u16string& className, RECT* screen = nullptr,
+                    const std::u16string* text = nullptr, int above = 100000) {
+    for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+      if (record.className != className || !(record.style & WS_VISIBLE)) continue;
+      if ((text && record.title != *text) || record.rect[1] >= above) continue;
+      if (reinterpret_cast<HWND>(static_cast<uintptr_t>(record.parent)) != parent) continue;
+      if (screen) {
+        // A child's place is in its parent's client area; the dialogs here
+        // have no frame, so that is the parent's place on the screen.
+        RECT outer{};
+        for (const auto& [other, parentRecord] : hdk::user::SharedWindows::all()) {
+          if (other == record.parent) outer = RECT{parentRecord.rect[0], parentRecord.rect[1], 0, 0};
+        }
+        *screen = RECT{outer.left + record.rect[0], outer.top + record.rect[1], outer.left + record.rect[2],
+                       outer.top + record.rect[3]};
+      }
+      return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle));
+    }
+    return nullptr;
+  }
+
+  static int ItemCount(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
+
+  // Taps a button of the menu bar at the foot of the screen: the frontmost
+  // command bar there (a command bar is a pop-up of its own).
+  static bool TapMenuBar(int xOffset) {
+    RECT bar{};
+    bool found = false;
+    uint32_t top = 0;
+    for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+      if (record.className != TOOLBARCLASSNAMEW || !(record.style & WS_VISIBLE) || record.rect[1] < 280) continue;
+      if (found && record.z < top) continue;
+      found = true;
+      top = record.z;
+      bar = RECT{record.rect[0], record.rect[1], record.rect[2], record.rect[3]};
+    }
+    return found && MainProgramFixture::tapAt(bar.left + xOffset, (bar.top + bar.bottom) / 2);
+  }
+
+  // The library reads the SIM's service centre some seconds after the SIM
+  // is ready and keeps it in its preferences file: messages written before
+  // would go without a centre.
+  static bool SimCentreKnown() {
+    hdk::ResolvedPath file;
+    hdk::resolveCePath(GetFilePath(FILE_PREFERENCES), file);
+    std::u16string centre = u"+15550199";
+    const std::string bytes(reinterpret_cast<const char*>(centre.data()), centre.size() * 2);
+    return waitUntil([&] {
+      std::ifstream in(file.host, std::ios::binary);
+      const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      return content.find(bytes) != std::string::npos;
+    });
+  }
+
+  // New in the main window, the text typed on the empty line between the
+  // greeting and the signature, the recipients typed into their field.
+  HWND Compose(const std::u16string& text, const std::u16string& recipients) {
+    if (!SimCentreKnown() || !TapMenuBar(12)) return nullptr;
+    HWND compose = nullptr;
+    if (!waitUntil([&] { return (compose = MainProgramFixture::findWindow(u"Dialog", u"New Message")) != nullptr; })) {
+      return nullptr;
+    }
+    RECT field{};
+    if (!MainProgramFixture::type(text) ||
+        !waitUntil([&] { return Child(compose, u"Edit", &field, nullptr, 20) != nullptr; }) ||
+        !MainProgramFixture::tapAt((field.left + field.right) / 2, (field.top + field.bottom) / 2) ||
+        !MainProgramFixture::type(recipients)) {
+      return nullptr;
+    }
+    return compose;
+  }
+
+  static bool TapSend() {
+    HWND send = nullptr;
+    return waitUntil([&] {
+             send = MainProgramFixture::findWindow(u"Button", u"SEND");
+             return send && IsWindowEnabled(send);
+           }) &&
+           MainProgramFixture::tap(send);
+  }
+
+  // The screen against the checked-in picture: within 8 per colour
+  // component, up to 40 pixels apart (the blinking caret, the minute in the
+  // lists' date column).
+  static bool ScreenMatches(const char* name) {
+    const std::string golden = std::string(SMS_GOLDEN_DIR) + "/" + name;
+    return waitUntil([&] {
+      const int differing = shelltest::pixelsDifferingFrom(golden, 8);
+      return differing >= 0 && differing <= 40;
+    }, std::chrono::seconds(30));
+  }
+
+  std::vector<hdk::sim::ShortMessage> Sent() {
+    return handheld_.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().messages.sent; });
+  }
+
+  MainProgramFixture handheld_;
+};
+
+TEST_F(SmsRoad, AMessageFromTheNetworkShowsInTheInboxAsUnread) {
+  HWND main = OpenSms();
+  ASSERT_NE(main, nullptr) << handheld_.log();
+  HWND inbox = Child(main, u"SysListView32");
+  ASSERT_NE(inbox, nullptr);
+  EXPECT_EQ(ItemCount(inbox), 0);
+  handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.deliverMessage("+4917012345", "Hello there"); });
+  ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; })) << handheld_.log();
+  // The unread state's envelope (its yellow face) is on the screen.
+  RECT place{};
+  ASSERT_NE(Child(main, u"SysListView32", &place), nullptr);
+  EXPECT_TRUE(waitUntil([&] {
+    const std::vector<uint32_t> screen = shelltest::screenPixels();
+    for (int y = place.top; y < place.bottom && !screen.empty(); ++y) {
+      for (int x = place.left; x < place.left + 24; ++x) {
+        if (screen[static_cast<size_t>(y * 240 + x)] == 0xFFFFA0u) return true;
+      }
+    }
+    return false;
+  }));
+}
+
+TEST_F(SmsRoad, AMessageWrittenInTheComposeWindowReachesTheModem) {
+  ASSERT_NE(OpenSms(), nullptr) << handheld_.log();
+  // A letter typed at the end of the number is taken away again.
+  ASSERT_NE(Compose(u"See you at 5", u"+49 170 1234-5x"), nullptr) << handheld_.log();
+  EXPECT_TRUE(handheld_.logShows("message box: SMS: Characters cannot be used in a phone number.")) << handheld_.log();
+  ASSERT_TRUE(TapSend());
+  ASSERT_TRUE(waitUntil([&] { return !Sent().empty(); })) << handheld_.log();
+  const std::vector<hdk::sim::ShortMessage> sent = Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  // The library submits in text mode: the number without the separators
+  // typed, the text as the recipient reads it (no recipient name and no
+  // sender data, so those fields give nothing; a line ends with CR).
+  EXPECT_EQ(sent[0].address, "+4917012345");
+  EXPECT_EQ(sent[0].text, "Hello ,\rSee you at 5\rRegards, ");
+  // The sender data were empty: the user was asked (and the box's default
+  // answer sent the message).
+  EXPECT_EQ(handheld_.logCount("message box: SMS: The sender information is empty. Do you want to continue?"), 1);
+  EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New Message") == nullptr; }));
+}
+
+TEST_F(SmsRoad, EachOfThreeRecipientsGetsItsOwnMessage) {
+  HWND main = OpenSms();
+  ASSERT_NE(main, nullptr) << handheld_.log();
+  // The greeting names the recipient, so each gets a message of its own:
+  // the second and third first, then the first.
+  ASSERT_NE(Compose(u"Lunch?", u"0171111, 0172222 ,,0173333"), nullptr) << handheld_.log();
+  ASSERT_TRUE(TapSend());
+  ASSERT_TRUE(waitUntil([&] { return Sent().size() == 3; })) << handheld_.log();
+  const std::vector<hdk::sim::ShortMessage> sent = Sent();
+  EXPECT_EQ(sent[0].address, "0172222");
+  EXPECT_EQ(sent[1].address, "0173333");
+  EXPECT_EQ(sent[2].address, "0171111");
+  for (const auto& message : sent) EXPECT_EQ(message.text, "Hello ,\rLunch?\rRegards, ");
+  // All three are in the outbox.
+  ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10261, 0));  // the folder menu's Outbox
+  HWND list = Child(main, u"SysListView32");
+  EXPECT_TRUE(waitUntil([&] { return list && ItemCount(list) == 3; })) << handheld_.log();
+  // The sender question comes once, with the first message.
+  EXPECT_EQ(handheld_.logCount("message box: SMS: The sender information is empty. Do you want to continue?"), 1);
+}
+
+TEST_F(SmsRoad, AThreePageMessageGoesAsItsThreePages) {
+  ASSERT_NE(OpenSms(), nullptr) << handheld_.log();
+  std::u16string text;
+  for (int i = 0; i < 30; ++i) text += u"abcdefghi ";
+  ASSERT_NE(Compose(text, u"0171111"), nullptr) << handheld_.log();
+  ASSERT_TRUE(TapSend());
+  ASSERT_TRUE(waitUntil([&] { return Sent().size() == 3; })) << handheld_.log();
+  const std::string whole = "Hello ,\r" + std::string(text.begin(), text.end()) + "\rRegards, ";
+  std::string joined;
+  const std::vector<hdk::sim::ShortMessage> pages = Sent();
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const std::string number = std::to_string(i + 1) + "/3 ";
+    EXPECT_EQ(pages[i].address, "0171111");
+    ASSERT_EQ(pages[i].text.rfind(number, 0), 0u) << pages[i].text;
+    joined += pages[i].text.substr(number.size());
+  }
+  EXPECT_EQ(joined, whole);
+}
+
+TEST_F(SmsRoad, ClosingTheMainWindowKeepsAComposeWindowThatHoldsText) {
+  HWND main = OpenSms();
+  ASSERT_NE(main, nullptr) << handheld_.log();
+  HWND compose = Compose(u"Keep me", u"0171111");
+  ASSERT_NE(compose, nullptr) << handheld_.log();
+  // The main window's OK button, as the title bar sends it.
+  ASSERT_TRUE(PostMessageW(main, WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"SMS") == nullptr; }));
+  EXPECT_NE(MainProgramFixture::findWindow(u"Dialog", u"New Message"), nullptr);
+  // The module is still loaded: the message is sent from the same window.
+  ASSERT_TRUE(TapSend());
+  ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
+  EXPECT_EQ(Sent()[0].text, "Hello ,\rKeep me\rRegards, ");
+  EXPECT_EQ(handheld_.logCount("Current message will be lost."), 0);
+  // With its last window gone the module was let go; Messages loads it
+  // again.
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New Message") == nullptr; }));
+  RECT place{};
+  ASSERT_NE(MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar", &place), nullptr);
+  EXPECT_TRUE(waitUntil([&] {
+    MainProgramFixture::tapAt(place.left + 178, place.top + 95);
+    return waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"SMS") != nullptr; },
+                     std::chrono::seconds(5));
+  })) << handheld_.log();
+}
+
+TEST_F(SmsRoad, PicturesOfTheMainWindowAndTheComposeWindow) {
+  HWND main = OpenSms();
+  ASSERT_NE(main, nullptr) << handheld_.log();
+  HWND inbox = Child(main, u"SysListView32");
+  handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.deliverMessage("+4917012345", "Hello there"); });
+  ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; })) << handheld_.log();
+  EXPECT_TRUE(ScreenMatches("sms-inbox.png")) << "see " << ACTUAL_DIR;
+
+  // The compose window as it opens: the greeting and signature templates.
+  ASSERT_TRUE(SimCentreKnown());
+  ASSERT_TRUE(TapMenuBar(12));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New Message") != nullptr; }));
+  EXPECT_TRUE(ScreenMatches("sms-compose.png")) << "see " << ACTUAL_DIR;
+  ASSERT_TRUE(MainProgramFixture::type(u"Soon"));
+  RECT field{};
+  HWND compose = MainProgramFixture::findWindow(u"Dialog", u"New Message");
+  ASSERT_TRUE(waitUntil([&] { return Child(compose, u"Edit", &field, nullptr, 20) != nullptr; }));
+  ASSERT_TRUE(MainProgramFixture::tapAt((field.left + field.right) / 2, (field.top + field.bottom) / 2));
+  ASSERT_TRUE(MainProgramFixture::type(u"0171111"));
+  ASSERT_TRUE(TapSend());
+  ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
+  ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10261, 0));  // the folder menu's Outbox
+  ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; }));
+  EXPECT_TRUE(ScreenMatches("sms-outbox.png")) << "see " << ACTUAL_DIR;
+}
+
+TEST_F(SmsRoad, APhoneBookThatCannotChooseRecipientsIsReported) {
+  ASSERT_NE(OpenSms(), nullptr) << handheld_.log();
+  ASSERT_NE(Compose(u"Hi", u"0171111"), nullptr) << handheld_.log();
+  // The menu bar's PhoneBook: the stand-in phone-book module has no
+  // recipient chooser, so the library cannot show the folder.
+  ASSERT_TRUE(TapMenuBar(75));
+  EXPECT_TRUE(handheld_.logShows("message box: SMS: Error executing PhoneBook")) << handheld_.log();
+  // The window and what it holds stay.
+  EXPECT_NE(MainProgramFixture::findWindow(u"Dialog", u"New Message"), nullptr);
+  ASSERT_TRUE(TapSend());
+  ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
+  EXPECT_EQ(Sent()[0].address, "0171111");
+}
+
+}  // namespace
