@@ -6,42 +6,17 @@
 #include <algorithm>
 
 #include "CPhoneBookDialog.h"
-#include "Folders.h"
+#include "CLanguageModuleApp.h"
 #include "Language.h"
 #include "Library.h"
 #include "PhoneBook.h"
 #include "SimPhoneBook.h"
-#include "afx/CWinApp.h"
 #include "afx/ModuleState.h"
 #include "hdk/ModuleExports.h"
-#include "win32/modules.h"
 
 namespace {
 
-class CPhoneBookApp : public CWinApp {
- public:
-  BOOL InitInstance() override {
-    if ((m_language = LoadLanguageModule(LANGMOD_PHONEBOOK, false))) AfxSetResourceHandle(m_language);
-    m_helpLink = GetHelpLink(u"Contact");
-    m_pszHelpFilePath = m_helpLink;
-    return TRUE;
-  }
-  int ExitInstance() override {
-    if (m_language) FreeLibrary(m_language);
-    m_language = nullptr;
-    m_pszHelpFilePath = nullptr;
-    delete[] m_helpLink;
-    m_helpLink = nullptr;
-    return CWinApp::ExitInstance();
-  }
-  ~CPhoneBookApp() override { delete[] m_helpLink; }
-
- private:
-  HMODULE m_language = nullptr;
-  LPWSTR m_helpLink = nullptr;
-};
-
-CPhoneBookApp theApp;
+CLanguageModuleApp theApp(LANGMOD_PHONEBOOK, u"Contact");
 PhoneBookModule state;
 
 void initModule(void* token) {

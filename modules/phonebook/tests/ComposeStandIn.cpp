@@ -14,6 +14,7 @@
 #include "hdk/Text.h"
 #include "win32/commandbar.h"
 #include "win32/modules.h"
+#include "win32/prsht.h"
 #include "win32/user.h"
 
 #include "ComposeStandInCodes.h"
@@ -101,6 +102,26 @@ LRESULT driverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case composestandin::kPickContact:
       receiver->pickContact(composeOwner(), u"Pick a contact");
       return 0;
+    case composestandin::kReportControl: {
+      // What a control of the page in front shows.
+      HWND sheet = FindWindowW(u"PropertySheet", nullptr);
+      HWND page = sheet != nullptr ? PropSheet_GetCurrentPageHwnd(sheet) : nullptr;
+      HWND control = GetDlgItem(page != nullptr ? page : GetForegroundWindow(), static_cast<int>(wParam));
+      WCHAR text[128] = {};
+      if (control != nullptr) GetWindowTextW(control, text, 128);
+      WCHAR kind[32] = {};
+      if (control != nullptr) GetClassNameW(control, kind, 32);
+      std::u16string shown = text;
+      // A combo box shows its chosen item.
+      if (std::u16string(kind) == u"ComboBox") shown = hdk::fromUtf8(std::to_string(SendMessageW(control, CB_GETCURSEL, 0, 0)));
+      // A list box its selected row.
+      if (std::u16string(kind) == u"ListBox") shown = hdk::fromUtf8(std::to_string(SendMessageW(control, LB_GETCURSEL, 0, 0)));
+      RECT screen{};
+      if (control != nullptr) GetWindowRect(control, &screen);
+      note(u"control " + hdk::fromUtf8(std::to_string(wParam)) + u" = " + shown + u" @" +
+           hdk::fromUtf8(std::to_string(screen.left) + "," + std::to_string(screen.top)));
+      return 0;
+    }
     case composestandin::kTapCommand:
       note(tapCommand(static_cast<int>(wParam)) ? u"tapped" : u"no such button");
       return 0;

@@ -15,5 +15,8 @@ constexpr UINT kPickContact = WM_APP + 3;
 // wParam: a command of the front window's command bar, tapped.
 constexpr UINT kTapCommand = WM_APP + 4;
 constexpr int kCommandBarId = 0xE800;
+// wParam: a control id of the window (or sheet page) in front, whose text is
+// written to the log as "standin: control <id> = <text>".
+constexpr UINT kReportControl = WM_APP + 5;
 
 }  // namespace composestandin

@@ -1,9 +1,14 @@
 #include "PhoneBookHandheld.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
+#include "SharedWindows.h"
 #include "hdk/CePath.h"
+#include "hdk/Input.h"
+#include "hdk/Text.h"
+#include "win32/input.h"
 #include "hdk/TitleBar.h"
 #include "modem/Modem.h"
 #include "win32/pimstore.h"
@@ -93,6 +98,100 @@ HWND PhoneBookHandheld::window(const std::u16string& className, const std::u16st
 
 bool PhoneBookHandheld::gone(const std::u16string& className, const std::u16string& title) {
   return shelltest::waitUntil([&] { return shelltest::MainProgramFixture::findWindow(className, title) == nullptr; });
+}
+
+std::vector<RECT> PhoneBookHandheld::places(const std::u16string& className, const std::u16string& title) {
+  const auto windows = hdk::user::SharedWindows::all();
+  auto recordOf = [&](uint32_t handle) -> const hdk::user::WindowRecord* {
+    for (const auto& [h, record] : windows) {
+      if (h == handle) return &record;
+    }
+    return nullptr;
+  };
+  std::vector<RECT> found;
+  for (const auto& [handle, record] : windows) {
+    if (record.className != className || record.title != title || !(record.style & WS_VISIBLE)) continue;
+    RECT rect{record.rect[0], record.rect[1], record.rect[2], record.rect[3]};
+    bool shown = true;
+    for (const hdk::user::WindowRecord* parent = recordOf(record.parent); parent && shown;
+         parent = recordOf(parent->parent)) {
+      shown = (parent->style & WS_VISIBLE) != 0;
+      if (!(record.style & WS_CHILD)) break;
+      rect.left += parent->rect[0];
+      rect.right += parent->rect[0];
+      rect.top += parent->rect[1];
+      rect.bottom += parent->rect[1];
+      if (!(parent->style & WS_CHILD)) break;
+    }
+    if (shown) found.push_back(rect);
+  }
+  std::sort(found.begin(), found.end(), [](const RECT& a, const RECT& b) { return a.top < b.top; });
+  return found;
+}
+
+std::string PhoneBookHandheld::describe(const std::u16string& className) {
+  std::string text;
+  for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+    if (record.className != className) continue;
+    text += "\"" + hdk::toUtf8(record.title) + "\"" + ((record.style & WS_VISIBLE) ? " shown" : " hidden") +
+            ((record.style & WS_DISABLED) ? " disabled" : "") + " at " + std::to_string(record.rect[0]) + "," +
+            std::to_string(record.rect[1]);
+    for (uint32_t parent = record.parent; parent != 0;) {
+      uint32_t next = 0;
+      for (const auto& [h, r] : hdk::user::SharedWindows::all()) {
+        if (h != parent) continue;
+        text += " < " + hdk::toUtf8(r.className) + " \"" + hdk::toUtf8(r.title) + "\"" +
+                ((r.style & WS_VISIBLE) ? " shown" : " hidden");
+        next = (r.style & WS_CHILD) ? r.parent : 0;
+      }
+      parent = next;
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+bool PhoneBookHandheld::enabled(const std::u16string& className, const std::u16string& title) {
+  for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+    if (record.className == className && record.title == title && (record.style & WS_VISIBLE) &&
+        !(record.style & WS_DISABLED)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool PhoneBookHandheld::controlShows(int id, const std::string& text) {
+  const std::string line = "standin: control " + std::to_string(id) + " = " + text + " @";
+  return shelltest::waitUntil([&] {
+    const int before = handheld.logCount("standin: control ");
+    if (!post(composestandin::kReportControl, static_cast<WPARAM>(id))) return false;
+    handheld.logShows("standin: control ", before + 1, std::chrono::seconds(5));
+    const std::string text = handheld.log();
+    const size_t last = text.rfind("standin: control ");
+    return last != std::string::npos && text.compare(last, line.size(), line) == 0;
+  });
+}
+
+bool PhoneBookHandheld::stepCombo(const RECT& place, int steps) {
+  // A tap drops the list down and gives the combo the focus; a second one
+  // folds it; the arrow keys then move the choice.
+  const int x = place.left + 10, y = (place.top + place.bottom) / 2;
+  if (!shelltest::MainProgramFixture::tapAt(x, y)) return false;
+  if (!shelltest::waitUntil([&] { return !places(u"ComboLBox", u"").empty(); })) return false;
+  if (!shelltest::MainProgramFixture::tapAt(x, y)) return false;
+  if (!shelltest::waitUntil([&] { return places(u"ComboLBox", u"").empty(); })) return false;
+  const UINT key = steps > 0 ? VK_DOWN : VK_UP;
+  bool ok = true;
+  for (int i = 0; i < (steps > 0 ? steps : -steps); ++i) {
+    ok = hdk::input::key(key, true) && ok;
+    ok = hdk::input::key(key, false) && ok;
+  }
+  return ok;
+}
+
+bool PhoneBookHandheld::tapListItem(const RECT& place, int item, int rowHeight) {
+  return shelltest::MainProgramFixture::tapAt(place.left + 10, place.top + 1 + item * rowHeight + rowHeight / 2);
 }
 
 bool PhoneBookHandheld::tap(const std::u16string& className, const std::u16string& title) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ComposeStandInCodes.h"
 #include "MainProgramFixture.h"
@@ -33,6 +34,21 @@ class PhoneBookHandheld {
   // A shown window of the main program, waited for.
   HWND window(const std::u16string& className, const std::u16string& title, RECT* place = nullptr);
   bool gone(const std::u16string& className, const std::u16string& title);
+  // Every shown window of a class and title with its place on the screen,
+  // top to bottom.
+  static std::vector<RECT> places(const std::u16string& className, const std::u16string& title);
+  // The windows of a class, for a failure's message.
+  static std::string describe(const std::u16string& className);
+  // Waits until a control of the window (or sheet page) in front shows the
+  // text (a combo box: its chosen item's index).
+  bool controlShows(int id, const std::string& text);
+  // Whether a shown window of that class and title takes input.
+  static bool enabled(const std::u16string& className, const std::u16string& title);
+  // Moves the choice of the combo box at `place` by `steps` items (down
+  // when positive; from no choice the first step chooses the first item).
+  static bool stepCombo(const RECT& place, int steps);
+  // Taps item `item` of the list box at `place`, `rowHeight` pixels a row.
+  static bool tapListItem(const RECT& place, int item, int rowHeight);
   // Taps the middle of a window found by class and title.
   bool tap(const std::u16string& className, const std::u16string& title);
   bool tapCommand(int command);
