@@ -1,0 +1,78 @@
+// "Carrierset.hdm": the plug-in module of services 5 (call barring), 6 (call
+// forwarding) and 7 (operator selection), one sheet opened at the page of
+// the service.
+#include "CarriersetModule.h"
+
+#include "CCarriersetSheet.h"
+#include "CLanguageModuleApp.h"
+#include "Language.h"
+#include "Library.h"
+#include "afx/ModuleState.h"
+#include "hdk/ModuleExports.h"
+
+namespace {
+
+CLanguageModuleApp theApp(LANGMOD_CARRIERSET, u"Carrierset");
+void* token = nullptr;
+CCarriersetSheet* sheet = nullptr;
+bool exiting = false;
+
+void initModule(void* module) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  token = module;
+}
+
+void openAt(UINT page) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (sheet != nullptr && sheet->m_hWnd) {
+    sheet->ShowWindow(SW_SHOW);
+    sheet->SetForegroundWindow();
+    if (CPropertyPage* active = sheet->GetActivePage()) active->OnSetActive();
+    return;
+  }
+  delete sheet;
+  sheet = new CCarriersetSheet(page);
+  if (!sheet->Open()) {
+    delete sheet;
+    sheet = nullptr;
+    GSM::moduleIdle(token);
+  }
+}
+
+void openCallBarring() { openAt(0); }
+void openCallForwarding() { openAt(1); }
+void openOperatorSelection() { openAt(2); }
+
+bool servicePageShown(GSM::ServiceId id) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  return sheet != nullptr && sheet->PageShown(id);
+}
+
+void exitModule() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  // Windows destroyed now must not report the module idle again.
+  exiting = true;
+  if (sheet != nullptr && sheet->m_hWnd) {
+    sheet->DestroyWindow();
+  } else {
+    delete sheet;
+  }
+  sheet = nullptr;
+  theApp.ExitInstance();
+}
+
+}  // namespace
+
+void SheetGone(CCarriersetSheet* gone) {
+  if (gone != sheet) return;
+  // The sheet object goes after its window's last message.
+  sheet = nullptr;
+  delete gone;
+  if (!exiting) GSM::moduleIdle(token);
+}
+
+HDK_EXPORT_TABLE(HDK_EXPORT("?initModule@@YAXPAX@Z", initModule), HDK_EXPORT("?exitModule@@YAXXZ", exitModule),
+                 HDK_EXPORT("?openCallBarring@@YAXXZ", openCallBarring),
+                 HDK_EXPORT("?openCallForwarding@@YAXXZ", openCallForwarding),
+                 HDK_EXPORT("?openOperatorSelection@@YAXXZ", openOperatorSelection),
+                 HDK_EXPORT("?servicePageShown@@YA_NW4ServiceId@GSM@@@Z", servicePageShown));

@@ -1,0 +1,148 @@
+// A test-only plug-in module that stands in for the module windows that use
+// the phone book (the compose window's chooser, a contact picker) and for the
+// person who opens a service: loaded by the main program from its command
+// line, it opens a hidden window the test posts its requests to, and it tells
+// the test through the handheld's log what came back from the phone book.
+#include <string>
+
+#include "ContactRules.h"
+#include "Library.h"
+#include "PhoneBook.h"
+#include "hdk/DeviceLog.h"
+#include "hdk/Input.h"
+#include "hdk/ModuleExports.h"
+#include "hdk/Text.h"
+#include "win32/commandbar.h"
+#include "win32/modules.h"
+#include "win32/prsht.h"
+#include "win32/user.h"
+
+#include "ComposeStandInCodes.h"
+
+namespace {
+
+void note(const std::u16string& text) { hdk::appendDeviceLog("standin", text); }
+
+std::u16string describe(GSM::Contact* contact) {
+  if (contact == nullptr) return u"(none)";
+  std::u16string text = contact->getName(8, 0, true, nullptr);
+  return text + u"=" + phonebook::DefaultNumber(contact);
+}
+
+class Receiver : public GSM::PhoneBook {
+ public:
+  void eventFolderChanged(GSM::Folder* folder) override {
+    if (folder != GSM::PhoneBook::getFolder(GSM::PhoneBook::cRecipientFolder)) return;
+    std::u16string text = u"recipients";
+    for (int i = 0; i < folder->size(); ++i) text += u" " + describe(folder->get(i));
+    note(text);
+  }
+  void eventPickedContact(GSM::Contact* contact) override { note(u"picked " + describe(contact)); }
+};
+
+Receiver* receiver = nullptr;
+HWND composeWindow = nullptr;
+
+HWND composeOwner() {
+  if (composeWindow == nullptr || !IsWindow(composeWindow)) {
+    composeWindow = CreateWindowExW(0, u"STATIC", u"Compose stand-in", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, nullptr,
+                                    nullptr, GetModuleHandleW(nullptr), nullptr);
+  }
+  return composeWindow;
+}
+
+// A tap, as a person's, on the command-bar button of the window in front
+// (whose bar lies in the shell's menu-bar area, where only this process knows
+// its buttons' places).
+bool tapCommand(int command) {
+  struct Search {
+    HWND front;
+    HWND bar;
+  } search{GetForegroundWindow(), nullptr};
+  if (search.front == nullptr) return false;
+  search.bar = GetDlgItem(search.front, composestandin::kCommandBarId);
+  // The bar lies in the shell's menu-bar area: a window the front one owns.
+  if (search.bar == nullptr) {
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(parameter);
+          WCHAR name[64] = {};
+          GetClassNameW(window, name, 64);
+          if (GetParent(window) != s->front || std::u16string(name) != u"ToolbarWindow32") return TRUE;
+          s->bar = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+  }
+  HWND bar = search.bar;
+  RECT r{};
+  if (bar == nullptr || !SendMessageW(bar, TB_GETRECT, static_cast<WPARAM>(command), reinterpret_cast<LPARAM>(&r)) ||
+      r.right <= r.left) {
+    return false;
+  }
+  POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClientToScreen(bar, &middle);
+  // After this request returns, so that the tap finds the queue free.
+  const bool down = hdk::input::pen(hdk::input::Pen::Down, middle);
+  return hdk::input::pen(hdk::input::Pen::Up, middle) && down;
+}
+
+LRESULT driverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case composestandin::kOpenService:
+      note(u"service " + hdk::fromUtf8(std::to_string(wParam)) + u" " +
+           (GSM::executeService(static_cast<GSM::ServiceId>(wParam)).isOk() ? u"opened" : u"refused"));
+      return 0;
+    case composestandin::kChooseRecipients:
+      if (GSM::Folder* folder = GSM::PhoneBook::getFolder(GSM::PhoneBook::cRecipientFolder)) {
+        folder->clear();
+        folder->edit(composeOwner());
+      }
+      return 0;
+    case composestandin::kPickContact:
+      receiver->pickContact(composeOwner(), u"Pick a contact");
+      return 0;
+    case composestandin::kReportControl: {
+      // What a control of the page in front shows.
+      HWND sheet = FindWindowW(u"PropertySheet", nullptr);
+      HWND page = sheet != nullptr ? PropSheet_GetCurrentPageHwnd(sheet) : nullptr;
+      HWND control = GetDlgItem(page != nullptr ? page : GetForegroundWindow(), static_cast<int>(wParam));
+      WCHAR text[128] = {};
+      if (control != nullptr) GetWindowTextW(control, text, 128);
+      WCHAR kind[32] = {};
+      if (control != nullptr) GetClassNameW(control, kind, 32);
+      std::u16string shown = text;
+      // A combo box shows its chosen item.
+      if (std::u16string(kind) == u"ComboBox") shown = hdk::fromUtf8(std::to_string(SendMessageW(control, CB_GETCURSEL, 0, 0)));
+      // A list box its selected row.
+      if (std::u16string(kind) == u"ListBox") shown = hdk::fromUtf8(std::to_string(SendMessageW(control, LB_GETCURSEL, 0, 0)));
+      RECT screen{};
+      if (control != nullptr) GetWindowRect(control, &screen);
+      note(u"control " + hdk::fromUtf8(std::to_string(wParam)) + u" = " + shown + u" @" +
+           hdk::fromUtf8(std::to_string(screen.left) + "," + std::to_string(screen.top)));
+      return 0;
+    }
+    case composestandin::kTapCommand:
+      note(tapCommand(static_cast<int>(wParam)) ? u"tapped" : u"no such button");
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+void open() {
+  if (receiver != nullptr) return;
+  receiver = new Receiver();
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = driverProc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = composestandin::kWindowClass;
+  RegisterClassW(&windowClass);
+  CreateWindowExW(0, composestandin::kWindowClass, composestandin::kWindowTitle, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                  GetModuleHandleW(nullptr), nullptr);
+  note(u"ready");
+}
+
+}  // namespace
+
+HDK_EXPORT_TABLE(HDK_EXPORT("?open@@YAXXZ", open));

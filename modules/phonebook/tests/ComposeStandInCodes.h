@@ -1,0 +1,22 @@
+// The requests a test posts to the compose stand-in's window.
+#pragma once
+
+#include "win32/user.h"
+
+namespace composestandin {
+
+inline constexpr char16_t kWindowClass[] = u"ComposeStandInDriver";
+inline constexpr char16_t kWindowTitle[] = u"Compose stand-in driver";
+// wParam: the service id to open as the launcher would.
+constexpr UINT kOpenService = WM_APP + 1;
+// The compose window's chooser: the recipient folder edited over a window.
+constexpr UINT kChooseRecipients = WM_APP + 2;
+constexpr UINT kPickContact = WM_APP + 3;
+// wParam: a command of the front window's command bar, tapped.
+constexpr UINT kTapCommand = WM_APP + 4;
+constexpr int kCommandBarId = 0xE800;
+// wParam: a control id of the window (or sheet page) in front, whose text is
+// written to the log as "standin: control <id> = <text>".
+constexpr UINT kReportControl = WM_APP + 5;
+
+}  // namespace composestandin

@@ -1,0 +1,88 @@
+// The phone-book module in the running main program over the simulated
+// modem: the contact browser calls a contact found by its name (one saved
+// while the window is open among them), and the compose window's chooser and
+// the contact picker return what the person chose.
+#include <gtest/gtest.h>
+
+#include "PhoneBookHandheld.h"
+#include "PhoneBookIds.h"
+#include "ServiceId.h"
+
+namespace {
+
+using composestandin::kChooseRecipients;
+using composestandin::kOpenService;
+using composestandin::kPickContact;
+using pbtest::PhoneBookHandheld;
+
+constexpr char16_t kDialog[] = u"Dialog";
+constexpr char16_t kPhoneBook[] = u"Divuva Duzerevar";
+constexpr char16_t kListView[] = u"SysListView32";
+
+// Taps the first row of a list found by its text.
+bool tapFirstRow(PhoneBookHandheld& pb, const std::u16string& list) {
+  RECT place{};
+  if (pb.window(kListView, list, &place) == nullptr) return false;
+  return shelltest::MainProgramFixture::tapAt(place.left + 40, place.top + 6);
+}
+
+bool typeIntoSearch(PhoneBookHandheld& pb, const std::u16string& text) {
+  return pb.tap(u"Edit", u"") && shelltest::MainProgramFixture::type(text);
+}
+
+TEST(PhoneBookBrowser, AContactSavedWhileTheWindowIsOpenIsFoundAndCalled) {
+  PhoneBookHandheld pb;
+  ASSERT_TRUE(pb.save({u"Brown", u"Anne", u"+15550111"}));
+  ASSERT_TRUE(pb.start()) << pb.log();
+  ASSERT_TRUE(pb.post(kOpenService, GSM::cPhoneBook));
+  ASSERT_NE(pb.window(kDialog, kPhoneBook), nullptr) << pb.log();
+
+  // Saved by the desktop's synchronisation while the window shows.
+  ASSERT_TRUE(pb.save({u"Dunn", u"Cecil", u"+15550133"}));
+  ASSERT_TRUE(typeIntoSearch(pb, u"Dun"));
+  ASSERT_TRUE(tapFirstRow(pb, u"Contact list"));
+  ASSERT_TRUE(pb.tapCommand(ID_CALL)) << pb.log();
+
+  EXPECT_TRUE(shelltest::waitUntil([&] {
+    const auto numbers = pb.dialledNumbers();
+    return std::find(numbers.begin(), numbers.end(), "+15550133") != numbers.end();
+  })) << pb.log();
+  // "Call" ends the window.
+  EXPECT_TRUE(pb.gone(kDialog, kPhoneBook));
+}
+
+TEST(PhoneBookChooser, TheComposeWindowGetsTheChosenContactsWhenTheChooserCloses) {
+  PhoneBookHandheld pb;
+  ASSERT_TRUE(pb.save({u"Brown", u"Anne", u"+15550111"}));
+  ASSERT_TRUE(pb.save({u"Carter", u"Bob", u"+15550122", u"+15550999"}));
+  ASSERT_TRUE(pb.save({u"Nobody", u"Norma"}));
+  ASSERT_TRUE(pb.start()) << pb.log();
+  ASSERT_TRUE(pb.post(kChooseRecipients));
+  ASSERT_NE(pb.window(kDialog, kPhoneBook), nullptr) << pb.log();
+
+  ASSERT_TRUE(typeIntoSearch(pb, u"Car"));
+  ASSERT_TRUE(tapFirstRow(pb, u"Contact list"));
+  // A contact without a number is refused with its message.
+  ASSERT_TRUE(typeIntoSearch(pb, u"\b\b\bNob"));
+  ASSERT_TRUE(tapFirstRow(pb, u"Contact list"));
+  EXPECT_TRUE(pb.logShows("Cannot select a contact without a phone number.")) << pb.log();
+  ASSERT_TRUE(pb.tapTitleOk());
+
+  EXPECT_TRUE(pb.logShows("standin: recipients Carter, Bob=+15550122")) << pb.log();
+  EXPECT_TRUE(pb.gone(kDialog, kPhoneBook));
+}
+
+TEST(PhoneBookPicker, TheFirstContactTappedEndsThePickerAndReachesThePickingWindow) {
+  PhoneBookHandheld pb;
+  ASSERT_TRUE(pb.save({u"Brown", u"Anne", u"+15550111"}));
+  ASSERT_TRUE(pb.start()) << pb.log();
+  ASSERT_TRUE(pb.post(kPickContact));
+  ASSERT_NE(pb.window(kDialog, u"Pick a contact"), nullptr) << pb.log();
+  // Only the browser shows: the selection list is hidden.
+  EXPECT_EQ(shelltest::MainProgramFixture::findWindow(kListView, u"Selection list"), nullptr);
+  ASSERT_TRUE(tapFirstRow(pb, u"Contact list"));
+  EXPECT_TRUE(pb.logShows("standin: picked Brown, Anne=+15550111")) << pb.log();
+  EXPECT_TRUE(pb.gone(kDialog, u"Pick a contact"));
+}
+
+}  // namespace
