@@ -9,16 +9,19 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "DriverRegistration.h"
 #include "HandheldProcess.h"
 #include "SetupRegistry.h"
 #include "SetupRun.h"
 #include "ChildProcess.h"
+#include "SharedWindows.h"
 #include "TempDevice.h"
 #include "hdk/Text.h"
 #include "win32/files.h"
 #include "win32/shellapi.h"
+#include "win32/user.h"
 
 namespace fs = std::filesystem;
 
@@ -198,6 +201,36 @@ TEST_F(InstallRoadTest, InstallFromTheJacketDiskOnTheFlashChips) {
   ASSERT_TRUE(waitFor(kUninstallerStarted));
   ASSERT_TRUE(waitFor("hostutil: PPC_UninstallCompleted 0"));
   EXPECT_FALSE(exists(u"\\Windows\\Start Menu\\Halcyon Deck.lnk"));
+}
+
+// Until a window of the handheld with this class and text shows (bounded).
+bool windowShows(const std::u16string& className, const std::u16string& text) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  for (;;) {
+    for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+      if (record.className == className && record.title == text && (record.style & WS_VISIBLE)) return true;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+TEST_F(InstallRoadTest, TheInstalledMainProgramComesUpWithThePinScreen) {
+  // The built main program and launcher in place of the stand-ins.
+  const fs::path built = DELIVERABLES;
+  fs::copy_file(built / "Halcyon Deck.exe", disk_ / "Halcyon Deck.exe", fs::copy_options::overwrite_existing);
+  fs::copy_file(built / "Launcher.hdm", disk_ / "Launcher.hdm");
+  boot();
+  ASSERT_TRUE(waitFor("handheld: restart 1"));
+  ASSERT_TRUE(waitFor("hostutil: PPC_InstallCompleted 0"));
+  // The program the installer started asks for the simulated SIM's PIN.
+  ASSERT_TRUE(windowShows(u"Static", u"SIM PIN")) << HandheldProcess::log();
+  EXPECT_EQ(HandheldProcess::countInLog("handheld: restart"), 1);
+
+  // The jacket goes: the uninstaller closes the program.
+  ASSERT_TRUE(handheld_->command("remove"));
+  ASSERT_TRUE(waitFor("hostutil: PPC_UninstallCompleted 0"));
+  EXPECT_EQ(FindWindowW(nullptr, u"Halcyon Deck Software"), nullptr) << "the main program was closed";
 }
 
 }  // namespace
