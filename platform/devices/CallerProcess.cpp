@@ -1,5 +1,8 @@
 #include "CallerProcess.h"
 
+#include <map>
+#include <mutex>
+
 #include "win32/diskio.h"
 #include "win32/errors.h"
 #include "win32/kernel.h"
@@ -34,7 +37,29 @@ LPVOID MapCallerPtr(LPVOID pointer, DWORD) {
   return pointer;
 }
 
-// The file system library exports FSD_MountDisk(HANDLE device).
+namespace {
+// The file system library mounted on each device, told when the device goes.
+std::mutex fileSystemsLock;
+std::map<HANDLE, HMODULE> fileSystems;
+}  // namespace
+
+namespace hdk::devices {
+void unmountFileSystem(HANDLE device) {
+  HMODULE module = nullptr;
+  {
+    std::lock_guard lock(fileSystemsLock);
+    auto it = fileSystems.find(device);
+    if (it == fileSystems.end()) return;
+    module = it->second;
+    fileSystems.erase(it);
+  }
+  using UnmountDisk = BOOL (*)(HANDLE);
+  if (auto unmount = reinterpret_cast<UnmountDisk>(GetProcAddressW(module, u"FSD_UnmountDisk"))) unmount(device);
+}
+}  // namespace hdk::devices
+
+// The file system library exports FSD_MountDisk(HANDLE device) and
+// FSD_UnmountDisk(HANDLE device).
 BOOL LoadFSD(HANDLE device, LPCWSTR dll) {
   if (!device || !dll) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -48,5 +73,8 @@ BOOL LoadFSD(HANDLE device, LPCWSTR dll) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return FALSE;
   }
-  return mount(device);
+  if (!mount(device)) return FALSE;
+  std::lock_guard lock(fileSystemsLock);
+  fileSystems[device] = module;
+  return TRUE;
 }

@@ -17,4 +17,8 @@ class CallerScope {
   bool hadCaller_;
 };
 
+// Tells the file system mounted on `device` (through LoadFSD), if any, that
+// the device is going.
+void unmountFileSystem(HANDLE device);
+
 }  // namespace hdk::devices

@@ -48,6 +48,7 @@ namespace {
 // manager's client.
 const bool openerInstalled = [] {
   hdk::setDeviceOpener(openDevice);
+  hdk::files::setRemoteVolumeProvider(remoteVolume);
   return true;
 }();
 }  // namespace

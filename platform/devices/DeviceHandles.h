@@ -6,6 +6,7 @@
 #include <string>
 
 #include "OpenDevice.h"
+#include "hdk/MountedVolume.h"
 #include "hdk/StreamObject.h"
 
 namespace hdk::devices {
@@ -48,5 +49,8 @@ bool deactivateRemoteDevice(HANDLE device);
 // CreateFileW's way to a device name: the local manager when this process hosts
 // it, else the host's socket. INVALID_HANDLE_VALUE with the last error.
 HANDLE openDevice(const std::u16string& name, DWORD access, DWORD shareMode);
+
+// A volume the device-manager host mounted, reached through its socket.
+std::shared_ptr<hdk::files::Volume> remoteVolume(const std::u16string& folder);
 
 }  // namespace hdk::devices

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <optional>
 
+#include "CallerProcess.h"
 #include "hdk/Text.h"
+#include "win32/diskio.h"
+#include "win32/kernel.h"
 #include "win32/errors.h"
 #include "win32/registry.h"
 #include "win32/strings.h"
@@ -91,7 +94,8 @@ DeviceManager::~DeviceManager() {
 }
 
 HANDLE DeviceManager::registerDevice(const std::u16string& prefix, DWORD index, const std::u16string& dllName,
-                                     DWORD_PTR context, const std::u16string& activeKey) {
+                                     DWORD_PTR context, const std::u16string& activeKey,
+                                     std::optional<DWORD> postInit) {
   if (prefix.size() != 3 || index > 9 || dllName.empty()) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -156,6 +160,15 @@ HANDLE DeviceManager::registerDevice(const std::u16string& prefix, DWORD index, 
     SetLastError(error ? error : ERROR_GEN_FAILURE);
     return nullptr;
   }
+  if (postInit) {
+    if (auto device = open(driver->name, 0, 0, GetCurrentProcessId())) {
+      POST_INIT_BUF post{handle, nullptr};
+      DWORD returned = 0;
+      device->ioControl(*postInit, &post, sizeof post, nullptr, 0, &returned);
+      device->close();
+    }
+  }
+  SetLastError(ERROR_SUCCESS);
   announce(true, driver->name);
   return handle;
 }
@@ -170,6 +183,16 @@ BOOL DeviceManager::deregisterDevice(HANDLE device) {
       return FALSE;
     }
     driver = it->second;
+  }
+  // A file system mounted on the device goes before the device does.
+  unmountFileSystem(device);
+  {
+    std::lock_guard lock(mutex_);
+    auto it = byHandle_.find(device);
+    if (it == byHandle_.end() || it->second != driver) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
     byHandle_.erase(it);
     drivers_.erase(std::remove(drivers_.begin(), drivers_.end(), driver), drivers_.end());
   }
@@ -221,6 +244,9 @@ HANDLE DeviceManager::activateDevice(const std::u16string& registryPath, const s
   std::u16string prefix = readString(key, u"Prefix");
   std::u16string dll = readString(key, u"Dll");
   DWORD index = readDword(key, u"Index").value_or(1);
+  // A control code the driver is sent once it runs, with the device's handle
+  // (a disk driver has its file system mounted then).
+  std::optional<DWORD> postInit = readDword(key, u"Ioctl");
   RegCloseKey(key);
   if (dll.empty()) {
     SetLastError(ERROR_BADKEY);
@@ -239,7 +265,8 @@ HANDLE DeviceManager::activateDevice(const std::u16string& registryPath, const s
   }
   // Init gets the active key's path, from which the driver finds its own key.
   const std::u16string& context = driverKeyContext ? registryPath : activeKey;
-  HANDLE handle = registerDevice(prefix, index, dll, reinterpret_cast<DWORD_PTR>(context.c_str()), activeKey);
+  HANDLE handle =
+      registerDevice(prefix, index, dll, reinterpret_cast<DWORD_PTR>(context.c_str()), activeKey, postInit);
   if (!handle) {
     DWORD error = GetLastError();
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, activeKey.c_str());

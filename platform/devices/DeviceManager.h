@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,10 @@ class DeviceManager {
   // Unloads every driver and forgets the host (tests).
   static void shutdownHost();
 
+  // `postInit`: a control code the driver is sent, with the device's handle,
+  // once its Init ran and before the device is announced.
   HANDLE registerDevice(const std::u16string& prefix, DWORD index, const std::u16string& dllName, DWORD_PTR context,
-                        const std::u16string& activeKey = {});
+                        const std::u16string& activeKey = {}, std::optional<DWORD> postInit = std::nullopt);
   BOOL deregisterDevice(HANDLE device);
   // Loads the driver of an HKEY_LOCAL_MACHINE key ("Prefix", "Dll", "Index") and
   // records it under "Drivers\Active" with the given PnP id (empty: none).

@@ -141,6 +141,7 @@ std::optional<WireWriter> DeviceServer::handle(const std::vector<uint8_t>& body,
   auto id = in.u64();
   if (!op || !id) return std::nullopt;
   WireWriter out;
+  if (static_cast<WireOp>(*op) == WireOp::Volume) return volumes_.handle(in, processId);
   if (static_cast<WireOp>(*op) == WireOp::Open) {
     auto access = in.u32();
     auto share = in.u32();
@@ -253,9 +254,12 @@ std::optional<WireWriter> DeviceServer::handle(const std::vector<uint8_t>& body,
 
 void DeviceServer::reapExitedClients() {
   std::vector<std::shared_ptr<OpenDevice>> orphans;
+  std::set<DWORD> ended;
+  for (DWORD pid : volumes_.owners())
+    if (processEnded(pid)) ended.insert(pid);
+  volumes_.closeFilesOf(ended);
   {
     std::lock_guard lock(mutex_);
-    std::set<DWORD> ended;
     for (auto& [id, device] : handles_) {
       DWORD pid = device->processId();
       if (pid != static_cast<DWORD>(::getpid()) && !ended.count(pid) && processEnded(pid)) ended.insert(pid);

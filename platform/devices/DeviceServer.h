@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DeviceManager.h"
+#include "VolumeService.h"
 #include "WireMessage.h"
 
 namespace hdk::devices {
@@ -47,6 +48,7 @@ class DeviceServer {
   std::shared_ptr<OpenDevice> lookUp(uint64_t id, DWORD processId);
 
   DeviceManager& manager_;
+  VolumeService volumes_;
   int listenFd_ = -1;
   int wakeFds_[2] = {-1, -1};
   std::thread acceptThread_;

@@ -8,6 +8,7 @@
 
 #include "DeviceHandles.h"
 #include "SocketPath.h"
+#include "VolumeService.h"
 #include "WireMessage.h"
 #include "hdk/Device.h"
 #include "win32/errors.h"
@@ -167,6 +168,178 @@ bool RemoteDeviceHandle::seek(LONG amount, DWORD method, DWORD& position) {
 bool RemoteDeviceHandle::close() {
   auto reply = exchange(request(WireOp::Close, id_));
   return reply && reply->finish();
+}
+
+namespace {
+
+// A volume of the device-manager host, each call carried over its socket.
+class RemoteVolume final : public hdk::files::Volume {
+ public:
+  explicit RemoteVolume(std::u16string folder) : folder_(std::move(folder)) {}
+
+  DWORD stat(const std::u16string& path, hdk::files::VolumeEntry& out) override {
+    auto w = call(VolumeOp::Stat);
+    w.text(path);
+    auto reply = exchange(w);
+    if (!reply) return GetLastError();
+    if (!reply->ok) return reply->error;
+    auto e = readEntry(reply->in);
+    if (!e) return ERROR_GEN_FAILURE;
+    out = *e;
+    return ERROR_SUCCESS;
+  }
+  DWORD list(const std::u16string& folder, std::vector<hdk::files::VolumeEntry>& out) override {
+    auto w = call(VolumeOp::List);
+    w.text(folder);
+    auto reply = exchange(w);
+    if (!reply) return GetLastError();
+    if (!reply->ok) return reply->error;
+    auto count = reply->in.u32();
+    if (!count) return ERROR_GEN_FAILURE;
+    out.clear();
+    for (uint32_t i = 0; i < *count; ++i) {
+      auto e = readEntry(reply->in);
+      if (!e) return ERROR_GEN_FAILURE;
+      out.push_back(*e);
+    }
+    return ERROR_SUCCESS;
+  }
+  DWORD open(const std::u16string& path, DWORD access, DWORD share, DWORD disposition, DWORD attributes,
+             uint64_t& id, bool& existed) override {
+    auto w = call(VolumeOp::Open);
+    w.text(path).u32(access).u32(share).u32(disposition).u32(attributes);
+    auto reply = exchange(w);
+    if (!reply) return GetLastError();
+    auto number = reply->in.u64();
+    auto was = reply->in.u32();
+    if (!reply->ok) return reply->error;
+    if (!number || !was) return ERROR_GEN_FAILURE;
+    id = *number;
+    existed = *was != 0;
+    return ERROR_SUCCESS;
+  }
+  DWORD read(uint64_t id, uint64_t offset, void* buffer, DWORD size, DWORD& done) override {
+    done = 0;
+    auto* out = static_cast<uint8_t*>(buffer);
+    while (done < size) {
+      DWORD chunk = std::min<DWORD>(size - done, kMaxTransfer), got = 0;
+      auto w = call(VolumeOp::Read);
+      w.u64(id).u64(offset + done).u32(chunk);
+      auto reply = exchange(w);
+      if (!reply) return GetLastError();
+      if (!reply->ok) return reply->error;
+      if (!reply->payload(out + done, chunk, got)) return ERROR_GEN_FAILURE;
+      done += got;
+      if (got < chunk) break;
+    }
+    return ERROR_SUCCESS;
+  }
+  DWORD write(uint64_t id, uint64_t offset, const void* buffer, DWORD size, DWORD& done) override {
+    done = 0;
+    auto* in = static_cast<const uint8_t*>(buffer);
+    while (done < size) {
+      DWORD chunk = std::min<DWORD>(size - done, kMaxTransfer);
+      auto w = call(VolumeOp::Write);
+      w.u64(id).u64(offset + done).blob(in + done, chunk);
+      auto reply = exchange(w);
+      if (!reply) return GetLastError();
+      auto n = reply->in.u32();
+      if (n) done += std::min(*n, chunk);
+      if (!reply->ok) return reply->error;
+      if (!n || *n < chunk) break;
+    }
+    return ERROR_SUCCESS;
+  }
+  DWORD size(uint64_t id, uint64_t& out) override {
+    auto w = call(VolumeOp::Size);
+    w.u64(id);
+    auto reply = exchange(w);
+    if (!reply) return GetLastError();
+    auto size = reply->in.u64();
+    if (!reply->ok) return reply->error;
+    out = size.value_or(0);
+    return ERROR_SUCCESS;
+  }
+  DWORD truncate(uint64_t id, uint64_t size) override {
+    auto w = call(VolumeOp::Truncate);
+    w.u64(id).u64(size);
+    return simple(w);
+  }
+  DWORD flush(uint64_t id) override {
+    auto w = call(VolumeOp::Flush);
+    w.u64(id);
+    return simple(w);
+  }
+  DWORD times(uint64_t id, FILETIME& created, FILETIME& accessed, FILETIME& written) override {
+    auto w = call(VolumeOp::Times);
+    w.u64(id);
+    auto reply = exchange(w);
+    if (!reply) return GetLastError();
+    auto c = reply->in.u64(), a = reply->in.u64(), t = reply->in.u64();
+    if (!reply->ok) return reply->error;
+    if (!c || !a || !t) return ERROR_GEN_FAILURE;
+    created = fileTime(*c);
+    accessed = fileTime(*a);
+    written = fileTime(*t);
+    return ERROR_SUCCESS;
+  }
+  DWORD setTimes(uint64_t id, const FILETIME* created, const FILETIME* accessed, const FILETIME* written) override {
+    auto w = call(VolumeOp::SetTimes);
+    w.u64(id).u32((created ? 1 : 0) | (accessed ? 2 : 0) | (written ? 4 : 0));
+    w.u64(ticks(created)).u64(ticks(accessed)).u64(ticks(written));
+    return simple(w);
+  }
+  DWORD close(uint64_t id) override {
+    auto w = call(VolumeOp::Close);
+    w.u64(id);
+    return simple(w);
+  }
+  DWORD remove(const std::u16string& path) override {
+    auto w = call(VolumeOp::Remove);
+    w.text(path);
+    return simple(w);
+  }
+  DWORD rename(const std::u16string& from, const std::u16string& to, bool replace) override {
+    auto w = call(VolumeOp::Rename);
+    w.text(from).text(to).u32(replace ? 1 : 0);
+    return simple(w);
+  }
+  DWORD makeFolder(const std::u16string& path) override {
+    auto w = call(VolumeOp::MakeFolder);
+    w.text(path);
+    return simple(w);
+  }
+  DWORD removeFolder(const std::u16string& path) override {
+    auto w = call(VolumeOp::RemoveFolder);
+    w.text(path);
+    return simple(w);
+  }
+  DWORD setAttributes(const std::u16string& path, DWORD attributes) override {
+    auto w = call(VolumeOp::SetAttributes);
+    w.text(path).u32(attributes);
+    return simple(w);
+  }
+
+ private:
+  static uint64_t ticks(const FILETIME* t) { return t ? (uint64_t(t->dwHighDateTime) << 32) | t->dwLowDateTime : 0; }
+  static FILETIME fileTime(uint64_t v) { return FILETIME{DWORD(v & 0xFFFFFFFFu), DWORD(v >> 32)}; }
+  WireWriter call(VolumeOp op) const {
+    auto w = request(WireOp::Volume, 0);
+    w.u32(static_cast<uint32_t>(op)).text(folder_);
+    return w;
+  }
+  static DWORD simple(const WireWriter& w) {
+    auto reply = exchange(w);
+    if (!reply) return GetLastError();
+    return reply->ok ? DWORD(ERROR_SUCCESS) : reply->error;
+  }
+  std::u16string folder_;
+};
+
+}  // namespace
+
+std::shared_ptr<hdk::files::Volume> remoteVolume(const std::u16string& folder) {
+  return std::make_shared<RemoteVolume>(folder);
 }
 
 }  // namespace hdk::devices

@@ -13,7 +13,12 @@
 namespace hdk::devices {
 
 enum class WireOp : uint32_t { Open = 1, Read = 2, Write = 3, IoControl = 4, Close = 5, Seek = 6, Power = 7,
-                               Deactivate = 8 };
+                               Deactivate = 8, Volume = 9 };
+
+// The calls on a mounted volume (WireOp::Volume), each naming the volume by
+// its folder; hdk::files::Volume's members in this order.
+enum class VolumeOp : uint32_t { Stat = 1, List, Open, Read, Write, Size, Truncate, Flush, Times, SetTimes, Close,
+                                 Remove, Rename, MakeFolder, RemoveFolder, SetAttributes };
 
 // Largest body either side accepts; transfers above it are refused with 87.
 inline constexpr uint32_t kMaxWireBody = 1u << 20;

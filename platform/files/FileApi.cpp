@@ -10,6 +10,7 @@
 #include "FileHandles.h"
 #include "FileMetadata.h"
 #include "FileTime.h"
+#include "VolumeFiles.h"
 #include "hdk/CePath.h"
 #include "hdk/DeviceOpen.h"
 #include "hdk/StreamObject.h"
@@ -41,6 +42,7 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD share, LPSECURITY_ATTRI
   if (!fileName) return failOpen(ERROR_INVALID_PARAMETER);
   std::u16string name(fileName);
   if (hdk::isDeviceName(name)) return openDevice(name, access, share);
+  if (auto onVolume = volumeCreateFile(name, access, share, disposition, flags)) return *onVolume;
   if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) return failOpen(ERROR_INVALID_PARAMETER);
   if (disposition == TRUNCATE_EXISTING && !(access & GENERIC_WRITE)) return failOpen(ERROR_INVALID_PARAMETER);
 
@@ -100,6 +102,15 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD share, LPSECURITY_ATTRI
 
 BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD bytesRead, LPOVERLAPPED) {
   if (bytesRead) *bytesRead = 0;
+  if (auto v = findVolumeFile(handle)) {
+    if (!(v->access & GENERIC_READ)) return failWith(ERROR_ACCESS_DENIED);
+    std::lock_guard lock(v->mutex);
+    DWORD done = 0;
+    if (DWORD rc = v->volume->read(v->id, v->position, buffer, toRead, done); rc) return failWith(rc);
+    v->position += done;
+    if (bytesRead) *bytesRead = done;
+    return TRUE;
+  }
   auto file = findFile(handle);
   if (!file) {
     auto stream = hdk::findHandleAs<hdk::StreamObject>(handle);
@@ -125,6 +136,16 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD bytesRead, LPO
 
 BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD bytesWritten, LPOVERLAPPED) {
   if (bytesWritten) *bytesWritten = 0;
+  if (auto v = findVolumeFile(handle)) {
+    if (!(v->access & GENERIC_WRITE)) return failWith(ERROR_ACCESS_DENIED);
+    if (DWORD fault = faultFor(FaultPoint::Write); fault != ERROR_SUCCESS) return failWith(fault);
+    std::lock_guard lock(v->mutex);
+    DWORD done = 0;
+    DWORD rc = v->volume->write(v->id, v->position, buffer, toWrite, done);
+    v->position += done;
+    if (bytesWritten) *bytesWritten = done;
+    return rc ? failWith(rc) : TRUE;
+  }
   auto file = findFile(handle);
   if (!file) {
     auto stream = hdk::findHandleAs<hdk::StreamObject>(handle);
@@ -152,6 +173,35 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD bytesWritte
 }
 
 DWORD SetFilePointer(HANDLE handle, LONG distance, LPLONG distanceHigh, DWORD method) {
+  if (auto v = findVolumeFile(handle)) {
+    int64_t move = distanceHigh ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh))
+                                                        << 32) |
+                                                       static_cast<uint32_t>(distance))
+                                : distance;
+    std::lock_guard lock(v->mutex);
+    int64_t base = 0;
+    if (method == FILE_CURRENT) {
+      base = int64_t(v->position);
+    } else if (method == FILE_END) {
+      uint64_t size = 0;
+      if (DWORD rc = v->volume->size(v->id, size); rc) {
+        SetLastError(rc);
+        return INVALID_SET_FILE_POINTER;
+      }
+      base = int64_t(size);
+    } else if (method != FILE_BEGIN) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return INVALID_SET_FILE_POINTER;
+    }
+    if (base + move < 0) {
+      SetLastError(ERROR_NEGATIVE_SEEK);
+      return INVALID_SET_FILE_POINTER;
+    }
+    v->position = uint64_t(base + move);
+    if (distanceHigh) *distanceHigh = static_cast<LONG>(v->position >> 32);
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(v->position & 0xFFFFFFFFu);
+  }
   auto file = findFile(handle);
   if (!file) {
     DWORD position = INVALID_SET_FILE_POINTER;
@@ -193,6 +243,12 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, LPLONG distanceHigh, DWORD me
 }
 
 BOOL SetEndOfFile(HANDLE handle) {
+  if (auto v = findVolumeFile(handle)) {
+    if (!(v->access & GENERIC_WRITE)) return failWith(ERROR_ACCESS_DENIED);
+    std::lock_guard lock(v->mutex);
+    if (DWORD rc = v->volume->truncate(v->id, v->position); rc) return failWith(rc);
+    return TRUE;
+  }
   auto file = findFile(handle);
   if (!file) return failWith(ERROR_INVALID_HANDLE);
   if (!(file->access & GENERIC_WRITE)) return failWith(ERROR_ACCESS_DENIED);
@@ -203,6 +259,16 @@ BOOL SetEndOfFile(HANDLE handle) {
 }
 
 DWORD GetFileSize(HANDLE handle, LPDWORD sizeHigh) {
+  if (auto v = findVolumeFile(handle)) {
+    uint64_t size = 0;
+    if (DWORD rc = v->volume->size(v->id, size); rc) {
+      SetLastError(rc);
+      return INVALID_FILE_SIZE;
+    }
+    if (sizeHigh) *sizeHigh = static_cast<DWORD>(size >> 32);
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(size & 0xFFFFFFFFu);
+  }
   auto file = findFile(handle);
   struct stat st;
   if (!file || fstat(file->fd, &st) != 0) {
@@ -216,6 +282,11 @@ DWORD GetFileSize(HANDLE handle, LPDWORD sizeHigh) {
 }
 
 BOOL FlushFileBuffers(HANDLE handle) {
+  if (auto v = findVolumeFile(handle)) {
+    if (DWORD fault = faultFor(FaultPoint::Flush); fault != ERROR_SUCCESS) return failWith(fault);
+    if (DWORD rc = v->volume->flush(v->id); rc) return failWith(rc);
+    return TRUE;
+  }
   auto file = findFile(handle);
   if (!file) {
     auto stream = hdk::findHandleAs<hdk::StreamObject>(handle);
@@ -227,6 +298,14 @@ BOOL FlushFileBuffers(HANDLE handle) {
 }
 
 BOOL GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite) {
+  if (auto v = findVolumeFile(handle)) {
+    FILETIME c, a, w;
+    if (DWORD rc = v->volume->times(v->id, c, a, w); rc) return failWith(rc);
+    if (creation) *creation = c;
+    if (lastAccess) *lastAccess = a;
+    if (lastWrite) *lastWrite = w;
+    return TRUE;
+  }
   auto file = findFile(handle);
   struct stat st;
   if (!file || fstat(file->fd, &st) != 0) return failWith(file ? errorFromErrno(errno) : ERROR_INVALID_HANDLE);
@@ -237,6 +316,11 @@ BOOL GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME lastAccess, LPFI
 }
 
 BOOL SetFileTime(HANDLE handle, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite) {
+  if (auto v = findVolumeFile(handle)) {
+    if (!(v->access & GENERIC_WRITE)) return failWith(ERROR_ACCESS_DENIED);
+    if (DWORD rc = v->volume->setTimes(v->id, creation, lastAccess, lastWrite); rc) return failWith(rc);
+    return TRUE;
+  }
   auto file = findFile(handle);
   if (!file) return failWith(ERROR_INVALID_HANDLE);
   if (!(file->access & GENERIC_WRITE)) return failWith(ERROR_ACCESS_DENIED);

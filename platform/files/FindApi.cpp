@@ -14,6 +14,7 @@
 #include "FileMetadata.h"
 #include "FileTime.h"
 #include "FindSearch.h"
+#include "VolumeFiles.h"
 #include "Wildcard.h"
 #include "hdk/CePath.h"
 #include "hdk/Handles.h"
@@ -76,6 +77,16 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) {
   auto cut = text.find_last_of(u"\\/");
   std::u16string folder = cut == std::u16string::npos ? u"\\" : text.substr(0, cut + 1);
   std::u16string pattern = cut == std::u16string::npos ? text : text.substr(cut + 1);
+  std::vector<WIN32_FIND_DATAW> found;
+  if (auto onVolume = volumeFind(folder, pattern, found)) {
+    DWORD rc = text.size() >= MAX_PATH ? DWORD(ERROR_FILENAME_EXCED_RANGE) : *onVolume;
+    if (rc == ERROR_SUCCESS && found.empty()) rc = ERROR_FILE_NOT_FOUND;
+    if (rc != ERROR_SUCCESS) {
+      SetLastError(rc);
+      return INVALID_HANDLE_VALUE;
+    }
+    return startSearch(std::move(found), findData);
+  }
   hdk::ResolvedPath dir;
   DWORD rc = hdk::resolveCePath(folder, dir);
   if (rc == ERROR_SUCCESS && !(dir.exists && dir.isDirectory)) rc = ERROR_PATH_NOT_FOUND;
@@ -84,7 +95,6 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) {
     SetLastError(rc);
     return INVALID_HANDLE_VALUE;
   }
-  std::vector<WIN32_FIND_DATAW> found;
   if (!pattern.empty()) {
     if (DIR* d = opendir(dir.host.c_str())) {
       while (dirent* e = readdir(d)) {
@@ -96,6 +106,7 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) {
       }
       closedir(d);
     }
+    if (dir.isRoot) addMountedFolders(pattern, found);
   }
   if (found.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);

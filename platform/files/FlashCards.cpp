@@ -4,6 +4,7 @@
 
 #include "FindSearch.h"
 #include "ObjectStore.h"
+#include "VolumeFiles.h"
 #include "hdk/Text.h"
 #include "win32/flashcards.h"
 
@@ -24,6 +25,7 @@ HANDLE FindFirstFlashCard(LPWIN32_FIND_DATAW findData) {
     }
     closedir(d);
   }
+  hdk::files::addMountedFolders(u"*", cards);
   if (cards.empty()) {
     SetLastError(ERROR_NO_MORE_FILES);
     return INVALID_HANDLE_VALUE;

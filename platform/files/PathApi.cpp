@@ -11,6 +11,7 @@
 #include "FileMetadata.h"
 #include "FileTime.h"
 #include "OpenFileTable.h"
+#include "VolumeFiles.h"
 #include "hdk/CePath.h"
 #include "hdk/Text.h"
 #include "win32/files.h"
@@ -60,6 +61,9 @@ bool replaceable(const OpenFileTable& table, const hdk::ResolvedPath& target) {
 }
 
 BOOL move(LPCWSTR existingName, LPCWSTR newName, DWORD flags) {
+  if (existingName && newName) {
+    if (auto v = volumeMove(existingName, newName, flags)) return *v;
+  }
   OpenFileTable table;
   hdk::ResolvedPath from, to;
   if (!resolveExisting(existingName, from) || !resolveAny(newName, to)) return FALSE;
@@ -94,6 +98,9 @@ BOOL move(LPCWSTR existingName, LPCWSTR newName, DWORD flags) {
 }  // namespace
 
 BOOL DeleteFileW(LPCWSTR fileName) {
+  if (fileName) {
+    if (auto v = volumeDeleteFile(fileName)) return *v;
+  }
   OpenFileTable table;
   hdk::ResolvedPath path;
   if (!resolveExisting(fileName, path)) return FALSE;
@@ -108,6 +115,9 @@ BOOL MoveFileW(LPCWSTR existingName, LPCWSTR newName) { return move(existingName
 BOOL MoveFileExW(LPCWSTR existingName, LPCWSTR newName, DWORD flags) { return move(existingName, newName, flags); }
 
 BOOL CopyFileW(LPCWSTR existingName, LPCWSTR newName, BOOL failIfExists) {
+  if (existingName && newName) {
+    if (auto v = volumeCopy(existingName, newName, failIfExists)) return *v;
+  }
   OpenFileTable table;
   hdk::ResolvedPath from, to;
   if (!resolveExisting(existingName, from) || !resolveAny(newName, to)) return FALSE;
@@ -165,6 +175,9 @@ BOOL CopyFileW(LPCWSTR existingName, LPCWSTR newName, BOOL failIfExists) {
 }
 
 BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES) {
+  if (pathName) {
+    if (auto v = volumeCreateDirectory(pathName)) return *v;
+  }
   hdk::ResolvedPath path;
   if (!resolveAny(pathName, path)) return FALSE;
   if (path.exists) return failWith(ERROR_ALREADY_EXISTS);
@@ -173,6 +186,9 @@ BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES) {
 }
 
 BOOL RemoveDirectoryW(LPCWSTR pathName) {
+  if (pathName) {
+    if (auto v = volumeRemoveDirectory(pathName)) return *v;
+  }
   hdk::ResolvedPath path;
   if (!resolveExisting(pathName, path)) return FALSE;
   if (path.isRoot) return failWith(ERROR_ACCESS_DENIED);
@@ -182,6 +198,9 @@ BOOL RemoveDirectoryW(LPCWSTR pathName) {
 }
 
 DWORD GetFileAttributesW(LPCWSTR fileName) {
+  if (fileName) {
+    if (auto v = volumeGetAttributes(fileName)) return *v;
+  }
   hdk::ResolvedPath path;
   if (!resolveExisting(fileName, path)) return INVALID_FILE_ATTRIBUTES;
   DWORD attributes = storedAttributesAt(path.host.c_str());
@@ -190,6 +209,9 @@ DWORD GetFileAttributesW(LPCWSTR fileName) {
 }
 
 BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes) {
+  if (fileName) {
+    if (auto v = volumeSetAttributes(fileName, attributes)) return *v;
+  }
   hdk::ResolvedPath path;
   if (!resolveExisting(fileName, path)) return FALSE;
   if (path.isRoot) return failWith(ERROR_ACCESS_DENIED);

@@ -10,6 +10,7 @@
 #include "hdk/Text.h"
 #include "hdk/CePath.h"
 #include "hdk/Modules.h"
+#include "hdk/MountedVolume.h"
 #include "win32/errors.h"
 
 using hdk::resources::ModuleTable;
@@ -31,6 +32,9 @@ FileKind classify(const std::filesystem::path& path) {
 
 // Where a CE path is on the host; empty when a folder on the way is missing.
 std::filesystem::path hostPath(std::u16string_view cePath) {
+  std::u16string rest;
+  // A library on a volume loads from a host copy of its file.
+  if (hdk::files::volumeFor(cePath, rest)) return hdk::files::hostCopyOf(cePath);
   hdk::ResolvedPath resolved;
   if (hdk::resolveCePath(cePath, resolved) != ERROR_SUCCESS) return {};
   return resolved.host;
@@ -52,6 +56,7 @@ std::filesystem::path locate(std::u16string_view name) {
 std::u16string cePathOf(const std::filesystem::path& host) {
   std::u16string cePath;
   if (hdk::toCePath(host, cePath)) return cePath;
+  if (hdk::files::cePathOfHostCopy(host.string(), cePath)) return cePath;
   return u"\\Windows\\" + hdk::fromUtf8(host.filename().string());
 }
 

@@ -9,15 +9,19 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "DriverRegistration.h"
 #include "HandheldProcess.h"
 #include "SetupRegistry.h"
 #include "SetupRun.h"
+#include "ChildProcess.h"
+#include "SharedWindows.h"
 #include "TempDevice.h"
 #include "hdk/Text.h"
 #include "win32/files.h"
 #include "win32/shellapi.h"
+#include "win32/user.h"
 
 namespace fs = std::filesystem;
 
@@ -166,6 +170,67 @@ TEST_F(InstallRoadTest, DriverThatNeverComesUpEndsTheRestartsAtTheBound) {
   EXPECT_EQ(HandheldProcess::countInLog("message box: HDX: The system must be rebooted."),
             static_cast<int>(kSetupRestartBound))
       << "asked for each restart and once more before giving up";
+}
+
+TEST_F(InstallRoadTest, InstallFromTheJacketDiskOnTheFlashChips) {
+  // The disk as a FAT volume on the jacket's flash, laid out by the tool a
+  // person's run uses. The sanitizer build's GSM library alone is larger than
+  // the flash, so a stand-in of it goes on the disk.
+  writeText(disk_ / "RadioCore.dll", "library");
+  const fs::path source = device_.path() / "jacket disk";
+  fs::rename(disk_, source);
+  auto layout = hdk::testing::ChildProcess::run(HDK_LAYOUT, {"--flash", source.string()});
+  ASSERT_TRUE(layout.exited && layout.exitCode == 0);
+  ASSERT_FALSE(fs::exists(disk_)) << "no folder stands in for the disk";
+  for (const auto& library : split(FLASH_DISK_LIBRARIES, ':'))
+    fs::copy_file(library, device_.path() / "fs" / "Windows" / fs::path(library).filename());
+
+  boot();
+  const char started[] = "jacket manager: started \\Velmor DISK\\Autosetup.exe";
+  ASSERT_TRUE(waitFor(started));
+  ASSERT_TRUE(waitFor("handheld: restart 1"));
+  ASSERT_TRUE(waitFor(started, 2));
+  ASSERT_TRUE(waitFor("stand-in main program: started"));
+  ASSERT_TRUE(waitFor("hostutil: PPC_InstallCompleted 0"));
+  for (auto file : {u"\\Windows\\RadioCore.dll", u"\\Windows\\ChanmuxLang.dll", u"\\Windows\\Autoremove.exe",
+                    u"\\Windows\\Call.2bp", u"\\Program Files\\Velmor\\Phone\\Halcyon Deck.exe"})
+    EXPECT_TRUE(exists(file)) << hdk::toUtf8(file);
+  EXPECT_NE(FindActiveByKey(kMultiplexerDriverKey), 0u) << "the driver copied from the flash runs";
+
+  ASSERT_TRUE(handheld_->command("remove"));
+  ASSERT_TRUE(waitFor(kUninstallerStarted));
+  ASSERT_TRUE(waitFor("hostutil: PPC_UninstallCompleted 0"));
+  EXPECT_FALSE(exists(u"\\Windows\\Start Menu\\Halcyon Deck.lnk"));
+}
+
+// Until a window of the handheld with this class and text shows (bounded).
+bool windowShows(const std::u16string& className, const std::u16string& text) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  for (;;) {
+    for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+      if (record.className == className && record.title == text && (record.style & WS_VISIBLE)) return true;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+TEST_F(InstallRoadTest, TheInstalledMainProgramComesUpWithThePinScreen) {
+  // The built main program and launcher in place of the stand-ins.
+  const fs::path built = DELIVERABLES;
+  fs::copy_file(built / "Halcyon Deck.exe", disk_ / "Halcyon Deck.exe", fs::copy_options::overwrite_existing);
+  fs::copy_file(built / "Launcher.hdm", disk_ / "Launcher.hdm");
+  boot();
+  ASSERT_TRUE(waitFor("handheld: restart 1"));
+  ASSERT_TRUE(waitFor("hostutil: PPC_InstallCompleted 0"));
+  // The program the installer started asks for the simulated SIM's PIN.
+  ASSERT_TRUE(windowShows(u"Static", u"SIM PIN")) << HandheldProcess::log();
+  EXPECT_EQ(HandheldProcess::countInLog("handheld: restart"), 1);
+
+  // The jacket goes: the uninstaller closes the program.
+  ASSERT_TRUE(handheld_->command("remove"));
+  ASSERT_TRUE(waitFor("hostutil: PPC_UninstallCompleted 0"));
+  EXPECT_EQ(FindWindowW(nullptr, u"Halcyon Deck Software"), nullptr) << "the main program was closed";
 }
 
 }  // namespace

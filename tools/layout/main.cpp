@@ -1,6 +1,6 @@
 // hdk-layout: lays out a fresh handheld with the jacket's disk.
 //
-//   hdk-layout [--device DIR] [--language FOLDER] [--installer-keys] DELIVERABLES
+//   hdk-layout [--device DIR] [--language FOLDER] [--installer-keys] [--flash] DELIVERABLES
 //
 // Mounts the jacket's flash disk ("\Velmor Disk") with the built deliverables
 // and resource files on it (language files in the language's folder, "en"
@@ -8,13 +8,15 @@
 // folders and the platform's serial driver for the jacket's card. The
 // installer (Autosetup.exe, run by the jacket manager) writes the jacket's
 // keys; --installer-keys writes them at once, through the installer's own
-// library, for a handheld that runs without the installer. The handheld is
-// --device, else HALCYON_DEVICE.
+// library, for a handheld that runs without the installer. With --flash the
+// disk is a FAT volume on the jacket's simulated flash chips instead of a
+// folder of the handheld. The handheld is --device, else HALCYON_DEVICE.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "FreshHandheld.h"
+#include "FlashDisk.h"
 #include "InstallerKeys.h"
 #include "JacketDisk.h"
 #include "hdk/Device.h"
@@ -23,7 +25,7 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: hdk-layout [--device DIR] [--language FOLDER] [--installer-keys] DELIVERABLES\n");
+  std::fprintf(stderr, "usage: hdk-layout [--device DIR] [--language FOLDER] [--installer-keys] [--flash] DELIVERABLES\n");
   return 2;
 }
 
@@ -31,7 +33,7 @@ int usage() {
 
 int main(int argc, char** argv) {
   std::string deliverables, language = "en";
-  bool installerKeys = false;
+  bool installerKeys = false, flash = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--device" && i + 1 < argc) {
@@ -41,6 +43,8 @@ int main(int argc, char** argv) {
       language = argv[++i];
     } else if (arg == "--installer-keys") {
       installerKeys = true;
+    } else if (arg == "--flash") {
+      flash = true;
     } else if (deliverables.empty() && arg.rfind("--", 0) != 0) {
       deliverables = arg;
     } else {
@@ -49,7 +53,8 @@ int main(int argc, char** argv) {
   }
   if (deliverables.empty() || language.empty() || language.find_first_of("/\\.") != std::string::npos) return usage();
 
-  std::string error = hdk::layout::layOutJacketDisk(deliverables, hdk::fromUtf8(language));
+  std::string error = flash ? hdk::layout::layOutFlashDisk(deliverables, hdk::fromUtf8(language))
+                            : hdk::layout::layOutJacketDisk(deliverables, hdk::fromUtf8(language));
   if (!error.empty()) {
     std::fprintf(stderr, "hdk-layout: %s\n", error.c_str());
     return 1;

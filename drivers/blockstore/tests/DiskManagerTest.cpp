@@ -9,6 +9,7 @@
 #include <set>
 
 #include "DeviceManager.h"
+#include "JacketDiskKey.h"
 #include "TempDevice.h"
 #include "hdk/HalRecord.h"
 #include "hdk/HandheldSettings.h"
@@ -31,34 +32,10 @@ namespace {
 
 using hdk::devices::DeviceManager;
 
-void setText(HKEY key, const char16_t* name, const std::u16string& text) {
-  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), DWORD((text.size() + 1) * 2));
-}
-void setDword(HKEY key, const char16_t* name, DWORD value) {
-  RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-}
-
 class DiskManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto windows = device_.path() / "fs" / "Windows";
-    std::filesystem::create_directories(windows);
-    std::filesystem::copy_file(HOSTUTIL_PATH, windows / "hostutil.dll");
-    std::filesystem::copy_file(BLOCKSTORE_PATH, windows / "Blockstore.dll");
-    hdk::settings::setText(hdk::settings::kOemInfo, u"Velmor eDRO Marrow");
-    hdk::settings::setDword(hdk::hw::kPlatformIdSetting, 0x511);
-    hdk::settings::setDword(hdk::hw::kFlashKindSetting, 1);
-    // The platform's key of the jacket's disk, where the installer and the
-    // firmware tools also write their format request.
-    HKEY key = nullptr;
-    RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Drivers\\VlmDisk", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    setText(key, u"Dll", u"Blockstore.dll");
-    setText(key, u"Prefix", u"DSK");
-    setDword(key, u"Index", 1);
-    setDword(key, u"Size", 0x00100000);
-    setDword(key, u"WindowBase", hdk::hw::kDefaultFlashWindow);
-    setText(key, u"Key", u"Drivers\\VlmDisk");
-    RegCloseKey(key);
+    blockstore::testing::writeJacketDiskKey(device_.path(), {HOSTUTIL_PATH, BLOCKSTORE_PATH}, 0x00100000, false);
     manager_ = &DeviceManager::host();
     manager_->setPortListener([this](bool arrival, const std::u16string& name) {
       std::lock_guard lock(mutex_);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DiskFixture.h"
+#include "OutsideTools.h"
 #include "win32/errors.h"
 #include "win32/flashdisk.h"
 
@@ -20,34 +21,21 @@ namespace blockstore::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void spit(const fs::path& path, const uint8_t* data, size_t size) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-}
-
-// Runs a shell command line; its exit status.
-int sh(const std::string& command) {
-  int status = std::system(("MTOOLS_SKIP_CHECK=1 PATH=$PATH:/usr/sbin:/sbin " + command + " >/dev/null 2>&1").c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using hdk::testing::readHostFile;
+using hdk::testing::runTool;
+using hdk::testing::writeHostFile;
 
 class OutsideCheckTest : public DiskFixture {};
 
 TEST_F(OutsideCheckTest, MkfsVolumeThroughTheDriverPassesFsckAndMtools) {
-  ASSERT_EQ(sh("command -v mkfs.fat && command -v fsck.fat && command -v mcopy"), 0)
+  ASSERT_EQ(runTool("command -v mkfs.fat && command -v fsck.fat && command -v mcopy"), 0)
       << "dosfstools and mtools are installed by tools/install-deps.sh";
   prepare();
   const fs::path work = device_->path() / "outside";
   fs::create_directories(work);
   const fs::path volume = work / "volume.img", changed = work / "changed.img", dump = work / "dump.img";
-  ASSERT_EQ(sh("mkfs.fat -F 12 -n JACKET -C " + volume.string() + " 1024"), 0);
-  auto original = slurp(volume);
+  ASSERT_EQ(runTool("mkfs.fat -F 12 -n JACKET -C " + volume.string() + " 1024"), 0);
+  auto original = readHostFile(volume);
   ASSERT_EQ(original.size(), 1u << 20);
   std::memcpy(flash().image().data(), original.data(), original.size());
 
@@ -66,14 +54,14 @@ TEST_F(OutsideCheckTest, MkfsVolumeThroughTheDriverPassesFsckAndMtools) {
   fs::copy_file(volume, changed);
   std::vector<uint8_t> content(70000);
   for (size_t i = 0; i < content.size(); ++i) content[i] = uint8_t(i * 31 + (i >> 8));
-  spit(work / "a.bin", content.data(), content.size());
-  spit(work / "b.txt", reinterpret_cast<const uint8_t*>("short lived\n"), 12);
+  writeHostFile(work / "a.bin", content.data(), content.size());
+  writeHostFile(work / "b.txt", reinterpret_cast<const uint8_t*>("short lived\n"), 12);
   const std::string image = " -i " + changed.string() + " ";
-  ASSERT_EQ(sh("mmd" + image + "::/DATA"), 0);
-  ASSERT_EQ(sh("mcopy" + image + (work / "a.bin").string() + " ::/DATA/A.BIN"), 0);
-  ASSERT_EQ(sh("mcopy" + image + (work / "b.txt").string() + " ::/B.TXT"), 0);
-  ASSERT_EQ(sh("mdel" + image + "::/B.TXT"), 0);
-  auto target = slurp(changed);
+  ASSERT_EQ(runTool("mmd" + image + "::/DATA"), 0);
+  ASSERT_EQ(runTool("mcopy" + image + (work / "a.bin").string() + " ::/DATA/A.BIN"), 0);
+  ASSERT_EQ(runTool("mcopy" + image + (work / "b.txt").string() + " ::/B.TXT"), 0);
+  ASSERT_EQ(runTool("mdel" + image + "::/B.TXT"), 0);
+  auto target = readHostFile(changed);
 
   // Carried onto the flash sector by sector, as a file system would.
   DWORD guard = DISK_UNPROTECT_GUARD;
@@ -85,13 +73,13 @@ TEST_F(OutsideCheckTest, MkfsVolumeThroughTheDriverPassesFsckAndMtools) {
   }
   ASSERT_TRUE(control(IOCTL_DISK_PROTECT, nullptr, 0));
 
-  spit(dump, raw(), 1u << 20);
-  EXPECT_EQ(sh("fsck.fat -n " + dump.string()), 0);
-  ASSERT_EQ(sh("mcopy -n -i " + dump.string() + " ::/DATA/A.BIN " + (work / "back.bin").string()), 0);
-  EXPECT_EQ(slurp(work / "back.bin"), content);
-  EXPECT_NE(sh("mdir -i " + dump.string() + " ::/B.TXT"), 0);
+  writeHostFile(dump, raw(), 1u << 20);
+  EXPECT_EQ(runTool("fsck.fat -n " + dump.string()), 0);
+  ASSERT_EQ(runTool("mcopy -n -i " + dump.string() + " ::/DATA/A.BIN " + (work / "back.bin").string()), 0);
+  EXPECT_EQ(readHostFile(work / "back.bin"), content);
+  EXPECT_NE(runTool("mdir -i " + dump.string() + " ::/B.TXT"), 0);
   // The only bytes of the dump that differ from the mtools image are the marker's.
-  auto dumped = slurp(dump);
+  auto dumped = readHostFile(dump);
   std::vector<size_t> differing;
   for (size_t i = 0; i < dumped.size(); ++i)
     if (dumped[i] != target[i]) differing.push_back(i);

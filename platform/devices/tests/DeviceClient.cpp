@@ -5,10 +5,12 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "TestDriverCodes.h"
 #include "win32/files.h"
+#include "win32/flashcards.h"
 #include "win32/errors.h"
 #include "win32/kernel.h"
 #include "win32/serial.h"
@@ -107,9 +109,40 @@ int error(HANDLE h) {
 
 }  // namespace
 
+// Files of the volume the host mounted, through the ordinary file calls.
+int volume() {
+  WIN32_FIND_DATAW card;
+  HANDLE find = FindFirstFlashCard(&card);
+  if (find == INVALID_HANDLE_VALUE) return 2;
+  FindClose(find);
+  if (std::u16string(card.cFileName) != u"Velmor DISK") return 3;
+  HANDLE file = CreateFileW(u"\\Velmor DISK\\Programs\\from child.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
+                            nullptr);
+  DWORD n = 0;
+  if (file == INVALID_HANDLE_VALUE || !WriteFile(file, "child data", 10, &n, nullptr) || n != 10) return 4;
+  CloseHandle(file);
+  char text[16] = {};
+  file = CreateFileW(u"\\velmor disk\\HOST.TXT", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE || !ReadFile(file, text, sizeof text, &n, nullptr) || n != 9 ||
+      std::memcmp(text, "host data", 9) != 0)
+    return 5;
+  // The host holds it open for reading only: a writer is refused.
+  if (CreateFileW(u"\\Velmor DISK\\host.txt", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr) !=
+          INVALID_HANDLE_VALUE ||
+      GetLastError() != ERROR_SHARING_VIOLATION)
+    return 6;
+  CloseHandle(file);
+  if (!CopyFileW(u"\\Velmor DISK\\host.txt", u"\\copy.txt", FALSE)) return 7;
+  if (GetFileAttributesW(u"\\Velmor DISK\\Programs") != FILE_ATTRIBUTE_DIRECTORY) return 8;
+  // A file left open by a process that ends is closed by the host.
+  file = CreateFileW(u"\\Velmor DISK\\left open.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  return file == INVALID_HANDLE_VALUE ? 9 : 0;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) return 64;
   std::string scenario = argv[1];
+  if (scenario == "volume") return volume();
   if (scenario == "missing") {
     HANDLE h = openPort(u"NOP1:");
     return h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_DEV_NOT_EXIST ? 0 : 1;

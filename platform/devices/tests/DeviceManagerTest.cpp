@@ -18,6 +18,8 @@
 
 #include "DeviceManager.h"
 #include "DeviceServer.h"
+#include "hdk/FatFileSystem.h"
+#include "hdk/MountedVolume.h"
 #include "SocketPath.h"
 #include "TempDevice.h"
 #include "TestDriverCodes.h"
@@ -308,6 +310,38 @@ TEST_F(DeviceManagerTest, APortArrivalReachesAnotherProcesssWindowWithItsName) {
   PostMessageW(window, WM_CLOSE, 0, 0);
   int status = 0;
   waitpid(peer, &status, 0);
+}
+
+TEST_F(DeviceManagerTest, OtherProcessesReachAMountedVolumeThroughTheHost) {
+  auto disk = std::make_shared<hdk::fat::MemoryDisk>(std::vector<uint8_t>(2048 * 512, 0));
+  ASSERT_EQ(hdk::fat::format(*disk), DWORD(ERROR_SUCCESS));
+  DWORD error = 0;
+  auto volume = hdk::fat::FatFileSystem::mount(disk, error);
+  ASSERT_TRUE(volume);
+  hdk::files::mountVolume(u"Velmor DISK", volume);
+  ASSERT_TRUE(CreateDirectoryW(u"\\Velmor DISK\\Programs", nullptr));
+  HANDLE host = CreateFileW(u"\\Velmor DISK\\host.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  DWORD n = 0;
+  ASSERT_TRUE(WriteFile(host, "host data", 9, &n, nullptr));
+  CloseHandle(host);
+  host = CreateFileW(u"\\Velmor DISK\\host.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  serve();
+
+  EXPECT_EQ(Child::start("volume").exitCode(), 0);
+  CloseHandle(host);
+  char text[16] = {};
+  HANDLE file = CreateFileW(u"\\Velmor DISK\\Programs\\from child.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(ReadFile(file, text, sizeof text, &n, nullptr));
+  CloseHandle(file);
+  EXPECT_EQ(std::string(text, n), "child data");
+  EXPECT_NE(GetFileAttributesW(u"\\copy.txt"), INVALID_FILE_ATTRIBUTES);
+  // The child's file left open is closed once the host sees it ended.
+  server_->reapExitedClients();
+  EXPECT_TRUE(DeleteFileW(u"\\Velmor DISK\\left open.txt"));
+  server_->stop();
+  hdk::files::unmountVolume(u"Velmor DISK");
 }
 
 }  // namespace

@@ -1,0 +1,216 @@
+// The jacket's flash disk as the handheld's programs meet it: the device
+// manager loads the driver with the jacket, the driver has the platform mount
+// its FAT file system, and the ordinary file calls on "\Velmor DISK" land on
+// the simulated chips as a volume that dosfstools and mtools accept.
+// The driver keeps its windows onto the chips for the life of the process, as
+// on the handheld, so each test needs a process of its own (as ctest runs them).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+
+#include "DeviceManager.h"
+#include "OutsideTools.h"
+#include "JacketDiskKey.h"
+#include "TempDevice.h"
+#include "hdk/HalRecord.h"
+#include "hdk/HandheldSettings.h"
+#include "hdk/HostedFlash.h"
+#include "hdk/HostedJacket.h"
+#include "hdk/MessageBoxes.h"
+#include "hdk/ModalResponders.h"
+#include "win32/dialogs.h"
+#include "win32/diskio.h"
+#include "win32/errors.h"
+#include "win32/files.h"
+#include "win32/flashcards.h"
+#include "win32/flashdisk.h"
+#include "win32/hostutil.h"
+#include "win32/messagebox.h"
+#include "win32/modules.h"
+#include "win32/registry.h"
+#include "win32/user.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using hdk::devices::DeviceManager;
+using hdk::testing::readHostFile;
+using hdk::testing::runTool;
+using hdk::testing::writeHostFile;
+
+constexpr size_t kDiskBytes = 0x00100000;
+
+std::vector<uint8_t> pattern(size_t size, uint8_t seed) {
+  std::vector<uint8_t> bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(i * 13 + seed + (i >> 10));
+  return bytes;
+}
+
+bool writeWhole(const std::u16string& path, const std::vector<uint8_t>& bytes, DWORD* error = nullptr) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    if (error) *error = GetLastError();
+    return false;
+  }
+  DWORD done = 0;
+  BOOL ok = WriteFile(file, bytes.data(), DWORD(bytes.size()), &done, nullptr);
+  if (error) *error = ok ? 0 : GetLastError();
+  CloseHandle(file);
+  return ok && done == bytes.size();
+}
+
+std::vector<uint8_t> readWhole(const std::u16string& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::vector<uint8_t> bytes(GetFileSize(file, nullptr));
+  DWORD done = 0;
+  ReadFile(file, bytes.data(), DWORD(bytes.size()), &done, nullptr);
+  CloseHandle(file);
+  bytes.resize(done);
+  return bytes;
+}
+
+class FileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(runTool("command -v mkfs.fat && command -v fsck.fat && command -v mcopy"), 0)
+        << "dosfstools and mtools are installed by tools/install-deps.sh";
+    blockstore::testing::writeJacketDiskKey(device_.path(), {HOSTUTIL_PATH, BLOCKSTORE_PATH, FATFS_PATH},
+                                            DWORD(kDiskBytes), true);
+    manager_ = &DeviceManager::host();
+    manager_->setPortListener([this](bool arrival, const std::u16string& name) {
+      std::lock_guard lock(mutex_);
+      if (arrival) names_.insert(name);
+      else names_.erase(name);
+      changed_.notify_all();
+    });
+    work_ = device_.path() / "outside";
+    fs::create_directories(work_);
+  }
+  void TearDown() override {
+    hdk::setModalDialogResponder(nullptr);
+    hdk::setMessageBoxResponder(nullptr);
+    jacket_.reset();
+    DeviceManager::shutdownHost();
+  }
+  void insert() {
+    jacket_ = std::make_unique<hdk::hw::HostedJacket>(*manager_);
+    ASSERT_TRUE(jacket_->ok());
+    ASSERT_NE(jacket_->flash(), nullptr);
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return names_.count(kFlashDiskDevice) == 1; });
+  }
+  // Out of the slot: the driver writes its cache back and goes; the chips'
+  // array, dumped, is what an outside tool gets.
+  fs::path removeAndDump(const std::string& name) {
+    jacket_.reset();
+    fs::path image = work_ / name;
+    auto bytes = readHostFile(device_.path() / "flash.img");
+    bytes.resize(kDiskBytes);
+    writeHostFile(image, bytes);
+    return image;
+  }
+  std::u16string jacketFolder() {
+    WIN32_FIND_DATAW card;
+    HANDLE find = FindFirstFlashCard(&card);
+    if (find == INVALID_HANDLE_VALUE) return {};
+    FindClose(find);
+    return u"\\" + std::u16string(card.cFileName);
+  }
+
+  hdk::testing::TempDevice device_;
+  DeviceManager* manager_ = nullptr;
+  std::unique_ptr<hdk::hw::HostedJacket> jacket_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::set<std::u16string> names_;
+  fs::path work_;
+};
+
+TEST_F(FileSystemTest, BlankFlashFormattedOnAgreementAndWrittenThroughTheFileCalls) {
+  int asked = 0;
+  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+    ++asked;
+    EXPECT_NE(box.text.find(u"Velmor DISK"), std::u16string::npos);
+    return IDYES;
+  });
+  insert();
+  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(jacketFolder(), u"\\Velmor DISK");
+  EXPECT_EQ(GetFileAttributesW(u"\\Velmor DISK"), DWORD(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY));
+
+  auto program = pattern(200000, 1), note = pattern(700, 2);
+  ASSERT_TRUE(CreateDirectoryW(u"\\Velmor DISK\\Images", nullptr));
+  ASSERT_TRUE(writeWhole(u"\\Velmor DISK\\Halcyon Deck.exe", program));
+  ASSERT_TRUE(writeWhole(u"\\Velmor DISK\\Images\\Short lived note.txt", note));
+  ASSERT_TRUE(CopyFileW(u"\\Velmor DISK\\Images\\Short lived note.txt", u"\\Windows\\note.txt", TRUE));
+  EXPECT_EQ(readWhole(u"\\Windows\\note.txt"), note);
+  ASSERT_TRUE(DeleteFileW(u"\\Velmor DISK\\Images\\Short lived note.txt"));
+  ASSERT_TRUE(MoveFileW(u"\\Windows\\note.txt", u"\\Velmor DISK\\Images\\Kept.txt"));
+  EXPECT_EQ(GetFileAttributesW(u"\\Windows\\note.txt"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(readWhole(u"\\VELMOR disk\\halcyon deck.exe"), program);
+
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW(u"\\Velmor DISK\\Images\\*.txt", &found);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(std::u16string(found.cFileName), u"Kept.txt");
+  EXPECT_EQ(found.nFileSizeLow, note.size());
+  EXPECT_FALSE(FindNextFileW(find, &found));
+  FindClose(find);
+
+  // The folder goes with the jacket.
+  auto image = removeAndDump("written.img");
+  EXPECT_EQ(GetFileAttributesW(u"\\Velmor DISK\\Halcyon Deck.exe"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(jacketFolder(), u"");
+  EXPECT_EQ(runTool("fsck.fat -n " + image.string()), 0);
+  const std::string i = " -i " + image.string() + " ";
+  ASSERT_EQ(runTool("mcopy -n" + i + "\"::/Halcyon Deck.exe\" " + (work_ / "p").string()), 0);
+  EXPECT_EQ(readHostFile(work_ / "p"), program);
+  ASSERT_EQ(runTool("mcopy -n" + i + "::/Images/Kept.txt " + (work_ / "k").string()), 0);
+  EXPECT_EQ(readHostFile(work_ / "k"), note);
+  EXPECT_NE(runTool("mdir" + i + "\"::/Images/Short lived note.txt\""), 0);
+}
+
+TEST_F(FileSystemTest, MkfsVolumeReadsAtOnceAndIsWrittenOnlyOnceWritingIsAllowed) {
+  const fs::path made = work_ / "made.img";
+  ASSERT_EQ(runTool("mkfs.fat -F 12 -n JACKET -C " + made.string() + " 1024"), 0);
+  auto content = pattern(90000, 4);
+  writeHostFile(work_ / "content", content);
+  ASSERT_EQ(runTool("mcopy -i " + made.string() + " " + (work_ / "content").string() + " \"::/Radio Core.dll\""), 0);
+  writeHostFile(device_.path() / "flash.img", readHostFile(made));
+
+  // A volume is there: nobody is asked anything.
+  hdk::setMessageBoxResponder([](const hdk::MessageBoxRequest& box) {
+    ADD_FAILURE() << "unexpected question";
+    return hdk::defaultMessageBoxButton(box.type);
+  });
+  insert();
+  EXPECT_EQ(readWhole(u"\\Velmor DISK\\Radio Core.dll"), content);
+  // A formatted disk starts write-protected.
+  DWORD error = 0;
+  EXPECT_FALSE(writeWhole(u"\\Velmor DISK\\new.txt", content, &error));
+  EXPECT_EQ(error, DWORD(ERROR_WRITE_PROTECT));
+
+  hdk::setModalDialogResponder([](const hdk::ModalDialogRequest& request) {
+    SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+  });
+  HMODULE hostutil = LoadLibraryW(u"hostutil.dll");
+  auto enable = reinterpret_cast<PFN_PPC_EnableFlashWrite>(GetProcAddressW(hostutil, u"PPC_EnableFlashWrite"));
+  ASSERT_TRUE(enable && enable());
+  DeleteFileW(u"\\Velmor DISK\\new.txt");
+  ASSERT_TRUE(writeWhole(u"\\Velmor DISK\\new.txt", content, &error)) << error;
+  ASSERT_TRUE(DeleteFileW(u"\\Velmor DISK\\Radio Core.dll"));
+
+  auto image = removeAndDump("changed.img");
+  EXPECT_EQ(runTool("fsck.fat -n " + image.string()), 0);
+  ASSERT_EQ(runTool("mcopy -n -i " + image.string() + " ::/new.txt " + (work_ / "n").string()), 0);
+  EXPECT_EQ(readHostFile(work_ / "n"), content);
+  EXPECT_NE(runTool("mdir -i " + image.string() + " \"::/Radio Core.dll\""), 0);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include "FlashDisk.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "RegistryKey.h"
+#include "hdk/Device.h"
+#include "hdk/FatFileSystem.h"
+#include "hdk/HalRecord.h"
+#include "hdk/HandheldSettings.h"
+#include "hdk/HostedFlash.h"
+#include "hdk/Text.h"
+#include "sim/flash/IntelStrataChip.h"
+#include "win32/diskio.h"
+#include "win32/errors.h"
+#include "win32/files.h"
+
+namespace hdk::layout {
+namespace {
+
+namespace fs = std::filesystem;
+using fat::FatFileSystem;
+
+constexpr uint32_t kChipDevice = 0x0018;  // 128 Mbit
+constexpr DWORD kPairOfIntelChips = 2;
+constexpr DWORD kPlatformId = 0x511;
+constexpr char16_t kOemText[] = u"Velmor eDRO Marrow";
+
+bool isLanguageFile(const fs::path& file) {
+  std::string name = file.filename().string();
+  const std::string suffix = "Lang.dll";
+  return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool isElf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char head[4] = {};
+  in.read(head, 4);
+  return in.gcount() == 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0;
+}
+
+// The file's bytes, an ELF file without its debugging sections.
+std::string contents(const fs::path& file, std::vector<uint8_t>& bytes) {
+  fs::path source = file;
+  fs::path stripped;
+  if (isElf(file)) {
+    stripped = fs::temp_directory_path() / ("hdk-layout-" + std::to_string(::getpid()) + ".strip");
+    pid_t child = fork();
+    if (child == 0) {
+      execlp("objcopy", "objcopy", "--strip-debug", file.c_str(), stripped.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      source = stripped;
+  }
+  std::ifstream in(source, std::ios::binary);
+  bytes.assign(std::istreambuf_iterator<char>(in), {});
+  std::error_code ec;
+  if (!stripped.empty()) fs::remove(stripped, ec);
+  if (!in.eof() && in.fail()) return "cannot read " + file.string();
+  return {};
+}
+
+std::string put(FatFileSystem& volume, const std::u16string& path, const fs::path& from) {
+  std::vector<uint8_t> bytes;
+  if (auto error = contents(from, bytes); !error.empty()) return error;
+  uint64_t id = 0;
+  bool existed = false;
+  DWORD rc = volume.open(path, GENERIC_WRITE, 0, CREATE_ALWAYS, 0, id, existed);
+  DWORD done = 0;
+  if (rc == ERROR_SUCCESS) rc = volume.write(id, 0, bytes.data(), DWORD(bytes.size()), done);
+  if (id) volume.close(id);
+  if (rc == ERROR_DISK_FULL) return "the jacket disk is full at " + from.string();
+  if (rc != ERROR_SUCCESS) return "cannot write " + toUtf8(path) + " (error " + std::to_string(rc) + ")";
+  return {};
+}
+
+std::string putTree(FatFileSystem& volume, const std::u16string& folder, const fs::path& from) {
+  std::error_code ec;
+  if (DWORD rc = volume.makeFolder(folder); rc != ERROR_SUCCESS && rc != ERROR_ALREADY_EXISTS)
+    return "cannot make " + toUtf8(folder);
+  for (const auto& entry : fs::directory_iterator(from, ec)) {
+    std::u16string path = folder + u"\\" + fromUtf8(entry.path().filename().string());
+    std::string error = entry.is_directory() ? putTree(volume, path, entry.path()) : put(volume, path, entry.path());
+    if (!error.empty()) return error;
+  }
+  return ec ? "cannot read " + from.string() : std::string();
+}
+
+std::string registerDisk() {
+  RegistryKey key(HKEY_LOCAL_MACHINE, u"Drivers\\VlmDisk", nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr);
+  DWORD index = 1, ioctl = DISK_IOCTL_INITIALIZED, size = kFlashDiskBytes, window = hw::kDefaultFlashWindow;
+  bool ok = key.setText(u"Dll", u"Blockstore.dll") && key.setText(u"Prefix", u"DSK") &&
+            key.setValue(u"Index", &index, sizeof index, REG_DWORD) &&
+            key.setValue(u"Ioctl", &ioctl, sizeof ioctl, REG_DWORD) &&
+            key.setValue(u"Size", &size, sizeof size, REG_DWORD) &&
+            key.setValue(u"WindowBase", &window, sizeof window, REG_DWORD) &&
+            key.setText(u"Key", u"Drivers\\VlmDisk");
+  ok = settings::setDword(hw::kFlashKindSetting, kPairOfIntelChips) && ok;
+  ok = settings::setDword(hw::kFlashDeviceSetting, kChipDevice) && ok;
+  ok = settings::setDword(hw::kPlatformIdSetting, kPlatformId) && ok;
+  ok = settings::setText(settings::kOemInfo, kOemText) && ok;
+  return ok ? std::string() : "the registry refused the flash disk's keys";
+}
+
+}  // namespace
+
+std::string layOutFlashDisk(const fs::path& deliverables, const std::u16string& language) {
+  std::error_code ec;
+  if (!fs::is_directory(deliverables, ec)) return "no deliverables at " + deliverables.string();
+  auto disk = std::make_shared<fat::MemoryDisk>(std::vector<uint8_t>(kFlashDiskBytes, 0xFF));
+  fat::FormatOptions options;
+  options.label = "VELMOR DISK";
+  if (fat::format(*disk, options) != ERROR_SUCCESS) return "cannot format the jacket disk";
+  DWORD error = 0;
+  auto volume = FatFileSystem::mount(disk, error);
+  if (!volume) return "cannot mount the jacket disk";
+  if (volume->makeFolder(language) != ERROR_SUCCESS) return "cannot make the language folder";
+  for (const auto& entry : fs::directory_iterator(deliverables, ec)) {
+    const fs::path& from = entry.path();
+    std::u16string name = fromUtf8(from.filename().string());
+    std::string failure;
+    if (entry.is_directory()) failure = putTree(*volume, name, from);
+    else if (entry.is_regular_file()) failure = put(*volume, isLanguageFile(from) ? language + u"\\" + name : name, from);
+    if (!failure.empty()) return failure;
+  }
+  if (ec) return "cannot read " + deliverables.string() + ": " + ec.message();
+  volume.reset();  // its allocation table reaches the disk
+
+  // The chips' array as the bus sees it: the volume, then erased flash.
+  std::vector<uint8_t> image = disk->bytes();
+  image.resize(size_t(2) * sim::IntelStrataChip::bytesFor(kChipDevice), 0xFF);
+  std::ofstream out(deviceDirectory() / "flash.img", std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  if (!out) return "cannot write the flash image";
+  // The folder form of the disk gives way to the volume.
+  fs::remove_all(objectStoreRoot() / "Velmor Disk", ec);
+  return registerDisk();
+}
+
+}  // namespace hdk::layout

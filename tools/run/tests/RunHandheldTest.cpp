@@ -1,0 +1,137 @@
+// A person's run: the script `tools/hdk run` ends in lays out a fresh
+// handheld and boots it; the installer runs from the jacket disk and restarts
+// the handheld once, and the main program asks for the SIM's PIN. Ctrl-C (an
+// interrupt to the terminal's foreground process group) ends every process
+// of the handheld.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SharedWindows.h"
+#include "TempDevice.h"
+#include "hdk/DeviceLog.h"
+#include "win32/user.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The processes (other than this one) whose environment names the handheld.
+std::vector<pid_t> processesOf(const std::string& device) {
+  std::vector<pid_t> found;
+  const std::string wanted = "HALCYON_DEVICE=" + device;
+  DIR* proc = opendir("/proc");
+  while (dirent* e = proc ? readdir(proc) : nullptr) {
+    pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
+    if (pid <= 0 || pid == getpid()) continue;
+    std::ifstream in("/proc/" + std::string(e->d_name) + "/environ", std::ios::binary);
+    std::string entry;
+    while (std::getline(in, entry, '\0')) {
+      if (entry == wanted) {
+        // A zombie waiting for this test is no process of the handheld.
+        std::string stat = readText("/proc/" + std::string(e->d_name) + "/stat");
+        auto close = stat.rfind(')');
+        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z') break;
+        found.push_back(pid);
+        break;
+      }
+    }
+  }
+  if (proc) closedir(proc);
+  return found;
+}
+
+bool pinScreenShows() {
+  for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+    if (record.className == u"Static" && record.title == u"SIM PIN" && (record.style & WS_VISIBLE)) return true;
+  }
+  return false;
+}
+
+class RunHandheldTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    // Whatever a failure left running goes with the test.
+    if (script_ > 0) {
+      killpg(script_, SIGKILL);
+      waitpid(script_, nullptr, 0);
+    }
+    for (pid_t pid : processesOf(device_.path().string())) kill(pid, SIGKILL);
+    if (input_ >= 0) close(input_);
+    if (!output_.empty()) unlink(output_.c_str());
+  }
+
+  // Starts the script as a terminal runs a command: a process group of its
+  // own in the foreground, its output kept.
+  void start() {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    output_ = device_.path().string() + ".run.log";
+    script_ = fork();
+    ASSERT_GE(script_, 0);
+    if (script_ == 0) {
+      setpgid(0, 0);
+      dup2(fds[0], STDIN_FILENO);
+      int out = open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, STDOUT_FILENO);
+      dup2(out, STDERR_FILENO);
+      close(fds[1]);
+      execlp("bash", "bash", RUN_HANDHELD, BUILD_DIR, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    setpgid(script_, script_);
+    close(fds[0]);
+    input_ = fds[1];
+  }
+
+  hdk::testing::TempDevice device_;
+  pid_t script_ = -1;
+  int input_ = -1;
+  std::string output_;
+};
+
+TEST_F(RunHandheldTest, BootsToThePinScreenAndCtrlCLeavesNothingRunning) {
+  start();
+  const auto deadline = Clock::now() + std::chrono::seconds(240);
+  while (!pinScreenShows() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(pinScreenShows()) << readText(output_);
+  // The installer restarted the handheld once.
+  const std::string handheldLog = readText(hdk::deviceLogFile().string());
+  EXPECT_NE(handheldLog.find("handheld: restart 1"), std::string::npos) << handheldLog;
+  EXPECT_EQ(handheldLog.find("handheld: restart 2"), std::string::npos) << handheldLog;
+
+  // Ctrl-C.
+  ASSERT_EQ(killpg(script_, SIGINT), 0);
+  int status = 0;
+  pid_t ended = 0;
+  const auto stopBy = Clock::now() + std::chrono::seconds(30);
+  while ((ended = waitpid(script_, &status, WNOHANG)) == 0 && Clock::now() < stopBy)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(ended, script_) << "the run did not end on Ctrl-C\n" << readText(output_);
+  script_ = -1;
+  // The programs of the handheld end with it (a killed process may take a
+  // moment to be gone from the process table).
+  std::vector<pid_t> left;
+  for (int i = 0; i < 100 && !(left = processesOf(device_.path().string())).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(left.empty()) << left.size() << " processes of the handheld still run, the first " << left.front();
+}
+
+}  // namespace
