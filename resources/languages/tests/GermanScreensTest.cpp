@@ -1,6 +1,7 @@
 // A handheld whose language is German, with the German language files on the
-// jacket disk: the PIN screen and, once the PIN is tapped in, the launcher
-// show the German texts, each within its controls.
+// jacket disk: the PIN screen, the launcher once the PIN is tapped in, and the
+// phone window its Phone button opens show the German texts, each within its
+// controls.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,11 +28,13 @@ void tapKey(const std::u16string& caption) {
   ASSERT_TRUE(MainProgramFixture::tap(key));
 }
 
-TEST(GermanHandheld, ThePinScreenAndTheLauncherSpeakGerman) {
+TEST(GermanHandheld, ThePinScreenTheLauncherAndThePhoneWindowSpeakGerman) {
   hdk::sim::ModemSettings settings = ChanmuxModem::unlockedSim();
   settings.pinEnabled = true;
   DiskContents disk;
   disk.launcher = true;
+  disk.modules = {"Launcher.hdm", "Statusstrip.hdm", "Voice.hdm", "PhoneBook.hdm", "Sms.hdm", "Carrierset.hdm"};
+  disk.built = {"Voice.hdm"};
   disk.languageFolder = "de";
   disk.lcid = 1031;
   MainProgramFixture handheld(settings, disk);
@@ -46,6 +49,10 @@ TEST(GermanHandheld, ThePinScreenAndTheLauncherSpeakGerman) {
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar") != nullptr; }))
       << handheld.log();
   EXPECT_TRUE(screenMatchesGerman("launcher-de.png")) << "see " << ACTUAL_DIR;
+
+  // The skin's Phone button, in the launcher's top-left quarter.
+  ASSERT_TRUE(MainProgramFixture::tapAt(60, 120));
+  EXPECT_TRUE(screenMatchesGerman("phone-de.png")) << "see " << ACTUAL_DIR;
 }
 
 }  // namespace

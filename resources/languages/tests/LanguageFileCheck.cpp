@@ -164,6 +164,18 @@ std::vector<std::string> compareLanguageFiles(const ResourceBundle& english, con
     }
     compareEntry(ours, *theirs, problems);
   }
+  // Whatever else the component loads through its language file (pictures,
+  // toolbars, tables) has to be there too, though it is not translated.
+  const auto stringType = ResourceKey::fromNumber(kResourceTypeString);
+  const auto versionType = ResourceKey::fromNumber(kResourceTypeVersion);
+  for (const auto& ours : english.entries()) {
+    if (ours.type == dialogType || ours.type == menuType || ours.type == stringType || ours.type == versionType) {
+      continue;
+    }
+    if (translated.find(ours.type, ours.name) == nullptr) {
+      problems.push_back("resource " + keyText(ours.type) + " " + keyText(ours.name) + ": missing");
+    }
+  }
   for (const auto& theirs : translated.entries()) {
     if ((theirs.type == dialogType || theirs.type == menuType) && english.find(theirs.type, theirs.name) == nullptr) {
       problems.push_back((theirs.type == dialogType ? "dialog " : "menu ") + keyText(theirs.name) +

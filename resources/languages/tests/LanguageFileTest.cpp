@@ -133,7 +133,15 @@ TEST(LanguageFileCheck, NamesEachFaultOfATranslation) {
 }
 
 TEST(LanguageFileCheck, NamesMissingAndExtraResources) {
-  const ResourceBundle english = bundle(u"Channel %d of %s", u"&Edit", u"&Call", false);
+  ResourceBundleWriter englishWriter;
+  englishWriter.addString(7, u"Channel %d of %s");
+  englishWriter.addString(8, u"Drop");
+  englishWriter.add(ResourceKey::fromNumber(kResourceTypeMenu), ResourceKey::fromNumber(300), menuBytes(u"&Edit"));
+  englishWriter.add(ResourceKey::fromNumber(kResourceTypeDialog), ResourceKey::fromNumber(200),
+                    dialogBytes(u"&Call", false));
+  // A table the component reads through its language file, not a text.
+  englishWriter.add(ResourceKey::fromName(u"CMD_MAP"), ResourceKey::fromNumber(256), {1, 2, 3});
+  const ResourceBundle english = *ResourceBundle::parse(englishWriter.build());
   ResourceBundleWriter writer;
   writer.addString(7, u"Kanal %d von %s");
   writer.addString(9, u"Extra");
@@ -143,6 +151,7 @@ TEST(LanguageFileCheck, NamesMissingAndExtraResources) {
   auto problems = compareLanguageFiles(english, *translated);
   EXPECT_EQ(problems, (std::vector<std::string>{"string 8: missing", "string 9: not in the English file",
                                                 "menu 300: missing", "dialog 200: missing",
+                                                "resource CMD_MAP 256: missing",
                                                 "dialog 201: not in the English file"}));
 }
 
