@@ -71,7 +71,8 @@ class Exchange {
     std::lock_guard lock(l.mutex);
     l.deviceError = 0;
     if (l.fd < 0) {
-      l.linkError = l.dropped ? RAPI_E_NOT_CONNECTED : E_FAIL;
+      // A dropped link stays reset; one still coming up is not connected yet.
+      l.linkError = l.dropped ? RAPI_E_CONNECTION_RESET : l.initialised ? RAPI_E_NOT_CONNECTED : E_FAIL;
       return std::nullopt;
     }
     if (!hdk::devices::sendMessage(l.fd, request) || !hdk::devices::receiveMessage(l.fd, body_)) {

@@ -17,9 +17,11 @@
 #define E_INVALIDARG static_cast<HRESULT>(0x80070057u)
 #endif
 #define CERAPI_E_ALREADYINITIALIZED static_cast<HRESULT>(0x80041001u)
-// The link went down under a call (the socket error "connection reset").
+// The link went down (the socket error "connection reset"): the call that
+// found it and every later one until the link is ended.
 #define RAPI_E_CONNECTION_RESET static_cast<HRESULT>(0x80072746u)
-// No link at all (the socket error "not connected").
+// The link is started but the handheld has not answered yet (the socket
+// error "not connected"); E_FAIL when it was never started.
 #define RAPI_E_NOT_CONNECTED static_cast<HRESULT>(0x80072775u)
 
 struct RAPIINIT {

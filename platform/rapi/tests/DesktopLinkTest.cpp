@@ -145,8 +145,8 @@ TEST_F(DesktopLinkTest, ADroppedLinkFailsTheCallsAndEndsTheSession) {
   EXPECT_FALSE(CeWriteFile(remote, "x", 1, &written, nullptr));
   EXPECT_EQ(CeRapiGetError(), RAPI_E_CONNECTION_RESET);
   Bytes reply;
-  EXPECT_EQ(echo({1}, &reply), RAPI_E_NOT_CONNECTED);
-  EXPECT_EQ(CeRapiGetError(), RAPI_E_NOT_CONNECTED);
+  EXPECT_EQ(echo({1}, &reply), RAPI_E_CONNECTION_RESET);  // it stays down
+  EXPECT_EQ(CeRapiGetError(), RAPI_E_CONNECTION_RESET);
 }
 
 TEST_F(DesktopLinkTest, WithoutAHandheldTheLinkNeverComesUp) {
@@ -155,8 +155,10 @@ TEST_F(DesktopLinkTest, WithoutAHandheldTheLinkNeverComesUp) {
   ASSERT_EQ(CeRapiInitEx(&init_), S_OK);
   EXPECT_EQ(WaitForSingleObject(ready_, 200), DWORD(WAIT_TIMEOUT));
   EXPECT_EQ(CeGetFileAttributes(u"\\Temp"), INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(CeRapiGetError(), E_FAIL);
+  EXPECT_EQ(CeRapiGetError(), RAPI_E_NOT_CONNECTED);
   EXPECT_EQ(CeRapiUninit(), S_OK);
+  EXPECT_EQ(CeGetFileAttributes(u"\\Temp"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(CeRapiGetError(), E_FAIL);
   EXPECT_EQ(CeRapiUninit(), E_FAIL);
 }
 
