@@ -3,6 +3,8 @@
 // the remote functions, and the jacket disk takes the files.
 #include <gtest/gtest.h>
 
+#include "DesktopTesting.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,12 +23,9 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using desktop::testing::readFile;
 namespace fs = std::filesystem;
 
-Bytes readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class DeviceLinkTest : public ::testing::Test {
  protected:
@@ -34,8 +33,7 @@ class DeviceLinkTest : public ::testing::Test {
     ASSERT_TRUE(bench_.ready());
     setenv("HALCYON_RAPI_LINK", bench_.device().c_str(), 1);
     // The jacket's disk, as the flash-disk driver names it.
-    ASSERT_TRUE(CreateDirectoryW(u"\\Velmor DISK", nullptr));
-    ASSERT_TRUE(SetFileAttributesW(u"\\Velmor DISK", FILE_ATTRIBUTE_TEMPORARY));
+    ASSERT_TRUE(desktop::testing::mountJacketDisk());
     ASSERT_TRUE(host_.start());
   }
   void TearDown() override {

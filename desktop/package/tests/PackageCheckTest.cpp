@@ -3,6 +3,8 @@
 // block read from this test program, which carries the product's.
 #include <gtest/gtest.h>
 
+#include "DesktopTesting.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -23,12 +25,9 @@ namespace desktop {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using desktop::testing::readFile;
 namespace fs = std::filesystem;
 
-Bytes readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 void writeFile(const fs::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
