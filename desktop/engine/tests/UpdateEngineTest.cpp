@@ -20,6 +20,7 @@
 #include "RemoteCallHost.h"
 #include "TempDevice.h"
 #include "UpdateEngine.h"
+#include "WorkerWindow.h"
 #include "hdk/FileFaults.h"
 #include "hdk/HandheldSettings.h"
 #include "hdk/ModalResponders.h"
@@ -82,13 +83,7 @@ class Page {
   }
   HWND handle() const { return window_; }
   void run(HANDLE thread) {
-    for (;;) {
-      MSG message;
-      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-      if (WaitForSingleObject(thread, 5) == WAIT_OBJECT_0) break;
-    }
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    firmware::testing::PumpUntilThreadEnds(thread);
     CloseHandle(thread);
   }
   // The one final report of the run.
