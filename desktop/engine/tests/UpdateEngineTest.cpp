@@ -3,6 +3,7 @@
 // files, and a stand-in flash-disk driver keeps the disk's write switch.
 #include <gtest/gtest.h>
 
+#include "BytesSource.h"
 #include "DesktopTesting.h"
 
 #include <cstdlib>
@@ -34,30 +35,11 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using desktop::testing::BytesSource;
 using desktop::testing::readFile;
 namespace fs = std::filesystem;
 
 
-// Flasher.dll as the program carries it.
-class BytesSource final : public CDataSource {
- public:
-  explicit BytesSource(Bytes bytes) : bytes_(std::move(bytes)) {}
-  const BYTE* GetData(DWORD* count, long) override {
-    *count = DWORD(bytes_.size() - at_);
-    const BYTE* p = bytes_.data() + at_;
-    at_ = bytes_.size();
-    return p;
-  }
-  bool GetSize(DWORD* size) override {
-    *size = DWORD(bytes_.size());
-    return true;
-  }
-  void Rewind() override { at_ = 0; }
-
- private:
-  Bytes bytes_;
-  size_t at_ = 0;
-};
 
 struct Report {
   UINT message;
