@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libfreetype-dev libpng-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra libsdl2-dev
-  dosfstools mtools
+  dosfstools mtools libssl-dev
 )
 # Fuzzing (tools/hdk fuzz) needs clang and its libFuzzer; nothing else does.
 if [ -n "${HDK_WITH_CLANG:-}" ]; then packages+=(clang); fi

@@ -244,6 +244,10 @@ DWORD RExecuteFirmwareUpdater(REMOTE_ARGS) {
   CloseHandle(info.hProcess);
   DeleteFileW(program.c_str());
   DeleteFileW(second.c_str());
+  // The run's outcome is the flasher's exit code: a staged file that was not
+  // there to delete (no language file for English) must not read as an error
+  // of a completed run on the desktop.
+  SetLastError(ERROR_SUCCESS);
   return exitCode;
 }
 

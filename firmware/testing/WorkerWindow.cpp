@@ -35,7 +35,7 @@ LRESULT WorkerWindow::proc(HWND window, UINT message, WPARAM w, LPARAM l) {
   return DefWindowProcW(window, message, w, l);
 }
 
-DWORD WorkerWindow::run(HANDLE thread) {
+void PumpUntilThreadEnds(HANDLE thread) {
   for (;;) {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
@@ -43,6 +43,10 @@ DWORD WorkerWindow::run(HANDLE thread) {
   }
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+DWORD WorkerWindow::run(HANDLE thread) {
+  PumpUntilThreadEnds(thread);
   DWORD code = 0;
   GetExitCodeThread(thread, &code);
   CloseHandle(thread);

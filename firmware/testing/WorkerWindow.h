@@ -22,6 +22,9 @@ inline std::ostream& operator<<(std::ostream& out, const Report& r) {
   return out << std::hex << "{0x" << r.message << ", " << r.w << ", 0x" << r.l << "}" << std::dec;
 }
 
+// Handles this thread's messages until `thread` ends, then those left.
+void PumpUntilThreadEnds(HANDLE thread);
+
 class WorkerWindow {
  public:
   WorkerWindow();

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ProgramStart.h"
+#include "RecordedStarts.h"
 #include "hdk/CePath.h"
 #include "hdk/Text.h"
 #include "win32/errors.h"
@@ -73,6 +74,8 @@ bool fileExists(const std::u16string& path) {
   return resolveCePath(path, resolved) == ERROR_SUCCESS && resolved.exists && !resolved.isDirectory;
 }
 
+const std::u16string kMailScheme = u"mailto:";
+
 BOOL failed(SHELLEXECUTEINFOW& info, DWORD error, int shellError) {
   info.hInstApp = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(shellError));
   SetLastError(error);
@@ -93,6 +96,13 @@ BOOL ShellExecuteExW(LPSHELLEXECUTEINFOW info) {
     return failed(*info, ERROR_NO_ASSOCIATION, SE_ERR_NOASSOC);
   }
   std::u16string file = info->lpFile;
+  // A mail link opens the side's mail program, which has no file here: the
+  // start is recorded with the whole link.
+  if (file.size() > kMailScheme.size() && hdk::equalsNoCase(file.substr(0, kMailScheme.size()), kMailScheme)) {
+    if (!recordStart({u"mail", file})) return failed(*info, GetLastError(), SE_ERR_NOASSOC);
+    info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(42));
+    return TRUE;
+  }
   std::u16string parameters = info->lpParameters ? info->lpParameters : u"";
   std::u16string extension = extensionOf(file);
   if (extension == kShortcutExtension) {

@@ -11,7 +11,8 @@
 // whose "Shell\Open\Command" holds the command, "%1" standing for the file),
 // else the handheld's own association. Programs that exist in the object
 // store start as processes; the handheld's built-in programs, which have no
-// file here, are recorded in the shell's log (hdk/ShellLog.h) instead.
+// file here, are recorded in the shell's log (hdk/Shell.h) instead; so is a
+// "mailto:" link, as a start of "mail" with the link.
 #define SEE_MASK_NOCLOSEPROCESS 0x00000040u
 #define SEE_MASK_FLAG_NO_UI 0x00000400u
 

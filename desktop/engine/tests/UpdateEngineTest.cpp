@@ -1,0 +1,296 @@
+// The update engine's runs against a handheld with the jacket: the link's
+// host serves them, Flasher.dll answers through it, the jacket disk takes the
+// files, and a stand-in flash-disk driver keeps the disk's write switch.
+#include <gtest/gtest.h>
+
+#include "BytesSource.h"
+#include "DesktopTesting.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "DeviceManager.h"
+#include "Exceptions.h"
+#include "FlashBench.h"
+#include "RemoteCallHost.h"
+#include "TempDevice.h"
+#include "UpdateEngine.h"
+#include "WorkerWindow.h"
+#include "hdk/FileFaults.h"
+#include "hdk/HandheldSettings.h"
+#include "hdk/ModalResponders.h"
+#include "win32/errors.h"
+#include "win32/files.h"
+#include "win32/kernel.h"
+#include "win32/modules.h"
+#include "win32/rapi.h"
+#include "win32/registry.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using desktop::testing::BytesSource;
+using desktop::testing::readFile;
+namespace fs = std::filesystem;
+
+
+
+struct Report {
+  UINT message;
+  WPARAM w;
+  LPARAM l;
+  std::u16string path;  // of an info 3
+};
+
+// The page a run reports to; `onReport` sees every report as it comes.
+class Page {
+ public:
+  Page() {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = proc;
+    windowClass.lpszClassName = u"UpdatePage";
+    RegisterClassW(&windowClass);
+    window_ = CreateWindowExW(0, u"UpdatePage", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    current = this;
+  }
+  ~Page() {
+    current = nullptr;
+    DestroyWindow(window_);
+  }
+  HWND handle() const { return window_; }
+  void run(HANDLE thread) {
+    firmware::testing::PumpUntilThreadEnds(thread);
+    CloseHandle(thread);
+  }
+  // The one final report of the run.
+  Report final() const {
+    for (const auto& r : reports)
+      if (r.message == WM_UPDATE_ERROR || (r.message == WM_UPDATE_STATUS && r.w == STATUS_COMPLETED)) return r;
+    return {0, 0, 0, {}};
+  }
+  int finals() const {
+    int n = 0;
+    for (const auto& r : reports) n += r.message == WM_UPDATE_ERROR || (r.message == WM_UPDATE_STATUS && r.w == 7);
+    return n;
+  }
+
+  std::vector<Report> reports;
+  std::function<void(const Report&)> onReport;
+
+ private:
+  static inline Page* current = nullptr;
+  static LRESULT proc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (current && message >= WM_UPDATE_STATUS && message <= WM_UPDATE_INFO) {
+      Report r{message, w, l, {}};
+      if (message == WM_UPDATE_INFO && w == INFO_DEVICE_PATH) r.path = reinterpret_cast<const WCHAR*>(l);
+      current->reports.push_back(r);
+      if (current->onReport) current->onReport(r);
+      return 0;
+    }
+    return DefWindowProcW(window, message, w, l);
+  }
+  HWND window_ = nullptr;
+};
+
+HMODULE loadTable(const fs::path& device, const char* name) {
+  fs::copy_file(fs::path(TABLES_DIR) / name, device / "fs" / "Temp" / name, fs::copy_options::overwrite_existing);
+  std::u16string path = u"\\Temp\\" + std::u16string(name, name + std::strlen(name));
+  return LoadLibraryW(path.c_str());
+}
+
+TEST(CarriedFilesTest, TheFileListAndBadTables) {
+  hdk::testing::TempDevice device;
+  fs::create_directories(device.path() / "fs" / "Temp");
+  HMODULE good = loadTable(device.path(), "Good.dll");
+  ASSERT_NE(good, nullptr);
+  SetStringSource(good);
+  EXPECT_TRUE(IsSoftwarePresent());
+  EXPECT_TRUE(IsFirmwarePresent());
+  auto list = BuildFileList(good);
+  std::vector<std::string> names;
+  for (CDataSource* f = list.get(); f; f = f->next.get()) names.push_back(*f->Name() + (f->Alias() ? " | " + *f->Alias() : ""));
+  EXPECT_EQ(names, (std::vector<std::string>{"[JACKET_DIR]\\de\\HdxLang.dll", "[JACKET_DIR]\\Launcher.hdm",
+                                             "[JACKET_DIR]\\RadioCore.dll | [WINDOWS_DIR]\\RadioCore.dll"}));
+  DWORD count = 0;
+  list->Rewind();
+  const BYTE* start = list->GetData(&count, 5);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(start), count), "germa");
+  EXPECT_NE(list->GetData(&count, -1), nullptr);
+  EXPECT_EQ(count, 7u);
+  EXPECT_NE(list->GetData(&count, -1), nullptr);  // at the end: the start, no bytes
+  EXPECT_EQ(count, 0u);
+
+  const std::pair<const char*, std::u16string> bad[] = {
+      {"Short.dll", u"Cannot get the list of files to install.\r\nBad resource data (more files are expected)."},
+      {"Long.dll", u"Cannot get the list of files to install.\r\nBad resource data (less files are expected)."},
+      {"Zero.dll", u"Cannot get the list of files to install.\r\nBad resource data (wrong software files count)."},
+  };
+  for (const auto& [table, text] : bad) {
+    HMODULE module = loadTable(device.path(), table);
+    ASSERT_NE(module, nullptr) << table;
+    SetStringSource(module);
+    try {
+      BuildFileList(module);
+      ADD_FAILURE() << table << " built";
+    } catch (Exception* e) {
+      EXPECT_EQ(std::u16string(e->Text()) + u"\r\n" + e->Cause()->Text(), text) << table;
+      FreeChain(e);
+    }
+    FreeLibrary(module);
+  }
+  HMODULE noName = loadTable(device.path(), "NoName.dll");
+  SetStringSource(noName);
+  bool thrown = false;
+  try {
+    BuildFileList(noName);
+  } catch (Exception* e) {
+    thrown = true;
+    EXPECT_EQ(std::u16string(e->Text()), u"Cannot get the list of files to install.");
+    FreeChain(e);
+  }
+  EXPECT_TRUE(thrown) << "a file without its name";
+  SetStringSource(nullptr);
+  FreeLibrary(noName);
+  FreeLibrary(good);
+}
+
+class SoftwareRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(bench_.ready());
+    setenv("HALCYON_RAPI_LINK", bench_.device().c_str(), 1);
+    ASSERT_TRUE(desktop::testing::mountJacketDisk());
+    fs::copy_file(DISK_DRIVER_PATH, bench_.device() / "fs" / "Windows" / "WriteSwitchDisk.dll");
+    disk_ = hdk::devices::DeviceManager::host().registerDevice(u"DSK", 1, u"WriteSwitchDisk.dll", 0);
+    ASSERT_NE(disk_, nullptr);
+    // The person agrees to the platform's flash-write question.
+    hdk::setModalDialogResponder([](const hdk::ModalDialogRequest& request) { request.end(IDOK); });
+    ASSERT_TRUE(host_.start());
+    table_ = loadTable(bench_.device(), "Good.dll");
+    ASSERT_NE(table_, nullptr);
+    SetStringSource(table_);
+    files_ = BuildFileList(table_);
+  }
+  void TearDown() override {
+    hdk::files::clearFaults();
+    host_.stop();
+    hdk::setModalDialogResponder({});
+    SetStringSource(nullptr);
+    files_.reset();
+    if (table_) FreeLibrary(table_);
+    unsetenv("HALCYON_RAPI_LINK");
+  }
+  void run(Page& page) {
+    HANDLE cancel = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE thread = nullptr;
+    DWORD id = 0;
+    ASSERT_TRUE(StartSoftwareUpdate(page.handle(), &flasherDll_, files_.get(), cancel, &thread, &id));
+    page.run(thread);
+    CloseHandle(cancel);
+  }
+  DWORD writable() {
+    HKEY key = nullptr;
+    DWORD value = 99, size = sizeof value;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Test\\FlashDisk", 0, KEY_READ, &key) != ERROR_SUCCESS) return 99;
+    RegQueryValueExW(key, u"Writable", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    return value;
+  }
+  fs::path disk(const char* relative) { return bench_.device() / "fs" / "Velmor DISK" / relative; }
+
+  firmware::testing::FlashBench bench_{firmware::testing::Route::SerialDriver};
+  hdk::rapi::RemoteCallHost host_;
+  HANDLE disk_ = nullptr;
+  HMODULE table_ = nullptr;
+  std::unique_ptr<CDataSource> files_;
+  BytesSource flasherDll_{readFile(FLASHER_DLL_PATH)};
+};
+
+TEST_F(SoftwareRunTest, EveryFileAndTheMapReachTheJacketDisk) {
+  Page page;
+  bool sawWritable = false;
+  page.onReport = [&](const Report& r) {
+    if (r.message == WM_UPDATE_INFO && r.w == INFO_DEVICE_PATH) sawWritable = sawWritable || writable() == 1;
+  };
+  run(page);
+  ASSERT_EQ(page.finals(), 1);
+  EXPECT_EQ(page.final().message, UINT(WM_UPDATE_STATUS)) << std::hex << page.final().l;
+  EXPECT_EQ(readFile(disk("RadioCore.dll")), Bytes({'r', 'a', 'd', 'i', 'o', ' ', 'c', 'o', 'r', 'e'}));
+  EXPECT_TRUE(fs::exists(disk("Launcher.hdm")));
+  EXPECT_TRUE(fs::exists(disk("de/HdxLang.dll")));
+  EXPECT_FALSE(fs::exists(bench_.device() / "fs" / "Windows" / "RadioCore.dll"));  // aliases are only recorded
+  Bytes map = readFile(disk("Package.txt"));
+  EXPECT_EQ(std::string(map.begin(), map.end()),
+            "#\r\n# Halcyon Deck Software Map\r\n#\r\n# This file is generated automatically\r\n#\r\n"
+            "[JACKET_DIR]\\de\\HdxLang.dll\r\n[JACKET_DIR]\\Launcher.hdm\r\n[JACKET_DIR]\\RadioCore.dll\r\n"
+            "[WINDOWS_DIR]\\RadioCore.dll\r\n");
+  EXPECT_TRUE(sawWritable);
+  EXPECT_EQ(writable(), 0u);
+  EXPECT_FALSE(fs::exists(bench_.device() / "fs" / "Temp" / "Flasher.Dll"));
+  std::vector<std::u16string> paths;
+  for (const auto& r : page.reports)
+    if (!r.path.empty()) paths.push_back(r.path);
+  EXPECT_EQ(paths.back(), u"\\Velmor DISK\\Package.txt");
+}
+
+TEST_F(SoftwareRunTest, AFailedWriteLeavesTheDiskProtected) {
+  hdk::files::failNth(hdk::files::FaultPoint::Write, 3);  // Flasher.dll, the first file, then this one
+  Page page;
+  run(page);
+  ASSERT_EQ(page.finals(), 1);
+  EXPECT_EQ(page.final().message, UINT(WM_UPDATE_ERROR));
+  EXPECT_EQ(DWORD(page.final().l), DWORD(ERROR_WRITE_FAULT));
+  EXPECT_EQ(writable(), 0u);
+  EXPECT_FALSE(fs::exists(disk("Package.txt")));
+}
+
+TEST_F(SoftwareRunTest, ALinkDroppedInTheMiddleLeavesTheDiskProtected) {
+  Page page;
+  page.onReport = [&](const Report& r) {
+    // The cable goes while the second file is on its way.
+    if (r.message == WM_UPDATE_STATUS && r.w == STATUS_COPYING && r.l == 2) host_.stop();
+  };
+  run(page);
+  ASSERT_EQ(page.finals(), 1);
+  EXPECT_EQ(page.final().message, UINT(WM_UPDATE_ERROR));
+  EXPECT_EQ(DWORD(page.final().l), DWORD(RAPI_E_CONNECTION_RESET));
+  EXPECT_EQ(ErrorStringId(DWORD(page.final().l)), 1564u);
+  EXPECT_EQ(host_.sessionsEnded(), 1);
+  EXPECT_EQ(writable(), 0u);  // the host's session end protected it again
+}
+
+// Both sides read the one setting here: a desktop that cannot tell its line
+// status goes on, a handheld that does not report mains power is refused.
+TEST_F(SoftwareRunTest, OnlyAHandheldOnMainsPowerIsUpdated) {
+  ASSERT_TRUE(hdk::settings::setDword(hdk::settings::kAcLineStatus, 255));
+  Page page;
+  run(page);
+  ASSERT_EQ(page.finals(), 1);
+  EXPECT_EQ(page.final().message, UINT(WM_UPDATE_ERROR));
+  EXPECT_EQ(DWORD(page.final().l), UPDATE_E_HANDHELD_POWER);
+  EXPECT_EQ(page.final().w, 255u);
+  EXPECT_FALSE(fs::exists(disk("RadioCore.dll")));
+
+  ASSERT_TRUE(hdk::settings::setDword(hdk::settings::kAcLineStatus, AC_LINE_OFFLINE));
+  Page second;
+  run(second);
+  EXPECT_EQ(DWORD(second.final().l), UPDATE_E_DESKTOP_POWER);
+  EXPECT_EQ(second.final().w, 0u);
+}
+
+TEST(UpdateCodesTest, TextsOfTheCodes) {
+  EXPECT_EQ(StatusStringId(4), 2052u);
+  EXPECT_EQ(StatusStringId(9), 2048u);
+  EXPECT_EQ(ErrorStringId(0x2FF0000D), 103u);
+  EXPECT_EQ(ErrorStringId(0x80004005), 1564u);
+  EXPECT_EQ(ErrorStringId(5), 0u);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_FOUND));
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+#include "FlasherDialog.h"
+#include "win32/modules.h"
+
+int main() { return FlasherMain(GetModuleHandleW(nullptr)); }
