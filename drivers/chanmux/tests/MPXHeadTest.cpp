@@ -395,5 +395,25 @@ TEST_F(MultiplexerTest, DataCountersNotifyAfterMoreThanFiftyOctets) {
   EXPECT_EQ(head.counters().values(), (std::array<uint32_t, 4>{0, 0, 0, 0}));
 }
 
+// The read dump of the parent port's frames, with a PIN that the modem's
+// echo carries across two frames.
+class DumpRecorder final : public TraceLog {
+ public:
+  uint32_t mask() const override { return kTraceReadDump; }
+  void writeLine(std::string_view) override {}
+  void hexDump(std::span<const uint8_t> octets) override { dumped.insert(dumped.end(), octets.begin(), octets.end()); }
+  std::vector<uint8_t> dumped;
+};
+
+TEST(MultiplexerReadDump, AnEchoedPinSplitAcrossFramesIsMasked) {
+  ScriptedModem modem;
+  SteppedEnvironment environment;
+  DumpRecorder trace;
+  MPXHead head{modem, environment, trace};
+  head.receive(concat({modemData(9, text("AT+CPIN=\"12")), modemData(9, text("34\"\r\r\nOK\r\n"))}));
+  EXPECT_EQ(trace.dumped, concat({bytes({0xF9, 0x25, 0xEF, 0x17}), text("AT+CPIN=\"**"), bytes({0xF9}),
+                                  bytes({0xF9, 0x25, 0xEF, 0x15}), text("**\"\r\r\nOK\r\n"), bytes({0xF9})}));
+}
+
 }  // namespace
 }  // namespace chanmux
