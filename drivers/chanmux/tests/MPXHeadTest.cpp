@@ -343,6 +343,24 @@ TEST_F(MultiplexerTest, TheCrashFrameIsReportedEvenWithABadFcsAndDropsTheDialUpC
   EXPECT_EQ(hdx2->takeEvents(), 0u);
 }
 
+// The dial-up port's AT channel comes from its settings: a port set up on
+// DLCI 21 has its data call dropped by a crash as one on 17 would.
+TEST_F(MultiplexerTest, TheDialUpAtChannelIsTheConfiguredOne) {
+  openPorts();
+  com->setDlcis(21, 41, 49);
+  head.setDialUpAtDlci(21);
+  head.setMultiplexerMode(true);
+  ASSERT_TRUE(head.MUXStart());
+  modem.toHandheld(modemControl(bytes({0xE3, 0x07, 0x57, 0x8D, 0x01})));  // a GSM data call
+  environment.runUntilIdle();
+  ASSERT_EQ(com->currentDlci(), 41);
+  com->takeEvents();
+  modem.toHandheld(bytes({0xF9, 0xA3, 0xEF, 0x05, 0x13, 0x47, 0x00, 0xF9}));
+  environment.runUntilIdle();
+  EXPECT_EQ(com->currentDlci(), 21);
+  EXPECT_EQ(com->takeEvents(), EV_RLSD);
+}
+
 TEST_F(MultiplexerTest, ClosingFreesTheSlotTakenAtOpen) {
   auto first = head.openHandle();
   auto second = head.openHandle();
