@@ -489,9 +489,7 @@ bool MPXHead::HDLCRead() {
       return false;
     }
     if (n == 0) break;
-    const auto octets = std::span<const uint8_t>(chunk).first(static_cast<size_t>(n));
-    if (trace_.mask() & kTraceReadDump) trace_.hexDump(octets);
-    decoder_.push(octets);
+    decoder_.push(std::span<const uint8_t>(chunk).first(static_cast<size_t>(n)));
   }
   return true;
 }
@@ -525,8 +523,21 @@ void MPXHead::framingError(FramingError error) {
   }
 }
 
+// Each frame read is dumped as it was framed, its information with every
+// secret masked and without its FCS (a check over a masked PIN would narrow
+// the PIN down).
+void MPXHead::dumpFrame(const ReceivedFrame& frame) {
+  std::vector<uint8_t> octets = {kFlag, frame.address, frame.control,
+                                 static_cast<uint8_t>((frame.information.size() << 1) | 1)};
+  const auto masked = dumpMasks_[frame.dlci()].mask(frame.information);
+  octets.insert(octets.end(), masked.begin(), masked.end());
+  octets.push_back(kFlag);
+  trace_.hexDump(octets);
+}
+
 void MPXHead::frameReceived(const ReceivedFrame& frame) {
   const uint8_t dlci = frame.dlci();
+  if (trace_.mask() & kTraceReadDump) dumpFrame(frame);
   // The crash announcement is acted on before, and regardless of, its FCS.
   if (dlci == kCrashRestartDlci && frame.information.size() >= 2 &&
       std::equal(std::begin(kCrashRestartMarker), std::end(kCrashRestartMarker), frame.information.begin()))

@@ -27,6 +27,7 @@
 #include "FrameTypes.h"
 #include "MPXOpenHead.h"
 #include "MuxEnvironment.h"
+#include "SecretMask.h"
 #include "SerialLine.h"
 #include "TraceLog.h"
 #include "TrafficCounters.h"
@@ -138,6 +139,7 @@ class MPXHead : private FrameSink {
 
   // FrameSink, on the read thread.
   void frameReceived(const ReceivedFrame& frame) override;
+  void dumpFrame(const ReceivedFrame& frame);
   void flagReceived() override;
   void wakeUpFlagsReceived() override;
   void framingError(FramingError error) override;
@@ -197,6 +199,9 @@ class MPXHead : private FrameSink {
 
   std::mutex writeMutex_;  // all frames of one write go out together
   std::mutex readMutex_;   // held while received octets are decoded
+  // The read dump follows each channel's lines, so that an echoed PIN split
+  // across frames is masked as a whole.
+  std::array<SecretMaskStream, kMaxDlci + 1> dumpMasks_;
 
   // One SABM or DISC and one MSC command at a time, each with the DLCI it
   // waits for; the state mutex guards what the read thread matches against.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "FrameTypes.h"
+#include "SerialLine.h"
 
 namespace chanmux {
 namespace {
@@ -33,6 +34,35 @@ ProbeAnswer classifyProbeAnswer(std::span<const uint8_t> answer) {
 bool containsCrashRestart(std::span<const uint8_t> octets) {
   return std::search(octets.begin(), octets.end(), std::begin(kCrashRestartOctets), std::end(kCrashRestartOctets)) !=
          octets.end();
+}
+
+bool isWholeAtAnswer(std::span<const uint8_t> octets) {
+  // The final result's line ends with CR LF: its LF is waited for, so that
+  // nothing of the answer is left on the line for the next reader.
+  return containsCrashRestart(octets) ||
+         (!octets.empty() && octets.back() == '\n' && classifyProbeAnswer(octets) == ProbeAnswer::CommandMode);
+}
+
+bool isWholeFlagsAnswer(std::span<const uint8_t> octets) {
+  // A last flag may open the announcement.
+  if (!octets.empty() && octets.back() == kFlag) return false;
+  const size_t longest = std::min(octets.size(), std::size(kCrashRestartOctets) - 1);
+  for (size_t tail = longest; tail > 0; --tail)
+    if (std::equal(octets.end() - static_cast<std::ptrdiff_t>(tail), octets.end(), std::begin(kCrashRestartOctets)))
+      return false;
+  return true;
+}
+
+int readProbeAnswer(SerialLine& line, std::span<uint8_t> buffer, bool (*whole)(std::span<const uint8_t>)) {
+  size_t gathered = 0;
+  while (gathered < buffer.size()) {
+    const int n = line.read(buffer.subspan(gathered));
+    if (n < 0 && gathered == 0) return -1;
+    if (n <= 0) break;
+    gathered += static_cast<size_t>(n);
+    if (whole(buffer.first(gathered))) break;
+  }
+  return static_cast<int>(gathered);
 }
 
 }  // namespace chanmux

@@ -8,6 +8,8 @@
 
 namespace chanmux {
 
+class SerialLine;
+
 enum class ProbeAnswer : uint8_t {
   Silent,       // nothing came back
   Multiplexer,  // a flag: the modem still frames its output
@@ -23,5 +25,19 @@ ProbeAnswer classifyProbeAnswer(std::span<const uint8_t> answer);
 // The modem's firmware restart announcement (its crash-restart frame without
 // the flags) anywhere in what was read.
 bool containsCrashRestart(std::span<const uint8_t> octets);
+
+// A whole answer to "AT": a final result line with its CR LF ends it, or
+// the crash-restart announcement replaces it.
+bool isWholeAtAnswer(std::span<const uint8_t> octets);
+
+// An answer to the flags that cannot go on: its last octets neither are a
+// flag nor begin the crash-restart announcement, whose rest may be to come.
+bool isWholeFlagsAnswer(std::span<const uint8_t> octets);
+
+// Reads a probe's answer, which a busy line may deliver in pieces: reads go
+// on until `whole` accepts what came so far, a read brings nothing (the
+// line's time-out passed in silence), a read fails, or the buffer is full.
+// Returns the octets gathered, or -1 when the first read failed.
+int readProbeAnswer(SerialLine& line, std::span<uint8_t> buffer, bool (*whole)(std::span<const uint8_t>));
 
 }  // namespace chanmux

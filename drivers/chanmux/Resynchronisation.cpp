@@ -50,8 +50,8 @@ void Resynchronisation::crashRestart(const char* what) {
   head_.dropDialUpConnections();
 }
 
-size_t Resynchronisation::readAnswer(uint8_t* buffer, size_t size) {
-  const int n = line_.read(std::span<uint8_t>(buffer, size));
+size_t Resynchronisation::readAnswer(std::span<uint8_t> buffer, bool (*whole)(std::span<const uint8_t>)) {
+  const int n = readProbeAnswer(line_, buffer, whole);
   if (n < 0) {
     trace_.error("ParentPortMonitor: read bytes failed!!!");
     return 0;  // a failed read counts as silence
@@ -100,12 +100,12 @@ void Resynchronisation::ParentPortMonitor() {
     port_.setReadTotalConstant(kProbeReadConstantMs);
     environment_.sleep(kAfterFlagsMs);
     std::array<uint8_t, kFlagAnswerSize> answer{};
-    size_t n = readAnswer(answer.data(), answer.size());
+    size_t n = readAnswer(answer, isWholeFlagsAnswer);
     port_.setReadTotalConstant(kNormalReadConstantMs);
     if (n == 0 && head_.powerDownSeen()) {
       environment_.sleep(kAfterPowerDownMs);
       trace_.information("ParentPortMonitor: trying to read again");
-      n = readAnswer(answer.data(), kAtAnswerSize);
+      n = readAnswer(std::span(answer).first(kAtAnswerSize), isWholeFlagsAnswer);
     }
     const auto read = std::span<const uint8_t>(answer).first(n);
     if (n > 0) {
@@ -118,7 +118,7 @@ void Resynchronisation::ParentPortMonitor() {
       if (head_.powerDownSeen()) return;
       if (line_.write(kAt) != static_cast<int>(sizeof kAt))
         trace_.error("ParentPortMonitor: Error - Failed to write \"AT\" to firmware!!!!!");
-      const size_t m = readAnswer(answer.data(), kAtAnswerSize);
+      const size_t m = readAnswer(std::span(answer).first(kAtAnswerSize), isWholeAtAnswer);
       const auto atAnswer = std::span<const uint8_t>(answer).first(m);
       if (m > 0 && containsCrashRestart(atAnswer)) {
         crashRestart("Packet");

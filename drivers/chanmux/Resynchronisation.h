@@ -30,7 +30,7 @@ class Resynchronisation {
  private:
   bool reopen();
   void crashRestart(const char* what);
-  size_t readAnswer(uint8_t* buffer, size_t size);
+  size_t readAnswer(std::span<uint8_t> buffer, bool (*whole)(std::span<const uint8_t>));
   void takeAnswer(std::span<const uint8_t> answer);
 
   MPXHead& head_;

@@ -70,4 +70,18 @@ std::vector<uint8_t> maskSecrets(std::span<const uint8_t> line) {
   return out;
 }
 
+std::vector<uint8_t> SecretMaskStream::mask(std::span<const uint8_t> piece) {
+  std::lock_guard lock(mutex_);
+  const size_t before = line_.size();
+  line_.insert(line_.end(), piece.begin(), piece.end());
+  // Masking keeps every octet in its place, so the piece's part of the
+  // masked line is the piece masked in its context.
+  std::vector<uint8_t> masked = maskSecrets(line_);
+  masked.erase(masked.begin(), masked.begin() + static_cast<std::ptrdiff_t>(before));
+  const auto lineEnd = std::find_if(line_.rbegin(), line_.rend(), [](uint8_t c) { return c == '\r' || c == '\n'; });
+  line_.erase(line_.begin(), lineEnd.base());
+  if (line_.size() > kLongestLine) line_.clear();
+  return masked;
+}
+
 }  // namespace chanmux

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -15,5 +16,20 @@ namespace chanmux {
 // **052*, **03*, and the call-barring codes), everything after the service
 // code up to '#' becomes '*'. Other octets are kept.
 std::vector<uint8_t> maskSecrets(std::span<const uint8_t> line);
+
+// The same masking over a stream that comes in pieces (a port's reads or
+// writes, a channel's frames): a line split anywhere is masked as the whole
+// line would be, so no piece shows what its neighbours make a secret.
+class SecretMaskStream {
+ public:
+  std::vector<uint8_t> mask(std::span<const uint8_t> piece);
+
+ private:
+  // No command line is this long; a longer one is no longer followed.
+  static constexpr size_t kLongestLine = 4096;
+
+  std::mutex mutex_;
+  std::vector<uint8_t> line_;  // the unfinished line so far, as received
+};
 
 }  // namespace chanmux

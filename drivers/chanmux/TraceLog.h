@@ -12,7 +12,7 @@ namespace chanmux {
 // Bits of the trace mask.
 inline constexpr uint32_t kTraceInformation = 0x10000000;  // entries, exits, information
 inline constexpr uint32_t kTraceErrors = 0x00000008;
-inline constexpr uint32_t kTraceReadDump = 0x00000004;   // every chunk read from the parent port
+inline constexpr uint32_t kTraceReadDump = 0x00000004;   // every frame read from the parent port, secrets masked
 inline constexpr uint32_t kTraceComData = 0x00000002;
 inline constexpr uint32_t kTraceHdxData = 0x00000001;
 

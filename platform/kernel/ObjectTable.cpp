@@ -115,12 +115,22 @@ std::map<std::filesystem::path, ObjectTable*>& attachedTables() {
 
 ObjectTable& ObjectTable::current() {
   std::filesystem::path directory = hdk::deviceDirectory() / "kernel";
-  std::lock_guard lock(tablesGuard);
-  auto& tables = attachedTables();
-  auto found = tables.find(directory);
-  if (found != tables.end()) return *found->second;
-  auto* table = new ObjectTable(directory);
-  tables.emplace(directory, table);
+  ObjectTable* table = nullptr;
+  {
+    std::lock_guard lock(tablesGuard);
+    auto& tables = attachedTables();
+    auto found = tables.find(directory);
+    if (found != tables.end()) return *found->second;
+    table = new ObjectTable(directory);
+    tables.emplace(directory, table);
+  }
+  // The table's own lock is never taken under the list's guard: code that
+  // holds the table's lock looks the table up (and so takes the guard), and
+  // the two locks must be taken in one order only. Objects of processes
+  // that died are collected once, here; another thread that found the table
+  // meanwhile sees them as they were, still held.
+  Lock lock(*table);
+  table->collectDead();
   return *table;
 }
 
@@ -177,10 +187,6 @@ ObjectTable::ObjectTable(const std::filesystem::path& directory) : directory_(di
   }
   flock(fd, LOCK_UN);
   ::close(fd);
-  {
-    Lock lock(*this);
-    collectDead();
-  }
   // Waits of this process sleep on the table's condition; a hand-stepped
   // clock wakes them so they can see their deadline.
   hdk::clock::addAdvanceListener([this] {

@@ -8,8 +8,11 @@
 
 namespace hdk::resources {
 
+// Made on first use and never destroyed: statics of libraries and programs
+// that are destroyed at exit (an event receiver's window, a loaded module
+// freed by its owner) still find it, whatever the order of their teardown.
 ModuleTable& ModuleTable::instance() {
-  static ModuleTable table;
+  static ModuleTable& table = *new ModuleTable;
   return table;
 }
 

@@ -190,8 +190,10 @@ void Driver::beginRun() {
   crashDetection_ = true;
 }
 
+// The channel stays open until the threads have stopped: DriverThread waits
+// in the multiplexer's query on it, and only a cancel sent through the open
+// channel releases that wait.
 void Driver::failStart() {
-  stream_.close();
   stopRequested_ = true;
   running_ = false;
   state_ = cOutOfOrder;

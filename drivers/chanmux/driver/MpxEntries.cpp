@@ -89,7 +89,8 @@ bool probeModem(MuxDevice& device) {
     device.traceLog->error("MPX_Init: Error - Failed to write \"AT\" to firmware!!!!!");
     return flagsSeen;
   }
-  n = device.line->read(answer);
+  n = readProbeAnswer(*device.line, answer, isWholeAtAnswer);
+  if (n < 0) device.traceLog->error("MPX_Init: read bytes failed (0x%X)", GetLastError());
   const auto probe = n > 0 ? classifyProbeAnswer(std::span<const uint8_t>(answer, static_cast<size_t>(n)))
                            : ProbeAnswer::Silent;
   switch (probe) {

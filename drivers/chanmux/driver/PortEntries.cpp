@@ -58,6 +58,10 @@ struct PortOpen {
   DWORD access = 0;
   std::atomic<int> users{0};
   std::atomic<bool> invalid{false};
+  // What the trace shows of each direction: a secret split across calls
+  // is masked as a whole.
+  SecretMaskStream readTrace;
+  SecretMaskStream writeTrace;
 };
 
 struct Registrations {
@@ -304,7 +308,8 @@ PortOpen* openOf(DWORD_PTR context) { return reinterpret_cast<PortOpen*>(context
 
 // RadioCore's traffic on the HDX ports, for the trace's data zone: PINs, PUKs
 // and passwords never reach the file.
-void traceHdxData(PortOpen* open, const char* call, const void* buffer, DWORD count, DWORD result) {
+void traceHdxData(PortOpen* open, bool write, const void* buffer, DWORD count, DWORD result) {
+  const char* call = write ? "HDX_Write" : "HDX_Read";
   MuxDevice* device = currentMuxDevice();
   if (!device || !device->traceFile || !(device->traceFile->mask() & kTraceHdxData)) return;
   char line[96];
@@ -312,7 +317,8 @@ void traceHdxData(PortOpen* open, const char* call, const void* buffer, DWORD co
                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(buffer)), static_cast<unsigned long>(count));
   device->traceFile->writeLine(line);
   if (result != static_cast<DWORD>(-1) && result > 0)
-    device->traceFile->raw(maskSecrets(std::span<const uint8_t>(static_cast<const uint8_t*>(buffer), result)));
+    device->traceFile->raw((write ? open->writeTrace : open->readTrace)
+                               .mask(std::span<const uint8_t>(static_cast<const uint8_t*>(buffer), result)));
   std::snprintf(line, sizeof line, "-%s, returning %ld", call, static_cast<long>(static_cast<int32_t>(result)));
   device->traceFile->writeLine(line);
 }
@@ -558,7 +564,7 @@ DWORD HDX_Read(DWORD_PTR openContext, LPVOID buffer, DWORD count) {
   if (!(open->access & GENERIC_READ)) return failCount(kAccessTaken);
   Use use(open);
   const DWORD n = transfer(open, false, buffer, count);
-  traceHdxData(open, "HDX_Read", buffer, count, n);
+  traceHdxData(open, false, buffer, count, n);
   return n;
 }
 
@@ -572,7 +578,7 @@ DWORD HDX_Write(DWORD_PTR openContext, LPCVOID buffer, DWORD count) {
   if (!(open->access & GENERIC_WRITE)) return failCount(kAccessTaken);
   Use use(open);
   const DWORD n = transfer(open, true, const_cast<void*>(buffer), count);
-  traceHdxData(open, "HDX_Write", buffer, n == static_cast<DWORD>(-1) ? 0 : n, n);
+  traceHdxData(open, true, buffer, n == static_cast<DWORD>(-1) ? 0 : n, n);
   return n;
 }
 

@@ -13,12 +13,14 @@ namespace chanmux {
 class ParentPortLine final : public SerialLine {
  public:
   // How long a read waits for a first octet, and for the next one once
-  // something arrived: an answer comes in one burst, and a pause this long
-  // ends it (at 115200 baud octets are 87 us apart). The start-up probes take
-  // an answer from one read, so the interval must outlast a busy host's
-  // pauses inside a burst: 2 ms was too short for them.
+  // something arrived. A pause of the interval ends a read: at 115200 baud
+  // octets are 87 us apart, so 2 ms is over twenty characters of silence, and
+  // the last octets of a burst wait no longer than that. Nothing relies on an
+  // answer coming in one read: the frame reader takes a frame split across
+  // reads, and the start-up probes and the switch into the multiplexer read
+  // on until the answer is whole.
   static constexpr uint32_t kReadWaitMs = 100;
-  static constexpr uint32_t kReadIntervalMs = 20;
+  static constexpr uint32_t kReadIntervalMs = 2;
 
   explicit ParentPortLine(SerialHead& port) : port_(port) {}
   ~ParentPortLine() override { close(); }

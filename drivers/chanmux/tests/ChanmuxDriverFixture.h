@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -91,14 +92,15 @@ class ChanmuxDriverTest : public ::testing::Test {
     ASSERT_EQ(written, text.size());
   }
 
-  // Reads the port until `expected` was seen or the wait ran out.
-  static std::string readUntil(HANDLE port, const std::string& expected) {
+  // Reads the port, at most `piece` octets a read, until `expected` was seen
+  // or the wait ran out.
+  static std::string readUntil(HANDLE port, const std::string& expected, DWORD piece = 256) {
     std::string text;
     const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
     while (text.find(expected) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
       char buffer[256];
       DWORD n = 0;
-      if (ReadFile(port, buffer, sizeof buffer, &n, nullptr) && n > 0) text.append(buffer, n);
+      if (ReadFile(port, buffer, std::min<DWORD>(piece, sizeof buffer), &n, nullptr) && n > 0) text.append(buffer, n);
       else std::this_thread::sleep_for(20ms);
     }
     return text;

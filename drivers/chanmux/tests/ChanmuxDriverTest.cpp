@@ -196,7 +196,20 @@ TEST_F(ChanmuxDriverTest, CommWaitReportsReceivedDataAndRefusesAZeroMask) {
 class ChanmuxTracingTest : public ChanmuxDriverTest {
  protected:
   void beforeActivation() override {
-    testing::setMachineDword(u"LogMUX", u"Mask", 0x10000009);  // information, errors, HDX data
+    testing::setMachineDword(u"LogMUX", u"Mask", 0x1000000D);  // information, errors, read dump, HDX data
+  }
+
+  // What the trace shows of a port's reads of one octet each.
+  static std::string tracedReadOctets(const std::string& trace) {
+    static constexpr std::string_view kExit = "-HDX_Read, returning ";
+    std::string octets;
+    for (size_t at = trace.find("+HDX_Read("); at != std::string::npos; at = trace.find("+HDX_Read(", at + 1)) {
+      const size_t lineEnd = trace.find("\r\n", at);
+      const size_t exit = trace.find(kExit, lineEnd);
+      if (lineEnd == std::string::npos || exit == std::string::npos) break;
+      if (trace.compare(exit + kExit.size(), 3, "1\r\n") == 0) octets += trace[lineEnd + 2];
+    }
+    return octets;
   }
 
   static std::string traceText() {
@@ -219,10 +232,15 @@ TEST_F(ChanmuxTracingTest, TheLogMuxMaskWritesTheTraceFile) {
   ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
   startMultiplexer(hdx2);
   writeText(hdx2, "AT+CPIN=\"1234\"\r");
-  readUntil(hdx2, "\r\n");
+  // The modem's echo, read an octet at a time: no read shows the PIN, nor
+  // does the dump of the frames that carried it.
+  const std::string echo = readUntil(hdx2, "\r\n", 1);
+  ASSERT_EQ(echo.rfind("AT+CPIN=\"1234\"\r", 0), 0u) << echo;
   const std::string text = traceText();
   EXPECT_NE(text.find("AT+CPIN=\"****\"\r"), std::string::npos) << text;
   EXPECT_EQ(text.find("1234"), std::string::npos);
+  EXPECT_EQ(tracedReadOctets(text), "AT+CPIN=\"****\"\r\r\n");
+  EXPECT_EQ(text.find("31 32 33 34"), std::string::npos) << text;
 }
 
 // RadioCore is another process: the ports are reached through the device

@@ -343,6 +343,24 @@ TEST_F(MultiplexerTest, TheCrashFrameIsReportedEvenWithABadFcsAndDropsTheDialUpC
   EXPECT_EQ(hdx2->takeEvents(), 0u);
 }
 
+// The dial-up port's AT channel comes from its settings: a port set up on
+// DLCI 21 has its data call dropped by a crash as one on 17 would.
+TEST_F(MultiplexerTest, TheDialUpAtChannelIsTheConfiguredOne) {
+  openPorts();
+  com->setDlcis(21, 41, 49);
+  head.setDialUpAtDlci(21);
+  head.setMultiplexerMode(true);
+  ASSERT_TRUE(head.MUXStart());
+  modem.toHandheld(modemControl(bytes({0xE3, 0x07, 0x57, 0x8D, 0x01})));  // a GSM data call
+  environment.runUntilIdle();
+  ASSERT_EQ(com->currentDlci(), 41);
+  com->takeEvents();
+  modem.toHandheld(bytes({0xF9, 0xA3, 0xEF, 0x05, 0x13, 0x47, 0x00, 0xF9}));
+  environment.runUntilIdle();
+  EXPECT_EQ(com->currentDlci(), 21);
+  EXPECT_EQ(com->takeEvents(), EV_RLSD);
+}
+
 TEST_F(MultiplexerTest, ClosingFreesTheSlotTakenAtOpen) {
   auto first = head.openHandle();
   auto second = head.openHandle();
@@ -393,6 +411,26 @@ TEST_F(MultiplexerTest, DataCountersNotifyAfterMoreThanFiftyOctets) {
   EXPECT_EQ(head.counters().values(), (std::array<uint32_t, 4>{0, 51, 60, 0}));
   head.counters().zero();
   EXPECT_EQ(head.counters().values(), (std::array<uint32_t, 4>{0, 0, 0, 0}));
+}
+
+// The read dump of the parent port's frames, with a PIN that the modem's
+// echo carries across two frames.
+class DumpRecorder final : public TraceLog {
+ public:
+  uint32_t mask() const override { return kTraceReadDump; }
+  void writeLine(std::string_view) override {}
+  void hexDump(std::span<const uint8_t> octets) override { dumped.insert(dumped.end(), octets.begin(), octets.end()); }
+  std::vector<uint8_t> dumped;
+};
+
+TEST(MultiplexerReadDump, AnEchoedPinSplitAcrossFramesIsMasked) {
+  ScriptedModem modem;
+  SteppedEnvironment environment;
+  DumpRecorder trace;
+  MPXHead head{modem, environment, trace};
+  head.receive(concat({modemData(9, text("AT+CPIN=\"12")), modemData(9, text("34\"\r\r\nOK\r\n"))}));
+  EXPECT_EQ(trace.dumped, concat({bytes({0xF9, 0x25, 0xEF, 0x17}), text("AT+CPIN=\"**"), bytes({0xF9}),
+                                  bytes({0xF9, 0x25, 0xEF, 0x15}), text("**\"\r\r\nOK\r\n"), bytes({0xF9})}));
 }
 
 }  // namespace

@@ -81,6 +81,8 @@ TEST_F(ResynchronisationTest, AModemStillFramingKeepsItsChannelsOnlyAfterAResume
   EXPECT_FALSE(head.channelsEstablished());
 }
 
+// The same outcome whether the answer comes whole or in pieces, as a busy
+// line delivers it.
 TEST_F(ResynchronisationTest, TheAnswerToAtTellsTheOutcome) {
   struct Case {
     const char* name;
@@ -91,20 +93,33 @@ TEST_F(ResynchronisationTest, TheAnswerToAtTellsTheOutcome) {
   };
   const Case cases[] = {
       {"command mode", text("\r\nOK\r\n"), false, false, std::nullopt},
+      {"echo and OK", text("AT\r\r\nOK\r\n"), false, false, std::nullopt},
       {"flags", bytes({0xF9}), true, true, std::nullopt},
       {"silent", {}, true, true, CriticalErrorCode::DeviceBack},
       {"garbage", text("x\x13O"), true, false, CriticalErrorCode::NoAtAnswer},
       {"crash announcement", bytes({0xA3, 0xEF, 0x05, 0x13, 0x47, 0xF1}), true, false, CriticalErrorCode::CrashRestart},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    modem.rawAnswers["AT\r"] = c.answer;
-    run();
-    EXPECT_EQ(modem.writes[modem.writes.size() - 1], text("AT\r"));
-    EXPECT_EQ(head.multiplexerMode(), c.multiplexerMode);
-    EXPECT_EQ(head.channelsEstablished(), c.channelsEstablished);
-    EXPECT_EQ(head.criticalErrors().query(0), c.code);
+  for (const size_t piece : {SIZE_MAX, size_t{1}, size_t{3}}) {
+    modem.readAtMost = piece;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " read " + std::to_string(piece) + " at a time");
+      modem.rawAnswers["AT\r"] = c.answer;
+      run();
+      EXPECT_EQ(modem.writes[modem.writes.size() - 1], text("AT\r"));
+      EXPECT_EQ(head.multiplexerMode(), c.multiplexerMode);
+      EXPECT_EQ(head.channelsEstablished(), c.channelsEstablished);
+      EXPECT_EQ(head.criticalErrors().query(0), c.code);
+      EXPECT_FALSE(modem.hasPending());
+    }
   }
+}
+
+TEST_F(ResynchronisationTest, ACrashAnnouncementSplitAcrossReadsIsFound) {
+  modem.rawAnswers[kFourFlags] = bytes({0xF9, 0xA3, 0xEF, 0x05, 0x13, 0x47, 0xF1, 0xF9});
+  modem.readAtMost = 2;
+  run();
+  EXPECT_EQ(head.criticalErrors().query(0), CriticalErrorCode::CrashRestart);
+  EXPECT_FALSE(head.channelsEstablished());
 }
 
 TEST_F(ResynchronisationTest, ARingWakeDeliversEveryFrameAndReportsTheRing) {

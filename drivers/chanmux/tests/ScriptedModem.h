@@ -78,7 +78,7 @@ class ScriptedModem : public SerialLine {
   }
 
   int read(std::span<uint8_t> out) override {
-    const size_t n = std::min(out.size(), pending.size());
+    const size_t n = std::min({out.size(), pending.size(), readAtMost});
     std::copy_n(pending.begin(), n, out.begin());
     pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(n));
     return static_cast<int>(n);
@@ -97,6 +97,7 @@ class ScriptedModem : public SerialLine {
   }
 
   size_t takeAtMost = SIZE_MAX;  // a write beyond this breaks the line
+  size_t readAtMost = SIZE_MAX;  // a read brings no more (a busy line splits answers)
   bool lineBroken = false;
   bool inMultiplexerMode = true;
   bool answerCmux = true;

@@ -94,5 +94,38 @@ TEST(SecretMask, PinsPuksAndPasswordsNeverReachTheTrace) {
   for (const auto& c : cases) EXPECT_EQ(maskSecrets(text(c.line)), text(c.traced)) << c.line;
 }
 
+// A port's reads and a channel's frames cut a line anywhere: the pieces,
+// masked one after the other, show what the whole line masked shows.
+TEST(SecretMask, ALineCutIntoPiecesIsMaskedAsAWhole) {
+  const char* lines[] = {
+      "AT+CPIN=\"1234\"\r\r\nOK\r\n",
+      "at+cpin=1234\r",
+      "AT+CPWD=\"SC\",\"1111\",\"2222\"\r",
+      "ATD**04*1234*5678*5678#;\r",
+      "AT+CMGF=1;+STCR=23,0,4,\"4711\"\r",
+      "AT+CMGS=\"+4912345\"\r",
+  };
+  for (const char* line : lines) {
+    const auto whole = text(line);
+    const auto expected = maskSecrets(whole);
+    for (size_t cut = 1; cut < whole.size(); ++cut) {
+      SecretMaskStream stream;
+      auto masked = stream.mask(std::span(whole).first(cut));
+      const auto rest = stream.mask(std::span(whole).subspan(cut));
+      masked.insert(masked.end(), rest.begin(), rest.end());
+      EXPECT_EQ(masked, expected) << line << " cut at " << cut;
+    }
+    SecretMaskStream octetByOctet;
+    std::vector<uint8_t> masked;
+    for (uint8_t octet : whole) masked.push_back(octetByOctet.mask(std::span(&octet, 1)).at(0));
+    EXPECT_EQ(masked, expected) << line;
+  }
+  // A line end ends what the next line is judged by.
+  SecretMaskStream stream;
+  stream.mask(text("AT+CPIN?\r"));
+  EXPECT_EQ(stream.mask(text("\r\n+CPIN: \"SIM PIN\"\r\n")), maskSecrets(text("\r\n+CPIN: \"SIM PIN\"\r\n")));
+  EXPECT_EQ(stream.mask(text("ATD\"123\"\r")), text("ATD\"123\"\r"));
+}
+
 }  // namespace
 }  // namespace chanmux

@@ -3,10 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 
 #include "TempDevice.h"
+#include "hdk/Modules.h"
 #include "win32/errors.h"
 #include "win32/resources.h"
 
@@ -167,6 +169,30 @@ TEST_F(Library, ModuleFileNameIsCutToTheBuffer) {
   EXPECT_EQ(std::u16string(name), u"\\Windows");
   FreeLibrary(module);
   EXPECT_EQ(fileNameOf(nullptr), u"\\Windows\\resources_tests");
+}
+
+}  // namespace
+
+namespace {
+
+// A static of a program that is made before the module table, and so
+// destroyed after it (as the GSM library's event receiver is), still finds
+// the modules by name at exit.
+TEST(ModuleTableAtExit, AStaticDestroyedAfterTheTableStillFindsModules) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no table made yet
+  EXPECT_EXIT(
+      {
+        struct AtExit {
+          ~AtExit() {
+            if (GetModuleHandleW(u"nowhere.dll") != nullptr) std::_Exit(2);
+          }
+        };
+        static AtExit atExit;
+        // A shared object of the process joins the table.
+        if (hdk::moduleFromAddress(&std::cout) == nullptr) std::_Exit(3);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

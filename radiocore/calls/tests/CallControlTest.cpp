@@ -91,6 +91,17 @@ TEST_F(CallControlTest, EachSituationWritesItsLines) {
   }
 }
 
+// A waiting call announced while all seven places are taken has no place:
+// it is dropped (with its identifier read before the call went) and the
+// calls in the table stay as they were.
+TEST_F(CallControlTest, AWaitingCallThatFindsTheTableFullIsDropped) {
+  situation("0111111");
+  PhoneImpl::instance().ringIndication(u"0301", 2, false);
+  run();
+  EXPECT_EQ(CallTable::global().count(), 7);
+  EXPECT_EQ(states(), "0111111");
+}
+
 TEST_F(CallControlTest, AnsweringConnectsTheCall) {
   PhoneImpl::instance().ringIndication(u"0301", 1, false);
   port.answer("ATA", kOk);

@@ -200,10 +200,26 @@ TEST_F(DriverRun, AChannelThatCannotBeOpenedEndsTheDriverAndRefusesCommands) {
   EXPECT_EQ(refused.errorCode(), 4208u);
 }
 
+// A modem that refuses the start-up line ends the run; the multiplexer's
+// query is cancelled while the channel is still open, so the end does not
+// wait for ever on DriverThread.
+TEST_F(DriverRun, AStartTheModemRefusesEndsTheRunWithItsThreads) {
+  port.forget(kInitLine);
+  port.answer(kInitLine, "\r\nERROR\r\n");
+  port.answer(kInitLine, "\r\nERROR\r\n");
+  ASSERT_TRUE(driver.start().isOk());
+  const bool ended = uiLoopUntil([&] { return !driver.isRunning(); });
+  if (!ended) port.reportCriticalError(DriverThread::cDeviceBack);  // lets the test end
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(driver.getState(), Driver::cOutOfOrder);
+  EXPECT_TRUE(port.isClosed());
+}
+
 // The library's exit may come right after the start, before the thread's
 // body has begun to wait in the multiplexer's query.
 TEST(DriverThreadStop, AStopRightAfterTheStartEndsTheThread) {
   ScriptedPort port;
+  ASSERT_TRUE(port.open(u"HDX2:", true).isOk());  // the thread waits on the open channel
   RecordingListener listener;
   Driver driver{port, listener};
   for (int i = 0; i < 20; ++i) {

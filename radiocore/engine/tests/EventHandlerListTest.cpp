@@ -81,4 +81,28 @@ TEST(EventHandlerList, AHandlerDestroyedDuringARoundIsNotCalled) {
   EXPECT_EQ(NoticeHandler::handlerList().count(), 1);
 }
 
+// Destroys itself on its event, as a dialog that closes on a notice does.
+class SelfClosingHandler : public NoticeHandler {
+ public:
+  SelfClosingHandler(std::string* log, std::unique_ptr<NoticeHandler>* self) : NoticeHandler(log, 's'), self_(self) {}
+  void onNotice() override {
+    NoticeHandler::onNotice();
+    self_->reset();
+  }
+
+ private:
+  std::unique_ptr<NoticeHandler>* self_;
+};
+
+TEST(EventHandlerList, AHandlerThatRemovesItselfDoesNotMakeTheNextOneMissTheEvent) {
+  std::string log;
+  std::unique_ptr<NoticeHandler> self;
+  self = std::make_unique<SelfClosingHandler>(&log, &self);
+  NoticeHandler next(&log, 'n');
+  notify();
+  notify();
+  EXPECT_EQ(log, "snn");
+  EXPECT_EQ(NoticeHandler::handlerList().count(), 1);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BatteryDepletedEvent.h"
+#include "DeviceImpl.h"
 #include "ErrorMessageBox.h"
 
 // This program stands in for the platform's message box and keeps what it
@@ -47,6 +48,43 @@ TEST_F(IoTest, ShowsTextsResultsAndTheirJoinUnderTheCaption) {
 TEST_F(IoTest, ADepletedJacketBatteryIsToldOnTheDispatchingThread) {
   (new BatteryDepletedEvent())->dispatch();
   EXPECT_EQ(lastText(), u"The battery of the Halcyon Deck is completely depleted. HDX will terminate.");
+}
+
+// The jacket's battery as "+CBC" reports it (27.007 <bcs>, <bcl>): only a
+// jacket that runs on its battery warns of a low level, each threshold once
+// on the way down; no battery or a power fault reads level 0 without warning.
+TEST_F(IoTest, AJacketWarnsOfALowBatteryOnlyWhileItRunsOnIt) {
+  const auto text = [](UINT id) {
+    GSM::Io::showErrorMessage(id);
+    const std::u16string shown = shownBoxes.back().first;
+    shownBoxes.clear();
+    return shown;
+  };
+  const std::u16string low = text(4519), veryLow = text(4520), criticallyLow = text(4521);
+  struct Step {
+    int status;
+    int level;
+    std::u16string warning;
+  };
+  const Step steps[] = {
+      {2, 0, u""},  // no battery
+      {3, 0, u""},  // power fault
+      {1, 3, u""},  // charging
+      {0, 50, u""},
+      {0, 12, low},
+      {0, 11, u""},
+      {0, 7, veryLow},
+      {0, 3, criticallyLow},
+      {2, 0, u""},
+  };
+  DeviceImpl& device = *DeviceImpl::get();
+  for (const Step& step : steps) {
+    device.setJacketBattery(step.level, step.status);
+    EXPECT_EQ(shownBoxes.empty() ? u"" : shownBoxes.back().first, step.warning)
+        << "bcs " << step.status << ", bcl " << step.level;
+    shownBoxes.clear();
+  }
+  device.shutdown();
 }
 
 }  // namespace

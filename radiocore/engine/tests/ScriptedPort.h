@@ -43,6 +43,11 @@ class ScriptedPort : public AtPort {
     std::lock_guard<std::mutex> lock(mutex_);
     answers_[line].push_back(std::move(reply));
   }
+  // Drops the answers still queued for a line.
+  void forget(const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    answers_.erase(line);
+  }
   std::string getWritten() {
     std::lock_guard<std::mutex> lock(mutex_);
     return written;
@@ -169,6 +174,8 @@ class ScriptedPort : public AtPort {
   }
   GSM::Result cancelCriticalErrorQuery() override {
     std::lock_guard<std::mutex> lock(mutex_);
+    // As through the driver: a closed port's handle reaches nobody.
+    if (closed_) return GSM::Result(0, ERROR_INVALID_HANDLE, GSM::Result::cSystemError);
     cancelled_ = true;
     criticalErrorArrived_.notify_all();
     return GSM::Result();

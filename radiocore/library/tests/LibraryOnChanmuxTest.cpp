@@ -66,7 +66,10 @@ TEST_F(LibraryOnChanmux, TheDeviceRunsAndFollowsTheNetworkGoingAndComingBack) {
   events.log.clear();
   modem_->withModem([](hdk::sim::Modem& modem) { modem.loseNetwork(); });
   ASSERT_TRUE(heard("net 0=2")) << ::testing::PrintToString(events.log);  // searching
-  EXPECT_EQ(GSM::device.getSignalStrength(), 0);
+  // The GPRS registration's loss may come in a later read than the GSM one;
+  // once both are known the level is 0.
+  EXPECT_TRUE(pumpMessagesUntil([] { return GSM::device.getSignalStrength() == 0; }))
+      << GSM::device.getSignalStrength();
   modem_->withModem([](hdk::sim::Modem& modem) { modem.returnNetwork(); });
   ASSERT_TRUE(heard("net 0=1")) << ::testing::PrintToString(events.log);
   ASSERT_TRUE(heard("signal 20")) << ::testing::PrintToString(events.log);

@@ -6,10 +6,13 @@
 //   remove | suspend | resume               the slot
 //   unhost                                  the jacket (and "JKT1:") goes
 // It ends when its input closes.
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "DeviceManager.h"
 #include "DeviceServer.h"
@@ -34,6 +37,15 @@ int main(int argc, char** argv) {
   if (!control) return 4;
   auto& socket = jacket->socket();
   socket.remove();
+  // The modem's timed work (registration, rings, late answers) runs on its
+  // own, not only when the handheld sends it something.
+  std::atomic<bool> stopping{false};
+  std::thread poller([&] {
+    while (!stopping) {
+      jacket->poll();
+      std::this_thread::sleep_for(clock.hostSpan(std::chrono::milliseconds(10)));
+    }
+  });
   std::cout << "ready" << std::endl;
 
   for (std::string command; std::getline(std::cin, command);) {
@@ -59,6 +71,8 @@ int main(int argc, char** argv) {
     }
     std::cout << (ok ? "ok" : "error") << std::endl;
   }
+  stopping = true;
+  poller.join();
   server.stop();
   if (control) hdk::hw::unhostJacket(control);
   hdk::devices::DeviceManager::shutdownHost();
