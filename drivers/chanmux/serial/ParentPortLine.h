@@ -13,14 +13,13 @@ namespace chanmux {
 class ParentPortLine final : public SerialLine {
  public:
   // How long a read waits for a first octet, and for the next one once
-  // something arrived. A pause of the interval ends a read: at 115200 baud
-  // octets are 87 us apart, so 2 ms is over twenty characters of silence, and
-  // the last octets of a burst wait no longer than that. Nothing relies on an
-  // answer coming in one read: the frame reader takes a frame split across
+  // something arrived; a pause of the interval ends a read. Nothing relies on
+  // an answer coming in one read (the frame reader takes a frame split across
   // reads, and the start-up probes and the switch into the multiplexer read
-  // on until the answer is whole.
+  // on until the answer is whole), but a busy host pauses inside a burst, and
+  // at 20 ms such a pause rarely cuts a burst into many small reads.
   static constexpr uint32_t kReadWaitMs = 100;
-  static constexpr uint32_t kReadIntervalMs = 2;
+  static constexpr uint32_t kReadIntervalMs = 20;
 
   explicit ParentPortLine(SerialHead& port) : port_(port) {}
   ~ParentPortLine() override { close(); }
