@@ -78,15 +78,21 @@ TEST_F(AfxTest, RunTranslatesDispatchesIdlesAndEndsWithExitInstance) {
 }
 
 TEST_F(AfxTest, IdleTimeCountsUpUntilTheApplicationHasNoMoreToDo) {
-  CRecordingApp app;
+  // The quit is posted from the last idle round, so it arrives after the loop
+  // has gone idle however late the loop starts (a timer could already have
+  // run out by then, and a waiting message leaves no idle time).
+  struct CQuitWhenIdleApp : CRecordingApp {
+    HWND target = nullptr;
+    BOOL OnIdle(LONG count) override {
+      const BOOL more = CRecordingApp::OnIdle(count);
+      if (!more) PostMessageW(target, WM_APP, 3, 0);
+      return more;
+    }
+  } app;
   CTarget target;
   target.log = &app.log;
   ASSERT_TRUE(target.CreateEx(0, nullptr, u"Target", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr));
-  // The quit arrives from a timer, after the loop has gone idle.
-  SetTimer(target.m_hWnd, 1, 1, [](HWND window, UINT, UINT_PTR id, DWORD) {
-    KillTimer(window, id);
-    PostMessageW(window, WM_APP, 3, 0);
-  });
+  app.target = target.m_hWnd;
   EXPECT_EQ(app.Run(), 104);
   EXPECT_EQ(app.log, (std::vector<std::string>{"idle 0", "idle 1", "pre 3", "handled 3", "exit"}))
       << "idle stops once OnIdle asks for no more";
