@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "AddressPages.h"
 #include "GPRSConnection.h"
 #include "GSMConnection.h"
 #include "QoSPropPage.h"
@@ -113,9 +114,14 @@ void runConnectionSheet(Connection* connection, CWnd* parent) {
   if (connection->GetKind() == kGprsKind) {
     auto* gprs = static_cast<GPRSConnection*>(connection);
     pages.push_back(std::make_unique<APNPropPage>(gprs));
+    pages.push_back(std::make_unique<TCPIPPropPage>(IDD_GPRS_TCPIP, gprs));
+    pages.push_back(std::make_unique<NameserverPropPage>(gprs));
     pages.push_back(std::make_unique<QoSPropPage>(gprs));
   } else {
-    pages.push_back(std::make_unique<PhoneNumberPropPage>(static_cast<GSMConnection*>(connection)));
+    auto* gsm = static_cast<GSMConnection*>(connection);
+    pages.push_back(std::make_unique<PhoneNumberPropPage>(gsm));
+    pages.push_back(std::make_unique<GSM_TCPIPPropPage>(gsm));
+    pages.push_back(std::make_unique<NameserverPropPage>(gsm));
   }
   for (const auto& page : pages) sheet.AddPage(page.get());
   sheet.DoModal();
