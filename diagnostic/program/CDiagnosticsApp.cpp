@@ -60,6 +60,8 @@ int CDiagnosticsApp::ExitInstance() {
   CDiagnosticsDlg::publish(nullptr);
   if (m_pMainWnd == dialog) m_pMainWnd = nullptr;
   delete dialog;
+  // The temporary objects of the window's drawing go with the window.
+  AfxDeleteTempMap();
   if (language_) FreeLibrary(language_);
   if (m_pszHelpFilePath == helpLink_.c_str()) m_pszHelpFilePath = nullptr;
   return CWinApp::ExitInstance();

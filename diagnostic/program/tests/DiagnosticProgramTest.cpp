@@ -10,6 +10,7 @@
 #include "ChildProcess.h"
 #include "MainProgramFixture.h"
 #include "NamedObjects.h"
+#include "SharedWindows.h"
 #include "hdk/Device.h"
 #include "hdk/WindowList.h"
 #include "win32/user.h"
@@ -39,15 +40,22 @@ std::vector<HWND> windowsTitled(const std::u16string& title) {
   return found;
 }
 
-// Types the name into the save-as dialog's edit as a person does: a tap
-// into it, the keys, then OK.
+// Types the name into the save-as dialog's name edit (the edit beside the
+// folder's label), then OK.
 void saveAs(const std::u16string& name) {
-  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"\\Program Files\\Velmor\\Phone"); }));
-  HWND edit = MainProgramFixture::findWindow(u"Edit", u"");
+  const std::u16string folder = u"\\Program Files\\Velmor\\Phone";
+  ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"Static", folder) != nullptr; }));
+  uint32_t dialog = 0;
+  for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+    if (record.className == u"Static" && record.title == folder) dialog = record.parent;
+  }
+  HWND edit = nullptr;
+  for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+    if (record.parent == dialog && record.className == u"Edit") edit = reinterpret_cast<HWND>(uintptr_t{handle});
+  }
   ASSERT_NE(edit, nullptr);
-  ASSERT_TRUE(MainProgramFixture::tap(edit));
-  ASSERT_TRUE(MainProgramFixture::type(name));
-  ASSERT_TRUE(PostMessageW(hdk::visibleTopLevelWindows().back().window, WM_COMMAND, IDOK, 0));
+  for (char16_t c : name) ASSERT_TRUE(PostMessageW(edit, WM_CHAR, c, 1));
+  ASSERT_TRUE(PostMessageW(reinterpret_cast<HWND>(uintptr_t{dialog}), WM_COMMAND, IDOK, 0));
 }
 
 std::string fileText(const fs::path& path) {
