@@ -54,6 +54,7 @@ bool CDiagnosticsDlg::CreateOwned() {
   if (!owner_) return false;
   if (!Create(IDD_DIAGNOSTICS, owner_)) return false;
   ShowWindow(SW_SHOW);
+  SetForegroundWindow();
   return true;
 }
 
@@ -81,6 +82,12 @@ BOOL CDiagnosticsDlg::OnInitDialog() {
     DestroyWindow();
     return FALSE;
   }
+  // The program's one window: the screen between the task bar and its
+  // menu bar.
+  LayOutFullScreen();
+  RECT area{};
+  GetWindowRect(&area);
+  MoveWindow(area.left, area.top, area.right - area.left, area.bottom - area.top - commandBar_.GetHeight(), TRUE);
   GetDlgItem(IDC_PROGRESS)->ShowWindow(SW_HIDE);
   GetDlgItem(IDC_SERVICE_NOTICE)->ShowWindow(SW_SHOW);
   CString comments, productVersion;
@@ -158,6 +165,12 @@ void CDiagnosticsDlg::StartTests() {
 }
 
 void CDiagnosticsDlg::EndTests() {
+  // The program's one window: the screen between the task bar and its
+  // menu bar.
+  LayOutFullScreen();
+  RECT area{};
+  GetWindowRect(&area);
+  MoveWindow(area.left, area.top, area.right - area.left, area.bottom - area.top - commandBar_.GetHeight(), TRUE);
   GetDlgItem(IDC_PROGRESS)->ShowWindow(SW_HIDE);
   GetDlgItem(IDC_SERVICE_NOTICE)->ShowWindow(SW_SHOW);
   enableTests(true);

@@ -9,27 +9,37 @@
 #include <sstream>
 
 #include "MainProgramFixture.h"
+#include "SheetTaps.h"
 #include "modem/Modem.h"
 #include "NamedObjects.h"
 #include "hdk/Device.h"
 #include "hdk/MessageBoxes.h"
 #include "hdk/ModalResponders.h"
+#include "win32/commctrl.h"
 #include "win32/cpl.h"
 #include "win32/dialogs.h"
 #include "win32/modules.h"
+#include "win32/paint.h"
 #include "win32/prsht.h"
 #include "win32/user.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using linkpanel::testing::pageItem;
+using linkpanel::testing::tapItem;
 using shelltest::MainProgramFixture;
 
 constexpr char kLauncherOpened[] = "module: Launcher.hdm openLauncher";
 constexpr int kDevicePage = 1, kStatisticsPage = 2, kLogPage = 3;
 constexpr int kEuropeBand = 8009, kAmericaBand = 8010, kBusyNote = 8011, kClassCombo = 8007;
 
-HWND pageItem(HWND sheet, int id) { return GetDlgItem(PropSheet_GetCurrentPageHwnd(sheet), id); }
+// Whether the screen shows the checked-in picture, within 8 per colour
+// component and up to 40 pixels (a caret) apart.
+bool screenLike(const char* name) {
+  const int differing = shelltest::pixelsDifferingFrom(std::string(LINKPANEL_GOLDEN) + "/" + name, 8);
+  return differing >= 0 && differing <= 40;
+}
 
 std::u16string itemText(HWND sheet, int id) {
   WCHAR text[128] = {};
@@ -146,6 +156,42 @@ TEST_F(RemotePagesTest, TheBandChangesThroughTheMainProgramAndTheLogIsExported) 
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str().rfind("Kind\tStart\tStop\tDuration\n", 0), 0u) << text.str();
+}
+
+TEST_F(RemotePagesTest, TheConnectionsPageAndTheApnPageLookAsTheyShould) {
+  ASSERT_TRUE(started_) << handheld_.log();
+  bool connections = false, apn = false, apnTyped = false;
+  HWND settings = nullptr;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // Each sheet is asked again while it shows: the screen is looked at
+  // between the turns, once the sheet has drawn itself.
+  hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+    const bool late = std::chrono::steady_clock::now() > deadline;
+    if (!settings || request.dialog == settings) {
+      settings = request.dialog;
+      if (!connections && !(connections = screenLike("connections-page.png")) && !late) return;
+      tapItem(pageItem(request.dialog, 8102), 0);  // New GPRS Connection...
+      SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+      return;
+    }
+    if (!apnTyped) {
+      SetWindowTextW(pageItem(request.dialog, 8089), u"internet.example");
+      apnTyped = true;
+      deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      return;
+    }
+    // Drawn now: the page, its tabs and its fields.
+    const HWND page = PropSheet_GetCurrentPageHwnd(request.dialog);
+    for (HWND window : {request.dialog, GetDlgItem(request.dialog, 0x3020), page, GetDlgItem(page, 8000),
+                        GetDlgItem(page, 8003), GetDlgItem(page, 8089)}) {
+      UpdateWindow(window);
+    }
+    if (!(apn = screenLike("gprs-apn-page.png")) && !late) return;
+    SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+  });
+  doubleClick();
+  EXPECT_TRUE(connections);
+  EXPECT_TRUE(apn);
 }
 
 TEST_F(RemotePagesTest, WithTheMainProgramGoneTheResetSaysSo) {

@@ -75,10 +75,19 @@ TEST(DiagnosticProgram, ShowsTheModemRunsTheTestsAndSavesTheReport) {
       << "# Halcyon Deck software\r\n  [jacket_dir]\\RadioCore.dll  \r\n[JACKET_DIR]\\Diagnostic.exe\r\n";
 
   auto diagnostics = startDiagnostics();
-  ASSERT_TRUE(waitUntil([] { return windowsTitled(u"Diagnostics").size() == 1; })) << handheld.log();
+  ASSERT_TRUE(waitUntil([] { return windowsTitled(u"Diagnostics").size() == 1; }))
+      << windowsTitled(u"Diagnostics").size() << " windows\n" << handheld.log();
   const HWND window = windowsTitled(u"Diagnostics")[0];
   // The IMEI comes through the main program from the modem.
   EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"490154203237518") != nullptr; }));
+  // The window as a person sees it, within 8 per colour component and up to
+  // 40 pixels apart; a tap makes it the one whose title the task bar shows,
+  // whatever the main program brought forward meanwhile.
+  EXPECT_TRUE(waitUntil([&] {
+    MainProgramFixture::tap(window);
+    const int differing = shelltest::pixelsDifferingFrom(DIAGNOSTIC_GOLDEN "/diagnostics-window.png", 8);
+    return differing >= 0 && differing <= 40;
+  }, std::chrono::seconds(30)));
 
   ASSERT_TRUE(PostMessageW(window, WM_COMMAND, kTestsCommand, 0));
   ASSERT_TRUE(waitUntil([] { return windowsTitled(u"Diagnostics").size() == 2; })) << handheld.log();
@@ -117,7 +126,8 @@ TEST(DiagnosticProgram, AMissingFileOfTheMapIsReported) {
   std::ofstream(hdk::objectStoreRoot() / "Velmor Disk" / "package.txt", std::ios::binary)
       << "[JACKET_DIR]\\RadioCore.dll\nCOM1:\n";
   auto diagnostics = startDiagnostics();
-  ASSERT_TRUE(waitUntil([] { return windowsTitled(u"Diagnostics").size() == 1; })) << handheld.log();
+  ASSERT_TRUE(waitUntil([] { return windowsTitled(u"Diagnostics").size() == 1; }))
+      << windowsTitled(u"Diagnostics").size() << " windows\n" << handheld.log();
   ASSERT_TRUE(PostMessageW(windowsTitled(u"Diagnostics")[0], WM_COMMAND, kTestsCommand, 0));
   ASSERT_TRUE(waitUntil([] { return windowsTitled(u"Diagnostics").size() == 2; })) << handheld.log();
   const HWND results = windowsTitled(u"Diagnostics")[1];

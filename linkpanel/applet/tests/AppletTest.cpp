@@ -15,6 +15,7 @@
 #include "GPRSConnection.h"
 #include "GSMConnection.h"
 #include "NamedObjects.h"
+#include "SheetTaps.h"
 #include "TempDevice.h"
 #include "hdk/Device.h"
 #include "hdk/MessageBoxes.h"
@@ -34,6 +35,9 @@
 
 namespace linkpanel {
 namespace {
+
+using testing::pageItem;
+using testing::tapItem;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -55,18 +59,6 @@ std::vector<std::u16string> listItems(HWND list) {
   }
   return items;
 }
-
-// A tap on an item as the stylus gives it: down and up inside its bounds.
-void tapItem(HWND list, int index) {
-  RECT bounds{};
-  bounds.left = LVIR_BOUNDS;
-  SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&bounds));
-  const LPARAM at = MAKELONG((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
-  SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  SendMessageW(list, WM_LBUTTONUP, 0, at);
-}
-
-HWND pageItem(HWND sheet, int id) { return GetDlgItem(PropSheet_GetCurrentPageHwnd(sheet), id); }
 
 class AppletTest : public ::testing::Test {
  protected:
