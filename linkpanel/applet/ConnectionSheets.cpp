@@ -38,6 +38,9 @@ NamePropPage::NamePropPage(UINT templateId, UINT nameControl, Connection* connec
 
 BOOL NamePropPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
+  // The connection's sheet comes in front of the settings sheet it opened
+  // from, whichever of the two the platform activated last.
+  if (CWnd* sheet = GetParent()) sheet->SetForegroundWindow();
   SendDlgItemMessageW(m_hWnd, nameControl_, EM_LIMITTEXT, RAS_MaxEntryName, 0);
   Refresh();
   return TRUE;
