@@ -4,6 +4,7 @@
 
 #include "AppletState.h"
 #include "LinkpanelApp.h"
+#include "LinkpanelChannel.h"
 #include "NamedObjects.h"
 #include "SettingsPropSheet.h"
 #include "hdk/ModuleExports.h"
@@ -17,6 +18,8 @@ namespace linkpanel {
 namespace {
 
 CLinkpanelApp theApp;
+// The main program's channel, opened when the library loads.
+LinkpanelChannel theChannel;
 
 constexpr char16_t kCanonicalName[] = u"GPRS_GSM";
 
@@ -95,6 +98,11 @@ LONG CPlApplet(HWND window, UINT message, LPARAM, LPARAM parameter2) {
       return 0;
     case CPL_NEWINQUIRE:
       if (parameter2) linkpanel::inquire(reinterpret_cast<NEWCPLINFO*>(parameter2));
+      return 0;
+    case CPL_EXIT:
+      // Always stopped, also after a refused double-click: the control
+      // panel unloads the library, which the thread must not outlive.
+      linkpanel::theChannel.StopListener();
       return 0;
     case CPL_IDNAME:
       linkpanel::writeCanonicalName(reinterpret_cast<WCHAR*>(parameter2));

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "AddressPages.h"
 #include "GPRSConnection.h"
 #include "GSMConnection.h"
 #include "QoSPropPage.h"
@@ -37,6 +38,9 @@ NamePropPage::NamePropPage(UINT templateId, UINT nameControl, Connection* connec
 
 BOOL NamePropPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
+  // The connection's sheet comes in front of the settings sheet it opened
+  // from, whichever of the two the platform activated last.
+  if (CWnd* sheet = GetParent()) sheet->SetForegroundWindow();
   SendDlgItemMessageW(m_hWnd, nameControl_, EM_LIMITTEXT, RAS_MaxEntryName, 0);
   Refresh();
   return TRUE;
@@ -113,9 +117,14 @@ void runConnectionSheet(Connection* connection, CWnd* parent) {
   if (connection->GetKind() == kGprsKind) {
     auto* gprs = static_cast<GPRSConnection*>(connection);
     pages.push_back(std::make_unique<APNPropPage>(gprs));
+    pages.push_back(std::make_unique<TCPIPPropPage>(IDD_GPRS_TCPIP, gprs));
+    pages.push_back(std::make_unique<NameserverPropPage>(gprs));
     pages.push_back(std::make_unique<QoSPropPage>(gprs));
   } else {
-    pages.push_back(std::make_unique<PhoneNumberPropPage>(static_cast<GSMConnection*>(connection)));
+    auto* gsm = static_cast<GSMConnection*>(connection);
+    pages.push_back(std::make_unique<PhoneNumberPropPage>(gsm));
+    pages.push_back(std::make_unique<GSM_TCPIPPropPage>(gsm));
+    pages.push_back(std::make_unique<NameserverPropPage>(gsm));
   }
   for (const auto& page : pages) sheet.AddPage(page.get());
   sheet.DoModal();

@@ -11,7 +11,8 @@ BEGIN_MESSAGE_MAP(ConnectionsPropPage, CPropertyPage)
   ON_NOTIFY(NM_CLICK, IDC_CONNECTION_LIST, OnListClick)
 END_MESSAGE_MAP()
 
-ConnectionsPropPage::ConnectionsPropPage(ConnectionList* list) : CPropertyPage(IDD_CONNECTIONS), list_(list) {
+ConnectionsPropPage::ConnectionsPropPage(ConnectionList* list, MenuBarHost* host)
+    : CPropertyPage(IDD_CONNECTIONS), list_(list), host_(host) {
   newGprsText_.LoadString(IDS_NEW_GPRS_ITEM);
   newGsmText_.LoadString(IDS_NEW_GSM_ITEM);
 }
@@ -25,6 +26,11 @@ BOOL ConnectionsPropPage::OnInitDialog() {
   listCtrl_.SetExtendedStyle(LVS_EX_FULLROWSELECT);
   Refresh();
   return TRUE;
+}
+
+BOOL ConnectionsPropPage::OnSetActive() {
+  host_->ShowMenuBar(0);
+  return CPropertyPage::OnSetActive();
 }
 
 void ConnectionsPropPage::Refresh() {

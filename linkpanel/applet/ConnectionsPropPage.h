@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ConnectionList.h"
+#include "RemotePages.h"
 #include "afx/CPropertySheet.h"
 #include "afx/afxwin.h"
 
@@ -10,7 +11,7 @@ namespace linkpanel {
 
 class ConnectionsPropPage : public CPropertyPage {
  public:
-  explicit ConnectionsPropPage(ConnectionList* list);
+  ConnectionsPropPage(ConnectionList* list, MenuBarHost* host);
 
   virtual void Refresh();
   virtual void NewGprsConnection();
@@ -22,6 +23,8 @@ class ConnectionsPropPage : public CPropertyPage {
 
  protected:
   BOOL OnInitDialog() override;
+  // The page has no menu: the sheet's bar is emptied.
+  BOOL OnSetActive() override;
   // The New items are told by their place after the connections, never by
   // their text, which a translation could make equal to a connection name.
   void OnListClick(NMHDR* header, LRESULT* result);
@@ -29,6 +32,7 @@ class ConnectionsPropPage : public CPropertyPage {
 
  private:
   ConnectionList* list_;
+  MenuBarHost* host_;
   CListCtrl listCtrl_;
   CString newGprsText_;
   CString newGsmText_;

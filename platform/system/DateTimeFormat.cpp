@@ -38,10 +38,14 @@ SYSTEMTIME timeOrNow(const SYSTEMTIME* given) {
 }  // namespace
 
 int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR format, LPWSTR text, int size) {
-  const DWORD known = DATE_SHORTDATE | LOCALE_NOUSEROVERRIDE;
-  if ((flags & ~known) != 0 || (format && (flags & DATE_SHORTDATE))) return failWith(ERROR_INVALID_FLAGS);
+  const DWORD known = DATE_SHORTDATE | DATE_LONGDATE | LOCALE_NOUSEROVERRIDE;
+  if ((flags & ~known) != 0 || (format && (flags & (DATE_SHORTDATE | DATE_LONGDATE))) ||
+      (flags & DATE_SHORTDATE && flags & DATE_LONGDATE)) {
+    return failWith(ERROR_INVALID_FLAGS);
+  }
   std::u16string picture;
-  if (!hdk::locales::localeText(locale, LOCALE_SSHORTDATE | (flags & LOCALE_NOUSEROVERRIDE), picture)) {
+  const LCTYPE kind = flags & DATE_LONGDATE ? LOCALE_SLONGDATE : LOCALE_SSHORTDATE;
+  if (!hdk::locales::localeText(locale, kind | (flags & LOCALE_NOUSEROVERRIDE), picture)) {
     return failWith(ERROR_INVALID_PARAMETER);
   }
   if (format) picture = format;

@@ -18,8 +18,24 @@ int failWith(LONG error) {
   return 0;
 }
 
+// The digit-group separator by language: a comma for the languages that
+// write one, a full stop or a no-break space for the others.
+const char16_t* thousandSeparator(LCID locale) {
+  switch (PRIMARYLANGID(locale)) {
+    case 0x07: case 0x06: case 0x0A: case 0x10: case 0x13: case 0x16: case 0x08: case 0x1F: return u".";
+    case 0x0C: case 0x05: case 0x0B: case 0x1D: case 0x14: case 0x15: case 0x19: case 0x0E: return u"\u00A0";
+    default: return u",";
+  }
+}
+
+const char16_t* longDate(LCID locale) {
+  return PRIMARYLANGID(locale) == 0x09 && (locale & 0xFFFF) != 0x0809 ? u"dddd, MMMM dd, yyyy" : u"dd MMMM yyyy";
+}
+
 const char16_t* field(const hdk::locales::LocaleRecord& record, LCTYPE type) {
   switch (type) {
+    case LOCALE_STHOUSAND: return thousandSeparator(record.lcid);
+    case LOCALE_SLONGDATE: return longDate(record.lcid);
     case LOCALE_ICOUNTRY: return record.countryCode;
     case LOCALE_SABBREVCTRYNAME: return record.countryAbbreviation;
     case LOCALE_SENGCOUNTRY: return record.countryName;

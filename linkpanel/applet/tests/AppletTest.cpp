@@ -15,6 +15,7 @@
 #include "GPRSConnection.h"
 #include "GSMConnection.h"
 #include "NamedObjects.h"
+#include "SheetTaps.h"
 #include "TempDevice.h"
 #include "hdk/Device.h"
 #include "hdk/MessageBoxes.h"
@@ -34,6 +35,9 @@
 
 namespace linkpanel {
 namespace {
+
+using testing::pageItem;
+using testing::tapItem;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -56,18 +60,6 @@ std::vector<std::u16string> listItems(HWND list) {
   return items;
 }
 
-// A tap on an item as the stylus gives it: down and up inside its bounds.
-void tapItem(HWND list, int index) {
-  RECT bounds{};
-  bounds.left = LVIR_BOUNDS;
-  SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&bounds));
-  const LPARAM at = MAKELONG((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
-  SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  SendMessageW(list, WM_LBUTTONUP, 0, at);
-}
-
-HWND pageItem(HWND sheet, int id) { return GetDlgItem(PropSheet_GetCurrentPageHwnd(sheet), id); }
-
 class AppletTest : public ::testing::Test {
  protected:
   AppletTest() {
@@ -75,6 +67,7 @@ class AppletTest : public ::testing::Test {
     std::filesystem::create_directories(windows);
     std::filesystem::copy_file(LINKPANEL_PATH, windows / "Linkpanel.cpl");
     std::filesystem::copy_file(CTLPNL_PATH, windows / "ctlpnl.exe");
+    std::filesystem::copy_file(NETUI_PATH, windows / "netui.dll");
   }
   ~AppletTest() override {
     hdk::setModalDialogResponder({});
@@ -198,8 +191,8 @@ TEST_F(AppletTest, ARefusedNameKeepsTheOldOne) {
   });
   call(CPL_DBLCLK);
   hdk::setMessageBoxResponder({});
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].substr(0, 36), u"Could not change the connection name");
+  ASSERT_EQ(boxes.size(), 2u) << "the main program's absence, then the name";
+  EXPECT_EQ(boxes[1].substr(0, 36), u"Could not change the connection name");
   ConnectionList list;
   ASSERT_TRUE(list.Enumerate());
   ASSERT_EQ(list.GetCount(), 1);
@@ -222,7 +215,7 @@ TEST_F(AppletTest, TheQosPageStoresConsistentPairs) {
         SendMessageW(settings, WM_COMMAND, IDOK, 0);
       },
       [&](HWND connection) {
-        PropSheet_SetCurSel(connection, nullptr, 1);
+        PropSheet_SetCurSel(connection, nullptr, 3);
         const HWND page = PropSheet_GetCurrentPageHwnd(connection);
         auto choose = [&](int combo, int item) {
           SendDlgItemMessageW(page, combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
@@ -248,6 +241,73 @@ TEST_F(AppletTest, TheQosPageStoresConsistentPairs) {
   const auto config = chanmux::parseDeviceConfig(Bytes(gprs->deviceConfig().begin() + 24, gprs->deviceConfig().end()));
   ASSERT_TRUE(config);
   EXPECT_EQ(chanmux::gprsQualityLine(*config), "AT+CGQMIN=1,3,,,,31;+CGQREQ=1,3,,,,31\r");
+}
+
+// The TCP/IP page: a specific address in the phone book's byte order, kept
+// while the server assigns one, and shown again when switched back.
+TEST_F(AppletTest, TheTcpIpPageKeepsTheSpecificAddressWhileTheServerAssignsOne) {
+  {
+    ConnectionList list;
+    ASSERT_NE(list.Create(kGsmKind), nullptr);
+  }
+  DWORD shownAgain = 0;
+  BOOL enabledWhileAssigned = TRUE;
+  script({
+      [&](HWND settings) {
+        tapItem(pageItem(settings, kConnectionList), 0);
+        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+      },
+      [&](HWND connection) {
+        PropSheet_SetCurSel(connection, nullptr, 1);
+        SendMessageW(pageItem(connection, 8013), BM_CLICK, 0, 0);
+        SendMessageW(pageItem(connection, 8014), IPM_SETADDRESS, 0, MAKEIPADDRESS(192, 168, 1, 2));
+        PropSheet_SetCurSel(connection, nullptr, 2);  // leaving the page applies it
+        PropSheet_SetCurSel(connection, nullptr, 1);
+        SendMessageW(pageItem(connection, 8012), BM_CLICK, 0, 0);
+        enabledWhileAssigned = IsWindowEnabled(pageItem(connection, 8014));
+        SendMessageW(pageItem(connection, 8013), BM_CLICK, 0, 0);
+        SendMessageW(pageItem(connection, 8014), IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&shownAgain));
+        SendMessageW(pageItem(connection, 8012), BM_CLICK, 0, 0);
+        SendMessageW(connection, WM_COMMAND, IDOK, 0);
+      },
+  });
+  call(CPL_DBLCLK);
+  EXPECT_FALSE(enabledWhileAssigned);
+  EXPECT_EQ(shownAgain, static_cast<DWORD>(MAKEIPADDRESS(192, 168, 1, 2)));
+  RASENTRY entry{};
+  entry.dwSize = sizeof entry;
+  DWORD entrySize = sizeof entry;
+  ASSERT_EQ(RasGetEntryProperties(nullptr, u"My GSM Connection", &entry, &entrySize, nullptr, nullptr), 0u);
+  EXPECT_EQ(entry.dwfOptions & RASEO_SpecificIpAddr, 0u) << "server-assigned at the end";
+  EXPECT_EQ((std::vector<int>{entry.ipaddr.a, entry.ipaddr.b, entry.ipaddr.c, entry.ipaddr.d}),
+            (std::vector<int>{2, 1, 168, 192}))
+      << "kept, least significant byte first";
+}
+
+// Without the main program the sheet says so and still opens.
+TEST_F(AppletTest, WithoutTheMainProgramTheSheetSaysSoAndOpens) {
+  std::vector<std::u16string> boxes;
+  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+    boxes.push_back(box.text);
+    return IDOK;
+  });
+  std::u16string sent;
+  script({
+      [&](HWND settings) {
+        PropSheet_SetCurSel(settings, nullptr, 2);
+        WCHAR text[64] = {};
+        GetWindowTextW(pageItem(settings, 8050), text, 64);
+        sent = text;
+        SendMessageW(settings, WM_COMMAND, 8090, 0);  // Reset
+        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+      },
+  });
+  call(CPL_DBLCLK);
+  hdk::setMessageBoxResponder({});
+  EXPECT_EQ(sent, u"0 bytes");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], u"HDX is either not running or not responding.\nSome of the data will not be displayed.");
+  EXPECT_EQ(boxes[1], u"Communication error.\nHDX is either not running or not responding.");
 }
 
 // Another process holds the applet's mutex: a double-click opens nothing.

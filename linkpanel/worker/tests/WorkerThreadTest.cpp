@@ -6,18 +6,25 @@
 
 namespace {
 
+// The events a listener uses: they outlive it, as a thread that Stop did
+// not wait for may still be in its wait when the object goes.
+struct Events {
+  ~Events() {
+    CloseHandle(wakeUp);
+    CloseHandle(started);
+  }
+  HANDLE started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE wakeUp = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+};
+
 // A listener that blocks on an event until woken, as the channel's does.
 class Listener : public CWorkerThread {
  public:
-  explicit Listener(bool waitForIt) : waitForIt_(waitForIt) {}
-  ~Listener() override {
-    Stop();
-    CloseHandle(wakeUp_);
-    CloseHandle(started);
-  }
+  Listener(bool waitForIt, Events& events) : started(events.started), waitForIt_(waitForIt), wakeUp_(events.wakeUp) {}
+  ~Listener() override { Stop(); }
   std::atomic<int> runs{0};
   std::atomic<bool> ended{false};
-  HANDLE started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE started;
 
  protected:
   void Run() override {
@@ -34,11 +41,12 @@ class Listener : public CWorkerThread {
 
  private:
   bool waitForIt_;
-  HANDLE wakeUp_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  HANDLE wakeUp_;
 };
 
 TEST(WorkerThread, StartsOnceAndStopsByWaking) {
-  Listener listener(true);
+  Events events;
+  Listener listener(true, events);
   ASSERT_TRUE(listener.Start());
   EXPECT_FALSE(listener.Start()) << "a second start while it runs";
   ASSERT_EQ(WaitForSingleObject(listener.started, 10000), WAIT_OBJECT_0);
@@ -57,7 +65,8 @@ TEST(WorkerThread, StartsOnceAndStopsByWaking) {
 // A wake that asks for no wait leaves the thread to end by itself; the
 // object still outlives it (ASan reports any use after it is freed).
 TEST(WorkerThread, AnUnwaitedThreadIsNeverLeftWithAFreedObject) {
-  auto* listener = new Listener(false);
+  Events events;
+  auto* listener = new Listener(false, events);
   ASSERT_TRUE(listener->Start());
   ASSERT_EQ(WaitForSingleObject(listener->started, 10000), WAIT_OBJECT_0);
   listener->Stop();

@@ -18,6 +18,8 @@ using LANGID = WORD;
 #define LOCALE_SABBREVCTRYNAME 0x0007u
 #define LOCALE_SENGLANGUAGE 0x1001u
 #define LOCALE_SSHORTDATE 0x001Fu
+#define LOCALE_SLONGDATE 0x0020u
+#define LOCALE_STHOUSAND 0x000Fu
 #define LOCALE_STIMEFORMAT 0x1003u
 #define LOCALE_S1159 0x0028u
 #define LOCALE_S2359 0x0029u
@@ -26,6 +28,7 @@ using LANGID = WORD;
 #define LOCALE_NOUSEROVERRIDE 0x80000000u
 
 #define DATE_SHORTDATE 0x00000001u
+#define DATE_LONGDATE 0x00000002u
 
 #define TIME_NOMINUTESORSECONDS 0x00000001u
 #define TIME_NOSECONDS 0x00000002u
@@ -53,7 +56,8 @@ int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size);
 // "s2359" of HKEY_CURRENT_USER "Control Panel\International".
 
 // Formats `date` (the local time when null) by the picture `format`, or by
-// the locale's short-date picture when `format` is null (DATE_SHORTDATE).
+// the locale's short-date picture when `format` is null (DATE_SHORTDATE), its
+// long-date picture with DATE_LONGDATE.
 // Pictures: d dd (day), ddd dddd (English day names), M MM (month), MMM MMMM
 // (English month names), y yy yyyy (year), text in single quotes ('' is a
 // quote). Returns the length with the zero, as GetLocaleInfoW; 0 with

@@ -81,7 +81,7 @@ TEST_F(DateTimeFormat, DatesByTheLocalesShortPictureAndByGivenPictures) {
       {0x0409, 0, at(2026, 13, 1), nullptr, u"<error 87>"},
       {0x0409, 0, at(1600, 12, 31), nullptr, u"<error 87>"},
       {0x0409, DATE_SHORTDATE, at(2026, 12, 14), u"d", u"<error 1004>"},
-      {0x0409, 0x2, at(2026, 12, 14), nullptr, u"<error 1004>"},
+      {0x0409, 0x4, at(2026, 12, 14), nullptr, u"<error 1004>"},
       {0x0999, 0, at(2026, 12, 14), nullptr, u"<error 87>"},
   };
   for (const auto& c : cases) {
@@ -143,3 +143,15 @@ TEST_F(DateTimeFormat, BufferSizesAsTheOtherLocaleCalls) {
 }
 
 }  // namespace
+
+TEST_F(DateTimeFormat, LongDatesAndDigitGroupsFollowTheLocale) {
+  SYSTEMTIME t = at(2026, 12, 14);
+  EXPECT_EQ(date(0x0409, DATE_LONGDATE, t), u"Monday, December 14, 2026");
+  EXPECT_EQ(date(0x0407, DATE_LONGDATE, t), u"14 December 2026");
+  EXPECT_EQ(date(0x0409, DATE_LONGDATE | DATE_SHORTDATE, t), u"<error 1004>");
+  WCHAR separator[4] = {};
+  ASSERT_EQ(GetLocaleInfoW(0x0409, LOCALE_STHOUSAND, separator, 4), 2);
+  EXPECT_EQ(std::u16string(separator), u",");
+  ASSERT_EQ(GetLocaleInfoW(0x0407, LOCALE_STHOUSAND, separator, 4), 2);
+  EXPECT_EQ(std::u16string(separator), u".");
+}

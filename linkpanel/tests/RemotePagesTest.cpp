@@ -1,0 +1,195 @@
+// The settings sheet's device, statistics and log pages with the main
+// program running on the simulated modem: the band changed through the
+// main program, the counters shown, the attach log exported and reset.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "MainProgramFixture.h"
+#include "SheetTaps.h"
+#include "modem/Modem.h"
+#include "NamedObjects.h"
+#include "hdk/Device.h"
+#include "hdk/MessageBoxes.h"
+#include "hdk/ModalResponders.h"
+#include "win32/commctrl.h"
+#include "win32/cpl.h"
+#include "win32/dialogs.h"
+#include "win32/modules.h"
+#include "win32/prsht.h"
+#include "win32/user.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using linkpanel::testing::pageItem;
+using linkpanel::testing::tapItem;
+using shelltest::MainProgramFixture;
+
+constexpr char kLauncherOpened[] = "module: Launcher.hdm openLauncher";
+constexpr int kDevicePage = 1, kStatisticsPage = 2, kLogPage = 3;
+constexpr int kEuropeBand = 8009, kAmericaBand = 8010, kBusyNote = 8011, kClassCombo = 8007;
+
+// Whether the screen shows the checked-in picture, within 8 per colour
+// component and up to 40 pixels (a caret) apart.
+bool screenLike(const char* name) {
+  const int differing = shelltest::pixelsDifferingFrom(std::string(LINKPANEL_GOLDEN) + "/" + name, 8);
+  return differing >= 0 && differing <= 40;
+}
+
+std::u16string itemText(HWND sheet, int id) {
+  WCHAR text[128] = {};
+  GetWindowTextW(pageItem(sheet, id), text, 128);
+  return text;
+}
+
+class RemotePagesTest : public ::testing::Test {
+ protected:
+  RemotePagesTest() : handheld_(ChanmuxModem::unlockedSim()) {
+    handheld_.start();
+    started_ = handheld_.logShows(kLauncherOpened);
+    const fs::path windows = hdk::objectStoreRoot() / "Windows";
+    fs::create_directories(windows);
+    fs::copy_file(LINKPANEL_PATH, windows / "Linkpanel.cpl", fs::copy_options::overwrite_existing);
+  }
+  ~RemotePagesTest() override {
+    hdk::setModalDialogResponder({});
+    hdk::setMessageBoxResponder({});
+    if (applet_) FreeLibrary(applet_);
+  }
+
+  // Loaded once the main program runs: the applet opens its channel then.
+  void doubleClick() {
+    applet_ = LoadLibraryW(u"Linkpanel.cpl");
+    ASSERT_NE(applet_, nullptr);
+    auto entry = reinterpret_cast<APPLET_PROC>(GetProcAddress(applet_, "CPlApplet"));
+    ASSERT_NE(entry, nullptr);
+    entry(nullptr, CPL_DBLCLK, 0, 0);
+    entry(nullptr, CPL_EXIT, 0, 0);
+  }
+
+  MainProgramFixture handheld_;
+  bool started_ = false;
+  HMODULE applet_ = nullptr;
+};
+
+TEST_F(RemotePagesTest, TheBandChangesThroughTheMainProgramAndTheLogIsExported) {
+  ASSERT_TRUE(started_) << handheld_.log();
+  std::vector<std::u16string> boxes;
+  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+    boxes.push_back(box.text);
+    return IDOK;
+  });
+  enum Phase { kReadDevice, kAwaitBand, kExport, kDone } phase = kReadDevice;
+  bool europeFirst = false, americaAfter = false, busyShown = true, classDisabled = false;
+  int classItem = -2;
+  std::u16string sent, totalsSince;
+  const fs::path exported = hdk::objectStoreRoot() / "Program Files" / "Velmor" / "Phone" / "attach.txt";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  HWND settings = nullptr;
+  hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+    if (GetDlgItem(request.dialog, 8303)) {  // the save-as dialog of the export
+      SetWindowTextW(GetDlgItem(request.dialog, 8303), u"attach");
+      SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+      return;
+    }
+    settings = request.dialog;
+    if (std::chrono::steady_clock::now() > deadline) phase = kDone;
+    switch (phase) {
+      case kReadDevice:
+        // The main program reads the band while it sets the modem up; until
+        // then the page can show no band.
+        PropSheet_SetCurSel(settings, nullptr, kDevicePage);
+        if (IsDlgButtonChecked(PropSheet_GetCurrentPageHwnd(settings), kEuropeBand) != BST_CHECKED) {
+          PropSheet_SetCurSel(settings, nullptr, 0);
+          return;
+        }
+        europeFirst = true;
+        busyShown = IsWindowVisible(pageItem(settings, kBusyNote));
+        classDisabled = !IsWindowEnabled(pageItem(settings, kClassCombo));
+        classItem = static_cast<int>(SendMessageW(pageItem(settings, kClassCombo), CB_GETCURSEL, 0, 0));
+        SendMessageW(pageItem(settings, kAmericaBand), BM_CLICK, 0, 0);
+        PropSheet_SetCurSel(settings, nullptr, kStatisticsPage);  // leaving the page sends the band
+        sent = itemText(settings, 8050);
+        totalsSince = itemText(settings, 8048);
+        phase = kAwaitBand;
+        return;
+      case kAwaitBand:
+        // Asked again while the main program works; the page reads the band
+        // anew when the setting is done.
+        // The radios stay locked while the setting is pending; the main
+        // program's own reading of the band may answer first.
+        PropSheet_SetCurSel(settings, nullptr, kDevicePage);
+        americaAfter = IsWindowEnabled(pageItem(settings, kAmericaBand)) &&
+                       IsDlgButtonChecked(PropSheet_GetCurrentPageHwnd(settings), kAmericaBand) == BST_CHECKED;
+        if (americaAfter) phase = kExport;
+        PropSheet_SetCurSel(settings, nullptr, 0);
+        return;
+      case kExport:
+        PropSheet_SetCurSel(settings, nullptr, kLogPage);
+        SendMessageW(settings, WM_COMMAND, 8091, 0);  // Save
+        SendMessageW(settings, WM_COMMAND, 8090, 0);  // Reset
+        PropSheet_SetCurSel(settings, nullptr, kStatisticsPage);
+        SendMessageW(settings, WM_COMMAND, 8090, 0);  // Reset
+        phase = kDone;
+        return;
+      case kDone:
+        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+        return;
+    }
+  });
+  doubleClick();
+  EXPECT_TRUE(europeFirst) << "the modem's 900/1800, once the main program read it";
+  EXPECT_TRUE(americaAfter) << "900/1900 once the main program set it";
+  EXPECT_EQ(handheld_.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().network.band; }), 5) << handheld_.log();
+  EXPECT_FALSE(busyShown) << "no connection is up";
+  EXPECT_TRUE(classDisabled);
+  EXPECT_GE(classItem, -1);
+  EXPECT_EQ(sent.substr(sent.size() - 6), u" bytes");
+  EXPECT_EQ(totalsSince.rfind(u"Totals since ", 0), 0u);
+  EXPECT_TRUE(boxes.empty()) << "no failure was shown";
+  std::ifstream in(exported, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str().rfind("Kind\tStart\tStop\tDuration\n", 0), 0u) << text.str();
+}
+
+TEST_F(RemotePagesTest, TheConnectionsPageLooksAsItShould) {
+  ASSERT_TRUE(started_) << handheld_.log();
+  bool connections = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // The sheet is asked again while it shows: the screen is looked at between
+  // the turns, once the sheet has drawn itself.
+  hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+    if (!(connections = screenLike("connections-page.png")) && std::chrono::steady_clock::now() < deadline) return;
+    SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+  });
+  doubleClick();
+  EXPECT_TRUE(connections);
+}
+
+TEST_F(RemotePagesTest, WithTheMainProgramGoneTheResetSaysSo) {
+  ASSERT_TRUE(started_) << handheld_.log();
+  std::vector<std::u16string> boxes;
+  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+    boxes.push_back(box.text);
+    return IDOK;
+  });
+  hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+    // The main program ends while the pages are open.
+    ASSERT_TRUE(CloseRunningSoftware(CLOSE_MAIN_PROGRAM));
+    ASSERT_TRUE(shelltest::waitUntil([] { return FindWindowW(nullptr, u"Halcyon Deck Software") == nullptr; }));
+    PropSheet_SetCurSel(request.dialog, nullptr, kLogPage);
+    SendMessageW(request.dialog, WM_COMMAND, 8090, 0);
+    PropSheet_SetCurSel(request.dialog, nullptr, kDevicePage);
+    SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+  });
+  doubleClick();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], u"Communication error.\nHDX is either not running or not responding.");
+}
+
+}  // namespace
