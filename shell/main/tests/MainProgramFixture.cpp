@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "DeviceManager.h"
@@ -65,9 +66,12 @@ void MainProgramFixture::layOut(const DiskContents& disk) {
   fs::copy_file(deliverables / "Halcyon Deck.exe", staging / "Halcyon Deck.exe");
   if (disk.library) fs::copy_file(deliverables / "RadioCore.dll", staging / "RadioCore.dll");
   for (const std::string& module : disk.modules) {
-    const fs::path standIn = fs::path(SHELL_STANDIN_MODULES) / module;
+    // Only the modules the build still makes stand-ins for; an older
+    // stand-in's file left in the build folder does not count.
+    const bool hasStandIn = std::string_view(SHELL_STANDIN_FILES).find("/" + module + "/") != std::string_view::npos;
     const bool builtLauncher = disk.launcher && module == "Launcher.hdm";
-    fs::copy_file(fs::exists(standIn) && !builtLauncher ? standIn : deliverables / module, staging / module);
+    fs::copy_file(hasStandIn && !builtLauncher ? fs::path(SHELL_STANDIN_MODULES) / module : deliverables / module,
+                  staging / module);
   }
   if (disk.launcher) fs::copy(deliverables / "Launcher Skins", staging / "Launcher Skins", fs::copy_options::recursive);
   hdk::layout::layOutJacketDisk(staging, u"en");
@@ -156,6 +160,12 @@ HWND MainProgramFixture::findWindow(const std::u16string& className, const std::
     return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle));
   }
   return nullptr;
+}
+
+int MainProgramFixture::windowCount(const std::u16string& text) {
+  const auto windows = hdk::user::SharedWindows::all();
+  return static_cast<int>(
+      std::count_if(windows.begin(), windows.end(), [&](const auto& window) { return window.second.title == text; }));
 }
 
 bool MainProgramFixture::tapAt(int x, int y) {
