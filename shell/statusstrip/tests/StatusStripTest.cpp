@@ -18,6 +18,7 @@
 #include "hdk/Device.h"
 #include "hdk/HandheldSettings.h"
 #include "modem/Modem.h"
+#include "win32/registry.h"
 
 namespace {
 
@@ -148,6 +149,18 @@ TEST_F(StatusStrip, TheTaskBarShowsTheStrip) {
   startReady();
   ASSERT_TRUE(comesToShow(kSignal, 1182));
   EXPECT_TRUE(shelltest::screenMatches("task-bar.png")) << "see " << ACTUAL_DIR;
+
+  // A new colour setting is taken up when the settings change is announced.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Color", 0, nullptr, 0, 0, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD green = 0x00008000;  // COLORREF: blue, green, red from the top byte down
+  ASSERT_EQ(RegSetValueExW(key, u"8", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&green), sizeof green), ERROR_SUCCESS);
+  RegCloseKey(key);
+  const size_t corner = static_cast<size_t>((strip_.top + 1) * 240 + strip_.right - 1);
+  EXPECT_EQ(shelltest::screenPixels()[corner], kBackground);
+  ASSERT_TRUE(PostMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, 242, 0));
+  EXPECT_TRUE(waitUntil([&] { return shelltest::screenPixels()[corner] == 0x008000u; }));
 }
 
 TEST_F(StatusStrip, TheMenuStartsTheControlPanelWithTheConnectionApplet) {
