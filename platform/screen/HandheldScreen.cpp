@@ -1,6 +1,8 @@
 #include "hdk/HandheldScreen.h"
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "hdk/Compositor.h"
 #include "hdk/GdiAccess.h"
@@ -90,6 +92,21 @@ std::vector<uint32_t> HandheldScreen::compose() {
     }
     title = titleBar(text, okButton);
     layers.push_back({title.data(), kWidth, GetSystemMetrics(SM_CYCAPTION), kWidth, POINT{0, 0}});
+  }
+  // The task bar's children (the status strip) show over the title bar.
+  TaskBarChildren bar = taskBarChildren();
+  std::unique_ptr<SurfaceFile> barSurface;
+  if (bar.bar && !bar.children.empty()) {
+    barSurface = SurfaceFile::open(SurfaceFile::nameOfWindow(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(bar.bar))));
+  }
+  for (const RECT& child : barSurface ? bar.children : std::vector<RECT>{}) {
+    const int left = std::max<int>(child.left - bar.barRect.left, 0);
+    const int top = std::max<int>(child.top - bar.barRect.top, 0);
+    const int width = std::min<int>(child.right - bar.barRect.left, barSurface->width()) - left;
+    const int height = std::min<int>(child.bottom - bar.barRect.top, barSurface->height()) - top;
+    if (width <= 0 || height <= 0) continue;
+    layers.push_back({barSurface->pixels() + static_cast<size_t>(top) * barSurface->width() + left, width, height,
+                      barSurface->width(), POINT{bar.barRect.left + left, bar.barRect.top + top}});
   }
   return Compositor::compose(layers);
 }

@@ -36,7 +36,9 @@ HWND createTaskBar() {
     info.lpszClassName = kTaskBarClass;
     RegisterClassW(&info);
   });
-  HWND bar = CreateWindowExW(0, kTaskBarClass, u"", WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+  // A tap on the bar's children never takes the foreground from the program
+  // in front.
+  HWND bar = CreateWindowExW(WS_EX_NOACTIVATE, kTaskBarClass, u"", WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
                              GetSystemMetrics(SM_CYCAPTION), nullptr, nullptr, nullptr, nullptr);
   // Shown without taking the foreground from anybody.
   if (bar && taskBarShown()) ShowWindow(bar, SW_SHOWNA);

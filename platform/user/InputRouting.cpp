@@ -16,6 +16,7 @@
 #include "WindowManager.h"
 #include "hdk/Clock.h"
 #include "hdk/Input.h"
+#include "hdk/Text.h"
 #include "hdk/TitleBar.h"
 #include "hdk/WindowList.h"
 #include "win32/messagebox.h"
@@ -176,6 +177,13 @@ void receiveInput(HWND handle, InputKind kind, uint64_t wParam, int64_t lParam) 
         return std::nullopt;
       };
       break;
+    case InputKind::TitleBarOk:
+      // In order with the input before it: keys typed into the window
+      // before OK was tapped are handled before the command.
+      convert = [handle]() -> std::optional<MSG> {
+        return forWindow(MSG{handle, WM_COMMAND, IDOK, 0, static_cast<DWORD>(clock::now()), MessageQueue::penPoint()});
+      };
+      break;
     case InputKind::Deactivate:
       convert = [wParam]() -> std::optional<MSG> {
         giveUpForeground(windowOf(static_cast<uint32_t>(wParam)));
@@ -213,6 +221,25 @@ std::vector<StackedWindow> visibleTopLevelWindows() {
   return windows;
 }
 
+TaskBarChildren taskBarChildren() {
+  TaskBarChildren found;
+  const auto all = user::SharedWindows::all();
+  for (const auto& [value, record] : all) {
+    if ((record.style & WS_CHILD) || !(record.style & WS_VISIBLE) || !equalsNoCase(record.className, u"HHTaskBar")) {
+      continue;
+    }
+    found.bar = user::windowOf(value);
+    found.barRect = RECT{record.rect[0], record.rect[1], record.rect[2], record.rect[3]};
+    for (const auto& [childValue, child] : all) {
+      if (child.parent != value || !(child.style & WS_CHILD) || !(child.style & WS_VISIBLE)) continue;
+      found.children.push_back(RECT{found.barRect.left + child.rect[0], found.barRect.top + child.rect[1],
+                                    found.barRect.left + child.rect[2], found.barRect.top + child.rect[3]});
+    }
+    break;
+  }
+  return found;
+}
+
 }  // namespace hdk
 
 namespace hdk::input {
@@ -233,6 +260,18 @@ namespace {
 // The title bar's OK button: pressed by a pen-down on it, it takes the pen
 // until the pen is lifted, and acts when lifted on it.
 std::atomic<bool> okPressed{false};
+// A pen-down on a child of the task bar: the task bar takes the pen until it
+// is lifted (unless a window captures it meanwhile).
+std::atomic<uint32_t> taskBarPen{0};
+
+// The task bar when the point lies on one of its children.
+HWND taskBarAt(POINT screen) {
+  TaskBarChildren bar = taskBarChildren();
+  for (const RECT& child : bar.children) {
+    if (PtInRect(&child, screen)) return bar.bar;
+  }
+  return nullptr;
+}
 
 bool titleBarPen(Pen action, POINT screen) {
   HWND foreground = GetForegroundWindow();
@@ -245,7 +284,7 @@ bool titleBarPen(Pen action, POINT screen) {
     case Pen::Move:
       return okPressed;
     case Pen::Up:
-      if (okPressed && onOk) PostMessageW(foreground, WM_COMMAND, IDOK, 0);
+      if (okPressed && onOk) user::deliver(foreground, InputKind::TitleBarOk, 0, 0);
       return okPressed.exchange(false);
   }
   return false;
@@ -257,6 +296,9 @@ bool pen(Pen action, POINT screen) {
   if (okPressed) return titleBarPen(action, screen);
   HWND target = user::windowOf(SharedWindows::value("capture"));
   if (!target || !IsWindow(target)) {
+    HWND bar = action == Pen::Down ? taskBarAt(screen) : user::windowOf(taskBarPen.load());
+    if (action != Pen::Move) taskBarPen = action == Pen::Down && bar ? user::handleValue(bar) : 0;
+    if (bar && IsWindow(bar)) return user::deliver(bar, static_cast<InputKind>(action), 0, user::packPoint(screen));
     if (titlebar::shown() && screen.y < GetSystemMetrics(SM_CYCAPTION)) return titleBarPen(action, screen);
     target = topLevelWindowAt(screen);
     if (!target) return false;

@@ -17,6 +17,7 @@ enum class InputKind : uint32_t {
   Character = 6,
   Activate = 7,    // the window became the foreground window
   Deactivate = 8,  // the window lost the foreground to the window in wParam
+  TitleBarOk = 9,  // the title bar's OK button was tapped for the window
 };
 
 // Queues the input on the thread of `window`, a window of this process

@@ -19,4 +19,14 @@ struct StackedWindow {
 // The visible top-level windows, bottom to top.
 std::vector<StackedWindow> visibleTopLevelWindows();
 
+// The shell's task bar ("HHTaskBar") while it shows, with the places on the
+// screen of its visible children: the screen shows them over the title bar,
+// and a tap there goes to them.
+struct TaskBarChildren {
+  HWND bar = nullptr;
+  RECT barRect{};
+  std::vector<RECT> children;
+};
+TaskBarChildren taskBarChildren();
+
 }  // namespace hdk

@@ -341,6 +341,20 @@ TEST_F(InputTest, TheTitleBarsOkButtonSendsIdokToTheForegroundWindowThatAsksForI
   SetWindowLongW(main_, GWL_EXSTYLE, static_cast<LONG>(WS_EX_CAPTIONOKBTN));
   EXPECT_TRUE(HandheldDriver::tap(ok.x, ok.y));
   EXPECT_EQ(commands(), 1);
+  // The command comes in order with the input before it: a key pressed
+  // before the tap reaches the window first.
+  events.clear();
+  ASSERT_TRUE(hdk::input::key(VK_DOWN, true));
+  ASSERT_TRUE(hdk::input::pen(hdk::input::Pen::Down, ok));
+  ASSERT_TRUE(hdk::input::pen(hdk::input::Pen::Up, ok));
+  HandheldDriver::pump();
+  std::vector<UINT> order;
+  for (const auto& e : eventsOf(main_)) {
+    if (e.message == WM_KEYDOWN || (e.message == WM_COMMAND && e.wParam == IDOK)) order.push_back(e.message);
+  }
+  EXPECT_EQ(order, (std::vector<UINT>{WM_KEYDOWN, WM_COMMAND}));
+  ASSERT_TRUE(hdk::input::key(VK_DOWN, false));
+  HandheldDriver::pump();
   EXPECT_FALSE(HandheldDriver::tap(20, 10));  // the title, not the button
   // Pressed, then lifted away from it: nothing, and the lift reaches no window.
   events.clear();

@@ -69,9 +69,7 @@ TEST(Launcher, ATapOnThePhoneButtonOpensTheVoiceModule) {
   EXPECT_EQ(handheld.logCount("module: Voice.hdm openPhone"), 2);
 }
 
-// Off until mended: the skin selection's taps and keys are lost in most runs
-// on the joined tree (the dialog stays up, or the new skin never paints).
-TEST(Launcher, DISABLED_TheSkinChosenInTheDialogComesBackAfterARestart) {
+TEST(Launcher, TheSkinChosenInTheDialogComesBackAfterARestart) {
   MainProgramFixture handheld(ChanmuxModem::unlockedSim(), withLauncher());
   auto* first = handheld.start();
   RECT place{};

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "DeviceManager.h"
@@ -66,10 +67,13 @@ void MainProgramFixture::layOut(const DiskContents& disk) {
   fs::copy_file(deliverables / "Halcyon Deck.exe", staging / "Halcyon Deck.exe");
   if (disk.library) fs::copy_file(deliverables / "RadioCore.dll", staging / "RadioCore.dll");
   for (const std::string& module : disk.modules) {
-    const fs::path standIn = fs::path(SHELL_STANDIN_MODULES) / module;
+    // Only the modules the build still makes stand-ins for; an older
+    // stand-in's file left in the build folder does not count.
+    const bool hasStandIn = std::string_view(SHELL_STANDIN_FILES).find("/" + module + "/") != std::string_view::npos;
     const bool built = (disk.launcher && module == "Launcher.hdm") ||
                        std::find(disk.built.begin(), disk.built.end(), module) != disk.built.end();
-    fs::copy_file(fs::exists(standIn) && !built ? standIn : deliverables / module, staging / module);
+    fs::copy_file(hasStandIn && !built ? fs::path(SHELL_STANDIN_MODULES) / module : deliverables / module,
+                  staging / module);
   }
   if (disk.launcher) fs::copy(deliverables / "Launcher Skins", staging / "Launcher Skins", fs::copy_options::recursive);
   if (!disk.languageFolder.empty()) {
@@ -171,6 +175,12 @@ HWND MainProgramFixture::findWindow(const std::u16string& className, const std::
     return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle));
   }
   return nullptr;
+}
+
+int MainProgramFixture::windowCount(const std::u16string& text) {
+  const auto windows = hdk::user::SharedWindows::all();
+  return static_cast<int>(
+      std::count_if(windows.begin(), windows.end(), [&](const auto& window) { return window.second.title == text; }));
 }
 
 bool MainProgramFixture::tapAt(int x, int y) {

@@ -27,7 +27,7 @@ namespace shelltest {
 struct DiskContents {
   bool library = true;                  // RadioCore.dll on the jacket disk
   // The radio library's test modules stand in for modules not built yet;
-  // the built module is taken where none stands in.
+  // the built module is taken where none stands in (the status strip).
   std::vector<std::string> modules = {"Launcher.hdm", "Statusstrip.hdm"};
   // The built launcher with the carried skins instead of its stand-in.
   bool launcher = false;
@@ -70,6 +70,8 @@ class MainProgramFixture {
   // With `style`, only a window that has all of those style bits.
   static HWND findWindow(const std::u16string& className, const std::u16string& text, RECT* screen = nullptr,
                          DWORD style = 0);
+  // How many windows of any process carry the text.
+  static int windowCount(const std::u16string& text);
   // Pen down and up at the middle of the window, as a person taps.
   static bool tap(HWND window);
   static bool tapAt(int x, int y);

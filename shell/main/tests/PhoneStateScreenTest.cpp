@@ -137,4 +137,22 @@ TEST_F(PinScreen, ThreeWrongPinsBringThePukScreenWhereANewPinIsSet) {
   EXPECT_TRUE(handheld_.logShows("module: Launcher.hdm openLauncher")) << handheld_.log();
 }
 
+// SOS on the PIN screen opens the emergency page; its Call button dials the
+// emergency number, and nothing else reaches the modem's calls.
+TEST_F(PinScreen, SosOpensTheEmergencyPageWhoseCallDialsTheEmergencyNumber) {
+  handheld_.start();
+  ASSERT_TRUE(shows(u"Static", u"SIM PIN")) << handheld_.log();
+  tapKey(u"SOS");
+  ASSERT_TRUE(shows(u"Static", u"Tap on button 'Call' to make an emergency call.")) << handheld_.log();
+  auto calls = [&] {
+    return handheld_.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().calls.sorted(); });
+  };
+  EXPECT_TRUE(calls().empty());
+  tapKey(u"Call");
+  ASSERT_TRUE(waitUntil([&] { return !calls().empty(); })) << handheld_.log();
+  const auto dialled = calls();
+  ASSERT_EQ(dialled.size(), 1u);
+  EXPECT_EQ(dialled.front().number, "112");
+}
+
 }  // namespace
