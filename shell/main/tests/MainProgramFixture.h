@@ -113,11 +113,16 @@ namespace shelltest {
 std::vector<uint32_t> screenPixels();
 // How many pixels differ from the checked-in picture by more than
 // `tolerance` in a colour component; -1 when a picture cannot be read.
-int pixelsDifferingFrom(const std::string& goldenPng, int tolerance);
+// The task bar's rows at the top of the screen. The status strip's icons
+// there follow the simulated network (signal, GPRS attach) on their own time,
+// so the pictures of a program's window leave these rows out; the task bar's
+// own picture takes them in (first row 0).
+inline constexpr int kTaskBarRows = 26;
+int pixelsDifferingFrom(const std::string& goldenPng, int tolerance, int firstRow = kTaskBarRows);
 // Waits (bounded) until the screen matches the checked-in picture `name`
 // within 8 per colour component, up to 40 pixels (a blinking caret) apart.
-bool screenMatches(const char* name);
+bool screenMatches(const char* name, int firstRow = kTaskBarRows);
 // The same with a checked-in picture of another folder.
-bool screenMatches(const std::string& goldenDir, const char* name);
+bool screenMatches(const std::string& goldenDir, const char* name, int firstRow = kTaskBarRows);
 
 }  // namespace shelltest

@@ -2,6 +2,7 @@
 // program writes the composed screen, libpng reads it back.
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,7 +42,7 @@ std::vector<uint32_t> screenPixels() {
   return pixels;
 }
 
-int pixelsDifferingFrom(const std::string& goldenPng, int tolerance) {
+int pixelsDifferingFrom(const std::string& goldenPng, int tolerance, int firstRow) {
   // What the screen showed is kept in the build folder, for a look when the
   // picture differs; the checked-in picture is never written.
   const std::string actual = std::string(ACTUAL_DIR) + "/" + std::filesystem::path(goldenPng).filename().string();
@@ -54,7 +55,7 @@ int pixelsDifferingFrom(const std::string& goldenPng, int tolerance) {
   if (!readPng(goldenPng, golden, width, height)) return -1;
   if (screen.size() != golden.size()) return -1;
   int differing = 0;
-  for (size_t i = 0; i < screen.size(); ++i) {
+  for (size_t i = static_cast<size_t>(std::max(firstRow, 0)) * static_cast<size_t>(width); i < screen.size(); ++i) {
     for (int shift : {0, 8, 16}) {
       const int a = static_cast<int>((screen[i] >> shift) & 0xFF), b = static_cast<int>((golden[i] >> shift) & 0xFF);
       if (std::abs(a - b) > tolerance) {
@@ -66,12 +67,12 @@ int pixelsDifferingFrom(const std::string& goldenPng, int tolerance) {
   return differing;
 }
 
-bool screenMatches(const char* name) { return screenMatches(GOLDEN_DIR, name); }
+bool screenMatches(const char* name, int firstRow) { return screenMatches(GOLDEN_DIR, name, firstRow); }
 
-bool screenMatches(const std::string& goldenDir, const char* name) {
+bool screenMatches(const std::string& goldenDir, const char* name, int firstRow) {
   const std::string golden = goldenDir + "/" + name;
   return waitUntil([&] {
-    const int differing = pixelsDifferingFrom(golden, 8);
+    const int differing = pixelsDifferingFrom(golden, 8, firstRow);
     return differing >= 0 && differing <= 40;
   }, std::chrono::seconds(30));
 }

@@ -148,7 +148,7 @@ TEST_F(StatusStrip, AHandheldLowAtTheStartBlinks) {
 TEST_F(StatusStrip, TheTaskBarShowsTheStrip) {
   startReady();
   ASSERT_TRUE(comesToShow(kSignal, 1182));
-  EXPECT_TRUE(shelltest::screenMatches("task-bar.png")) << "see " << ACTUAL_DIR;
+  EXPECT_TRUE(shelltest::screenMatches("task-bar.png", 0)) << "see " << ACTUAL_DIR;
 
   // A new colour setting is taken up when the settings change is announced.
   HKEY key = nullptr;
