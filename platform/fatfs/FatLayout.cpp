@@ -9,7 +9,7 @@
 namespace hdk::fat {
 namespace {
 
-// Largest cluster counts of each kind (the specification's limits).
+// Largest cluster counts of each kind (the limits the FAT format sets).
 constexpr uint32_t kMaxFat12Clusters = 4084, kMaxFat16Clusters = 65524;
 
 }  // namespace
