@@ -1,6 +1,6 @@
 // A FAT12 or FAT16 volume on a disk of 512-byte sectors, with long names,
-// serving the platform's file calls (hdk::files::Volume). The layout follows
-// the public FAT specification, so the volume is what other FAT tools read:
+// serving the platform's file calls (hdk::files::Volume). The layout is the
+// standard FAT on-disk format, so that other FAT tools read the volume:
 // boot sector and BIOS parameter block, two copies of the allocation table, a
 // fixed root folder, 32-byte folder entries with long-name entries before
 // their short entry.
