@@ -1,17 +1,9 @@
 #include "ToolbarImages.h"
 
+#include "LittleEndian.h"
+
 namespace hdk::media {
 namespace {
-
-void put16(std::vector<uint8_t>& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t value) {
-  put16(out, static_cast<uint16_t>(value));
-  put16(out, static_cast<uint16_t>(value >> 16));
-}
 
 uint8_t greyIndex(char c) {
   switch (c) {

@@ -146,17 +146,6 @@ class SmsRoad : public ::testing::Test {
            MainProgramFixture::tap(send);
   }
 
-  // The screen against the checked-in picture: within 8 per colour
-  // component, up to 40 pixels apart (the blinking caret, the minute in the
-  // lists' date column).
-  static bool ScreenMatches(const char* name) {
-    const std::string golden = std::string(SMS_GOLDEN_DIR) + "/" + name;
-    return waitUntil([&] {
-      const int differing = shelltest::pixelsDifferingFrom(golden, 8);
-      return differing >= 0 && differing <= 40;
-    }, std::chrono::seconds(30));
-  }
-
   std::vector<hdk::sim::ShortMessage> Sent() {
     return handheld_.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().messages.sent; });
   }
@@ -278,13 +267,13 @@ TEST_F(SmsRoad, PicturesOfTheMainWindowAndTheComposeWindow) {
   HWND inbox = Child(main, u"SysListView32");
   handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.deliverMessage("+4917012345", "Hello there"); });
   ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; })) << handheld_.log();
-  EXPECT_TRUE(ScreenMatches("sms-inbox.png")) << "see " << ACTUAL_DIR;
+  EXPECT_TRUE(shelltest::screenMatches(SMS_GOLDEN_DIR, "sms-inbox.png")) << "see " << ACTUAL_DIR;
 
   // The compose window as it opens: the greeting and signature templates.
   ASSERT_TRUE(SimCentreKnown());
   ASSERT_TRUE(TapMenuBar(12));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New Message") != nullptr; }));
-  EXPECT_TRUE(ScreenMatches("sms-compose.png")) << "see " << ACTUAL_DIR;
+  EXPECT_TRUE(shelltest::screenMatches(SMS_GOLDEN_DIR, "sms-compose.png")) << "see " << ACTUAL_DIR;
   ASSERT_TRUE(MainProgramFixture::type(u"Soon"));
   RECT field{};
   HWND compose = MainProgramFixture::findWindow(u"Dialog", u"New Message");
@@ -295,7 +284,7 @@ TEST_F(SmsRoad, PicturesOfTheMainWindowAndTheComposeWindow) {
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
   ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10261, 0));  // the folder menu's Outbox
   ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; }));
-  EXPECT_TRUE(ScreenMatches("sms-outbox.png")) << "see " << ACTUAL_DIR;
+  EXPECT_TRUE(shelltest::screenMatches(SMS_GOLDEN_DIR, "sms-outbox.png")) << "see " << ACTUAL_DIR;
 }
 
 TEST_F(SmsRoad, APhoneBookThatCannotChooseRecipientsIsReported) {

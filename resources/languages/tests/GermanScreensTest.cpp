@@ -14,14 +14,6 @@ using shelltest::DiskContents;
 using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
 
-bool screenMatchesGerman(const char* name) {
-  const std::string golden = std::string(LANGUAGE_GOLDEN_DIR) + "/" + name;
-  return waitUntil([&] {
-    const int differing = shelltest::pixelsDifferingFrom(golden, 8);
-    return differing >= 0 && differing <= 40;
-  }, std::chrono::seconds(30));
-}
-
 void tapKey(const std::u16string& caption) {
   HWND key = MainProgramFixture::findWindow(u"Button", caption);
   ASSERT_NE(key, nullptr) << "no key " << std::string(caption.begin(), caption.end());
@@ -43,16 +35,16 @@ TEST(GermanHandheld, ThePinScreenTheLauncherAndThePhoneWindowSpeakGerman) {
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"SIM-PIN") != nullptr; }))
       << handheld.log();
   EXPECT_NE(MainProgramFixture::findWindow(u"Button", u"ENTF"), nullptr);
-  EXPECT_TRUE(screenMatchesGerman("pin-screen-de.png")) << "see " << ACTUAL_DIR;
+  EXPECT_TRUE(shelltest::screenMatches(LANGUAGE_GOLDEN_DIR, "pin-screen-de.png")) << "see " << ACTUAL_DIR;
 
   for (const char16_t* key : {u"1", u"2", u"3", u"4", u"OK"}) tapKey(key);
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar") != nullptr; }))
       << handheld.log();
-  EXPECT_TRUE(screenMatchesGerman("launcher-de.png")) << "see " << ACTUAL_DIR;
+  EXPECT_TRUE(shelltest::screenMatches(LANGUAGE_GOLDEN_DIR, "launcher-de.png")) << "see " << ACTUAL_DIR;
 
   // The skin's Phone button, in the launcher's top-left quarter.
   ASSERT_TRUE(MainProgramFixture::tapAt(60, 120));
-  EXPECT_TRUE(screenMatchesGerman("phone-de.png")) << "see " << ACTUAL_DIR;
+  EXPECT_TRUE(shelltest::screenMatches(LANGUAGE_GOLDEN_DIR, "phone-de.png")) << "see " << ACTUAL_DIR;
 }
 
 }  // namespace

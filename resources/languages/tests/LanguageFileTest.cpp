@@ -94,13 +94,15 @@ std::vector<uint8_t> menuBytes(const std::u16string& item) {
 }
 
 ResourceBundle bundle(const std::u16string& string7, const std::u16string& menuItem, const std::u16string& button,
-                      bool dropControl) {
+                      bool dropControl, bool withTable = false) {
   ResourceBundleWriter writer;
   writer.addString(7, string7);
   writer.addString(8, u"Drop");
   writer.add(ResourceKey::fromNumber(kResourceTypeMenu), ResourceKey::fromNumber(300), menuBytes(menuItem));
   writer.add(ResourceKey::fromNumber(kResourceTypeDialog), ResourceKey::fromNumber(200),
              dialogBytes(button, dropControl));
+  // A table the component reads through its language file, not a text.
+  if (withTable) writer.add(ResourceKey::fromName(u"CMD_MAP"), ResourceKey::fromNumber(256), {1, 2, 3});
   return *ResourceBundle::parse(writer.build());
 }
 
@@ -133,15 +135,7 @@ TEST(LanguageFileCheck, NamesEachFaultOfATranslation) {
 }
 
 TEST(LanguageFileCheck, NamesMissingAndExtraResources) {
-  ResourceBundleWriter englishWriter;
-  englishWriter.addString(7, u"Channel %d of %s");
-  englishWriter.addString(8, u"Drop");
-  englishWriter.add(ResourceKey::fromNumber(kResourceTypeMenu), ResourceKey::fromNumber(300), menuBytes(u"&Edit"));
-  englishWriter.add(ResourceKey::fromNumber(kResourceTypeDialog), ResourceKey::fromNumber(200),
-                    dialogBytes(u"&Call", false));
-  // A table the component reads through its language file, not a text.
-  englishWriter.add(ResourceKey::fromName(u"CMD_MAP"), ResourceKey::fromNumber(256), {1, 2, 3});
-  const ResourceBundle english = *ResourceBundle::parse(englishWriter.build());
+  const ResourceBundle english = bundle(u"Channel %d of %s", u"&Edit", u"&Call", false, true);
   ResourceBundleWriter writer;
   writer.addString(7, u"Kanal %d von %s");
   writer.addString(9, u"Extra");
