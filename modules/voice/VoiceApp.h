@@ -8,26 +8,21 @@
 #include "Call.h"
 #include "MainPreferences.h"
 #include "VoiceRecord.h"
-#include "afx/CWinApp.h"
+#include "CLanguageModuleApp.h"
 
 class CPhoneWindow;
 class CIncomingCallDialog;
 
-class CVoiceApp : public CWinApp {
+class CVoiceApp : public CLanguageModuleApp {
  public:
+  CVoiceApp();
   BOOL InitInstance() override;
-  int ExitInstance() override;
-  ~CVoiceApp() override;
 
   CString m_redialNumber;
   void* m_pModuleRecord = nullptr;
-  HMODULE m_hLanguage = nullptr;
   CIncomingCallDialog* m_pIncomingCall = nullptr;
   CPhoneWindow* m_pPhoneWindow = nullptr;
   bool m_busyHandling = false;
-
- private:
-  LPWSTR m_helpLink = nullptr;
 };
 
 CVoiceApp& GetVoiceApp();

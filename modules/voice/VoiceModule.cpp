@@ -66,24 +66,12 @@ constexpr DWORD kNotEnoughMemory = 4201;
 
 CVoiceApp& GetVoiceApp() { return theApp; }
 
+CVoiceApp::CVoiceApp() : CLanguageModuleApp(LANGMOD_VOICE, u"Voice") {}
+
 BOOL CVoiceApp::InitInstance() {
-  m_helpLink = GetHelpLink(u"Voice");
-  m_pszHelpFilePath = m_helpLink;
-  if ((m_hLanguage = LoadLanguageModule(LANGMOD_VOICE, false))) AfxSetResourceHandle(m_hLanguage);
   m_pMainWnd = nullptr;
-  return CWinApp::InitInstance();
+  return CLanguageModuleApp::InitInstance();
 }
-
-int CVoiceApp::ExitInstance() {
-  if (m_hLanguage) FreeLibrary(m_hLanguage);
-  m_hLanguage = nullptr;
-  m_pszHelpFilePath = nullptr;
-  delete[] m_helpLink;
-  m_helpLink = nullptr;
-  return CWinApp::ExitInstance();
-}
-
-CVoiceApp::~CVoiceApp() { delete[] m_helpLink; }
 
 bool PendingCommand::IsPending() {
   if (m_command == 0) return false;

@@ -1,40 +1,16 @@
 // "Launcher.hdm": the plug-in module of service 0. Its entries switch to the
 // module's own state, so its texts and dialogs come from its own resources
 // (or its language file).
-#include "Folders.h"
+#include "CLanguageModuleApp.h"
 #include "Language.h"
 #include "LauncherDlg.h"
-#include "afx/CWinApp.h"
 #include "afx/ModuleState.h"
 #include "hdk/ModuleExports.h"
 #include "win32/modules.h"
 
 namespace {
 
-class CLauncherApp : public CWinApp {
- public:
-  BOOL InitInstance() override {
-    if ((m_language = LoadLanguageModule(LANGMOD_LAUNCHER, false))) AfxSetResourceHandle(m_language);
-    m_helpLink = GetHelpLink(u"Main_Contents");
-    m_pszHelpFilePath = m_helpLink;
-    return TRUE;
-  }
-  int ExitInstance() override {
-    if (m_language) FreeLibrary(m_language);
-    m_language = nullptr;
-    m_pszHelpFilePath = nullptr;
-    delete[] m_helpLink;
-    m_helpLink = nullptr;
-    return CWinApp::ExitInstance();
-  }
-  ~CLauncherApp() override { delete[] m_helpLink; }
-
- private:
-  HMODULE m_language = nullptr;
-  LPWSTR m_helpLink = nullptr;
-};
-
-CLauncherApp theApp;
+CLanguageModuleApp theApp(LANGMOD_LAUNCHER, u"Main_Contents");
 void* moduleRecord = nullptr;
 CLauncherDlg* launcher = nullptr;
 
