@@ -81,6 +81,10 @@ TEST_F(DialThroughMultiplexer, AConnectionOfTheModelDialsWithItsApnAndQos) {
   ASSERT_TRUE(gprs->Save());
   ASSERT_EQ(gprs->index(), 1);
 
+  // As many modems do, this one raises the carrier a while after its
+  // CONNECT: the session's first data, written as soon as the dial returns,
+  // must still reach the session and not the modem's command channel.
+  jacket_->withModem([](hdk::sim::Modem& modem) { modem.core().behaviour.carrierAfterConnect = std::chrono::milliseconds(400); });
   RASDIALPARAMS params{};
   params.dwSize = sizeof params;
   gprs->GetName().copy(params.szEntryName, RAS_MaxEntryName);

@@ -1,6 +1,7 @@
 // The dial-up stack's dialler: an entry's number given to its modem's port
-// with "ATD", the modem's final result deciding the outcome. Hanging up
-// closes the port; drivers of dial-up ports end the call on the last close.
+// with "ATD", the modem's final result and then its carrier deciding the
+// outcome. Hanging up closes the port; drivers of dial-up ports end the call
+// on the last close.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -96,6 +97,20 @@ DWORD exchange(HANDLE port, const std::string& command, bool dialling, DWORD lim
   return ERROR_NO_ANSWER;
 }
 
+// After CONNECT the line is the session's only once the modem raises the
+// carrier: a multiplexed port moves to its data channel on that signal, so
+// what is written before it would reach the modem's command channel. A port
+// that cannot tell its modem lines is taken at the modem's word.
+DWORD awaitCarrier(HANDLE port, DWORD limitMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    DWORD status = 0;
+    if (!GetCommModemStatus(port, &status) || (status & MS_RLSD_ON)) return ERROR_SUCCESS;
+    if (GetTickCount() - start >= limitMs) return ERROR_NO_CARRIER;
+    Sleep(kPollMs);
+  }
+}
+
 }  // namespace
 
 DWORD RasDial(LPVOID, LPCWSTR, LPRASDIALPARAMS params, DWORD, LPVOID notifier, LPHRASCONN connection) {
@@ -132,8 +147,9 @@ DWORD RasDial(LPVOID, LPCWSTR, LPRASDIALPARAMS params, DWORD, LPVOID notifier, L
   bool done = false;
   if (exchange((*connection)->port, "AT\r", false, limit, done) != ERROR_SUCCESS || !done)
     return ERROR_PORT_NOT_AVAILABLE;
-  const DWORD rc = exchange((*connection)->port, "ATD" + hdk::toUtf8(number) + "\r", true, limit, done);
+  DWORD rc = exchange((*connection)->port, "ATD" + hdk::toUtf8(number) + "\r", true, limit, done);
   if (!done) return ERROR_NO_ANSWER;
+  if (rc == ERROR_SUCCESS) rc = awaitCarrier((*connection)->port, limit);
   (*connection)->connected = rc == ERROR_SUCCESS;
   return rc;
 }

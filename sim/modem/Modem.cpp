@@ -150,7 +150,7 @@ void Modem::connectData(AtChannel& dial, bool packet) {
   if (AtChannel* c = channel(target)) c->enterOnline(dataEcho(target));
   // The carrier is signalled once CONNECT has gone out.
   const bool dcdFollowsCarrier = dial.settings().dcdMode == 1;
-  core_.scheduler.after(Milliseconds(0), [this, target, dcdFollowsCarrier] {
+  core_.scheduler.after(core_.behaviour.carrierAfterConnect, [this, target, dcdFollowsCarrier] {
     if (!data_ || data_->dataChannel != target) return;
     if (mux_) {
       mux_->sendModemStatus(target, modemV24(true));

@@ -36,6 +36,7 @@ struct ModemBehaviour {
   std::string refusedCommand;             // every use of this command ("+CGSN") is answered ERROR
   bool emptyLineForBareCr = false;        // a CR outside a command line is answered with an empty line
   Milliseconds lateFinalResult{0};        // final results on the multiplexer's channels come this much later
+  Milliseconds carrierAfterConnect{0};    // the carrier (DCD, or DV on the channel) rises this long after CONNECT
 };
 
 struct ModemHooks {
