@@ -44,16 +44,17 @@ function(hdk_resource_file target)
   endif()
   get_filename_component(script_path ${R_SCRIPT} ABSOLUTE)
   set(depfile ${CMAKE_CURRENT_BINARY_DIR}/${target}.d)
+  # Quoted throughout: a carried file's name may hold a blank.
   add_custom_command(
-    OUTPUT ${R_DESTINATION}/${R_FILE}
+    OUTPUT "${R_DESTINATION}/${R_FILE}"
     COMMAND ${CMAKE_COMMAND} -E make_directory ${R_DESTINATION}
-    COMMAND $<TARGET_FILE:hdk_rescomp> ${script_path} -o ${R_DESTINATION}/${R_FILE} --depfile ${depfile}
-    DEPENDS hdk_rescomp ${script_path}
+    COMMAND $<TARGET_FILE:hdk_rescomp> "${script_path}" -o "${R_DESTINATION}/${R_FILE}" --depfile ${depfile}
+    DEPENDS hdk_rescomp "${script_path}"
     DEPFILE ${depfile}
     COMMENT "Compiling ${R_FILE}"
     VERBATIM)
-  add_custom_target(${target} ALL DEPENDS ${R_DESTINATION}/${R_FILE})
-  set_target_properties(${target} PROPERTIES HDK_RESOURCE_FILE ${R_DESTINATION}/${R_FILE})
+  add_custom_target(${target} ALL DEPENDS "${R_DESTINATION}/${R_FILE}")
+  set_target_properties(${target} PROPERTIES HDK_RESOURCE_FILE "${R_DESTINATION}/${R_FILE}")
   if(R_DESTINATION STREQUAL HDK_DELIVERABLE_DIR)
     hdk_handheld_part(${target})
   endif()
