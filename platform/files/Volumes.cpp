@@ -13,6 +13,7 @@
 #include "hdk/Text.h"
 #include "win32/errors.h"
 #include "win32/files.h"
+#include "win32/kernel.h"
 
 namespace hdk::files {
 namespace {
@@ -69,6 +70,10 @@ void publish(const std::u16string& folder, bool mounted) {
     if (alive(e.pid) && foldCase(e.folder) != foldCase(folder)) kept.push_back(e);
   if (mounted) kept.push_back({static_cast<long>(::getpid()), folder});
   writePublished(kept);
+  if (HANDLE changed = CreateEventW(nullptr, FALSE, FALSE, kVolumesChangedEvent)) {
+    SetEvent(changed);
+    CloseHandle(changed);
+  }
 }
 
 std::vector<std::u16string> components(std::u16string_view path) {

@@ -70,13 +70,27 @@ class FlasherTest : public ::testing::Test {
   FlashBench bench{Route::SerialDriver};
 };
 
+// Every text the Close button is given, in order: a test that only looked
+// when the dialog waits for input would miss a step whenever a loaded
+// machine holds the dialog up past the countdown's second.
+std::vector<std::u16string> closeTexts;
+WNDPROC closeButtonProc = nullptr;
+LRESULT recordCloseText(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETTEXT && lParam) closeTexts.emplace_back(reinterpret_cast<LPCWSTR>(lParam));
+  return CallWindowProcW(closeButtonProc, window, message, wParam, lParam);
+}
+
 TEST_F(FlasherTest, ACompleteRunCountsDownAndClosesByItself) {
   stage();
   hdk::testing::FailureScreenshot screenshot(
       [](const std::string& path) { return hdk::HandheldScreen::writePng(path); });
   bool pictured = false;
-  std::vector<std::u16string> closeTexts;
+  closeTexts.clear();
   int exitCode = run([&](HWND dialog) {
+    if (!closeButtonProc) {
+      closeButtonProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(GetDlgItem(dialog, IDC_CLOSE), GWL_WNDPROC,
+                                                                    reinterpret_cast<LONG_PTR>(recordCloseText)));
+    }
     // The dialog during the write, as a person sees it.
     if (!pictured && textOf(dialog, IDC_BLOCK_COUNTER) == u"2/4") {
       pictured = true;
@@ -87,14 +101,16 @@ TEST_F(FlasherTest, ACompleteRunCountsDownAndClosesByItself) {
                                                                 kTolerance, {});
       EXPECT_TRUE(result.matches) << result.message;
     }
-    std::u16string close = textOf(dialog, IDC_CLOSE);
-    if (closeTexts.empty() || closeTexts.back() != close) closeTexts.push_back(close);
   });
+  closeButtonProc = nullptr;
   EXPECT_EQ(exitCode, kFlasherDone);
   EXPECT_TRUE(pictured);
-  ASSERT_FALSE(closeTexts.empty());
-  EXPECT_EQ(closeTexts.back(), u"0 - Close");
-  EXPECT_NE(std::find(closeTexts.begin(), closeTexts.end(), u"9 - Close"), closeTexts.end());
+  std::vector<std::u16string> countdown;
+  for (const auto& text : closeTexts)
+    if (text.find(u" - Close") != std::u16string::npos) countdown.push_back(text);
+  EXPECT_EQ(countdown, (std::vector<std::u16string>{u"9 - Close", u"8 - Close", u"7 - Close", u"6 - Close",
+                                                    u"5 - Close", u"4 - Close", u"3 - Close", u"2 - Close",
+                                                    u"1 - Close", u"0 - Close"}));
   EXPECT_TRUE(imagesGone());
   EXPECT_EQ(revisionAfterBoot(), "HDX 3.36");
 }

@@ -52,6 +52,10 @@ class Volume {
   virtual DWORD setAttributes(const std::u16string& path, DWORD attributes) = 0;
 };
 
+// Set whenever a volume comes or goes, for a process that waits for a disk
+// (the shell's jacket manager waits for the jacket's disk to be mounted).
+inline constexpr char16_t kVolumesChangedEvent[] = u"hdkVolumesChanged";
+
 // Mounts `volume` as the root folder `folder` of this process; its name is
 // published in the handheld's directory for the other processes.
 void mountVolume(const std::u16string& folder, std::shared_ptr<Volume> volume);

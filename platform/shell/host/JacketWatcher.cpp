@@ -4,6 +4,7 @@
 
 #include "hdk/DeviceLog.h"
 #include "hdk/JacketManager.h"
+#include "hdk/MountedVolume.h"
 #include "win32/errors.h"
 #include "win32/files.h"
 #include "win32/flashcards.h"
@@ -52,6 +53,7 @@ std::u16string jacketDiskWithInstaller() {
 
 JacketWatcher::JacketWatcher() {
   slotChanged_ = CreateEventW(nullptr, FALSE, FALSE, hdk::hw::kSlotChangedEvent);
+  volumesChanged_ = CreateEventW(nullptr, FALSE, FALSE, hdk::files::kVolumesChangedEvent);
   stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   thread_ = std::thread([this] { run(); });
 }
@@ -61,18 +63,30 @@ JacketWatcher::~JacketWatcher() {
   thread_.join();
   CloseHandle(stop_);
   if (slotChanged_) CloseHandle(slotChanged_);
+  if (volumesChanged_) CloseHandle(volumesChanged_);
 }
 
 void JacketWatcher::run() {
   // A jacket already in the slot at boot counts as just inserted.
   check();
-  HANDLE events[2] = {stop_, slotChanged_};
-  while (WaitForMultipleObjects(slotChanged_ ? 2 : 1, events, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) check();
+  std::vector<HANDLE> events{stop_};
+  for (HANDLE event : {slotChanged_, volumesChanged_})
+    if (event) events.push_back(event);
+  for (;;) {
+    const DWORD woken = WaitForMultipleObjects(static_cast<DWORD>(events.size()), events.data(), FALSE, INFINITE);
+    if (woken == WAIT_OBJECT_0 || woken >= WAIT_OBJECT_0 + events.size()) break;
+    if (events[woken - WAIT_OBJECT_0] == slotChanged_) {
+      check();
+    } else if (awaitingDisk_ && !present_.empty()) {
+      inserted(present_);
+    }
+  }
 }
 
 void JacketWatcher::check() {
   std::u16string identity = hdk::hw::insertedJacketIdentity();
   if (identity == present_) return;
+  awaitingDisk_ = false;
   if (!present_.empty()) removed();
   present_ = identity;
   if (!identity.empty()) inserted(identity);
@@ -85,9 +99,11 @@ void JacketWatcher::inserted(const std::u16string& identity) {
   }
   std::u16string disk = jacketDiskWithInstaller();
   if (disk.empty()) {
-    note(u"no installer on the jacket: " + identity);
+    if (!awaitingDisk_) note(u"no installer on the jacket: " + identity);
+    awaitingDisk_ = true;
     return;
   }
+  awaitingDisk_ = false;
   // The uninstaller must outlive the jacket: it runs after the disk is gone.
   std::u16string uninstaller = disk + u"\\" + kUninstaller;
   if (exists(uninstaller) && !CopyFileW(uninstaller.c_str(), kWindowsUninstaller, FALSE))

@@ -25,8 +25,12 @@ class JacketWatcher {
   void removed();
 
   HANDLE slotChanged_ = nullptr;
+  HANDLE volumesChanged_ = nullptr;
   HANDLE stop_ = nullptr;
   std::u16string present_;  // identity of the jacket in the slot, empty when none
+  // The jacket in the slot needs its installer, and its disk had none yet:
+  // the disk's volume may be mounted after the card is seen.
+  bool awaitingDisk_ = false;
   std::thread thread_;
 };
 
