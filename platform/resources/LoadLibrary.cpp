@@ -252,6 +252,11 @@ HMODULE moduleFromAddress(const void* address) {
   if (!dladdr1(address, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) || !owner) return nullptr;
   auto& table = resources::ModuleTable::instance();
   if (!owner->l_name || !*owner->l_name) return table.program();
+  // The library as this table loaded it, found by the linker's own entry:
+  // the path that entry names can be gone (a library kept in memory after the
+  // temporary handheld it came from was removed, then loaded again for the
+  // next one), and a lookup by that path would find no module.
+  if (HMODULE loaded = table.findByLinkMap(owner)) return loaded;
   std::error_code ec;
   return table.adoptLoadedObject(std::filesystem::canonical(owner->l_name, ec));
 }

@@ -48,6 +48,16 @@ HMODULE ModuleTable::findByHostPath(const std::filesystem::path& path, bool data
   return nullptr;
 }
 
+HMODULE ModuleTable::findByLinkMap(const void* linkMap) {
+  std::lock_guard lock(mutex_);
+  for (const auto& m : modules_) {
+    link_map* map = nullptr;
+    if (m->library && !m->isProgram && dlinfo(m->library, RTLD_DI_LINKMAP, &map) == 0 && map == linkMap)
+      return m.get();
+  }
+  return nullptr;
+}
+
 HMODULE ModuleTable::findByFileName(std::u16string_view fileName) {
   std::lock_guard lock(mutex_);
   for (const auto& m : modules_) {

@@ -21,6 +21,8 @@ class ModuleTable {
   bool isLive(HMODULE module);
   HMODULE findByHostPath(const std::filesystem::path& path, bool dataFile);
   HMODULE findByFileName(std::u16string_view fileName);
+  // The loaded library whose dynamic linker entry (link_map) this is.
+  HMODULE findByLinkMap(const void* linkMap);
   // A module the process has in memory without a LoadLibrary of ours (linked at
   // build time, or loaded through another copy of this table), given its path.
   HMODULE adoptLoadedObject(const std::filesystem::path& path);

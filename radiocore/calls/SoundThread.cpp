@@ -40,8 +40,6 @@ bool SoundThread::start(const Settings& settings) {
     if (!finished_) return true;
     stop();
   }
-  // A name the platform's buffer cannot hold is not played.
-  if (settings.fileName.size() > static_cast<size_t>(kMaxFileName)) return false;
   if (stopEvent_ == nullptr) stopEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (stopEvent_ == nullptr) return false;
   settings_ = settings;
@@ -56,7 +54,10 @@ void SoundThread::play() {
     DWORD saved = 0;
     const bool read = readVolume(saved);
     setVolumeIfAudible(settings_.volume);
-    const BOOL played = PlaySoundW(settings_.fileName.c_str(), nullptr, SND_NOWAIT | SND_NODEFAULT);
+    // A name longer than a path may be (a damaged preference) is a sound that
+    // cannot be played, like a missing file.
+    const BOOL played = settings_.fileName.size() <= static_cast<size_t>(kMaxFileName) &&
+                        PlaySoundW(settings_.fileName.c_str(), nullptr, SND_NOWAIT | SND_NODEFAULT);
     if (read) setVolumeIfAudible(saved);
     if (!played) {
       if (settings_.vibrateIfSilent) vibrate(true);

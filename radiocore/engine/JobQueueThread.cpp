@@ -13,9 +13,7 @@ JobQueueThread& JobQueueThread::get() {
   return thread;
 }
 
-JobQueueThread::JobQueueThread()
-    : stopEvent_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
-      wakeEvent_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+JobQueueThread::JobQueueThread() = default;
 
 JobQueueThread::~JobQueueThread() {
   stopAndWait();
@@ -25,14 +23,43 @@ JobQueueThread::~JobQueueThread() {
     job->detach();
     delete job;
   }
+  std::lock_guard<std::mutex> lock(listMutex_);
+  closeEvents();
+}
+
+// The events are made when the queue is first used and closed once it has
+// stopped with nothing queued: they are kernel objects of the handheld that
+// used the queue, and the queue lives as long as the process.
+void JobQueueThread::makeEvents() {
+  if (stopEvent_ == nullptr) stopEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (wakeEvent_ == nullptr) wakeEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+}
+
+void JobQueueThread::closeEvents() {
   if (stopEvent_ != nullptr) CloseHandle(stopEvent_);
   if (wakeEvent_ != nullptr) CloseHandle(wakeEvent_);
+  stopEvent_ = wakeEvent_ = nullptr;
+}
+
+GSM::Result JobQueueThread::start() {
+  {
+    std::lock_guard<std::mutex> lock(listMutex_);
+    makeEvents();
+  }
+  return Thread::start();
+}
+
+void JobQueueThread::stopAndWait() {
+  Thread::stopAndWait();
+  std::lock_guard<std::mutex> lock(listMutex_);
+  if (!isRunning() && jobs_.count() == 0) closeEvents();
 }
 
 GSM::Result JobQueueThread::add(CallerLookupJob* job) {
   GSM::Result result;
   std::lock_guard<std::mutex> lock(listMutex_);
   if (job == nullptr || !jobs_.append(job)) return result(ResultCodes::kNotEnoughMemory, GSM::Result::cStringId);
+  makeEvents();
   if (wakeEvent_ == nullptr || !SetEvent(wakeEvent_)) {
     const DWORD error = wakeEvent_ == nullptr ? static_cast<DWORD>(ERROR_INVALID_HANDLE) : GetLastError();
     jobs_.remove(job);

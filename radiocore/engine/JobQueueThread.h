@@ -26,6 +26,9 @@ class JobQueueThread : public Thread {
   // job stays with the caller.
   GSM::Result add(CallerLookupJob* job);
 
+  GSM::Result start();
+  void stopAndWait();
+
   void run() override;
   bool stop() override;
 
@@ -33,6 +36,8 @@ class JobQueueThread : public Thread {
 
  private:
   CallerLookupJob* takeFirst();
+  void makeEvents();   // listMutex_ held
+  void closeEvents();  // listMutex_ held
 
   HANDLE stopEvent_ = nullptr;
   HANDLE wakeEvent_ = nullptr;

@@ -97,22 +97,21 @@ int controlTerminal(const fs::path& handheld) {
   return 0;
 }
 
-// Whether the text holds a line that is a V.250 final result code.
-bool hasFinalResult(const std::string& text) {
-  static const char* const kFinal[] = {"OK", "ERROR", "NO CARRIER", "BUSY", "NO ANSWER", "NO DIALTONE", "CONNECT"};
+// The last line of the text that is a V.250 final result code, or "".
+std::string lastFinalResult(const std::string& text) {
+  static const char* const kFinal[] = {"OK", "ERROR", "NO CARRIER", "BUSY", "NO ANSWER", "NO DIALTONE"};
+  std::string last;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) break;  // a line still coming
     const std::string line = text.substr(start, end - start);
-    for (const char* final : kFinal) {
-      if (line == final || line.starts_with("+CME ERROR") || line.starts_with("+CMS ERROR") ||
-          (std::string(final) == "CONNECT" && line.starts_with("CONNECT")))
-        return true;
-    }
+    bool final = line.starts_with("+CME ERROR") || line.starts_with("+CMS ERROR") || line.starts_with("CONNECT");
+    for (const char* code : kFinal) final = final || line == code;
+    if (final) last = line;
     start = end + 1;
   }
-  return false;
+  return last;
 }
 
 }  // namespace
@@ -161,28 +160,40 @@ int main(int argc, char** argv) {
       }
     }
   });
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    line += '\r';
-    {
-      std::lock_guard lock(mutex);
-      sinceLastLine.clear();
-    }
-    DWORD n = 0;
-    if (!WriteFile(port, line.data(), static_cast<DWORD>(line.size()), &n, nullptr)) break;
-  }
-  // The input ended: the last line's answer is printed whole before the
-  // terminal goes (a final result ends it; a modem that says nothing more
-  // for a while has finished too).
-  {
-    std::unique_lock lock(mutex);
+  // A line's answer is whole at its final result, or when the modem has said
+  // nothing more for a while. The next command line goes out only then: lines
+  // piped in all at once would otherwise pair one answer's final result with
+  // a later line (and a V.250 modem may abort a command that characters
+  // interrupt). In a data call lines are data and go out as they come.
+  auto waitForAnswer = [&](std::unique_lock<std::mutex>& lock) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (;;) {
-      if (hasFinalResult(sinceLastLine) || std::chrono::steady_clock::now() > giveUp) break;
+    while (lastFinalResult(sinceLastLine).empty() && std::chrono::steady_clock::now() < giveUp) {
       const size_t seen = sinceLastLine.size();
       answered.wait_for(lock, std::chrono::seconds(3));
       if (sinceLastLine.size() == seen) break;
     }
+  };
+  bool awaiting = false;  // a command line's answer is still to come
+  bool dataMode = false;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    line += '\r';
+    {
+      std::unique_lock lock(mutex);
+      if (awaiting) waitForAnswer(lock);
+      const std::string final = lastFinalResult(sinceLastLine);
+      if (!final.empty()) dataMode = final.starts_with("CONNECT");
+      sinceLastLine.clear();
+    }
+    DWORD n = 0;
+    if (!WriteFile(port, line.data(), static_cast<DWORD>(line.size()), &n, nullptr)) break;
+    awaiting = !dataMode;
+  }
+  // The input ended: the last line's answer (or a data call's echo) is
+  // printed whole before the terminal goes.
+  {
+    std::unique_lock lock(mutex);
+    waitForAnswer(lock);
   }
   done = true;
   reader.join();

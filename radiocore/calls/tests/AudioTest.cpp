@@ -182,4 +182,42 @@ TEST_F(Audio, TheRingTonePlaysAtTheRingVolumeUntilTheCallIsAnswered) {
   preferences->setRingVolume(60);
 }
 
+// A ring tone that cannot be played, whether missing or named longer than any
+// path, still alerts: by the vibrator where the silent alert asks for it.
+TEST_F(Audio, ARingToneThatCannotBePlayedFallsBackToTheVibrator) {
+  MainPreferencesImpl* preferences = MainPreferencesImpl::get();
+  preferences->setSilentAlertMode(2);
+  preferences->setVibrationLevel(5);
+  const int repeat = preferences->getRingRepeat();
+  preferences->setRingRepeat(0);
+  for (const std::u16string& tone : {std::u16string(u"\\missing"), u"\\" + std::u16string(300, u'r')}) {
+    SCOPED_TRACE(tone.size());
+    preferences->setRingTone(tone.c_str());
+    hdk::sound::clearPlayedSounds();
+    port.answer("AT_QVDC=10,1;_QIVC=1", kOk);
+    PhoneImpl::instance().ringIndication(u"0301", 1, false);
+    // The sound's thread finds it cannot play the tone and queues the vibrator.
+    std::string sent;
+    for (int i = 0; i < 400 && sent.empty(); ++i) {
+      run();
+      sent = lines();
+      if (sent.empty()) Sleep(25);
+    }
+    EXPECT_EQ(sent, "AT_QVDC=10,1;_QIVC=1|");
+    for (const hdk::sound::PlayedSound& sound : hdk::sound::playedSounds()) {
+      EXPECT_NE(sound.kind, hdk::sound::PlayedSound::Sound);
+    }
+    port.answer("ATA", kOk);
+    port.answer("AT_QIVC=0", kOk);
+    GSM::Phone::activate(1);
+    run();
+    lines();
+    resetCalls();
+  }
+  preferences->setRingTone(u"");
+  preferences->setSilentAlertMode(0);
+  preferences->setVibrationLevel(50);
+  preferences->setRingRepeat(repeat);
+}
+
 }  // namespace

@@ -121,3 +121,17 @@ TEST_F(DeviceConfiguration, OneDiscardedAfterTheDeviceMovedOnIsLeftToTheRecovery
 }
 
 }  // namespace
+
+namespace {
+
+// The PIN kept for a modem restart is the SIM's: it goes with the SIM, so a
+// SIM put in later is never sent the code of the one before.
+TEST_F(DeviceConfiguration, TheCachedPinGoesWithTheSim) {
+  DeviceImpl* device = DeviceImpl::get();
+  device->setCachedPin(u"1234");
+  ASSERT_EQ(std::u16string(device->getCachedPin()), u"1234");
+  device->onSimReadiness(DeviceImpl::cSimMissing, 0, 0);
+  EXPECT_EQ(device->getCachedPin(), nullptr);
+}
+
+}  // namespace

@@ -1,11 +1,15 @@
 // Proactive commands parsed from the "+STGC:" lines a modem gives for them,
-// and the hexadecimal fields they are read and written with.
+// the hexadecimal fields they are read and written with, and the commands that
+// answer the SIM's events and tones taking their own final results.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "AtCommandsSTEV.h"
 #include "AtCommandsSTGC.h"
+#include "AtCommandsSTTONE.h"
 #include "AtStream.h"
 #include "HexBytesField.h"
 #include "ScriptedPort.h"
@@ -161,6 +165,26 @@ TEST(HexBytes, ReadsPairsUntilANonDigitAndWritesUppercase) {
   const BYTE out[] = {0x81, 0x0C};
   HexBytesField(const_cast<BYTE*>(out), 2, nullptr).write(stream, 2).applyManipulator(AtStream::cFlush);
   EXPECT_EQ(port.getWritten(), "810C");
+}
+
+// An event report or a tone ends with its own final result; the next command
+// is answered by the modem's answer to it, not by that result arriving late.
+TEST(ProactiveCommand, EventsAndTonesTakeTheirOwnFinalResult) {
+  for (const bool tone : {false, true}) {
+    SCOPED_TRACE(tone ? "tone" : "event");
+    ScriptedPort port;
+    AtStream stream(port);
+    port.answer(tone ? "AT+STTONE=1,5,1000" : "AT+STEV=05", "\r\nOK\r\n");
+    port.answer("AT+STTONE=1,6,500", "\r\n+CME ERROR: 3\r\n");
+    std::unique_ptr<Command> first(tone ? static_cast<Command*>(new AtCommands::STTONE(5, 1000))
+                                        : new AtCommands::STEV(5));
+    first->execute(stream);
+    EXPECT_TRUE(first->getResult().isOk());
+    AtCommands::STTONE next(6, 500);
+    next.execute(stream);
+    EXPECT_EQ(next.getResult().source(), GSM::Result::cCmeError);
+    EXPECT_EQ(next.getResult().errorCode(), 3u);
+  }
 }
 
 }  // namespace
