@@ -82,6 +82,9 @@ void NamePropPage::OnOK() {
 APNPropPage::APNPropPage(GPRSConnection* connection) : NamePropPage(IDD_APN, IDC_CONNECTION_NAME, connection), gprs_(connection) {}
 
 BOOL APNPropPage::OnInitDialog() {
+  labels_.title(this, IDC_PAGE_TITLE, kConnectionNameStyle);
+  labels_.caption(this, IDC_NAME_CAPTION);
+  labels_.caption(this, IDC_APN_CAPTION);
   SendDlgItemMessageW(m_hWnd, IDC_APN, EM_LIMITTEXT, 99, 0);
   return NamePropPage::OnInitDialog();
 }
@@ -93,6 +96,10 @@ PhoneNumberPropPage::PhoneNumberPropPage(GSMConnection* connection)
     : NamePropPage(IDD_PHONE_NUMBER, IDC_NAME, connection), gsm_(connection) {}
 
 BOOL PhoneNumberPropPage::OnInitDialog() {
+  labels_.title(this, IDC_PAGE_TITLE);
+  for (UINT caption : {IDC_NAME_CAPTION, IDC_COUNTRY_CAPTION, IDC_AREA_CAPTION, IDC_NUMBER_CAPTION}) {
+    labels_.caption(this, caption);
+  }
   SendDlgItemMessageW(m_hWnd, IDC_COUNTRY_CODE, EM_LIMITTEXT, 4, 0);
   SendDlgItemMessageW(m_hWnd, IDC_AREA_CODE, EM_LIMITTEXT, RAS_MaxAreaCode, 0);
   SendDlgItemMessageW(m_hWnd, IDC_PHONE_NUMBER, EM_LIMITTEXT, RAS_MaxPhoneNumber, 0);

@@ -3,6 +3,7 @@
 // the stores (or deleted, when the user asked for that).
 #pragma once
 
+#include "CColorStatic.h"
 #include "Connection.h"
 #include "afx/CPropertySheet.h"
 #include "afx/afxwin.h"
@@ -31,6 +32,7 @@ class NamePropPage : public CPropertyPage {
 
   Connection* connection_;
   UINT nameControl_;
+  PageLabels labels_;
 };
 
 class APNPropPage : public NamePropPage {

@@ -24,6 +24,7 @@ BOOL ConnectionsPropPage::OnInitDialog() {
   listCtrl_.GetClientRect(&area);
   listCtrl_.InsertColumn(0, u"", LVCFMT_LEFT, area.right - area.left);
   listCtrl_.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+  labels_.title(this, IDC_CONNECTIONS_TITLE);
   Refresh();
   return TRUE;
 }

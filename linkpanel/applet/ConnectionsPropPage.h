@@ -2,6 +2,7 @@
 // that make a new GPRS or GSM connection; a tap opens the item's sheet.
 #pragma once
 
+#include "CColorStatic.h"
 #include "ConnectionList.h"
 #include "RemotePages.h"
 #include "afx/CPropertySheet.h"
@@ -34,6 +35,7 @@ class ConnectionsPropPage : public CPropertyPage {
   ConnectionList* list_;
   MenuBarHost* host_;
   CListCtrl listCtrl_;
+  PageLabels labels_;
   CString newGprsText_;
   CString newGsmText_;
 };
