@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AddressPages.h"
+#include "AppletState.h"
 #include "GPRSConnection.h"
 #include "GSMConnection.h"
 #include "QoSPropPage.h"
@@ -118,8 +119,89 @@ void PhoneNumberPropPage::ApplyFields() {
   gsm_->SetPhoneNumber(itemText(this, IDC_PHONE_NUMBER));
 }
 
+BEGIN_MESSAGE_MAP(ConnectionPropSheet, CPropertySheet)
+  ON_WM_ACTIVATE()
+  ON_MESSAGE(kHelpRequest, OnHelpRequest)
+END_MESSAGE_MAP()
+
+ConnectionPropSheet::ConnectionPropSheet(CWnd* parent) : CPropertySheet(IDS_APPLET_NAME, parent) {
+  m_psh.dwFlags |= PSH_USECALLBACK;
+  m_psh.pfnCallback = SheetCallback;
+}
+
+int ConnectionPropSheet::SheetCallback(HWND window, UINT message, LPARAM parameter) {
+  if (message == PSCB_INITIALIZED) {
+    if (auto* sheet = dynamic_cast<ConnectionPropSheet*>(CWnd::FromHandlePermanent(window))) {
+      if (sheet->commandBar_.CreateEx(sheet)) {
+        sheet->commandBar_.InsertMenuBar(IDM_CONNECTION_EDIT);
+        sheet->commandBar_.LoadToolBar(IDR_CONNECTION_TOOLBAR);
+      }
+    }
+  }
+  return CPropertySheet::PropSheetCallback(window, message, parameter);
+}
+
+bool ConnectionPropSheet::connectionsPanelClosed() {
+  while (FindWindowW(u"CPL_NCCon", nullptr)) {
+    CString text, caption;
+    text.LoadString(IDS_CONNECTIONS_OPEN);
+    caption.LoadString(IDS_APPLET_NAME);
+    if (MessageBoxW(m_hWnd, text, caption, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) return false;
+  }
+  return true;
+}
+
+BOOL ConnectionPropSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
+  switch (LOWORD(wParam)) {
+    case ID_EDIT_CUT:
+    case ID_EDIT_COPY:
+    case ID_EDIT_PASTE: {
+      static constexpr UINT kEdits[] = {WM_CUT, WM_COPY, WM_PASTE};
+      if (HWND focus = ::GetFocus()) ::SendMessageW(focus, kEdits[LOWORD(wParam) - ID_EDIT_CUT], 0, 0);
+      return TRUE;
+    }
+    case ID_DELETE_THIS_CONNECTION: {
+      CString text, caption;
+      text.LoadString(IDS_DELETE_QUESTION);
+      caption.LoadString(IDS_APPLET_NAME);
+      if (MessageBoxW(m_hWnd, text, caption, MB_YESNO | MB_ICONEXCLAMATION) != IDYES || !connectionsPanelClosed()) {
+        return TRUE;
+      }
+      delete_ = true;
+      SendMessage(WM_COMMAND, IDOK);
+      return TRUE;
+    }
+    case IDOK:
+      // A delete has passed the check already.
+      if (!delete_ && !connectionsPanelClosed()) return TRUE;
+      break;
+    default:
+      break;
+  }
+  return CPropertySheet::OnCommand(wParam, lParam);
+}
+
+void ConnectionPropSheet::OnActivate(UINT state, CWnd* other, BOOL minimized) {
+  CPropertySheet::OnActivate(state, other, minimized);
+  if (state == WA_INACTIVE) appletState().lastSheetWindow = m_hWnd;
+}
+
+LRESULT ConnectionPropSheet::OnHelpRequest(WPARAM, LPARAM) {
+  openAppletHelp();
+  return TRUE;
+}
+
+void showInternalError(HWND owner, DWORD code) {
+  CString format;
+  format.LoadString(IDS_INTERNAL_ERROR);
+  WCHAR text[64] = {};
+  wsprintfW(text, format, static_cast<int>(code));
+  CString formatted(text);
+  showMessage(owner, IDS_INTERNAL_ERROR, MB_ICONSTOP, &formatted);
+}
+
 void runConnectionSheet(Connection* connection, CWnd* parent) {
-  CPropertySheet sheet(IDS_APPLET_NAME, parent);
+  ConnectionPropSheet sheet(parent);
   std::vector<std::unique_ptr<CPropertyPage>> pages;
   if (connection->GetKind() == kGprsKind) {
     auto* gprs = static_cast<GPRSConnection*>(connection);
@@ -136,26 +218,22 @@ void runConnectionSheet(Connection* connection, CWnd* parent) {
   for (const auto& page : pages) sheet.AddPage(page.get());
   sheet.DoModal();
 
+  const HWND owner = parent ? parent->m_hWnd : nullptr;
+  if (sheet.deleteAsked()) {
+    if (!connection->Delete()) showMessage(owner, IDS_NOT_DELETED, MB_ICONSTOP);
+    return;
+  }
   // Saved after every close, so a new connection gets its number and values
   // even when nothing was changed.
   if (connection->Save()) return;
-  const HWND owner = parent ? parent->m_hWnd : nullptr;
   if (connection->GetKind() == kGsmKind) {
     showMessage(owner, IDS_NOT_SAVED, MB_ICONSTOP);
     return;
   }
   DWORD code = 0;
   const UINT message = gprsSaveFailureMessage(GetLastError(), code);
-  if (message == IDS_INTERNAL_ERROR) {
-    CString format;
-    format.LoadString(IDS_INTERNAL_ERROR);
-    WCHAR text[64] = {};
-    wsprintfW(text, format, static_cast<int>(code));
-    CString formatted(text);
-    showMessage(owner, message, MB_ICONSTOP, &formatted);
-  } else {
-    showMessage(owner, message, MB_ICONSTOP);
-  }
+  if (message == IDS_INTERNAL_ERROR) showInternalError(owner, code);
+  else showMessage(owner, message, MB_ICONSTOP);
 }
 
 }  // namespace linkpanel

@@ -4,11 +4,30 @@
 
 #include "CColorStatic.h"
 #include "ConnectionList.h"
+#include "CTapHoldListCtrl.h"
 #include "RemotePages.h"
 #include "afx/CPropertySheet.h"
 #include "afx/afxwin.h"
 
 namespace linkpanel {
+
+class ConnectionsPropPage;
+
+// The page's list: a tap-and-hold on it asks the page for the context menu
+// of the item where the pen went down.
+class ConnectionListCtrl : public CTapHoldListCtrl {
+ public:
+  explicit ConnectionListCtrl(ConnectionsPropPage* page) : CTapHoldListCtrl(false), page_(page) {}
+  void OnTapAndHold() override;
+
+ protected:
+  void OnLButtonDown(UINT flags, CPoint point);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  ConnectionsPropPage* page_;
+  CPoint down_;
+};
 
 class ConnectionsPropPage : public CPropertyPage {
  public:
@@ -22,6 +41,10 @@ class ConnectionsPropPage : public CPropertyPage {
   virtual void DeleteConnection(const std::u16string& name);
   virtual bool IsAlwaysDial(const std::u16string& name) const { return list_->IsAlwaysDial(name); }
 
+  // Delete, and in Connection Manager mode always-dial, for the connection
+  // item at `point` (list coordinates); nothing for the New items.
+  void ShowContextMenu(CPoint point);
+
  protected:
   BOOL OnInitDialog() override;
   // The page has no menu: the sheet's bar is emptied.
@@ -34,7 +57,7 @@ class ConnectionsPropPage : public CPropertyPage {
  private:
   ConnectionList* list_;
   MenuBarHost* host_;
-  CListCtrl listCtrl_;
+  ConnectionListCtrl listCtrl_;
   PageLabels labels_;
   CString newGprsText_;
   CString newGsmText_;

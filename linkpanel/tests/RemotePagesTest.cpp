@@ -19,6 +19,7 @@
 #include "win32/cpl.h"
 #include "win32/dialogs.h"
 #include "win32/modules.h"
+#include "win32/paint.h"
 #include "win32/prsht.h"
 #include "win32/user.h"
 
@@ -157,18 +158,40 @@ TEST_F(RemotePagesTest, TheBandChangesThroughTheMainProgramAndTheLogIsExported) 
   EXPECT_EQ(text.str().rfind("Kind\tStart\tStop\tDuration\n", 0), 0u) << text.str();
 }
 
-TEST_F(RemotePagesTest, TheConnectionsPageLooksAsItShould) {
+TEST_F(RemotePagesTest, TheConnectionsPageAndTheApnPageLookAsTheyShould) {
   ASSERT_TRUE(started_) << handheld_.log();
-  bool connections = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  // The sheet is asked again while it shows: the screen is looked at between
-  // the turns, once the sheet has drawn itself.
+  bool connections = false, apn = false, apnTyped = false;
+  HWND settings = nullptr;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // Each sheet is asked again while it shows: the screen is looked at
+  // between the turns, once the sheet has drawn itself.
   hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
-    if (!(connections = screenLike("connections-page.png")) && std::chrono::steady_clock::now() < deadline) return;
+    const bool late = std::chrono::steady_clock::now() > deadline;
+    if (!settings || request.dialog == settings) {
+      settings = request.dialog;
+      if (!connections && !(connections = screenLike("connections-page.png")) && !late) return;
+      tapItem(pageItem(request.dialog, 8102), 0);  // New GPRS Connection...
+      SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+      return;
+    }
+    if (!apnTyped) {
+      SetWindowTextW(pageItem(request.dialog, 8089), u"internet.example");
+      apnTyped = true;
+      deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      return;
+    }
+    // Drawn now: the page, its tabs and its fields.
+    const HWND page = PropSheet_GetCurrentPageHwnd(request.dialog);
+    for (HWND window : {request.dialog, GetDlgItem(request.dialog, 0x3020), page, GetDlgItem(page, 8000),
+                        GetDlgItem(page, 8003), GetDlgItem(page, 8089)}) {
+      UpdateWindow(window);
+    }
+    if (!(apn = screenLike("gprs-apn-page.png")) && !late) return;
     SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
   });
   doubleClick();
   EXPECT_TRUE(connections);
+  EXPECT_TRUE(apn);
 }
 
 TEST_F(RemotePagesTest, WithTheMainProgramGoneTheResetSaysSo) {
