@@ -1,5 +1,6 @@
 #include "ConnectionSheets.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -91,7 +92,19 @@ BOOL APNPropPage::OnInitDialog() {
 }
 
 void APNPropPage::RefreshFields() { SetDlgItemText(IDC_APN, gprs_->GetApn().c_str()); }
-void APNPropPage::ApplyFields() { gprs_->SetApn(itemText(this, IDC_APN)); }
+void APNPropPage::ApplyFields() {
+  const std::u16string apn = itemText(this, IDC_APN);
+  // The multiplexer driver puts the APN into a quoted AT argument and dials
+  // nothing else than printable ASCII without quotes: an APN it would refuse
+  // is refused here, where the user can still mend it.
+  const bool dialable = std::all_of(apn.begin(), apn.end(), [](char16_t c) { return c >= 0x20 && c <= 0x7E && c != u'"'; });
+  if (dialable) {
+    gprs_->SetApn(apn);
+    return;
+  }
+  SetDlgItemText(IDC_APN, gprs_->GetApn().c_str());
+  showMessage(m_hWnd, IDS_APN_REFUSED, MB_ICONSTOP);
+}
 
 PhoneNumberPropPage::PhoneNumberPropPage(GSMConnection* connection)
     : NamePropPage(IDD_PHONE_NUMBER, IDC_NAME, connection), gsm_(connection) {}

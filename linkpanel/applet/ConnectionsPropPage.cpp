@@ -15,7 +15,11 @@ END_MESSAGE_MAP()
 
 void ConnectionListCtrl::OnLButtonDown(UINT flags, CPoint point) {
   down_ = point;
-  CTapHoldListCtrl::OnLButtonDown(flags, point);
+  if (page_->ConnectionItemAt(point) >= 0) {
+    CTapHoldListCtrl::OnLButtonDown(flags, point);
+  } else {
+    CListCtrl::OnLButtonDown(flags, point);
+  }
 }
 
 void ConnectionListCtrl::OnTapAndHold() { page_->ShowContextMenu(down_); }
@@ -98,9 +102,14 @@ void ConnectionsPropPage::EditConnection(const std::u16string& name) {
   if (Connection* connection = list_->FindByName(name)) OpenConnection(connection);
 }
 
-void ConnectionsPropPage::ShowContextMenu(CPoint point) {
+int ConnectionsPropPage::ConnectionItemAt(CPoint point) {
   const int item = listCtrl_.HitTest(point);
-  if (item < 0 || item >= listCtrl_.GetItemCount() - 2) return;
+  return item >= 0 && item < listCtrl_.GetItemCount() - 2 ? item : -1;
+}
+
+void ConnectionsPropPage::ShowContextMenu(CPoint point) {
+  const int item = ConnectionItemAt(point);
+  if (item < 0) return;
   const std::u16string name(static_cast<LPCWSTR>(listCtrl_.GetItemText(item, 0)));
   CMenu menu;
   if (!menu.LoadMenu(IDM_CONNECTION_CONTEXT)) return;

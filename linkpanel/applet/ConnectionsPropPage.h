@@ -13,8 +13,9 @@ namespace linkpanel {
 
 class ConnectionsPropPage;
 
-// The page's list: a tap-and-hold on it asks the page for the context menu
-// of the item where the pen went down.
+// The page's list: a tap-and-hold on a connection asks the page for its
+// context menu. The New items have none, so a pen-down on them is a tap at
+// once, however long the pen stays.
 class ConnectionListCtrl : public CTapHoldListCtrl {
  public:
   explicit ConnectionListCtrl(ConnectionsPropPage* page) : CTapHoldListCtrl(false), page_(page) {}
@@ -41,8 +42,11 @@ class ConnectionsPropPage : public CPropertyPage {
   virtual void DeleteConnection(const std::u16string& name);
   virtual bool IsAlwaysDial(const std::u16string& name) const { return list_->IsAlwaysDial(name); }
 
+  // The connection's item at `point` (list coordinates), or -1 (none, or a
+  // New item).
+  int ConnectionItemAt(CPoint point);
   // Delete, and in Connection Manager mode always-dial, for the connection
-  // item at `point` (list coordinates); nothing for the New items.
+  // item at `point`; nothing for the New items.
   void ShowContextMenu(CPoint point);
 
  protected:

@@ -255,6 +255,48 @@ TEST_F(AppletTest, TheQosPageStoresConsistentPairs) {
   EXPECT_EQ(chanmux::gprsQualityLine(*config), "AT+CGQMIN=1,3,,,,31;+CGQREQ=1,3,,,,31\r");
 }
 
+// An APN the multiplexer driver could not dial is refused on its page; the
+// stored one stays.
+TEST_F(AppletTest, AnApnTheDriverCannotDialIsRefused) {
+  {
+    ConnectionList list;
+    auto* gprs = dynamic_cast<GPRSConnection*>(list.Create(kGprsKind));
+    ASSERT_NE(gprs, nullptr);
+    gprs->SetApn(u"internet.example");
+    ASSERT_TRUE(gprs->Save());
+  }
+  std::vector<std::u16string> boxes;
+  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+    boxes.push_back(box.text);
+    return IDOK;
+  });
+  std::u16string shownBack;
+  script({
+      [&](HWND settings) {
+        tapItem(pageItem(settings, kConnectionList), 0);
+        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+      },
+      [&](HWND connection) {
+        SetWindowTextW(pageItem(connection, kApnEdit), u"int\u00e9rnet.example");
+        PropSheet_SetCurSel(connection, nullptr, 1);  // leaving the page applies it
+        PropSheet_SetCurSel(connection, nullptr, 0);
+        WCHAR text[100] = {};
+        GetWindowTextW(pageItem(connection, kApnEdit), text, 100);
+        shownBack = text;
+        SetWindowTextW(pageItem(connection, kApnEdit), u"say\"hi\"");
+        SendMessageW(connection, WM_COMMAND, IDOK, 0);
+      },
+  });
+  call(CPL_DBLCLK);
+  hdk::setMessageBoxResponder({});
+  EXPECT_EQ(shownBack, u"internet.example");
+  ASSERT_EQ(boxes.size(), 3u) << "the main program's absence, then each refused APN";
+  EXPECT_EQ(boxes[1].substr(0, 38), u"The access point name may contain only");
+  ConnectionList list;
+  ASSERT_TRUE(list.Enumerate());
+  EXPECT_EQ(static_cast<GPRSConnection*>(list.GetAt(0))->GetApn(), u"internet.example");
+}
+
 // The TCP/IP page: a specific address in the phone book's byte order, kept
 // while the server assigns one, and shown again when switched back.
 TEST_F(AppletTest, TheTcpIpPageKeepsTheSpecificAddressWhileTheServerAssignsOne) {
@@ -296,8 +338,7 @@ TEST_F(AppletTest, TheTcpIpPageKeepsTheSpecificAddressWhileTheServerAssignsOne) 
       << "kept, least significant byte first";
 }
 
-// A hold on a connection offers its menu, a hold on a New item none; delete
-// asks first. Without the Connection Manager there is no "Always dial".
+// A hold on a connection offers its menu; delete asks first. Without the Connection Manager there is no "Always dial".
 TEST_F(AppletTest, HoldingAConnectionOffersDeleteAfterAQuestion) {
   {
     ConnectionList list;
@@ -322,7 +363,6 @@ TEST_F(AppletTest, HoldingAConnectionOffersDeleteAfterAQuestion) {
   script({
       [&](HWND settings) {
         HWND list = pageItem(settings, kConnectionList);
-        holdItem(list, 2);  // "New GPRS Connection..."
         holdItem(list, 0);
         afterNo = listItems(list);
         holdItem(list, 0);
@@ -333,7 +373,7 @@ TEST_F(AppletTest, HoldingAConnectionOffersDeleteAfterAQuestion) {
   call(CPL_DBLCLK);
   hdk::setPopupMenuResponder({});
   hdk::setMessageBoxResponder({});
-  ASSERT_EQ(menus.size(), 2u) << "none for the New item";
+  ASSERT_EQ(menus.size(), 2u);
   ASSERT_EQ(menus[0].size(), 1u);
   EXPECT_EQ(menus[0][0].text, u"Delete connection");
   EXPECT_EQ(questions.size(), 3u) << "the main program's absence, then the question twice";
