@@ -36,6 +36,7 @@ AddressPropPage::AddressPropPage(UINT templateId, Connection* connection)
 
 BOOL AddressPropPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
+  labels_.title(this, IDC_PAGE_TITLE);
   Refresh();
   return TRUE;
 }

@@ -4,6 +4,7 @@
 // switching back shows them again.
 #pragma once
 
+#include "CColorStatic.h"
 #include "Connection.h"
 #include "GSMConnection.h"
 #include "afx/CPropertySheet.h"
@@ -39,6 +40,7 @@ class AddressPropPage : public CPropertyPage {
   virtual void enableAddresses(bool on) = 0;
 
   Connection* connection_;
+  PageLabels labels_;
 };
 
 class TCPIPPropPage : public AddressPropPage {

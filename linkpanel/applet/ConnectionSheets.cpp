@@ -1,9 +1,11 @@
 #include "ConnectionSheets.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "AddressPages.h"
+#include "AppletState.h"
 #include "GPRSConnection.h"
 #include "GSMConnection.h"
 #include "QoSPropPage.h"
@@ -82,17 +84,36 @@ void NamePropPage::OnOK() {
 APNPropPage::APNPropPage(GPRSConnection* connection) : NamePropPage(IDD_APN, IDC_CONNECTION_NAME, connection), gprs_(connection) {}
 
 BOOL APNPropPage::OnInitDialog() {
+  labels_.title(this, IDC_PAGE_TITLE, kConnectionNameStyle);
+  labels_.caption(this, IDC_NAME_CAPTION);
+  labels_.caption(this, IDC_APN_CAPTION);
   SendDlgItemMessageW(m_hWnd, IDC_APN, EM_LIMITTEXT, 99, 0);
   return NamePropPage::OnInitDialog();
 }
 
 void APNPropPage::RefreshFields() { SetDlgItemText(IDC_APN, gprs_->GetApn().c_str()); }
-void APNPropPage::ApplyFields() { gprs_->SetApn(itemText(this, IDC_APN)); }
+void APNPropPage::ApplyFields() {
+  const std::u16string apn = itemText(this, IDC_APN);
+  // The multiplexer driver puts the APN into a quoted AT argument and dials
+  // nothing else than printable ASCII without quotes: an APN it would refuse
+  // is refused here, where the user can still mend it.
+  const bool dialable = std::all_of(apn.begin(), apn.end(), [](char16_t c) { return c >= 0x20 && c <= 0x7E && c != u'"'; });
+  if (dialable) {
+    gprs_->SetApn(apn);
+    return;
+  }
+  SetDlgItemText(IDC_APN, gprs_->GetApn().c_str());
+  showMessage(m_hWnd, IDS_APN_REFUSED, MB_ICONSTOP);
+}
 
 PhoneNumberPropPage::PhoneNumberPropPage(GSMConnection* connection)
     : NamePropPage(IDD_PHONE_NUMBER, IDC_NAME, connection), gsm_(connection) {}
 
 BOOL PhoneNumberPropPage::OnInitDialog() {
+  labels_.title(this, IDC_PAGE_TITLE);
+  for (UINT caption : {IDC_NAME_CAPTION, IDC_COUNTRY_CAPTION, IDC_AREA_CAPTION, IDC_NUMBER_CAPTION}) {
+    labels_.caption(this, caption);
+  }
   SendDlgItemMessageW(m_hWnd, IDC_COUNTRY_CODE, EM_LIMITTEXT, 4, 0);
   SendDlgItemMessageW(m_hWnd, IDC_AREA_CODE, EM_LIMITTEXT, RAS_MaxAreaCode, 0);
   SendDlgItemMessageW(m_hWnd, IDC_PHONE_NUMBER, EM_LIMITTEXT, RAS_MaxPhoneNumber, 0);
@@ -111,8 +132,89 @@ void PhoneNumberPropPage::ApplyFields() {
   gsm_->SetPhoneNumber(itemText(this, IDC_PHONE_NUMBER));
 }
 
+BEGIN_MESSAGE_MAP(ConnectionPropSheet, CPropertySheet)
+  ON_WM_ACTIVATE()
+  ON_MESSAGE(kHelpRequest, OnHelpRequest)
+END_MESSAGE_MAP()
+
+ConnectionPropSheet::ConnectionPropSheet(CWnd* parent) : CPropertySheet(IDS_APPLET_NAME, parent) {
+  m_psh.dwFlags |= PSH_USECALLBACK;
+  m_psh.pfnCallback = SheetCallback;
+}
+
+int ConnectionPropSheet::SheetCallback(HWND window, UINT message, LPARAM parameter) {
+  if (message == PSCB_INITIALIZED) {
+    if (auto* sheet = dynamic_cast<ConnectionPropSheet*>(CWnd::FromHandlePermanent(window))) {
+      if (sheet->commandBar_.CreateEx(sheet)) {
+        sheet->commandBar_.InsertMenuBar(IDM_CONNECTION_EDIT);
+        sheet->commandBar_.LoadToolBar(IDR_CONNECTION_TOOLBAR);
+      }
+    }
+  }
+  return CPropertySheet::PropSheetCallback(window, message, parameter);
+}
+
+bool ConnectionPropSheet::connectionsPanelClosed() {
+  while (FindWindowW(u"CPL_NCCon", nullptr)) {
+    CString text, caption;
+    text.LoadString(IDS_CONNECTIONS_OPEN);
+    caption.LoadString(IDS_APPLET_NAME);
+    if (MessageBoxW(m_hWnd, text, caption, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) return false;
+  }
+  return true;
+}
+
+BOOL ConnectionPropSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
+  switch (LOWORD(wParam)) {
+    case ID_EDIT_CUT:
+    case ID_EDIT_COPY:
+    case ID_EDIT_PASTE: {
+      static constexpr UINT kEdits[] = {WM_CUT, WM_COPY, WM_PASTE};
+      if (HWND focus = ::GetFocus()) ::SendMessageW(focus, kEdits[LOWORD(wParam) - ID_EDIT_CUT], 0, 0);
+      return TRUE;
+    }
+    case ID_DELETE_THIS_CONNECTION: {
+      CString text, caption;
+      text.LoadString(IDS_DELETE_QUESTION);
+      caption.LoadString(IDS_APPLET_NAME);
+      if (MessageBoxW(m_hWnd, text, caption, MB_YESNO | MB_ICONEXCLAMATION) != IDYES || !connectionsPanelClosed()) {
+        return TRUE;
+      }
+      delete_ = true;
+      SendMessage(WM_COMMAND, IDOK);
+      return TRUE;
+    }
+    case IDOK:
+      // A delete has passed the check already.
+      if (!delete_ && !connectionsPanelClosed()) return TRUE;
+      break;
+    default:
+      break;
+  }
+  return CPropertySheet::OnCommand(wParam, lParam);
+}
+
+void ConnectionPropSheet::OnActivate(UINT state, CWnd* other, BOOL minimized) {
+  CPropertySheet::OnActivate(state, other, minimized);
+  if (state == WA_INACTIVE) appletState().lastSheetWindow = m_hWnd;
+}
+
+LRESULT ConnectionPropSheet::OnHelpRequest(WPARAM, LPARAM) {
+  openAppletHelp();
+  return TRUE;
+}
+
+void showInternalError(HWND owner, DWORD code) {
+  CString format;
+  format.LoadString(IDS_INTERNAL_ERROR);
+  WCHAR text[64] = {};
+  wsprintfW(text, format, static_cast<int>(code));
+  CString formatted(text);
+  showMessage(owner, IDS_INTERNAL_ERROR, MB_ICONSTOP, &formatted);
+}
+
 void runConnectionSheet(Connection* connection, CWnd* parent) {
-  CPropertySheet sheet(IDS_APPLET_NAME, parent);
+  ConnectionPropSheet sheet(parent);
   std::vector<std::unique_ptr<CPropertyPage>> pages;
   if (connection->GetKind() == kGprsKind) {
     auto* gprs = static_cast<GPRSConnection*>(connection);
@@ -129,26 +231,22 @@ void runConnectionSheet(Connection* connection, CWnd* parent) {
   for (const auto& page : pages) sheet.AddPage(page.get());
   sheet.DoModal();
 
+  const HWND owner = parent ? parent->m_hWnd : nullptr;
+  if (sheet.deleteAsked()) {
+    if (!connection->Delete()) showMessage(owner, IDS_NOT_DELETED, MB_ICONSTOP);
+    return;
+  }
   // Saved after every close, so a new connection gets its number and values
   // even when nothing was changed.
   if (connection->Save()) return;
-  const HWND owner = parent ? parent->m_hWnd : nullptr;
   if (connection->GetKind() == kGsmKind) {
     showMessage(owner, IDS_NOT_SAVED, MB_ICONSTOP);
     return;
   }
   DWORD code = 0;
   const UINT message = gprsSaveFailureMessage(GetLastError(), code);
-  if (message == IDS_INTERNAL_ERROR) {
-    CString format;
-    format.LoadString(IDS_INTERNAL_ERROR);
-    WCHAR text[64] = {};
-    wsprintfW(text, format, static_cast<int>(code));
-    CString formatted(text);
-    showMessage(owner, message, MB_ICONSTOP, &formatted);
-  } else {
-    showMessage(owner, message, MB_ICONSTOP);
-  }
+  if (message == IDS_INTERNAL_ERROR) showInternalError(owner, code);
+  else showMessage(owner, message, MB_ICONSTOP);
 }
 
 }  // namespace linkpanel

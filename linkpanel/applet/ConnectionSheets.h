@@ -3,8 +3,10 @@
 // the stores (or deleted, when the user asked for that).
 #pragma once
 
+#include "CColorStatic.h"
 #include "Connection.h"
 #include "afx/CPropertySheet.h"
+#include "afx/CToolBar.h"
 #include "afx/afxwin.h"
 
 namespace linkpanel {
@@ -31,6 +33,7 @@ class NamePropPage : public CPropertyPage {
 
   Connection* connection_;
   UINT nameControl_;
+  PageLabels labels_;
 };
 
 class APNPropPage : public NamePropPage {
@@ -59,8 +62,35 @@ class PhoneNumberPropPage : public NamePropPage {
   GSMConnection* gsm_;
 };
 
+// The sheet of one connection: an Edit menu and a delete button in its
+// command bar; OK and delete wait while the platform's Connections panel is
+// open, since that panel rewrites the same phone-book entries.
+class ConnectionPropSheet : public CPropertySheet {
+ public:
+  explicit ConnectionPropSheet(CWnd* parent);
+  bool deleteAsked() const { return delete_; }
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnActivate(UINT state, CWnd* other, BOOL minimized);
+  LRESULT OnHelpRequest(WPARAM, LPARAM);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  static int SheetCallback(HWND window, UINT message, LPARAM parameter);
+  // False when the user cancels while the Connections panel is open.
+  bool connectionsPanelClosed();
+
+  CCommandBar commandBar_;
+  bool delete_ = false;
+};
+
 // Runs the sheet of the connection's kind over `parent`, then saves or
-// deletes the connection, with a message when that fails.
+// deletes the connection, with a message when that fails. The connection
+// is gone afterwards when the user deleted it.
 void runConnectionSheet(Connection* connection, CWnd* parent);
+
+// "Internal error: %08d" with `code`, stop icon.
+void showInternalError(HWND owner, DWORD code);
 
 }  // namespace linkpanel

@@ -1,18 +1,35 @@
 #include "ConnectionsPropPage.h"
 
+#include "ConnMgrRegistry.h"
 #include "ConnectionSheets.h"
+#include "afx/CMenu.h"
 #include "resource.h"
 #include "win32/kernel.h"
 #include "win32/messagebox.h"
 
 namespace linkpanel {
 
+BEGIN_MESSAGE_MAP(ConnectionListCtrl, CTapHoldListCtrl)
+  ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+void ConnectionListCtrl::OnLButtonDown(UINT flags, CPoint point) {
+  down_ = point;
+  if (page_->ConnectionItemAt(point) >= 0) {
+    CTapHoldListCtrl::OnLButtonDown(flags, point);
+  } else {
+    CListCtrl::OnLButtonDown(flags, point);
+  }
+}
+
+void ConnectionListCtrl::OnTapAndHold() { page_->ShowContextMenu(down_); }
+
 BEGIN_MESSAGE_MAP(ConnectionsPropPage, CPropertyPage)
   ON_NOTIFY(NM_CLICK, IDC_CONNECTION_LIST, OnListClick)
 END_MESSAGE_MAP()
 
 ConnectionsPropPage::ConnectionsPropPage(ConnectionList* list, MenuBarHost* host)
-    : CPropertyPage(IDD_CONNECTIONS), list_(list), host_(host) {
+    : CPropertyPage(IDD_CONNECTIONS), list_(list), host_(host), listCtrl_(this) {
   newGprsText_.LoadString(IDS_NEW_GPRS_ITEM);
   newGsmText_.LoadString(IDS_NEW_GSM_ITEM);
 }
@@ -24,6 +41,7 @@ BOOL ConnectionsPropPage::OnInitDialog() {
   listCtrl_.GetClientRect(&area);
   listCtrl_.InsertColumn(0, u"", LVCFMT_LEFT, area.right - area.left);
   listCtrl_.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+  labels_.title(this, IDC_CONNECTIONS_TITLE);
   Refresh();
   return TRUE;
 }
@@ -82,6 +100,38 @@ void ConnectionsPropPage::OpenConnection(Connection* connection) {
 
 void ConnectionsPropPage::EditConnection(const std::u16string& name) {
   if (Connection* connection = list_->FindByName(name)) OpenConnection(connection);
+}
+
+int ConnectionsPropPage::ConnectionItemAt(CPoint point) {
+  const int item = listCtrl_.HitTest(point);
+  return item >= 0 && item < listCtrl_.GetItemCount() - 2 ? item : -1;
+}
+
+void ConnectionsPropPage::ShowContextMenu(CPoint point) {
+  const int item = ConnectionItemAt(point);
+  if (item < 0) return;
+  const std::u16string name(static_cast<LPCWSTR>(listCtrl_.GetItemText(item, 0)));
+  CMenu menu;
+  if (!menu.LoadMenu(IDM_CONNECTION_CONTEXT)) return;
+  CMenu* popup = menu.GetSubMenu(0);
+  if (!popup) return;
+  if (connMgrMode()) {
+    const bool always = IsAlwaysDial(name);
+    popup->CheckMenuItem(ID_ALWAYS_DIAL, MF_BYCOMMAND | (always ? MF_CHECKED : MF_UNCHECKED));
+    popup->EnableMenuItem(ID_ALWAYS_DIAL, MF_BYCOMMAND | (always ? MF_GRAYED : MF_ENABLED));
+  } else {
+    popup->RemoveMenu(ID_ALWAYS_DIAL, MF_BYCOMMAND);
+  }
+  listCtrl_.ClientToScreen(&point);
+  const UINT command = popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, point.x, point.y, this);
+  CString text, caption;
+  caption.LoadString(IDS_APPLET_NAME);
+  if (command == ID_DELETE_CONNECTION) {
+    text.LoadString(IDS_DELETE_QUESTION);
+    if (MessageBoxW(m_hWnd, text, caption, MB_YESNO | MB_ICONEXCLAMATION) == IDYES) DeleteConnection(name);
+  } else if (command == ID_ALWAYS_DIAL && !list_->SetAlwaysDial(list_->FindByName(name))) {
+    showInternalError(m_hWnd, 1);
+  }
 }
 
 void ConnectionsPropPage::DeleteConnection(const std::u16string& name) {

@@ -2,12 +2,33 @@
 // that make a new GPRS or GSM connection; a tap opens the item's sheet.
 #pragma once
 
+#include "CColorStatic.h"
 #include "ConnectionList.h"
+#include "CTapHoldListCtrl.h"
 #include "RemotePages.h"
 #include "afx/CPropertySheet.h"
 #include "afx/afxwin.h"
 
 namespace linkpanel {
+
+class ConnectionsPropPage;
+
+// The page's list: a tap-and-hold on a connection asks the page for its
+// context menu. The New items have none, so a pen-down on them is a tap at
+// once, however long the pen stays.
+class ConnectionListCtrl : public CTapHoldListCtrl {
+ public:
+  explicit ConnectionListCtrl(ConnectionsPropPage* page) : CTapHoldListCtrl(false), page_(page) {}
+  void OnTapAndHold() override;
+
+ protected:
+  void OnLButtonDown(UINT flags, CPoint point);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  ConnectionsPropPage* page_;
+  CPoint down_;
+};
 
 class ConnectionsPropPage : public CPropertyPage {
  public:
@@ -21,6 +42,13 @@ class ConnectionsPropPage : public CPropertyPage {
   virtual void DeleteConnection(const std::u16string& name);
   virtual bool IsAlwaysDial(const std::u16string& name) const { return list_->IsAlwaysDial(name); }
 
+  // The connection's item at `point` (list coordinates), or -1 (none, or a
+  // New item).
+  int ConnectionItemAt(CPoint point);
+  // Delete, and in Connection Manager mode always-dial, for the connection
+  // item at `point`; nothing for the New items.
+  void ShowContextMenu(CPoint point);
+
  protected:
   BOOL OnInitDialog() override;
   // The page has no menu: the sheet's bar is emptied.
@@ -33,7 +61,8 @@ class ConnectionsPropPage : public CPropertyPage {
  private:
   ConnectionList* list_;
   MenuBarHost* host_;
-  CListCtrl listCtrl_;
+  ConnectionListCtrl listCtrl_;
+  PageLabels labels_;
   CString newGprsText_;
   CString newGsmText_;
 };

@@ -1,5 +1,7 @@
 #include "LinkpanelApp.h"
 
+#include "AppletState.h"
+
 #include "ConnMgrRegistry.h"
 #include "Folders.h"
 #include "Language.h"
@@ -39,6 +41,10 @@ int CLinkpanelApp::ExitInstance() {
   if (language_) FreeLibrary(language_);
   if (m_pszHelpFilePath == helpLink_.c_str()) m_pszHelpFilePath = nullptr;
   return CWinApp::ExitInstance();
+}
+
+void openAppletHelp() {
+  if (CLinkpanelApp* app = CLinkpanelApp::instance()) app->WinHelp();
 }
 
 }  // namespace linkpanel

@@ -11,7 +11,8 @@ namespace linkpanel {
 
 class CLinkpanelApp : public CWinApp {
  public:
-  CLinkpanelApp() : CWinApp(u"Linkpanel") {}
+  CLinkpanelApp() : CWinApp(u"Linkpanel") { instance_ = this; }
+  static CLinkpanelApp* instance() { return instance_; }
   BOOL InitInstance() override;
   int ExitInstance() override;
 
@@ -20,6 +21,7 @@ class CLinkpanelApp : public CWinApp {
   HMODULE netui_ = nullptr;
   bool registeredIpClass_ = false;
   std::u16string helpLink_;
+  static inline CLinkpanelApp* instance_ = nullptr;
 };
 
 }  // namespace linkpanel

@@ -74,6 +74,9 @@ QoSPropPage::QoSPropPage(GPRSConnection* connection) : CPropertyPage(IDD_QOS), c
 
 BOOL QoSPropPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
+  labels_.titleText(this, IDC_QOS_TITLE);
+  for (UINT caption : {8031, 8036, 8037, 8040, 8043}) labels_.caption(this, caption, kPageTitleStyle);
+  for (UINT caption : {8046, 8047}) labels_.caption(this, caption);
   for (size_t p = 0; p < kParameters.size(); ++p) {
     fillCombo(GetDlgItem(minimumCombo(p))->m_hWnd, kParameters[p]);
     fillCombo(GetDlgItem(requestedCombo(p))->m_hWnd, kParameters[p]);
@@ -107,6 +110,11 @@ void QoSPropPage::OnSelectionChange(UINT id) {
   SendDlgItemMessageW(m_hWnd, minimumCombo(p), CB_SETCURSEL, m, 0);
   SendDlgItemMessageW(m_hWnd, requestedCombo(p), CB_SETCURSEL, r, 0);
   Apply();
+}
+
+BOOL QoSPropPage::OnSetActive() {
+  SetDlgItemText(IDC_QOS_TITLE, connection_->GetName().c_str());
+  return CPropertyPage::OnSetActive();
 }
 
 BOOL QoSPropPage::OnKillActive() {

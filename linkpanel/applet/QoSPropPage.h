@@ -2,6 +2,7 @@
 // and one of the requested class, kept consistent pair by pair.
 #pragma once
 
+#include "CColorStatic.h"
 #include "GPRSConnection.h"
 #include "QosRules.h"
 #include "afx/CPropertySheet.h"
@@ -17,6 +18,7 @@ class QoSPropPage : public CPropertyPage {
 
  protected:
   BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
   BOOL OnKillActive() override;
   void OnOK() override;
   void OnSelectionChange(UINT id);
@@ -24,6 +26,7 @@ class QoSPropPage : public CPropertyPage {
 
  private:
   GPRSConnection* connection_;
+  PageLabels labels_;
 };
 
 }  // namespace linkpanel

@@ -67,6 +67,8 @@ DevicePropPage::~DevicePropPage() {
 
 BOOL DevicePropPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
+  labels_.title(this, IDC_CONNECTIONS_TITLE);
+  labels_.caption(this, IDC_BANDS_CAPTION, kPageTitleStyle);
   classCombo_.SubclassDlgItem(IDC_GPRS_CLASS, this);
   for (int i = 0; i < kClassCount; ++i) classCombo_.AddString(loaded(IDS_CLASS_B + static_cast<UINT>(i)));
   Refresh();
@@ -198,6 +200,7 @@ LogPropPage::~LogPropPage() {
 
 BOOL LogPropPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
+  labels_.title(this, IDC_CONNECTIONS_TITLE);
   list_.SubclassDlgItem(IDC_LOG_LIST, this);
   RECT area{};
   list_.GetClientRect(&area);
@@ -301,6 +304,9 @@ StatisticsPropPage::~StatisticsPropPage() {
 
 BOOL StatisticsPropPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
+  labels_.title(this, IDC_CONNECTIONS_TITLE);
+  labels_.caption(this, IDC_TOTALS_SINCE);
+  labels_.caption(this, IDC_POWER_ON_CAPTION);
   if (smallFont_.CreatePointFont(70, u"Tahoma")) {
     for (UINT id : {8054u, 8063u}) {
       if (CWnd* value = GetDlgItem(id)) value->SetFont(&smallFont_);

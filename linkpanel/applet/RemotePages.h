@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "CColorStatic.h"
 #include "Remote.h"
 #include "afx/CPropertySheet.h"
 #include "afx/CommonControls.h"
@@ -55,6 +56,7 @@ class DevicePropPage : public CPropertyPage, public RemoteDeviceSettings {
   void post(UINT message);
 
   MenuBarHost* host_;
+  PageLabels labels_;
   CComboBox classCombo_;
   int32_t class_ = 0;
   int32_t band_ = 0;
@@ -88,6 +90,7 @@ class LogPropPage : public CPropertyPage, public RemoteAttachHistory {
   void showRecord(int row, int index, bool insert);
 
   MenuBarHost* host_;
+  PageLabels labels_;
   CListCtrl list_;
   int count_ = 0;
 };
@@ -109,6 +112,7 @@ class StatisticsPropPage : public CPropertyPage, public RemoteStatistics {
 
  private:
   MenuBarHost* host_;
+  PageLabels labels_;
   CFont smallFont_;
 };
 

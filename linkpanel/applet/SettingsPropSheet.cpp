@@ -18,6 +18,7 @@ const UINT g_closeSoftwareMessage = GetCloseSoftwareMessage();
 BEGIN_MESSAGE_MAP(SettingsPropSheet, CPs0)
   ON_REGISTERED_MESSAGE(g_closeSoftwareMessage, OnCloseSoftware)
   ON_WM_ACTIVATE()
+  ON_MESSAGE(kHelpRequest, OnHelpRequest)
 END_MESSAGE_MAP()
 
 SettingsPropSheet::SettingsPropSheet(CWnd* parent)
@@ -73,6 +74,11 @@ void SettingsPropSheet::ShowMenuBar(UINT menuId) {
 LRESULT SettingsPropSheet::OnCloseSoftware(WPARAM bits, LPARAM) {
   if (bits & CLOSE_APPLET) PostMessage(WM_COMMAND, IDOK);
   return 0;
+}
+
+LRESULT SettingsPropSheet::OnHelpRequest(WPARAM, LPARAM) {
+  openAppletHelp();
+  return TRUE;
 }
 
 void SettingsPropSheet::OnActivate(UINT state, CWnd* other, BOOL minimized) {

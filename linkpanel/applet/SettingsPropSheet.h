@@ -33,6 +33,7 @@ class SettingsPropSheet : public CPs0, public MenuBarHost {
   // "CloseHdxSoftware" with the applet's bit ends the sheet as OK does.
   LRESULT OnCloseSoftware(WPARAM bits, LPARAM);
   void OnActivate(UINT state, CWnd* other, BOOL minimized);
+  LRESULT OnHelpRequest(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -8,12 +8,25 @@
 
 namespace linkpanel::testing {
 
-// Pen down and up inside the item's bounds.
-inline void tapItem(HWND list, int index) {
+inline LPARAM itemCentre(HWND list, int index) {
   RECT bounds{};
   bounds.left = LVIR_BOUNDS;
   SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&bounds));
-  const LPARAM at = MAKELONG((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+  return MAKELONG((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+}
+
+// Pen down and up inside the item's bounds: the pen-up waits in the queue,
+// where a list that watches for a tap-and-hold finds it.
+inline void tapItem(HWND list, int index) {
+  const LPARAM at = itemCentre(list, index);
+  PostMessageW(list, WM_LBUTTONUP, 0, at);
+  SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+}
+
+// Pen down on the item and held there until the shell's hold time is over
+// (the pen-up comes after the list has acted).
+inline void holdItem(HWND list, int index) {
+  const LPARAM at = itemCentre(list, index);
   SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
   SendMessageW(list, WM_LBUTTONUP, 0, at);
 }

@@ -3,11 +3,16 @@
 // main program, the counters shown, the attach log exported and reset.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <thread>
 
+#include "ConnectionList.h"
+#include "GPRSConnection.h"
 #include "MainProgramFixture.h"
 #include "SheetTaps.h"
 #include "modem/Modem.h"
@@ -15,11 +20,15 @@
 #include "hdk/Device.h"
 #include "hdk/MessageBoxes.h"
 #include "hdk/ModalResponders.h"
+#include "hdk/RasLink.h"
 #include "win32/commctrl.h"
 #include "win32/cpl.h"
 #include "win32/dialogs.h"
 #include "win32/modules.h"
+#include "win32/paint.h"
+#include "win32/files.h"
 #include "win32/prsht.h"
+#include "win32/ras.h"
 #include "win32/user.h"
 
 namespace {
@@ -157,18 +166,97 @@ TEST_F(RemotePagesTest, TheBandChangesThroughTheMainProgramAndTheLogIsExported) 
   EXPECT_EQ(text.str().rfind("Kind\tStart\tStop\tDuration\n", 0), 0u) << text.str();
 }
 
-TEST_F(RemotePagesTest, TheConnectionsPageLooksAsItShould) {
+// A data session dialled through the multiplexer while the statistics page
+// shows: once the main program counts the session (its connected time
+// runs), the data sent shows in the page's bytes.
+TEST_F(RemotePagesTest, TheStatisticsPageCountsADataSession) {
   ASSERT_TRUE(started_) << handheld_.log();
-  bool connections = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  // The sheet is asked again while it shows: the screen is looked at between
-  // the turns, once the sheet has drawn itself.
+  std::u16string entryName;
+  {
+    linkpanel::ConnectionList list;
+    auto* gprs = dynamic_cast<linkpanel::GPRSConnection*>(list.Create(linkpanel::kGprsKind));
+    ASSERT_NE(gprs, nullptr);
+    gprs->SetApn(u"stats.apn.example");
+    ASSERT_TRUE(gprs->Save());
+    entryName = gprs->GetName();
+  }
+  std::string payload;
+  for (int i = 0; i < 40; ++i) payload += std::to_string(3000 + i) + ";";
+  std::atomic<bool> counting{false}, dataDone{false}, finished{false};
+  std::atomic<DWORD> dialResult{0xFFFFFFFFu};
+  std::thread dialUp([&] {
+    RASDIALPARAMS params{};
+    params.dwSize = sizeof params;
+    entryName.copy(params.szEntryName, RAS_MaxEntryName);
+    HRASCONN call = nullptr;
+    dialResult = RasDial(nullptr, nullptr, &params, 0, nullptr, &call);
+    const HANDLE port = hdk::ras::connectionPort(call);
+    if (port != INVALID_HANDLE_VALUE) {
+      shelltest::waitUntil([&] { return counting.load() || finished.load(); });
+      DWORD written = 0;
+      WriteFile(port, payload.data(), static_cast<DWORD>(payload.size()), &written, nullptr);
+      dataDone = true;
+      shelltest::waitUntil([&] { return finished.load(); });
+    }
+    if (call) RasHangUp(call);
+    dataDone = true;
+  });
+  std::u16string sent;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
-    if (!(connections = screenLike("connections-page.png")) && std::chrono::steady_clock::now() < deadline) return;
+    PropSheet_SetCurSel(request.dialog, nullptr, kStatisticsPage);
+    // Asked again while the sheet shows; the page refreshes itself on the
+    // main program's statistics callbacks.
+    if (!counting && itemText(request.dialog, 8053) != u"00:00:00") counting = true;
+    sent = itemText(request.dialog, 8050);
+    const bool shown = dataDone && sent.size() > 6 && std::stoi(std::string(sent.begin(), sent.end() - 6)) >=
+                                                          static_cast<int>(payload.size());
+    if (!shown && std::chrono::steady_clock::now() < deadline) return;
+    SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+  });
+  doubleClick();
+  finished = true;
+  dialUp.join();
+  EXPECT_EQ(dialResult, static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_TRUE(counting) << "the session's connected time never showed";
+  const std::string size = std::to_string(payload.size());
+  EXPECT_EQ(sent, std::u16string(size.begin(), size.end()) + u" bytes") << handheld_.log();
+}
+
+TEST_F(RemotePagesTest, TheConnectionsPageAndTheApnPageLookAsTheyShould) {
+  ASSERT_TRUE(started_) << handheld_.log();
+  bool connections = false, apn = false, apnTyped = false;
+  HWND settings = nullptr;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // Each sheet is asked again while it shows: the screen is looked at
+  // between the turns, once the sheet has drawn itself.
+  hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+    const bool late = std::chrono::steady_clock::now() > deadline;
+    if (!settings || request.dialog == settings) {
+      settings = request.dialog;
+      if (!connections && !(connections = screenLike("connections-page.png")) && !late) return;
+      tapItem(pageItem(request.dialog, 8102), 0);  // New GPRS Connection...
+      SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+      return;
+    }
+    if (!apnTyped) {
+      SetWindowTextW(pageItem(request.dialog, 8089), u"internet.example");
+      apnTyped = true;
+      deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      return;
+    }
+    // Drawn now: the page, its tabs and its fields.
+    const HWND page = PropSheet_GetCurrentPageHwnd(request.dialog);
+    for (HWND window : {request.dialog, GetDlgItem(request.dialog, 0x3020), page, GetDlgItem(page, 8000),
+                        GetDlgItem(page, 8003), GetDlgItem(page, 8089)}) {
+      UpdateWindow(window);
+    }
+    if (!(apn = screenLike("gprs-apn-page.png")) && !late) return;
     SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
   });
   doubleClick();
   EXPECT_TRUE(connections);
+  EXPECT_TRUE(apn);
 }
 
 TEST_F(RemotePagesTest, WithTheMainProgramGoneTheResetSaysSo) {

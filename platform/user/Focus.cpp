@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "InputRouting.h"
 #include "SharedWindows.h"
@@ -46,6 +48,14 @@ HWND topmostOtherWindow(HWND except) {
   return nullptr;
 }
 
+uint32_t zOf(HWND handle) {
+  auto& manager = WindowManager::instance();
+  auto window = manager.find(handle);
+  if (!window) return 0;
+  std::lock_guard lock(manager.mutex());
+  return window->z;
+}
+
 }  // namespace
 
 void raise(HWND handle) {
@@ -58,12 +68,35 @@ void raise(HWND handle) {
     window->z = z;
   }
   manager.publish(window->handle);
+  // Owned windows stay above their owner, in the order they had: a modal
+  // sheet is never buried under the sheet that opened it, whoever raises
+  // that one later.
+  std::vector<std::pair<uint32_t, HWND>> owned;
+  for (HWND h : manager.ownedBy(window->handle)) {
+    if (auto w = manager.find(h)) {
+      std::lock_guard lock(manager.mutex());
+      owned.push_back({w->z, h});
+    }
+  }
+  std::sort(owned.begin(), owned.end());
+  for (const auto& entry : owned) raise(entry.second);
 }
 
 void takeForeground(HWND topLevel, WORD how) {
   if (!WindowManager::instance().find(topLevel)) return;
+  // A disabled owner waits on a window it owns (a modal dialog): that one
+  // takes the activation, as a tap on the owner gives it.
+  HWND target = topLevel;
+  while (!IsWindowEnabled(target)) {
+    HWND next = nullptr;
+    for (HWND h : WindowManager::instance().ownedBy(target)) {
+      if (IsWindowVisible(h) && (!next || zOf(h) > zOf(next))) next = h;
+    }
+    if (!next) break;
+    target = next;
+  }
   raise(topLevel);
-  if (GetActiveWindow() != topLevel) activate(topLevel, how);
+  if (GetActiveWindow() != target) activate(target, how);
 }
 
 void giveUpForeground(HWND newForeground) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "ConnMgrRegistry.h"
 #include "ConnectionList.h"
 #include "DialUpConfig.h"
 #include "GPRSConnection.h"
@@ -20,6 +21,8 @@
 #include "hdk/Device.h"
 #include "hdk/MessageBoxes.h"
 #include "hdk/ModalResponders.h"
+#include "hdk/WindowList.h"
+#include "win32/commandbar.h"
 #include "win32/commctrl.h"
 #include "win32/cpl.h"
 #include "win32/dialogs.h"
@@ -36,6 +39,7 @@
 namespace linkpanel {
 namespace {
 
+using testing::holdItem;
 using testing::pageItem;
 using testing::tapItem;
 
@@ -58,6 +62,14 @@ std::vector<std::u16string> listItems(HWND list) {
     items.emplace_back(text);
   }
   return items;
+}
+
+// The menu bar a window owns (a pop-up along the bottom of the screen).
+HWND commandBarOf(HWND window) {
+  for (const auto& shown : hdk::visibleTopLevelWindows()) {
+    if (GetParent(shown.window) == window && GetDlgCtrlID(shown.window) == 0xE800) return shown.window;
+  }
+  return nullptr;
 }
 
 class AppletTest : public ::testing::Test {
@@ -243,6 +255,48 @@ TEST_F(AppletTest, TheQosPageStoresConsistentPairs) {
   EXPECT_EQ(chanmux::gprsQualityLine(*config), "AT+CGQMIN=1,3,,,,31;+CGQREQ=1,3,,,,31\r");
 }
 
+// An APN the multiplexer driver could not dial is refused on its page; the
+// stored one stays.
+TEST_F(AppletTest, AnApnTheDriverCannotDialIsRefused) {
+  {
+    ConnectionList list;
+    auto* gprs = dynamic_cast<GPRSConnection*>(list.Create(kGprsKind));
+    ASSERT_NE(gprs, nullptr);
+    gprs->SetApn(u"internet.example");
+    ASSERT_TRUE(gprs->Save());
+  }
+  std::vector<std::u16string> boxes;
+  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+    boxes.push_back(box.text);
+    return IDOK;
+  });
+  std::u16string shownBack;
+  script({
+      [&](HWND settings) {
+        tapItem(pageItem(settings, kConnectionList), 0);
+        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+      },
+      [&](HWND connection) {
+        SetWindowTextW(pageItem(connection, kApnEdit), u"int\u00e9rnet.example");
+        PropSheet_SetCurSel(connection, nullptr, 1);  // leaving the page applies it
+        PropSheet_SetCurSel(connection, nullptr, 0);
+        WCHAR text[100] = {};
+        GetWindowTextW(pageItem(connection, kApnEdit), text, 100);
+        shownBack = text;
+        SetWindowTextW(pageItem(connection, kApnEdit), u"say\"hi\"");
+        SendMessageW(connection, WM_COMMAND, IDOK, 0);
+      },
+  });
+  call(CPL_DBLCLK);
+  hdk::setMessageBoxResponder({});
+  EXPECT_EQ(shownBack, u"internet.example");
+  ASSERT_EQ(boxes.size(), 3u) << "the main program's absence, then each refused APN";
+  EXPECT_EQ(boxes[1].substr(0, 38), u"The access point name may contain only");
+  ConnectionList list;
+  ASSERT_TRUE(list.Enumerate());
+  EXPECT_EQ(static_cast<GPRSConnection*>(list.GetAt(0))->GetApn(), u"internet.example");
+}
+
 // The TCP/IP page: a specific address in the phone book's byte order, kept
 // while the server assigns one, and shown again when switched back.
 TEST_F(AppletTest, TheTcpIpPageKeepsTheSpecificAddressWhileTheServerAssignsOne) {
@@ -282,6 +336,187 @@ TEST_F(AppletTest, TheTcpIpPageKeepsTheSpecificAddressWhileTheServerAssignsOne) 
   EXPECT_EQ((std::vector<int>{entry.ipaddr.a, entry.ipaddr.b, entry.ipaddr.c, entry.ipaddr.d}),
             (std::vector<int>{2, 1, 168, 192}))
       << "kept, least significant byte first";
+}
+
+// A hold on a connection offers its menu; delete asks first. Without the Connection Manager there is no "Always dial".
+TEST_F(AppletTest, HoldingAConnectionOffersDeleteAfterAQuestion) {
+  {
+    ConnectionList list;
+    ASSERT_NE(list.Create(kGprsKind), nullptr);
+    ASSERT_NE(list.Create(kGsmKind), nullptr);
+  }
+  std::vector<std::vector<hdk::PopupMenuEntry>> menus;
+  hdk::setPopupMenuResponder([&](const hdk::PopupMenuRequest& request) -> std::optional<UINT> {
+    menus.push_back(request.entries);
+    return 8104;  // Delete connection
+  });
+  std::vector<int> answers{IDNO, IDYES};
+  std::vector<std::u16string> questions;
+  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+    questions.push_back(box.text);
+    if ((box.type & MB_TYPEMASK) != MB_YESNO || answers.empty()) return IDOK;
+    const int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  });
+  std::vector<std::u16string> afterNo, afterYes;
+  script({
+      [&](HWND settings) {
+        HWND list = pageItem(settings, kConnectionList);
+        holdItem(list, 0);
+        afterNo = listItems(list);
+        holdItem(list, 0);
+        afterYes = listItems(list);
+        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+      },
+  });
+  call(CPL_DBLCLK);
+  hdk::setPopupMenuResponder({});
+  hdk::setMessageBoxResponder({});
+  ASSERT_EQ(menus.size(), 2u);
+  ASSERT_EQ(menus[0].size(), 1u);
+  EXPECT_EQ(menus[0][0].text, u"Delete connection");
+  EXPECT_EQ(questions.size(), 3u) << "the main program's absence, then the question twice";
+  EXPECT_EQ(questions.back(), u"The selected connection will be permanently deleted. Continue?");
+  EXPECT_EQ(afterNo, (std::vector<std::u16string>{u"My GPRS Connection", u"My GSM Connection", u"New GPRS Connection...",
+                                                  u"New GSM Connection..."}));
+  EXPECT_EQ(afterYes,
+            (std::vector<std::u16string>{u"My GSM Connection", u"New GPRS Connection...", u"New GSM Connection..."}));
+  RASENTRY entry{};
+  entry.dwSize = sizeof entry;
+  DWORD entrySize = sizeof entry;
+  EXPECT_NE(RasGetEntryProperties(nullptr, u"My GPRS Connection", &entry, &entrySize, nullptr, nullptr), 0u);
+}
+
+// With the Connection Manager the menu offers "Always dial", checked and
+// disabled for the connection that is always dialled.
+TEST_F(AppletTest, WithTheConnectionManagerAConnectionIsMadeAlwaysDialled) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\ConnMgr", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  setConnMgrMode(true);
+  {
+    ConnectionList list;
+    ASSERT_NE(list.Create(kGprsKind), nullptr);
+    ASSERT_NE(list.Create(kGprsKind), nullptr);
+  }
+  std::vector<std::vector<hdk::PopupMenuEntry>> menus;
+  hdk::setPopupMenuResponder([&](const hdk::PopupMenuRequest& request) -> std::optional<UINT> {
+    menus.push_back(request.entries);
+    return menus.size() == 1 ? 8105 : 0;
+  });
+  script({
+      [&](HWND settings) {
+        HWND list = pageItem(settings, kConnectionList);
+        holdItem(list, 1);
+        holdItem(list, 1);
+        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+      },
+  });
+  hdk::setMessageBoxResponder([](const hdk::MessageBoxRequest&) { return IDOK; });
+  call(CPL_DBLCLK);
+  hdk::setPopupMenuResponder({});
+  hdk::setMessageBoxResponder({});
+  setConnMgrMode(false);
+  ASSERT_EQ(menus.size(), 2u);
+  ASSERT_EQ(menus[0].size(), 2u);
+  EXPECT_EQ(menus[0][1].text, u"Always dial");
+  EXPECT_FALSE(menus[0][1].checked || menus[0][1].grayed);
+  ASSERT_EQ(menus[1].size(), 2u);
+  EXPECT_TRUE(menus[1][1].checked && menus[1][1].grayed);
+  ConnectionList list;
+  ASSERT_TRUE(list.Enumerate());
+  EXPECT_TRUE(list.IsAlwaysDial(list.GetAt(1)->GetName()));
+  EXPECT_FALSE(list.IsAlwaysDial(list.GetAt(0)->GetName()));
+}
+
+// A connection's sheet has its Edit menu and delete button; while the
+// platform's Connections panel is open OK and delete wait, and Cancel
+// keeps the sheet.
+TEST_F(AppletTest, TheConnectionsPanelHoldsOkAndDeleteUntilItCloses) {
+  WNDCLASSW panelClass{};
+  panelClass.lpfnWndProc = DefWindowProcW;
+  panelClass.lpszClassName = u"CPL_NCCon";
+  ASSERT_TRUE(RegisterClassW(&panelClass));
+  HWND panel = CreateWindowExW(0, u"CPL_NCCon", u"Connections", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
+  ASSERT_NE(panel, nullptr);
+  {
+    ConnectionList list;
+    ASSERT_NE(list.Create(kGprsKind), nullptr);
+  }
+  std::vector<std::u16string> boxes;
+  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+    boxes.push_back(box.text);
+    const UINT buttons = box.type & MB_TYPEMASK;
+    if (buttons == MB_YESNO) return IDYES;
+    if (buttons != MB_RETRYCANCEL) return IDOK;
+    if (boxes.size() == 2) return IDCANCEL;  // the OK
+    if (boxes.size() == 5) DestroyWindow(panel);  // the second ask of the delete
+    return IDRETRY;
+  });
+  bool stayedAfterCancel = false;
+  int deleteButton = -1;
+  std::vector<hdk::PopupMenuEntry> edits;
+  script({
+      [&](HWND settings) {
+        tapItem(pageItem(settings, kConnectionList), 0);
+        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+      },
+      [&](HWND connection) {
+        HWND bar = commandBarOf(connection);
+        ASSERT_NE(bar, nullptr);
+        deleteButton = static_cast<int>(SendMessageW(bar, TB_COMMANDTOINDEX, 8004, 0));
+        edits = hdk::popupMenuEntries(CommandBar_GetMenu(bar, 0));
+        SendMessageW(connection, WM_COMMAND, IDOK, 0);
+        stayedAfterCancel = PropSheet_GetCurrentPageHwnd(connection) != nullptr;
+        SendMessageW(connection, WM_COMMAND, 8004, 0);
+      },
+  });
+  call(CPL_DBLCLK);
+  hdk::setMessageBoxResponder({});
+  EXPECT_GE(deleteButton, 0);
+  EXPECT_TRUE(std::any_of(edits.begin(), edits.end(), [](const auto& e) { return e.id == 8002 && e.text == u"Paste"; }))
+      << edits.size();
+  EXPECT_TRUE(stayedAfterCancel);
+  ASSERT_EQ(boxes.size(), 5u);
+  EXPECT_EQ(boxes[1], u"The control panel 'Connections' is open. Please close it and try again.");
+  EXPECT_EQ(boxes[2], u"The selected connection will be permanently deleted. Continue?");
+  ConnectionList list;
+  ASSERT_TRUE(list.Enumerate());
+  EXPECT_EQ(list.GetCount(), 0) << "deleted once the panel closed";
+  std::ifstream in(hdk::objectStoreRoot() / "Windows" / "prv.dat", std::ios::binary);
+  const std::vector<uint8_t> prv{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_FALSE(chanmux::findEntryName(prv, 0).has_value()) << "its record released";
+  UnregisterClassW(u"CPL_NCCon", nullptr);
+}
+
+// The shell's help request opens the viewer on the applet's topic.
+TEST_F(AppletTest, HelpOpensTheGprsTopic) {
+  const auto viewer = hdk::objectStoreRoot() / "Windows" / "peghelp.exe";
+  const auto opened = device_.path() / "help-opened";
+  {
+    std::ofstream script(viewer);
+    script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened.string() << ".part'\nmv '" << opened.string() << ".part' '"
+           << opened.string() << "'\n";
+  }
+  std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+  script({
+      [&](HWND settings) {
+        SendMessageW(settings, 0x0053, 0, 0);
+        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+      },
+  });
+  hdk::setMessageBoxResponder([](const hdk::MessageBoxRequest&) { return IDOK; });
+  call(CPL_DBLCLK);
+  hdk::setMessageBoxResponder({});
+  for (int i = 0; i < 3000 && !std::filesystem::exists(opened); ++i) Sleep(10);
+  std::ifstream in(opened);
+  std::string link;
+  std::getline(in, link);
+  EXPECT_EQ(link.substr(link.size() - 5), "#GPRS") << link;
 }
 
 // Without the main program the sheet says so and still opens.

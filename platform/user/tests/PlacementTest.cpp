@@ -154,4 +154,23 @@ TEST_F(PlacementTest, StackingDecidesTheTopLevelWindowAtAPoint) {
   DestroyWindow(other);
 }
 
+// An owned window stays above its owner whoever raises the owner; a disabled
+// owner hands the foreground to the window it waits on.
+TEST_F(PlacementTest, OwnedWindowsStayAboveTheirOwner) {
+  HWND owned = CreateWindowExW(0, u"Placed", u"Owned", WS_POPUP | WS_VISIBLE, 20, 50, 100, 100, top_, nullptr,
+                               nullptr, nullptr);
+  HWND stranger = CreateWindowExW(0, u"Placed", u"Stranger", WS_POPUP | WS_VISIBLE, 0, 0, 240, 60, nullptr, nullptr,
+                                  nullptr, nullptr);
+  BringWindowToTop(top_);
+  EXPECT_EQ(hdk::input::topLevelWindowAt(POINT{50, 80}), owned);
+  EXPECT_EQ(hdk::input::topLevelWindowAt(POINT{150, 45}), top_) << "raised above the window it does not own";
+  EnableWindow(top_, FALSE);
+  SetForegroundWindow(top_);
+  EXPECT_EQ(hdk::input::topLevelWindowAt(POINT{50, 80}), owned);
+  EXPECT_EQ(GetActiveWindow(), owned);
+  EXPECT_EQ(GetForegroundWindow(), owned);
+  DestroyWindow(stranger);
+  DestroyWindow(owned);
+}
+
 }  // namespace
