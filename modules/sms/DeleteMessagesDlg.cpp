@@ -7,6 +7,7 @@
 #include "SmsApp.h"
 #include "SmsIds.h"
 #include "SmsMainDlg.h"
+#include "SmsSettings.h"
 #include "afx/DataExchange.h"
 
 BEGIN_MESSAGE_MAP(CDeleteMessagesDlg, CDialog)
@@ -58,7 +59,8 @@ void CDeleteMessagesDlg::DeleteAll(int folder) {
   // The library's "older than 0 days" keeps messages whose time stamp lies
   // ahead of the handheld's clock, as a service centre's may: each message
   // is deleted by itself instead.
-  GSM::MessageContainer* box = GSM::sms.getBox(folder, GSM::MessageContainer::cByDate);
+  const auto order = static_cast<GSM::Sms::SortOrder>(TheSmsSettings().GetSortKey(folder));
+  GSM::MessageContainer* box = GSM::sms.getBox(folder, order);
   if (!box) return;
   std::vector<int32_t> ids;
   for (int i = 0; i < box->size(); ++i) {

@@ -7,6 +7,7 @@
 #include "Sms.h"
 #include "SmsApp.h"
 #include "SmsIds.h"
+#include "SmsSettings.h"
 #include "EditCommands.h"
 #include "afx/DataExchange.h"
 #include "afx/ModuleState.h"
@@ -95,7 +96,10 @@ BOOL CSmsNotifyDlg::OnInitDialog() {
 }
 
 int CSmsNotifyDlg::CountUnread() {
-  GSM::MessageContainer* box = GSM::sms.getBox(GSM::Sms::cInbox, GSM::MessageContainer::cByStatus);
+  // Asked in the order the inbox list shows, so that its rows keep their
+  // places in the box; the count does not depend on the order.
+  const auto order = static_cast<GSM::Sms::SortOrder>(TheSmsSettings().GetSortKey(GSM::Sms::cInbox));
+  GSM::MessageContainer* box = GSM::sms.getBox(GSM::Sms::cInbox, order);
   if (!box) return 0;
   int unread = 0;
   for (int i = 0; i < box->size(); ++i) {
