@@ -142,6 +142,12 @@ TEST_F(SmsRoad, PicturesOfTheMainWindowAndTheComposeWindow) {
   handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.deliverMessage("+4917012345", "Hello there"); });
   ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; })) << handheld_.log();
   CloseNotification();
+  // The outbox and back: the inbox shown afresh, as a person would find it
+  // when opening the module.
+  ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10261, 0));
+  ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 0; }));
+  ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10260, 0));
+  ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; }));
   EXPECT_TRUE(smstest::LooksLike("sms-inbox.png")) << "see " << ACTUAL_DIR;
 
   // The compose window as it opens: the greeting and signature templates.
