@@ -14,10 +14,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "ChildProcess.h"
+#include "Folders.h"
 #include "HandheldProcess.h"
 #include "MainProgramFixture.h"
 #include "NetworkControl.h"
@@ -51,6 +54,16 @@ bool shows(const std::u16string& className, const std::u16string& text,
 // Waits until the network's answer to `command` holds `text`.
 bool networkShows(const std::string& command, const std::string& text) {
   return waitUntil([&] { return network(command).find(text) != std::string::npos; });
+}
+
+// Whether the handheld's file holds the text (as the library stores texts,
+// UTF-16).
+bool fileHolds(const std::u16string& cePath, const std::u16string& text) {
+  hdk::ResolvedPath file;
+  if (hdk::resolveCePath(cePath, file) != 0) return false;
+  std::ifstream in(file.host, std::ios::binary);
+  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return content.find(std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2)) != std::string::npos;
 }
 
 bool tapCaption(const std::u16string& className, const std::u16string& caption) {
@@ -102,6 +115,39 @@ class Road : public ::testing::Test {
 
   bool screenMatches(const char* picture) { return shelltest::screenMatches(ROAD_GOLDEN_DIR, picture); }
 
+  // The installer's run and restart up to the PIN screen.
+  void installToThePinScreen() {
+    step("the jacket's installer runs and restarts the handheld");
+    boot();
+    ASSERT_TRUE(handheld_->waitForLog("handheld: restart 1", 1, kBoot)) << HandheldProcess::log();
+    ASSERT_TRUE(shows(u"Static", u"SIM PIN", kBoot)) << HandheldProcess::log();
+  }
+
+  void enterPin() {
+    step("the PIN typed on the screen's keypad");
+    for (char16_t key : std::u16string(u"1234")) ASSERT_TRUE(tapCaption(u"Button", std::u16string(1, key)));
+    ASSERT_TRUE(tapCaption(u"Button", u"OK"));
+    ASSERT_TRUE(networkShows("sim-state", "ok ready")) << HandheldProcess::log();
+  }
+
+  // The phone opened from the launcher, a number typed and dialled; the
+  // network answers.
+  void dialAndAnswer(const RECT& launcher) {
+    step("a call dialled and answered by the network");
+    // The phone button: 100 x 62 at (12, 64) of the launcher.
+    ASSERT_TRUE(openFromLauncher(launcher, 62, 95, u"Static", u"No missed calls.")) << HandheldProcess::log();
+    ASSERT_TRUE(voicetest::PhoneInFront());
+    ASSERT_TRUE(MainProgramFixture::type(u"5550123"));
+    ASSERT_TRUE(voicetest::CallListShown());
+    ASSERT_TRUE(voicetest::InputPanelUp());
+    ASSERT_TRUE(voicetest::TapToolbarButton(0));
+    // The modem's calls: index, direction, state, mode, number.
+    ASSERT_TRUE(networkShows("calls", ",0,5550123")) << HandheldProcess::log();
+    ASSERT_EQ(network("answer"), "ok");
+    ASSERT_TRUE(networkShows("calls", "1,0,0,0,5550123")) << network("calls");
+    ASSERT_TRUE(voicetest::CallRowsListed(1));
+  }
+
   hdk::testing::TempDevice device_;
   std::unique_ptr<HandheldProcess> handheld_;
   std::unique_ptr<hdk::testing::ChildProcess> mainProgramAgain_;
@@ -110,20 +156,14 @@ class Road : public ::testing::Test {
 };
 
 TEST_F(Road, AFreshHandheldFromTheInstallToTheUninstall) {
-  step("the jacket's installer runs and restarts the handheld");
-  boot();
-  ASSERT_TRUE(handheld_->waitForLog("handheld: restart 1", 1, kBoot)) << HandheldProcess::log();
-  ASSERT_TRUE(shows(u"Static", u"SIM PIN", kBoot)) << HandheldProcess::log();
+  ASSERT_NO_FATAL_FAILURE(installToThePinScreen());
   EXPECT_EQ(HandheldProcess::countInLog("handheld: restart"), 1);
   EXPECT_TRUE(exists(u"\\Program Files\\Velmor\\Phone\\Halcyon Deck.exe"));
   EXPECT_TRUE(exists(u"\\Windows\\StartUp\\Halcyon Deck.lnk"));
   EXPECT_EQ(network("sim-state"), "ok pin");
   EXPECT_TRUE(screenMatches("pin-screen.png")) << "see " << ACTUAL_DIR;
 
-  step("the PIN typed on the screen's keypad");
-  for (char16_t key : std::u16string(u"1234")) ASSERT_TRUE(tapCaption(u"Button", std::u16string(1, key)));
-  ASSERT_TRUE(tapCaption(u"Button", u"OK"));
-  ASSERT_TRUE(networkShows("sim-state", "ok ready")) << HandheldProcess::log();
+  ASSERT_NO_FATAL_FAILURE(enterPin());
 
   step("the launcher");
   RECT launcher{};
@@ -131,19 +171,7 @@ TEST_F(Road, AFreshHandheldFromTheInstallToTheUninstall) {
       << HandheldProcess::log();
   EXPECT_TRUE(screenMatches("launcher.png")) << "see " << ACTUAL_DIR;
 
-  step("a call dialled and answered by the network");
-  // The phone button: 100 x 62 at (12, 64) of the launcher.
-  ASSERT_TRUE(openFromLauncher(launcher, 62, 95, u"Static", u"No missed calls.")) << HandheldProcess::log();
-  ASSERT_TRUE(voicetest::PhoneInFront());
-  ASSERT_TRUE(MainProgramFixture::type(u"5550123"));
-  ASSERT_TRUE(voicetest::CallListShown());
-  ASSERT_TRUE(voicetest::InputPanelUp());
-  ASSERT_TRUE(voicetest::TapToolbarButton(0));
-  // The modem's calls: index, direction, state, mode, number.
-  ASSERT_TRUE(networkShows("calls", ",0,5550123")) << HandheldProcess::log();
-  ASSERT_EQ(network("answer"), "ok");
-  ASSERT_TRUE(networkShows("calls", "1,0,0,0,5550123")) << network("calls");
-  ASSERT_TRUE(voicetest::CallRowsListed(1));
+  ASSERT_NO_FATAL_FAILURE(dialAndAnswer(launcher));
   EXPECT_TRUE(screenMatches("call.png")) << "see " << ACTUAL_DIR;
   ASSERT_TRUE(voicetest::TapToolbarButton(1));
   ASSERT_TRUE(waitUntil([] { return network("calls") == "ok"; })) << network("calls");
@@ -161,6 +189,8 @@ TEST_F(Road, AFreshHandheldFromTheInstallToTheUninstall) {
   ASSERT_EQ(network("sms +15550177 Meet at noon").rfind("ok ", 0), 0u);
   ASSERT_TRUE(waitUntil([&] { return SendMessageW(inbox, LVM_GETITEMCOUNT, 0, 0) == before + 1; }))
       << HandheldProcess::log();
+  // The library keeps it in its inbox file.
+  EXPECT_TRUE(waitUntil([] { return fileHolds(GetFilePath(FILE_INBOX), u"Meet at noon"); }));
 
   step("a message composed and sent");
   ASSERT_NE(smstest::Compose(u"On my way", u"+15550123"), nullptr) << HandheldProcess::log();
@@ -202,6 +232,26 @@ TEST_F(Road, AFreshHandheldFromTheInstallToTheUninstall) {
   HKEY software = nullptr;
   EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Halcyon Deck for GSM/GPRS Networks", 0, 0, &software),
             ERROR_SUCCESS);
+}
+
+// The modem's firmware crashes in the middle of a call: the call is gone
+// from the modem and from the phone's list, the modem restarts and its SIM
+// asks for the PIN again, which the PIN screen takes.
+TEST_F(Road, TheModemCrashingDuringACallEndsTheCallAndTheSimIsOpenedAgain) {
+  ASSERT_NO_FATAL_FAILURE(installToThePinScreen());
+  ASSERT_NO_FATAL_FAILURE(enterPin());
+  RECT launcher{};
+  ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar", &launcher); }));
+  ASSERT_NO_FATAL_FAILURE(dialAndAnswer(launcher));
+
+  step("the modem crashes during the call");
+  ASSERT_EQ(network("crash"), "ok");
+  ASSERT_TRUE(waitUntil([] { return network("calls") == "ok"; })) << network("calls");
+  ASSERT_TRUE(voicetest::CallRowsListed(0)) << HandheldProcess::log();
+
+  step("the PIN asked again after the modem's restart");
+  ASSERT_TRUE(shows(u"Static", u"SIM PIN")) << HandheldProcess::log();
+  ASSERT_NO_FATAL_FAILURE(enterPin());
 }
 
 }  // namespace
