@@ -128,6 +128,9 @@ class Road : public ::testing::Test {
     for (char16_t key : std::u16string(u"1234")) ASSERT_TRUE(tapCaption(u"Button", std::u16string(1, key)));
     ASSERT_TRUE(tapCaption(u"Button", u"OK"));
     ASSERT_TRUE(networkShows("sim-state", "ok ready")) << HandheldProcess::log();
+    // The screen goes once the library has the SIM's answer: until then it
+    // takes the taps.
+    ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"SIM PIN") == nullptr; }));
   }
 
   // The phone opened from the launcher, a number typed and dialled; the
