@@ -1,28 +1,35 @@
 #include "HandheldProcess.h"
 
+#include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
+#include "hdk/Device.h"
 #include "hdk/DeviceLog.h"
 
 extern char** environ;
 
-HandheldProcess::HandheldProcess(const std::string& supervisor) {
+HandheldProcess::HandheldProcess(const std::string& supervisor, const std::vector<std::string>& args) {
   int input[2];
   if (pipe(input) != 0) return;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
   posix_spawn_file_actions_addclose(&actions, input[1]);
-  std::string program = supervisor;
-  char* argv[] = {program.data(), nullptr};
-  if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+  std::vector<std::string> strings{supervisor};
+  strings.insert(strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& text : strings) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  if (posix_spawn(&pid_, supervisor.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);
   close(input[0]);
   toHandheld_ = input[1];
@@ -69,4 +76,33 @@ bool HandheldProcess::waitForLog(const std::string& text, int times, std::chrono
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return true;
+}
+
+std::vector<pid_t> HandheldProcess::processesNamed(const std::string& name) {
+  const std::string ours = "HALCYON_DEVICE=" + hdk::deviceDirectory().string();
+  std::vector<pid_t> found;
+  DIR* proc = opendir("/proc");
+  while (dirent* entry = proc ? readdir(proc) : nullptr) {
+    const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+    if (pid <= 0) continue;
+    const std::string folder = std::string("/proc/") + entry->d_name;
+    std::ifstream commandLine(folder + "/cmdline", std::ios::binary);
+    std::string program;
+    std::getline(commandLine, program, '\0');
+    if (program.find(name) == std::string::npos) continue;
+    // A zombie is no running process.
+    std::ifstream stat(folder + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z') continue;
+    std::ifstream environment(folder + "/environ", std::ios::binary);
+    for (std::string variable; std::getline(environment, variable, '\0');) {
+      if (variable == ours) {
+        found.push_back(pid);
+        break;
+      }
+    }
+  }
+  if (proc) closedir(proc);
+  return found;
 }

@@ -7,10 +7,12 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 class HandheldProcess {
  public:
-  explicit HandheldProcess(const std::string& supervisor);
+  // `supervisor` is hdk-handheld, or a script that ends in it (given `args`).
+  explicit HandheldProcess(const std::string& supervisor, const std::vector<std::string>& args = {});
   ~HandheldProcess();
   HandheldProcess(const HandheldProcess&) = delete;
   HandheldProcess& operator=(const HandheldProcess&) = delete;
@@ -22,6 +24,9 @@ class HandheldProcess {
   // How often the log holds `text` now.
   static int countInLog(const std::string& text);
   static std::string log();
+  // The running processes of this handheld (HALCYON_DEVICE) whose program
+  // file's name holds `name`.
+  static std::vector<pid_t> processesNamed(const std::string& name);
 
  private:
   pid_t pid_ = -1;

@@ -16,6 +16,12 @@ using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
 using smstest::LooksLike;
 using smstest::SmsHandheld;
+using smstest::Child;
+using smstest::Compose;
+using smstest::ItemCount;
+using smstest::SimCentreKnown;
+using smstest::TapMenuBar;
+using smstest::TapSend;
 
 constexpr int kViewReply = 10248;
 

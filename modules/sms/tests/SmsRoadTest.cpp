@@ -19,6 +19,12 @@ using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
 
 using SmsRoad = smstest::SmsHandheld;
+using smstest::Child;
+using smstest::Compose;
+using smstest::ItemCount;
+using smstest::SimCentreKnown;
+using smstest::TapMenuBar;
+using smstest::TapSend;
 
 TEST_F(SmsRoad, AMessageFromTheNetworkShowsInTheInboxAsUnread) {
   HWND main = OpenSms();

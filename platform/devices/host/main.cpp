@@ -3,13 +3,16 @@
 // told to stop (SIGTERM or SIGINT). With --jacket it also hosts the simulated
 // jacket, inserted, before the built-in drivers load (--jacket-out: hosted,
 // the slot empty); SIGUSR1 then takes the jacket out of the slot and SIGUSR2
-// puts it in.
+// puts it in. The jacket's modem takes the network side's commands on the
+// control socket "run/modem.control" of the handheld's folder.
 #include <signal.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "ControlCommand.h"
+#include "ControlSocket.h"
 #include "DeviceManager.h"
 #include "DeviceServer.h"
 #include "hdk/Device.h"
@@ -49,6 +52,15 @@ int main(int argc, char** argv) {
     if (!jacket->ok()) std::fprintf(stderr, "device manager: the jacket's control device did not register\n");
     if (slotEmpty) jacket->jacket().socket().remove();
   }
+  std::unique_ptr<hdk::sim::ControlSocketServer> control;
+  if (jacket) {
+    control = std::make_unique<hdk::sim::ControlSocketServer>(
+        (hdk::deviceDirectory() / "run" / "modem.control").string(), [&jacket](const std::string& line) {
+          return jacket->jacket().withModem(
+              [&line](hdk::sim::Modem& modem) { return hdk::sim::runControlCommand(modem, line); });
+        });
+    if (!control->ok()) std::fprintf(stderr, "device manager: the modem's control socket did not open\n");
+  }
   const auto failures = manager.loadBuiltInDrivers();
   std::printf("device manager of %s\n", hdk::deviceDirectory().c_str());
   // A driver missing from \Windows, or one whose Init failed, would otherwise
@@ -72,6 +84,7 @@ int main(int argc, char** argv) {
     }
   }
   server.stop();
+  control.reset();
   jacket.reset();
   hdk::devices::DeviceManager::shutdownHost();
   return 0;

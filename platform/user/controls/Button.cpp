@@ -148,6 +148,10 @@ LRESULT handle(HWND control, ButtonState& state, UINT message, WPARAM wParam, LP
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_ENABLE:
+      // A disabled button's face is greyed: it is drawn again either way.
+      InvalidateRect(control, nullptr, TRUE);
+      return 0;
     case WM_SETTEXT: {
       LRESULT done = DefWindowProcW(control, message, wParam, lParam);
       InvalidateRect(control, nullptr, TRUE);

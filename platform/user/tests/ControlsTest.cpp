@@ -23,6 +23,18 @@ TEST_F(ControlsTest, TapOnAButtonSendsItsCommandToTheDialog) {
   EXPECT_EQ(commandsWithCode(BN_CLICKED).size(), 1u);
 }
 
+TEST_F(ControlsTest, AButtonEnabledOrDisabledIsDrawnAgain) {
+  HWND dialog = open();
+  HWND call = GetDlgItem(dialog, IDC_CALL);
+  RECT update{};
+  for (BOOL enable : {FALSE, TRUE}) {
+    HandheldDriver::pump();
+    ASSERT_FALSE(GetUpdateRect(call, &update, FALSE));
+    EnableWindow(call, enable);
+    EXPECT_TRUE(GetUpdateRect(call, &update, FALSE)) << "its face greyed or not stays as it was";
+  }
+}
+
 TEST_F(ControlsTest, CheckBoxesToggleAndRadioButtonsKeepOneOfTheirGroup) {
   HWND dialog = open();
   tapOn(GetDlgItem(dialog, IDC_RING));

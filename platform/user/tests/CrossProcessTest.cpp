@@ -208,6 +208,18 @@ TEST_F(CrossProcess, WindowOfAnEndedProcessIsGone) {
   EXPECT_EQ(FindWindowW(u"PeerClass", nullptr), nullptr);
 }
 
+TEST_F(CrossProcess, WindowOfAKilledProcessIsGoneBeforeItsParentCollectsIt) {
+  Peer peer("PeerClass", "Killed", device_.path());
+  ASSERT_NE(peer.window(), nullptr);
+  ASSERT_EQ(kill(peer.pid(), SIGKILL), 0);
+  // Not waited for: the process stays a zombie of this test meanwhile.
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (FindWindowW(u"PeerClass", u"Killed") != nullptr && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(FindWindowW(u"PeerClass", u"Killed"), nullptr);
+  EXPECT_FALSE(IsWindow(peer.window()));
+}
+
 TEST_F(CrossProcess, PenAndCharactersReachTheProcessOwningTheWindowUnderThePen) {
   // Two processes' windows overlap; the upper one (started last) takes the
   // pen where they overlap, the lower one where it alone is.

@@ -15,7 +15,8 @@ constexpr const char* kHelp =
     "ussd <m> <text> | ussd-answer <request> <m> <text> | stk <type-hex> <line>[|<line>...] | stk-notice <line> | "
     "netloss | netreturn | signal <rssi> <ber> | battery <level> <status> | sim-remove | sim-insert | "
     "silent on|off | refuse <command>|off | bare-cr-line on|off | late <ms> | garbage <hex> | crash | clear-crash-marker | power-down | power-up | ringwake <number> | "
-    "drop-data | msc <dlci> <v24-hex> | fcon | fcoff | psc | cld | rls <dlci> <status> | test <hex> | quit";
+    "drop-data | msc <dlci> <v24-hex> | fcon | fcoff | psc | cld | rls <dlci> <status> | test <hex> | "
+    "calls | sent | sim-state | quit";
 
 std::string rest(std::istringstream& in) {
   std::string text;
@@ -130,6 +131,29 @@ std::string runControlCommand(Modem& modem, const std::string& line) {
     if (!integer(in, a) || !integer(in, b)) return "error: " + verb + " <value> <value>";
     verb == "signal" ? modem.setSignal(a, b) : modem.setBattery(a, b);
     return "ok";
+  }
+  // What the network side sees, for a person or a test to look at.
+  if (verb == "calls") {
+    // "ok" and one "<index>,<direction>,<stat>,<mode>,<number>" per call (27.007 +CLCC fields).
+    std::string answer = "ok";
+    for (const Call& call : modem.core().calls.sorted()) {
+      answer += " " + std::to_string(call.index) + "," + std::to_string(call.direction) + "," +
+                std::to_string(call.stat) + "," + std::to_string(call.mode) + "," + call.number;
+    }
+    return answer;
+  }
+  if (verb == "sent") {
+    // How many messages went out, and the last one's recipient and text
+    // (its line ends shown as \r and \n, so the answer stays one line).
+    const auto& sent = modem.core().messages.sent;
+    if (sent.empty()) return "ok 0";
+    std::string text;
+    for (char c : sent.back().text) text += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+    return "ok " + std::to_string(sent.size()) + " " + sent.back().address + " " + text;
+  }
+  if (verb == "sim-state") {
+    static constexpr const char* kStates[] = {"absent", "pin", "puk", "ready", "blocked"};
+    return std::string("ok ") + kStates[static_cast<int>(modem.core().sim.state())];
   }
   if (verb == "sim-remove") {
     modem.removeSim();

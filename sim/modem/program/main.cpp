@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ControlCommand.h"
+#include "ControlSocket.h"
 #include "modem/Modem.h"
 
 namespace {
@@ -56,17 +57,6 @@ int openTerminal(std::string& path, int& slave) {
   return master;
 }
 
-int listenOn(const std::string& path) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (fd < 0 || path.size() >= sizeof(address.sun_path)) return -1;
-  std::strcpy(address.sun_path, path.c_str());
-  ::unlink(path.c_str());
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, 4) != 0) return -1;
-  return fd;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,7 +83,7 @@ int main(int argc, char** argv) {
     std::perror("hdk-modem: pseudo-terminal");
     return 1;
   }
-  const int listener = controlPath.empty() ? -1 : listenOn(controlPath);
+  const int listener = controlPath.empty() ? -1 : listenOnControlSocket(controlPath);
   if (!controlPath.empty() && listener < 0) {
     std::perror("hdk-modem: control socket");
     return 1;

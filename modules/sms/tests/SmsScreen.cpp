@@ -1,0 +1,91 @@
+#include "SmsScreen.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "Folders.h"
+#include "MainProgramFixture.h"
+#include "SharedWindows.h"
+#include "hdk/CePath.h"
+#include "win32/commandbar.h"
+#include "win32/commctrl.h"
+
+namespace smstest {
+
+using shelltest::MainProgramFixture;
+using shelltest::waitUntil;
+
+HWND Child(HWND parent, const std::u16string& className, RECT* screen, const std::u16string* text, int above) {
+  for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+    if (record.className != className || !(record.style & WS_VISIBLE)) continue;
+    if ((text && record.title != *text) || record.rect[1] >= above) continue;
+    if (reinterpret_cast<HWND>(static_cast<uintptr_t>(record.parent)) != parent) continue;
+    if (screen) {
+      // A child's place is in its parent's client area; the dialogs here
+      // have no frame, so that is the parent's place on the screen.
+      RECT outer{};
+      for (const auto& [other, parentRecord] : hdk::user::SharedWindows::all()) {
+        if (other == record.parent) outer = RECT{parentRecord.rect[0], parentRecord.rect[1], 0, 0};
+      }
+      *screen = RECT{outer.left + record.rect[0], outer.top + record.rect[1], outer.left + record.rect[2],
+                     outer.top + record.rect[3]};
+    }
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle));
+  }
+  return nullptr;
+}
+
+int ItemCount(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
+
+bool TapMenuBar(int xOffset) {
+  RECT bar{};
+  bool found = false;
+  uint32_t top = 0;
+  for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+    if (record.className != TOOLBARCLASSNAMEW || !(record.style & WS_VISIBLE) || record.rect[1] < 280) continue;
+    if (found && record.z < top) continue;
+    found = true;
+    top = record.z;
+    bar = RECT{record.rect[0], record.rect[1], record.rect[2], record.rect[3]};
+  }
+  return found && MainProgramFixture::tapAt(bar.left + xOffset, (bar.top + bar.bottom) / 2);
+}
+
+bool SimCentreKnown() {
+  hdk::ResolvedPath file;
+  hdk::resolveCePath(GetFilePath(FILE_PREFERENCES), file);
+  std::u16string centre = u"+15550199";
+  const std::string bytes(reinterpret_cast<const char*>(centre.data()), centre.size() * 2);
+  return waitUntil([&] {
+    std::ifstream in(file.host, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return content.find(bytes) != std::string::npos;
+  });
+}
+
+HWND Compose(const std::u16string& text, const std::u16string& recipients) {
+  if (!SimCentreKnown() || !TapMenuBar(12)) return nullptr;
+  HWND compose = nullptr;
+  if (!waitUntil([&] { return (compose = MainProgramFixture::findWindow(u"Dialog", u"New Message")) != nullptr; })) {
+    return nullptr;
+  }
+  RECT field{};
+  if (!MainProgramFixture::type(text) ||
+      !waitUntil([&] { return Child(compose, u"Edit", &field, nullptr, 20) != nullptr; }) ||
+      !MainProgramFixture::tapAt((field.left + field.right) / 2, (field.top + field.bottom) / 2) ||
+      !MainProgramFixture::type(recipients)) {
+    return nullptr;
+  }
+  return compose;
+}
+
+bool TapSend() {
+  HWND send = nullptr;
+  return waitUntil([&] {
+           send = MainProgramFixture::findWindow(u"Button", u"SEND");
+           return send && IsWindowEnabled(send);
+         }) &&
+         MainProgramFixture::tap(send);
+}
+
+}  // namespace smstest

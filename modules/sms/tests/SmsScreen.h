@@ -1,0 +1,31 @@
+// The SMS module's windows on the handheld's screen, as a person reaches
+// them: shared by the tests that walk a message's road.
+#pragma once
+
+#include <string>
+
+#include "win32/types.h"
+#include "win32/user.h"
+
+namespace smstest {
+
+// A visible child window of `parent` of the class (with the text, and its
+// top above the line, when given), with its screen place.
+HWND Child(HWND parent, const std::u16string& className, RECT* screen = nullptr,
+           const std::u16string* text = nullptr, int above = 100000);
+int ItemCount(HWND list);
+// Taps a button of the menu bar at the foot of the screen: the frontmost
+// command bar there (a command bar is a pop-up of its own).
+bool TapMenuBar(int xOffset);
+// The library reads the SIM's service centre some seconds after the SIM is
+// ready and keeps it in its preferences file: messages written before would
+// go without a centre. Waits until it is there.
+bool SimCentreKnown();
+// New in the main window, the text typed on the empty line between the
+// greeting and the signature, the recipients typed into their field; the
+// compose window, or null.
+HWND Compose(const std::u16string& text, const std::u16string& recipients);
+// SEND, once it is enabled.
+bool TapSend();
+
+}  // namespace smstest

@@ -1,0 +1,260 @@
+// The road a person walks on a fresh handheld, booted as `tools/hdk run`
+// boots it: the jacket's disk laid out, the installer run from it and the
+// handheld restarted, the PIN typed on the screen, the launcher, a call
+// dialled and answered by the network, a message from the network in the
+// inbox and one written and sent, the main program killed and started
+// again with its messages kept, and the jacket taken out, which uninstalls
+// the software. Every
+// program is a process of its own; the network's side goes through the
+// modem's control socket. A failure names the step it came in and keeps the
+// handheld's log and its last screen.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "ChildProcess.h"
+#include "Folders.h"
+#include "HandheldProcess.h"
+#include "MainProgramFixture.h"
+#include "NetworkControl.h"
+#include "PhoneTestSupport.h"
+#include "SmsScreen.h"
+#include "TempDevice.h"
+#include "hdk/CePath.h"
+#include "hdk/Device.h"
+#include "hdk/DeviceLog.h"
+#include "hdk/TitleBar.h"
+#include "win32/commctrl.h"
+#include "win32/files.h"
+#include "win32/registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using roadtest::network;
+using shelltest::MainProgramFixture;
+using shelltest::waitUntil;
+
+constexpr auto kBoot = std::chrono::seconds(300);
+
+bool exists(const std::u16string& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool shows(const std::u16string& className, const std::u16string& text,
+           std::chrono::milliseconds bound = std::chrono::seconds(60)) {
+  return waitUntil([&] { return MainProgramFixture::findWindow(className, text) != nullptr; }, bound);
+}
+
+// Waits until the network's answer to `command` holds `text`.
+bool networkShows(const std::string& command, const std::string& text) {
+  return waitUntil([&] { return network(command).find(text) != std::string::npos; });
+}
+
+// Whether the handheld's file holds the text (as the library stores texts,
+// UTF-16).
+bool fileHolds(const std::u16string& cePath, const std::u16string& text) {
+  hdk::ResolvedPath file;
+  if (hdk::resolveCePath(cePath, file) != 0) return false;
+  std::ifstream in(file.host, std::ios::binary);
+  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return content.find(std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2)) != std::string::npos;
+}
+
+bool tapCaption(const std::u16string& className, const std::u16string& caption) {
+  HWND window = MainProgramFixture::findWindow(className, caption);
+  return window && MainProgramFixture::tap(window);
+}
+
+// Taps at a place of the launcher until the window `title` opens: the
+// launcher acts once the library reports the network's service.
+bool openFromLauncher(const RECT& launcher, int x, int y, const std::u16string& className,
+                      const std::u16string& title) {
+  return waitUntil([&] {
+    MainProgramFixture::tapAt(launcher.left + x, launcher.top + y);
+    return shows(className, title, std::chrono::seconds(5));
+  }, std::chrono::seconds(90));
+}
+
+class Road : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (HasFailure()) keep();
+    handheld_.reset();
+    mainProgramAgain_.reset();
+  }
+
+  void boot() { handheld_ = std::make_unique<HandheldProcess>(RUN_HANDHELD, std::vector<std::string>{BUILD_DIR}); }
+
+  // The step the road is at; a failure names the first step that failed.
+  void step(const char* name) {
+    if (HasFailure() && failedAt_.empty()) failedAt_ = step_;
+    step_ = name;
+    std::printf("road: %s\n", name);
+    std::fflush(stdout);
+  }
+
+  // The handheld's log and what its screen last showed, kept beside the
+  // build for a look.
+  void keep() {
+    fs::create_directories(KEPT_DIR);
+    std::error_code ignored;
+    fs::copy_file(hdk::deviceLogFile(), fs::path(KEPT_DIR) / "handheld.log", fs::copy_options::overwrite_existing,
+                  ignored);
+    const std::vector<uint32_t> screen = shelltest::screenPixels();
+    fs::copy_file(hdk::deviceDirectory() / "screen.png", fs::path(KEPT_DIR) / "last-screen.png",
+                  fs::copy_options::overwrite_existing, ignored);
+    ADD_FAILURE() << "the road failed at the step \"" << (failedAt_.empty() ? step_ : failedAt_)
+                  << "\"; the handheld's log and its last screen are in " << KEPT_DIR;
+  }
+
+  bool screenMatches(const char* picture) { return shelltest::screenMatches(ROAD_GOLDEN_DIR, picture); }
+
+  // The installer's run and restart up to the PIN screen.
+  void installToThePinScreen() {
+    step("the jacket's installer runs and restarts the handheld");
+    boot();
+    ASSERT_TRUE(handheld_->waitForLog("handheld: restart 1", 1, kBoot)) << HandheldProcess::log();
+    ASSERT_TRUE(shows(u"Static", u"SIM PIN", kBoot)) << HandheldProcess::log();
+  }
+
+  void enterPin() {
+    step("the PIN typed on the screen's keypad");
+    for (char16_t key : std::u16string(u"1234")) ASSERT_TRUE(tapCaption(u"Button", std::u16string(1, key)));
+    ASSERT_TRUE(tapCaption(u"Button", u"OK"));
+    ASSERT_TRUE(networkShows("sim-state", "ok ready")) << HandheldProcess::log();
+    // The screen goes once the library has the SIM's answer: until then it
+    // takes the taps.
+    ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"SIM PIN") == nullptr; }));
+  }
+
+  // The phone opened from the launcher, a number typed and dialled; the
+  // network answers.
+  void dialAndAnswer(const RECT& launcher) {
+    step("a call dialled and answered by the network");
+    // The phone button: 100 x 62 at (12, 64) of the launcher.
+    ASSERT_TRUE(openFromLauncher(launcher, 62, 95, u"Static", u"No missed calls.")) << HandheldProcess::log();
+    ASSERT_TRUE(voicetest::PhoneInFront());
+    ASSERT_TRUE(MainProgramFixture::type(u"5550123"));
+    ASSERT_TRUE(voicetest::CallListShown());
+    ASSERT_TRUE(voicetest::InputPanelUp());
+    ASSERT_TRUE(voicetest::TapToolbarButton(0));
+    // The modem's calls: index, direction, state, mode, number.
+    ASSERT_TRUE(networkShows("calls", ",0,5550123")) << HandheldProcess::log();
+    ASSERT_EQ(network("answer"), "ok");
+    ASSERT_TRUE(networkShows("calls", "1,0,0,0,5550123")) << network("calls");
+    ASSERT_TRUE(voicetest::CallRowsListed(1));
+  }
+
+  hdk::testing::TempDevice device_;
+  std::unique_ptr<HandheldProcess> handheld_;
+  std::unique_ptr<hdk::testing::ChildProcess> mainProgramAgain_;
+  std::string step_ = "boot";
+  std::string failedAt_;
+};
+
+TEST_F(Road, AFreshHandheldFromTheInstallToTheUninstall) {
+  ASSERT_NO_FATAL_FAILURE(installToThePinScreen());
+  EXPECT_EQ(HandheldProcess::countInLog("handheld: restart"), 1);
+  EXPECT_TRUE(exists(u"\\Program Files\\Velmor\\Phone\\Halcyon Deck.exe"));
+  EXPECT_TRUE(exists(u"\\Windows\\StartUp\\Halcyon Deck.lnk"));
+  EXPECT_EQ(network("sim-state"), "ok pin");
+  EXPECT_TRUE(screenMatches("pin-screen.png")) << "see " << ACTUAL_DIR;
+
+  ASSERT_NO_FATAL_FAILURE(enterPin());
+
+  step("the launcher");
+  RECT launcher{};
+  ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar", &launcher); }))
+      << HandheldProcess::log();
+  EXPECT_TRUE(screenMatches("launcher.png")) << "see " << ACTUAL_DIR;
+
+  ASSERT_NO_FATAL_FAILURE(dialAndAnswer(launcher));
+  EXPECT_TRUE(screenMatches("call.png")) << "see " << ACTUAL_DIR;
+  ASSERT_TRUE(voicetest::TapToolbarButton(1));
+  ASSERT_TRUE(waitUntil([] { return network("calls") == "ok"; })) << network("calls");
+  // OK in the title bar closes the phone: the launcher is in front again.
+  const RECT ok = hdk::titlebar::kOkButton;
+  ASSERT_TRUE(MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+
+  step("a message from the network in the inbox");
+  // The Messages button: 100 x 62 at (128, 64) of the launcher.
+  ASSERT_TRUE(openFromLauncher(launcher, 178, 95, u"Dialog", u"SMS")) << HandheldProcess::log();
+  HWND inbox = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (inbox = MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD)); }));
+  const LRESULT before = SendMessageW(inbox, LVM_GETITEMCOUNT, 0, 0);
+  // The network answers with the message's place in the modem's store.
+  ASSERT_EQ(network("sms +15550177 Meet at noon").rfind("ok ", 0), 0u);
+  ASSERT_TRUE(waitUntil([&] { return SendMessageW(inbox, LVM_GETITEMCOUNT, 0, 0) == before + 1; }))
+      << HandheldProcess::log();
+  // The library keeps it in its inbox file.
+  EXPECT_TRUE(waitUntil([] { return fileHolds(GetFilePath(FILE_INBOX), u"Meet at noon"); }));
+
+  step("a message composed and sent");
+  ASSERT_NE(smstest::Compose(u"On my way", u"+15550123"), nullptr) << HandheldProcess::log();
+  // SEND comes alive once a recipient is there.
+  ASSERT_TRUE(waitUntil([] {
+    HWND send = MainProgramFixture::findWindow(u"Button", u"SEND");
+    return send && IsWindowEnabled(send);
+  }));
+  EXPECT_TRUE(screenMatches("message.png")) << "see " << ACTUAL_DIR;
+  ASSERT_TRUE(smstest::TapSend());
+  // The greeting and the signature round the text; no sender data is set.
+  ASSERT_TRUE(networkShows("sent", "ok 1 +15550123 Hello ,\\rOn my way\\rRegards, ")) << network("sent");
+
+  step("the main program killed and started again: no message lost");
+  const std::vector<pid_t> running = HandheldProcess::processesNamed("Halcyon Deck.exe");
+  ASSERT_EQ(running.size(), 1u);
+  ASSERT_EQ(kill(running.front(), SIGKILL), 0);
+  ASSERT_TRUE(waitUntil([] { return HandheldProcess::processesNamed("Halcyon Deck.exe").empty(); }));
+  // Started again as the Start menu's shortcut starts it.
+  hdk::ResolvedPath program;
+  ASSERT_EQ(hdk::resolveCePath(u"\\Program Files\\Velmor\\Phone\\Halcyon Deck.exe", program), 0u);
+  mainProgramAgain_ = std::make_unique<hdk::testing::ChildProcess>(program.host.string(), std::vector<std::string>{});
+  ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar", &launcher); }))
+      << HandheldProcess::log();
+  ASSERT_TRUE(openFromLauncher(launcher, 178, 95, u"Dialog", u"SMS")) << HandheldProcess::log();
+  ASSERT_TRUE(waitUntil([&] { return (inbox = MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD)); }));
+  EXPECT_TRUE(waitUntil([&] { return SendMessageW(inbox, LVM_GETITEMCOUNT, 0, 0) == before + 1; }))
+      << "the inbox holds " << SendMessageW(inbox, LVM_GETITEMCOUNT, 0, 0);
+
+  step("the jacket taken out: the software uninstalled");
+  ASSERT_TRUE(handheld_->command("remove"));
+  ASSERT_TRUE(handheld_->waitForLog("hostutil: PPC_UninstallCompleted 0")) << HandheldProcess::log();
+  EXPECT_TRUE(waitUntil([] { return FindWindowW(nullptr, u"Halcyon Deck Software") == nullptr; }))
+      << "the main program is closed";
+  // The shortcuts of the Start Menu and the help go; the StartUp one stays
+  // for the next insertion.
+  EXPECT_FALSE(exists(u"\\Windows\\Start Menu\\Halcyon Deck.lnk"));
+  EXPECT_FALSE(exists(u"\\Windows\\Help\\Halcyon Deck.lnk"));
+  HKEY software = nullptr;
+  EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Halcyon Deck for GSM/GPRS Networks", 0, 0, &software),
+            ERROR_SUCCESS);
+}
+
+// The modem's firmware crashes in the middle of a call: the call is gone
+// from the modem and from the phone's list, the modem restarts and its SIM
+// asks for the PIN again, which the PIN screen takes.
+TEST_F(Road, TheModemCrashingDuringACallEndsTheCallAndTheSimIsOpenedAgain) {
+  ASSERT_NO_FATAL_FAILURE(installToThePinScreen());
+  ASSERT_NO_FATAL_FAILURE(enterPin());
+  RECT launcher{};
+  ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar", &launcher); }));
+  ASSERT_NO_FATAL_FAILURE(dialAndAnswer(launcher));
+
+  step("the modem crashes during the call");
+  ASSERT_EQ(network("crash"), "ok");
+  ASSERT_TRUE(waitUntil([] { return network("calls") == "ok"; })) << network("calls");
+  ASSERT_TRUE(voicetest::CallRowsListed(0)) << HandheldProcess::log();
+
+  step("the PIN asked again after the modem's restart");
+  ASSERT_TRUE(shows(u"Static", u"SIM PIN")) << HandheldProcess::log();
+  ASSERT_NO_FATAL_FAILURE(enterPin());
+}
+
+}  // namespace
