@@ -27,7 +27,7 @@ constexpr int kViewReply = 10248;
 
 // A static's text in a window of the main program.
 bool ShowsText(HWND parent, const std::u16string& text) {
-  return SmsHandheld::Child(parent, u"Static", nullptr, &text) != nullptr;
+  return smstest::Child(parent, u"Static", nullptr, &text) != nullptr;
 }
 
 using MessageWindows = SmsHandheld;
