@@ -193,5 +193,33 @@ TEST_F(ControlsTest, ComboBoxDropsItsListAndATapChooses) {
   EXPECT_EQ(SendMessageW(combo, CB_GETLBTEXT, 5, 0), CB_ERR);
 }
 
+TEST_F(ControlsTest, ADropDownComboIsAsHighAsItsFieldSoTheControlsBelowTakeThePen) {
+  // Made as high as its list (60 units, over the Call button below it), the
+  // combo box keeps only its field: a tap on the button presses it, and keys
+  // go where the tap put the focus.
+  HWND dialog = open();
+  HWND combo = GetDlgItem(dialog, IDC_MODE);
+  HWND call = GetDlgItem(dialog, IDC_CALL);
+  RECT field, button;
+  GetWindowRect(combo, &field);
+  GetWindowRect(call, &button);
+  EXPECT_LT(field.bottom, button.top);
+  // Made higher again, it keeps its field's height.
+  const int height = field.bottom - field.top;
+  SetWindowPos(combo, nullptr, 0, 0, 120, 90, SWP_NOMOVE | SWP_NOZORDER);
+  GetWindowRect(combo, &field);
+  EXPECT_EQ(field.bottom - field.top, height);
+  EXPECT_EQ(field.right - field.left, 120);
+
+  ASSERT_TRUE(tapOn(GetDlgItem(dialog, IDC_NAME)));
+  HandheldDriver::type(u"Al");
+  ASSERT_TRUE(tapOn(call));
+  EXPECT_EQ(commandsWithCode(BN_CLICKED).size(), 1u);
+  EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  WCHAR text[8];
+  GetDlgItemTextW(dialog, IDC_NAME, text, 8);
+  EXPECT_EQ(std::u16string_view(text), u"Al");
+}
+
 }  // namespace
 }  // namespace hdk::testing
