@@ -1,5 +1,8 @@
 // The standard controls of the sample dialog driven by taps and keys.
+#include <map>
+
 #include "DialogFixture.h"
+#include "hdk/DrawLog.h"
 
 namespace hdk::testing {
 namespace {
@@ -191,6 +194,30 @@ TEST_F(ControlsTest, ComboBoxDropsItsListAndATapChooses) {
   }
   EXPECT_EQ(codes, (std::vector<int>{CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELCHANGE}));
   EXPECT_EQ(SendMessageW(combo, CB_GETLBTEXT, 5, 0), CB_ERR);
+}
+
+TEST_F(ControlsTest, AListBoxWithTabStopsStartsEachColumnAtItsStop) {
+  HWND dialog = open();
+  // Without the style the list keeps no stops.
+  int stop = 40;
+  EXPECT_FALSE(SendMessageW(GetDlgItem(dialog, IDC_LIST), LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop)));
+  HWND list = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE | LBS_USETABSTOPS, 0, 0, 200, 60, dialog,
+                              nullptr, nullptr, nullptr);
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(SendMessageW(list, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop)));
+  SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Ann\tHome\tNew"));
+  hdk::DrawLog::clear();
+  hdk::DrawLog::enable(true);
+  InvalidateRect(list, nullptr, TRUE);
+  UpdateWindow(list);
+  hdk::DrawLog::enable(false);
+  std::map<std::u16string, LONG> left;
+  for (const auto& t : hdk::DrawLog::texts()) left[t.text] = t.bounds.left;
+  ASSERT_TRUE(left.count(u"Ann") && left.count(u"Home") && left.count(u"New"));
+  // Dialog units: four to the average character width; one stop repeats.
+  const LONG column = stop * LOWORD(GetDialogBaseUnits()) / 4;
+  EXPECT_EQ(left[u"Home"] - left[u"Ann"], column);
+  EXPECT_EQ(left[u"New"] - left[u"Ann"], 2 * column);
 }
 
 TEST_F(ControlsTest, ADropDownComboIsAsHighAsItsFieldSoTheControlsBelowTakeThePen) {
