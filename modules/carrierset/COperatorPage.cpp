@@ -37,7 +37,7 @@ BOOL COperatorPage::OnInitDialog() {
   m_nameWidth = (area.right - area.left) * 3 / 4;
   // The tab stop in dialog units: four per average character width.
   const int stop = m_nameWidth * 4 / std::max(1, static_cast<int>(LOWORD(GetDialogBaseUnits())));
-  m_list.SendMessage(0x0192 /* LB_SETTABSTOPS */, 1, reinterpret_cast<LPARAM>(&stop));
+  m_list.SendMessage(LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop));
   ArrangeLeftToRight(GetDlgItem(IDC_OPERATOR_ACCEPT), GetDlgItem(IDC_OPERATOR_QUERY), nullptr);
   eventStatusChanged();
   return TRUE;
