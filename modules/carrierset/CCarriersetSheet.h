@@ -119,6 +119,10 @@ class COperatorPage : public CPropertyPage, public GSM::OperatorSelection {
   void UpdateControls();
   CListBox m_list;
   int m_nameWidth = 0;
+  // Loaded with the page: the library's events reach it outside the module's
+  // resources.
+  std::u16string m_current;
+  std::u16string m_forbidden;
 };
 
 class CCarriersetSheet : public CPs0 {

@@ -32,12 +32,17 @@ END_MESSAGE_MAP()
 BOOL COperatorPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   m_list.SubclassDlgItem(IDC_OPERATOR_LIST, this);
+  CString text;
+  text.LoadString(IDS_CURRENT);
+  m_current = static_cast<const WCHAR*>(text);
+  text.LoadString(IDS_FORBIDDEN);
+  m_forbidden = static_cast<const WCHAR*>(text);
   RECT area{};
   m_list.GetClientRect(&area);
   m_nameWidth = (area.right - area.left) * 3 / 4;
   // The tab stop in dialog units: four per average character width.
   const int stop = m_nameWidth * 4 / std::max(1, static_cast<int>(LOWORD(GetDialogBaseUnits())));
-  m_list.SendMessage(0x0192 /* LB_SETTABSTOPS */, 1, reinterpret_cast<LPARAM>(&stop));
+  m_list.SendMessage(LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop));
   ArrangeLeftToRight(GetDlgItem(IDC_OPERATOR_ACCEPT), GetDlgItem(IDC_OPERATOR_QUERY), nullptr);
   eventStatusChanged();
   return TRUE;
@@ -54,9 +59,6 @@ BOOL COperatorPage::OnSetActive() {
 void COperatorPage::eventStatusChanged() {
   if (!m_hWnd) return;
   m_list.ResetContent();
-  CString current, forbidden;
-  current.LoadString(IDS_CURRENT);
-  forbidden.LoadString(IDS_FORBIDDEN);
   CDC* dc = m_list.GetDC();
   GSM::Container<GSM::Operator*>& operators = get();
   for (int i = 0; i < operators.size(); ++i) {
@@ -68,8 +70,8 @@ void COperatorPage::eventStatusChanged() {
       name += u"...";
     }
     name += u'\t';
-    if (entry->getStatus() == GSM::Operator::cCurrent) name += static_cast<const WCHAR*>(current);
-    if (entry->getStatus() == GSM::Operator::cForbidden) name += static_cast<const WCHAR*>(forbidden);
+    if (entry->getStatus() == GSM::Operator::cCurrent) name += m_current;
+    if (entry->getStatus() == GSM::Operator::cForbidden) name += m_forbidden;
     name += u'\t';
     const int item = m_list.AddString(name.c_str());
     m_list.SetItemData(item, static_cast<DWORD_PTR>(entry->getCode()));

@@ -1,5 +1,7 @@
 #include "AtCommandsCOPS.h"
 
+#include <cstdio>
+
 #include "AtStream.h"
 #include "OperatorSelectionImpl.h"
 #include "ServiceErrors.h"
@@ -9,15 +11,21 @@ namespace {
 constexpr int kSelectionTimeoutSeconds = 60;
 }  // namespace
 
-COPS::COPS(bool automatic, int code)
-    : Command(ServiceErrors::kCannotSwitchOperator, cNormalQueue, cKeepWhenSilent), automatic_(automatic), code_(code) {}
+COPS::COPS(bool automatic, int code, int digits)
+    : Command(ServiceErrors::kCannotSwitchOperator, cNormalQueue, cKeepWhenSilent),
+      automatic_(automatic),
+      code_(code),
+      digits_(digits) {}
 
 void COPS::execute(AtStream& stream) {
   if (automatic_) {
     stream.writeText("AT+COPS=0");
   } else if (code_ >= 0) {
-    // 27.007 <format> 2: the numeric operator code.
-    stream.writeText("AT+COPS=1,2,\"").writeInt(code_).writeText("\"");
+    // 27.007 <format> 2: the numeric operator code, a text whose leading
+    // zeros belong to it (country code 001 is the test network's).
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*d", digits_, code_);
+    stream.writeText("AT+COPS=1,2,\"").writeText(text).writeText("\"");
   } else {
     stream.writeText("AT+COPS=1");
   }

@@ -1,5 +1,5 @@
 // Operator selection ("AT+COPS"): automatic, or manual with a numeric
-// operator code (-1: none).
+// operator code (-1: none) written with at least `digits` digits.
 #pragma once
 
 #include "Command.h"
@@ -8,7 +8,7 @@ namespace AtCommands {
 
 class COPS : public Command {
  public:
-  COPS(bool automatic, int code);
+  COPS(bool automatic, int code, int digits = 0);
 
   void execute(AtStream& stream) override;
   void complete() override;
@@ -19,6 +19,7 @@ class COPS : public Command {
  private:
   bool automatic_;
   int code_;
+  int digits_;
 };
 
 }  // namespace AtCommands

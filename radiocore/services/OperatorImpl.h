@@ -16,11 +16,15 @@ class OperatorImpl : public GSM::Operator {
   Status getStatus() const override { return status_; }
   void setStatus(Status status) { status_ = status; }
 
+  // How many digits the network wrote the code with: a leading zero counts.
+  int getDigits() const { return digits_; }
+
   static int32_t codeOf(const WCHAR* numeric);
 
  private:
   StringBuffer name_;
   StringBuffer shortName_;
   int32_t code_;
+  int digits_;
   Status status_;
 };

@@ -1,5 +1,6 @@
 #include "OperatorSelectionImpl.h"
 
+#include <algorithm>
 #include <new>
 
 #include "AtCommandsCOPS.h"
@@ -42,7 +43,8 @@ GSM::Result OperatorSelectionImpl::runSelection(bool automatic, int code, bool h
   if (gate == cNothing) return result;
   if (!automatic && gate != cRunHeld) heldCode_ = code;
   if (gate == cRunHeld || gate == cRunNow) {
-    result = Command::submit(new (std::nothrow) AtCommands::COPS(automatic, automatic ? -1 : heldCode_));
+    result = Command::submit(
+        new (std::nothrow) AtCommands::COPS(automatic, automatic ? -1 : heldCode_, digitsOf(heldCode_)));
     if (!result.isOk() || gate == cRunHeld) return result;
   }
   setNetSelectionMode(automatic ? Selection::cAutomatic : Selection::cManual, false);
@@ -96,6 +98,15 @@ void OperatorSelectionImpl::onListResult(AtCommands::COPSList& command) {
   list_.clear();
   list_.takeAll(command.entries());
   setStatus(Selection::cDone);
+}
+
+int OperatorSelectionImpl::digitsOf(int32_t code) {
+  // A code is a 3-digit country code and a network code of 2 or 3 digits.
+  constexpr int kShortestCode = 5;
+  for (int i = 0; i < list_.size(); ++i) {
+    if (list_.at(i)->getCode() == code) return std::max(list_.at(i)->getDigits(), kShortestCode);
+  }
+  return kShortestCode;
 }
 
 bool OperatorSelectionImpl::markCurrent(int32_t code) {

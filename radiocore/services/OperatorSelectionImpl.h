@@ -42,6 +42,9 @@ class OperatorSelectionImpl {
   // The entry with the code becomes current and a current other one
   // available; false when no entry has the code.
   bool markCurrent(int32_t code);
+  // How many digits a code is written with: as the list gave it, else the
+  // fewest a code has.
+  int digitsOf(int32_t code);
 
   EventHandlerList<GSM::OperatorSelection>& handlers() { return handlers_; }
 

@@ -1,11 +1,14 @@
 // The network-settings sheet in the running main program against the
 // simulated network: a manual operator selection and the network's refusal
-// of a forbidden one.
+// of a forbidden one, call barring set and cleared with the network's
+// password (a wrong one refused), call forwarding set and cleared.
 #include <gtest/gtest.h>
 
 #include "PhoneBookHandheld.h"
 #include "ServiceId.h"
+#include "CarriersetIds.h"
 #include "modem/Modem.h"
+#include "win32/input.h"
 
 namespace {
 
@@ -18,6 +21,25 @@ constexpr char16_t kButton[] = u"Button";
 bool tapButton(PhoneBookHandheld& pb, const std::u16string& text) {
   if (!waitUntil([&] { return PhoneBookHandheld::enabled(kButton, text); })) return false;
   return pb.tap(kButton, text);
+}
+
+// Taps the `index`th edit of the page from the top, at its right end so that
+// the caret stands after the text.
+bool tapEdit(size_t index) {
+  const auto edits = PhoneBookHandheld::places(u"Edit", u"");
+  if (edits.size() <= index) return false;
+  const RECT& place = edits[index];
+  return shelltest::MainProgramFixture::tapAt(place.right - 3, (place.top + place.bottom) / 2);
+}
+
+// Taps an edit and types over what it holds.
+bool retype(size_t index, const std::u16string& text) {
+  return tapEdit(index) && shelltest::MainProgramFixture::type(std::u16string(16, u'\b') + text);
+}
+
+bool tapCombo(size_t index, int steps) {
+  const auto combos = PhoneBookHandheld::places(u"ComboBox", u"");
+  return combos.size() > index && PhoneBookHandheld::stepCombo(combos[index], steps);
 }
 
 std::string currentOperator(PhoneBookHandheld& pb) {
@@ -47,11 +69,16 @@ TEST(NetworkSettings, AManualOperatorIsSelectedAndARefusalIsShown) {
   ASSERT_NE(pb.window(u"ListBox", u"", &list), nullptr);
   // The serving operator is chosen in the list at first.
   ASSERT_TRUE(pb.controlShows(1012, "0")) << pb.log();
+  EXPECT_TRUE(shelltest::screenMatches(CARRIERSET_GOLDEN_DIR, "operator-page.png")) << "see " << ACTUAL_DIR;
   // Rows are the dialog font's height and two pixels: about 15.
   ASSERT_TRUE(PhoneBookHandheld::tapListItem(list, 1, 15));
   ASSERT_TRUE(pb.controlShows(1012, "1")) << pb.log();
   ASSERT_TRUE(tapButton(pb, u"Accept"));
   EXPECT_TRUE(waitUntil([&] { return currentOperator(pb) == "26202"; })) << pb.log();
+  // The list is made anew once the library learns the serving operator: the
+  // new one is chosen in it.
+  ASSERT_TRUE(pb.servingOperatorIs("26202")) << pb.log();
+  ASSERT_TRUE(pb.controlShows(1012, "1")) << pb.log();
 
   ASSERT_TRUE(waitUntil([&] { return PhoneBookHandheld::enabled(kButton, u"Accept"); }));
   const int boxes = pb.handheld.logCount("message box:");
@@ -61,6 +88,92 @@ TEST(NetworkSettings, AManualOperatorIsSelectedAndARefusalIsShown) {
   // The network's refusal is shown, and the handheld stays where it was.
   EXPECT_TRUE(pb.logShows("message box:", boxes + 1)) << pb.log();
   EXPECT_EQ(currentOperator(pb), "26202");
+}
+
+template <typename Check>
+bool servicesShow(PhoneBookHandheld& pb, Check check) {
+  return waitUntil([&] {
+    return pb.handheld.modem()->withModem([&](hdk::sim::Modem& modem) { return check(modem.core().services); });
+  });
+}
+
+TEST(NetworkSettings, BarringIsSetAndClearedWithTheNetworksPasswordAndAWrongOneIsRefused) {
+  hdk::sim::ModemSettings settings = ChanmuxModem::unlockedSim();
+  settings.networkPassword = "4321";
+  PhoneBookHandheld pb(settings);
+  ASSERT_TRUE(pb.start()) << pb.log();
+  ASSERT_TRUE(pb.reached(composestandin::kRegistered)) << pb.log();
+  ASSERT_TRUE(pb.post(kOpenService, GSM::cCallBarring));
+  ASSERT_TRUE(tapButton(pb, u"Query")) << pb.log();
+  ASSERT_TRUE(pb.controlShows(IDC_INCOMING, "0")) << pb.log();
+  // Both answers are in once the page takes input again.
+  ASSERT_TRUE(waitUntil([&] { return PhoneBookHandheld::enabled(kButton, u"Query"); }));
+
+  // Incoming: "Bar all calls". No password, or one of letters, leaves Accept off.
+  ASSERT_TRUE(tapCombo(0, 1)) << PhoneBookHandheld::describe(u"ComboBox") << PhoneBookHandheld::describe(u"ComboLBox");
+  ASSERT_TRUE(pb.controlShows(IDC_INCOMING, "1")) << pb.log();
+  EXPECT_FALSE(PhoneBookHandheld::enabled(kButton, u"Accept"));
+  ASSERT_TRUE(retype(0, u"12a4"));
+  ASSERT_TRUE(pb.controlShows(IDC_PASSWORD, "12a4"));
+  EXPECT_FALSE(PhoneBookHandheld::enabled(kButton, u"Accept"));
+
+  const int boxes = pb.handheld.logCount("message box:");
+  ASSERT_TRUE(retype(0, u"1234"));
+  ASSERT_TRUE(tapButton(pb, u"Accept")) << pb.log();
+  EXPECT_TRUE(pb.logShows("message box:", boxes + 1)) << pb.log();
+  EXPECT_TRUE(servicesShow(pb, [](const hdk::sim::SupplementaryServices& ss) { return ss.barring.empty(); }));
+
+  // After the refusal the setting counts as unread; chosen anew with the right password.
+  ASSERT_TRUE(pb.controlShows(IDC_INCOMING, "-1")) << pb.log();
+  ASSERT_TRUE(tapCombo(0, 2));
+  ASSERT_TRUE(pb.controlShows(IDC_INCOMING, "1")) << pb.log();
+  ASSERT_TRUE(retype(0, u"4321"));
+  ASSERT_TRUE(tapButton(pb, u"Accept")) << pb.log();
+  EXPECT_TRUE(servicesShow(pb, [](const hdk::sim::SupplementaryServices& ss) { return ss.barring.count("AI") == 1; }))
+      << pb.log();
+
+  // Back to "No barring".
+  ASSERT_TRUE(waitUntil([&] { return PhoneBookHandheld::enabled(kButton, u"Query"); }));
+  ASSERT_TRUE(tapCombo(0, -1));
+  ASSERT_TRUE(pb.controlShows(IDC_INCOMING, "0")) << pb.log();
+  ASSERT_TRUE(tapButton(pb, u"Accept")) << pb.log();
+  EXPECT_TRUE(servicesShow(pb, [](const hdk::sim::SupplementaryServices& ss) { return ss.barring.empty(); }))
+      << pb.log();
+}
+
+TEST(NetworkSettings, ForwardingOfVoiceCallsIsSetAndCleared) {
+  PhoneBookHandheld pb;
+  ASSERT_TRUE(pb.start()) << pb.log();
+  ASSERT_TRUE(pb.reached(composestandin::kRegistered)) << pb.log();
+  ASSERT_TRUE(pb.post(kOpenService, GSM::cCallForwarding));
+  ASSERT_TRUE(pb.controlShows(IDC_FORWARD_ALL, "Unknown")) << pb.log();
+  EXPECT_TRUE(shelltest::screenMatches(CARRIERSET_GOLDEN_DIR, "forwarding-page.png")) << "see " << ACTUAL_DIR;
+
+  // A number with letters is not sent.
+  ASSERT_TRUE(retype(0, u"555x1a"));
+  ASSERT_TRUE(pb.controlShows(IDC_FORWARD_ALL, "555x1a"));
+  EXPECT_FALSE(PhoneBookHandheld::enabled(kButton, u"Accept"));
+
+  ASSERT_TRUE(retype(0, u"+15550123"));
+  ASSERT_TRUE(tapButton(pb, u"Accept")) << pb.log();
+  const auto voiceOnly = [](const std::string& number) {
+    return [number](const hdk::sim::SupplementaryServices& ss) {
+      bool voice = false, others = false;
+      for (const auto& [key, rule] : ss.forwarding) {
+        if (!rule.active) continue;
+        if (key == std::pair{hdk::sim::forwarding::kUnconditional, 1} && rule.number == number) voice = true;
+        else others = true;
+      }
+      return number.empty() ? !voice && !others : voice && !others;
+    };
+  };
+  EXPECT_TRUE(servicesShow(pb, voiceOnly("+15550123"))) << pb.log();
+
+  // An emptied number stops the forwarding.
+  ASSERT_TRUE(waitUntil([&] { return PhoneBookHandheld::enabled(kButton, u"Query"); }));
+  ASSERT_TRUE(retype(0, u""));
+  ASSERT_TRUE(tapButton(pb, u"Accept")) << pb.log();
+  EXPECT_TRUE(servicesShow(pb, voiceOnly(""))) << pb.log();
 }
 
 }  // namespace

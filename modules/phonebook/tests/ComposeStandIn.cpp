@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ContactRules.h"
+#include "Device.h"
 #include "Library.h"
 #include "PhoneBook.h"
 #include "hdk/DeviceLog.h"
@@ -120,6 +121,21 @@ LRESULT driverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (control != nullptr) GetWindowRect(control, &screen);
       note(u"control " + hdk::fromUtf8(std::to_string(wParam)) + u" = " + shown + u" @" +
            hdk::fromUtf8(std::to_string(screen.left) + "," + std::to_string(screen.top)));
+      return 0;
+    }
+    case composestandin::kReportState: {
+      bool yes = false;
+      if (wParam == composestandin::kRegistered) {
+        // 27.007 +CREG: 1 home network, 5 roaming.
+        const int status = GSM::device.getNetStatus(GSM::Device::cGsm);
+        yes = status == 1 || status == 5;
+      }
+      note(u"state " + hdk::fromUtf8(std::to_string(wParam)) + (yes ? u" yes" : u" no"));
+      return 0;
+    }
+    case composestandin::kReportOperator: {
+      const WCHAR* code = GSM::device.getInformation(GSM::Device::cOperatorNumeric);
+      note(u"operator " + std::u16string(code != nullptr ? code : u""));
       return 0;
     }
     case composestandin::kTapCommand:

@@ -18,5 +18,12 @@ constexpr int kCommandBarId = 0xE800;
 // wParam: a control id of the window (or sheet page) in front, whose text is
 // written to the log as "standin: control <id> = <text>".
 constexpr UINT kReportControl = WM_APP + 5;
+// wParam: one of the states below; writes "standin: state <n> yes" when the
+// library is in it, else "standin: state <n> no".
+constexpr UINT kReportState = WM_APP + 6;
+inline constexpr WPARAM kRegistered = 0;  // registered to a network
+// Writes "standin: operator <code>": the serving operator's code as the
+// library knows it.
+constexpr UINT kReportOperator = WM_APP + 7;
 
 }  // namespace composestandin

@@ -1,7 +1,7 @@
 // The phone-book module in the running main program over the simulated
 // modem: the contact browser calls a contact found by its name (one saved
-// while the window is open among them), and the compose window's chooser and
-// the contact picker return what the person chose.
+// while the window is open among them), the compose window's chooser and the
+// contact picker return what the person chose.
 #include <gtest/gtest.h>
 
 #include "PhoneBookHandheld.h"
@@ -36,6 +36,7 @@ TEST(PhoneBookBrowser, AContactSavedWhileTheWindowIsOpenIsFoundAndCalled) {
   ASSERT_TRUE(pb.start()) << pb.log();
   ASSERT_TRUE(pb.post(kOpenService, GSM::cPhoneBook));
   ASSERT_NE(pb.window(kDialog, kPhoneBook), nullptr) << pb.log();
+  EXPECT_TRUE(shelltest::screenMatches(PHONEBOOK_GOLDEN_DIR, "contact-browser.png")) << "see " << ACTUAL_DIR;
 
   // Saved by the desktop's synchronisation while the window shows.
   ASSERT_TRUE(pb.save({u"Dunn", u"Cecil", u"+15550133"}));

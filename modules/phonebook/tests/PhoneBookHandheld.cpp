@@ -204,6 +204,26 @@ bool PhoneBookHandheld::tapCommand(int command) {
   return post(composestandin::kTapCommand, static_cast<WPARAM>(command)) && handheld.logShows("standin: tapped", before + 1);
 }
 
+bool PhoneBookHandheld::reached(WPARAM state) {
+  const std::string line = "standin: state " + std::to_string(state) + " ";
+  return shelltest::waitUntil([&] {
+    const int before = handheld.logCount(line);
+    if (!post(composestandin::kReportState, state) || !handheld.logShows(line, before + 1)) return false;
+    const std::string text = handheld.log();
+    return text.compare(text.rfind(line) + line.size(), 3, "yes") == 0;
+  });
+}
+
+bool PhoneBookHandheld::servingOperatorIs(const std::string& code) {
+  const std::string line = "standin: operator ";
+  return shelltest::waitUntil([&] {
+    const int before = handheld.logCount(line);
+    if (!post(composestandin::kReportOperator) || !handheld.logShows(line, before + 1)) return false;
+    const std::string text = handheld.log();
+    return text.compare(text.rfind(line) + line.size(), code.size() + 1, code + "\n") == 0;
+  });
+}
+
 bool PhoneBookHandheld::tapTitleOk() {
   const RECT& ok = hdk::titlebar::kOkButton;
   return shelltest::MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);

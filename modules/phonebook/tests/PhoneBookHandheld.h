@@ -52,6 +52,10 @@ class PhoneBookHandheld {
   // Taps the middle of a window found by class and title.
   bool tap(const std::u16string& className, const std::u16string& title);
   bool tapCommand(int command);
+  // Waits until the library is in a state of the stand-in's kReportState.
+  bool reached(WPARAM state);
+  // Waits until the library knows the operator as the serving one.
+  bool servingOperatorIs(const std::string& code);
   bool tapTitleOk();
   // The calls the simulated network has, as "number" texts.
   std::vector<std::string> dialledNumbers();

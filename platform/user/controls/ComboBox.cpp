@@ -70,19 +70,35 @@ void closeDropDown(HWND control, ComboState& state) {
   notifyParent(control, CBN_CLOSEUP);
 }
 
+int rowHeight(HWND control, const ComboState& state) {
+  HDC dc = GetDC(control);
+  SelectObject(dc, state.font ? static_cast<HGDIOBJ>(state.font) : GetStockObject(SYSTEM_FONT));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  ReleaseDC(control, dc);
+  return metrics.tmHeight + 2;
+}
+
+// A drop-down combo box is as high as its field, whatever height it was
+// made or moved with (that height is its list's): below the field, the pen
+// reaches the controls the list would cover.
+void fitToField(HWND control, ComboState& state) {
+  if ((styleOf(control) & 0x3u) == CBS_SIMPLE) return;
+  RECT place;
+  GetWindowRect(control, &place);
+  const int field = rowHeight(control, state) + 5;
+  if (place.bottom - place.top <= field) return;
+  SetWindowPos(control, nullptr, 0, 0, place.right - place.left, field, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void openDropDown(HWND control, ComboState& state) {
   if (state.dropDown) return;
   notifyParent(control, CBN_DROPDOWN);
   registerDropDownClass();
   RECT place;
   GetWindowRect(control, &place);
-  HDC dc = GetDC(control);
-  SelectObject(dc, state.font ? static_cast<HGDIOBJ>(state.font) : GetStockObject(SYSTEM_FONT));
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  ReleaseDC(control, dc);
   int rows = std::max(1, std::min(kVisibleItems, state.items.count()));
-  int height = rows * (metrics.tmHeight + 2) + 2;
+  int height = rows * rowHeight(control, state) + 2;
   HWND list = CreateWindowExW(0, u"ComboLBox", u"", WS_POPUP | WS_BORDER, place.left, place.bottom,
                               place.right - place.left, height, control, nullptr, nullptr, nullptr);
   if (!list) return;
@@ -131,8 +147,14 @@ void choose(HWND control, ComboState& state, int index) {
 }
 
 LRESULT handle(HWND control, ComboState& state, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (LRESULT result = 0; fontMessage(control, state, message, wParam, result)) return result;
-  if (message == WM_CREATE) state.items.setSorted(styleOf(control) & CBS_SORT);
+  if (LRESULT result = 0; fontMessage(control, state, message, wParam, result)) {
+    if (message == WM_SETFONT) fitToField(control, state);
+    return result;
+  }
+  if (message == WM_CREATE) {
+    state.items.setSorted(styleOf(control) & CBS_SORT);
+    fitToField(control, state);
+  }
   if (auto op = opOf(message)) {
     bool changed = false;
     LRESULT result = listMessage(state.items, *op, wParam, lParam, changed);
@@ -167,6 +189,9 @@ LRESULT handle(HWND control, ComboState& state, UINT message, WPARAM wParam, LPA
     case CB_GETDROPPEDSTATE:
       return state.dropDown ? TRUE : FALSE;
     case WM_KILLFOCUS:
+      return 0;
+    case WM_SIZE:
+      fitToField(control, state);
       return 0;
     case WM_DESTROY:
       if (state.dropDown) DestroyWindow(state.dropDown);

@@ -1,6 +1,8 @@
 // List boxes: one selection, chosen by a tap or the arrow keys.
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "Control.h"
 #include "ListMessages.h"
@@ -11,6 +13,7 @@ namespace {
 struct ListBoxState : ControlState {
   ItemList items;
   int top = 0;
+  std::vector<int> tabStops;  // in dialog units; empty: every 32
 };
 
 std::optional<ListOp> opOf(UINT message) {
@@ -53,6 +56,37 @@ RECT inner(HWND control) {
   return client;
 }
 
+// An item's text; with LBS_USETABSTOPS each tab moves on to the next stop
+// (dialog units, four to the average character width).
+void drawItem(HWND control, HDC dc, const ListBoxState& state, const std::u16string& text, RECT label) {
+  constexpr UINT kFormat = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+  if (!(styleOf(control) & LBS_USETABSTOPS)) {
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &label, kFormat);
+    return;
+  }
+  const int unit = LOWORD(GetDialogBaseUnits());
+  auto stopAfter = [&](int x) {
+    for (int stop : state.tabStops) {
+      if (stop * unit / 4 > x) return stop * unit / 4;
+    }
+    const int every = (state.tabStops.empty() ? 32 : state.tabStops.back()) * unit / 4;
+    return every > 0 ? (x / every + 1) * every : x;
+  };
+  size_t start = 0;
+  int x = 0;
+  for (;;) {
+    const size_t tab = text.find(u'\t', start);
+    const std::u16string_view part(text.c_str() + start, (tab == std::u16string::npos ? text.size() : tab) - start);
+    RECT box{label.left + x, label.top, label.right, label.bottom};
+    DrawTextW(dc, part.data(), static_cast<int>(part.size()), &box, kFormat);
+    if (tab == std::u16string::npos) return;
+    SIZE size{};
+    GetTextExtentPoint32W(dc, part.data(), static_cast<int>(part.size()), &size);
+    x = stopAfter(x + size.cx);
+    start = tab + 1;
+  }
+}
+
 void paint(HWND control, const ListBoxState& state) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(control, &ps);
@@ -75,8 +109,7 @@ void paint(HWND control, const ListBoxState& state) {
       SetTextColor(dc, text);
     }
     RECT label{row.left + 2, row.top, row.right, row.bottom};
-    const std::u16string* item = state.items.text(i);
-    DrawTextW(dc, item->c_str(), static_cast<int>(item->size()), &label, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    drawItem(control, dc, state, *state.items.text(i), label);
   }
   EndPaint(control, &ps);
 }
@@ -119,6 +152,15 @@ LRESULT handle(HWND control, ListBoxState& state, UINT message, WPARAM wParam, L
       return LB_OKAY;
     case LB_GETITEMHEIGHT:
       return itemHeight(control, state);
+    case LB_SETTABSTOPS: {
+      if (!(styleOf(control) & LBS_USETABSTOPS)) return FALSE;
+      const auto* stops = reinterpret_cast<const int*>(lParam);
+      // None: a stop every 32 units; one: a stop every so many units.
+      state.tabStops.clear();
+      if (stops != nullptr) state.tabStops.assign(stops, stops + wParam);
+      InvalidateRect(control, nullptr, TRUE);
+      return TRUE;
+    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       SetFocus(control);

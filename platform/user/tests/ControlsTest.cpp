@@ -1,5 +1,8 @@
 // The standard controls of the sample dialog driven by taps and keys.
+#include <map>
+
 #include "DialogFixture.h"
+#include "hdk/DrawLog.h"
 
 namespace hdk::testing {
 namespace {
@@ -203,6 +206,58 @@ TEST_F(ControlsTest, ComboBoxDropsItsListAndATapChooses) {
   }
   EXPECT_EQ(codes, (std::vector<int>{CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELCHANGE}));
   EXPECT_EQ(SendMessageW(combo, CB_GETLBTEXT, 5, 0), CB_ERR);
+}
+
+TEST_F(ControlsTest, AListBoxWithTabStopsStartsEachColumnAtItsStop) {
+  HWND dialog = open();
+  // Without the style the list keeps no stops.
+  int stop = 40;
+  EXPECT_FALSE(SendMessageW(GetDlgItem(dialog, IDC_LIST), LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop)));
+  HWND list = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE | LBS_USETABSTOPS, 0, 0, 200, 60, dialog,
+                              nullptr, nullptr, nullptr);
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(SendMessageW(list, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop)));
+  SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Ann\tHome\tNew"));
+  hdk::DrawLog::clear();
+  hdk::DrawLog::enable(true);
+  InvalidateRect(list, nullptr, TRUE);
+  UpdateWindow(list);
+  hdk::DrawLog::enable(false);
+  std::map<std::u16string, LONG> left;
+  for (const auto& t : hdk::DrawLog::texts()) left[t.text] = t.bounds.left;
+  ASSERT_TRUE(left.count(u"Ann") && left.count(u"Home") && left.count(u"New"));
+  // Dialog units: four to the average character width; one stop repeats.
+  const LONG column = stop * LOWORD(GetDialogBaseUnits()) / 4;
+  EXPECT_EQ(left[u"Home"] - left[u"Ann"], column);
+  EXPECT_EQ(left[u"New"] - left[u"Ann"], 2 * column);
+}
+
+TEST_F(ControlsTest, ADropDownComboIsAsHighAsItsFieldSoTheControlsBelowTakeThePen) {
+  // Made as high as its list (60 units, over the Call button below it), the
+  // combo box keeps only its field: a tap on the button presses it, and keys
+  // go where the tap put the focus.
+  HWND dialog = open();
+  HWND combo = GetDlgItem(dialog, IDC_MODE);
+  HWND call = GetDlgItem(dialog, IDC_CALL);
+  RECT field, button;
+  GetWindowRect(combo, &field);
+  GetWindowRect(call, &button);
+  EXPECT_LT(field.bottom, button.top);
+  // Made higher again, it keeps its field's height.
+  const int height = field.bottom - field.top;
+  SetWindowPos(combo, nullptr, 0, 0, 120, 90, SWP_NOMOVE | SWP_NOZORDER);
+  GetWindowRect(combo, &field);
+  EXPECT_EQ(field.bottom - field.top, height);
+  EXPECT_EQ(field.right - field.left, 120);
+
+  ASSERT_TRUE(tapOn(GetDlgItem(dialog, IDC_NAME)));
+  HandheldDriver::type(u"Al");
+  ASSERT_TRUE(tapOn(call));
+  EXPECT_EQ(commandsWithCode(BN_CLICKED).size(), 1u);
+  EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  WCHAR text[8];
+  GetDlgItemTextW(dialog, IDC_NAME, text, 8);
+  EXPECT_EQ(std::u16string_view(text), u"Al");
 }
 
 }  // namespace

@@ -123,6 +123,22 @@ TEST_F(Operators, AManualSelectionMarksTheChosenEntryCurrent) {
   EXPECT_EQ(handler.seen, (std::vector<std::string>{"mode 1", "status 2", "status 3"}));
 }
 
+TEST_F(Operators, ACodeWithLeadingZerosIsWrittenWithThem) {
+  // The test network's country code is 001; a 3-digit network code keeps its
+  // own zero. Listed codes are written as the network gave them; an unlisted
+  // one with at least the five digits every code has.
+  port.answer("AT+COPS=?",
+              "\r\n+COPS: (2,\"Test\",\"T\",\"00101\"),(1,\"Test 3\",\"T3\",\"001010\"),,(0-4),(0-2)\r\n\r\nOK\r\n");
+  OperatorSelection::query();
+  run();
+  for (const char* code : {"00101", "001010", "02001"}) port.answer(std::string("AT+COPS=1,2,\"") + code + "\"", kOk);
+  for (int code : {101, 1010, 2001}) {
+    OperatorSelection::set(code);
+    run();
+  }
+  EXPECT_EQ(lines(), "AT+COPS=?|AT+COPS=1,2,\"00101\"|AT+COPS=1,2,\"001010\"|AT+COPS=1,2,\"02001\"|");
+}
+
 TEST_F(Operators, ALaterChoiceReplacesOneHeldBackDuringTheSearch) {
   Handler handler;
   links.registration = 2;
