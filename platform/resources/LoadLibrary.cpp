@@ -252,6 +252,7 @@ HMODULE moduleFromAddress(const void* address) {
   if (!dladdr1(address, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) || !owner) return nullptr;
   auto& table = resources::ModuleTable::instance();
   if (!owner->l_name || !*owner->l_name) return table.program();
+  if (HMODULE opened = table.findByLibrary(owner)) return opened;
   std::error_code ec;
   return table.adoptLoadedObject(std::filesystem::canonical(owner->l_name, ec));
 }

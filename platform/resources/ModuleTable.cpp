@@ -69,6 +69,14 @@ HMODULE ModuleTable::adoptLoadedObject(const std::filesystem::path& path) {
   return add(std::move(module));
 }
 
+HMODULE ModuleTable::findByLibrary(void* library) {
+  std::lock_guard lock(mutex_);
+  for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) {
+    if (library && (*it)->library == library) return it->get();
+  }
+  return nullptr;
+}
+
 HMODULE ModuleTable::add(std::unique_ptr<HINSTANCE__> module) {
   std::lock_guard lock(mutex_);
   modules_.push_back(std::move(module));

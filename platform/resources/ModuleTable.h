@@ -21,6 +21,10 @@ class ModuleTable {
   bool isLive(HMODULE module);
   HMODULE findByHostPath(const std::filesystem::path& path, bool dataFile);
   HMODULE findByFileName(std::u16string_view fileName);
+  // The newest module of a dlopen handle: a library opened again from another
+  // path (a later handheld's copy) shares the handle of the first opening,
+  // whose file may be gone by then.
+  HMODULE findByLibrary(void* library);
   // A module the process has in memory without a LoadLibrary of ours (linked at
   // build time, or loaded through another copy of this table), given its path.
   HMODULE adoptLoadedObject(const std::filesystem::path& path);
