@@ -1,8 +1,8 @@
 // The desktop updater's wizard run in this process against a handheld with
 // the jacket, driven as a person would: the scripted responder presses the
 // pages' buttons and answers the boxes; the link's host, Flasher.dll and the
-// jacket disk do the rest. The program's own check reads a copy of the built
-// KilnApp.exe, whose name chooses the automatic mode.
+// jacket disk do the rest. The start-up check reads a copy of a small stamped
+// program, whose name chooses the automatic mode.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,9 +94,9 @@ class WizardTest : public ::testing::Test {
     hdk::setModalDialogResponder({});
     hdk::setMessageBoxResponder({});
   }
-  // The program under `name`, a copy of the built one.
+  // The program file under `name`.
   std::u16string program(const char* name) {
-    fs::copy_file(KILNAPP_PATH, programs_ / name, fs::copy_options::overwrite_existing);
+    fs::copy_file(PROGRAM_PATH, programs_ / name, fs::copy_options::overwrite_existing);
     return u"\\Desktop\\" + std::u16string(name, name + std::strlen(name));
   }
   // Runs the wizard; `onPage` sees each page every time the responder is
@@ -126,10 +126,27 @@ class WizardTest : public ::testing::Test {
 // themselves and the update starts as soon as its page shows; the welcome
 // and connection pages still wait for Next.
 TEST_F(WizardTest, AutomaticModeWritesTheSoftwareWithoutThePreparation) {
-  int exitCode = run(program("FKiln.exe"), [](UINT page, HWND dialog) {
+  const std::u16string file = program("FKiln.exe");
+  int secondExit = -1;
+  bool frontAfterSecond = false;
+  int exitCode = run(file, [&](UINT page, HWND dialog) {
+    if (page == IDD_PAGE_WELCOME && secondExit < 0) {
+      // A second start only brings the running wizard to the front.
+      HWND other = CreateWindowExW(0, u"STATIC", u"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                   nullptr, nullptr);
+      SetForegroundWindow(other);
+      CUpdaterApp second(file.c_str());
+      second.InitInstance();
+      secondExit = second.ExitCode();
+      hdk::testing::HandheldDriver::pump();
+      frontAfterSecond = GetForegroundWindow() == dialog;
+      DestroyWindow(other);
+    }
     if (page != IDD_PAGE_SOFTWARE_UPDATE) press(dialog, IDC_PAGE_NEXT);
   });
   EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(secondExit, 1);
+  EXPECT_TRUE(frontAfterSecond);
   EXPECT_TRUE(boxes_.empty()) << std::string(boxes_[0].begin(), boxes_[0].end());
   std::vector<UINT> expected{IDD_PAGE_WELCOME, IDD_PAGE_CONNECT, IDD_PAGE_SOFTWARE_UPDATE, IDD_PAGE_FINISH};
   EXPECT_EQ(asked_, expected);
@@ -151,6 +168,7 @@ TEST_F(WizardTest, ThePagesByHand) {
       [](const std::string& path) { return hdk::HandheldScreen::writePng(path); });
   const std::vector<RECT> taskBar{{0, 0, 240, 26}};
   bool welcomePictured = false, progressPictured = false, nextBeforeInitialize = true;
+  bool logShown = false, logHiddenAgain = false;
   std::u16string version;
   std::set<std::u16string> counts;
   PageWatch watch([&](HWND dialog, UINT message, WPARAM w, LPARAM l) {
@@ -192,10 +210,26 @@ TEST_F(WizardTest, ThePagesByHand) {
       case IDD_PAGE_SOFTWARE_UPDATE:
         watch.attach(dialog);
         break;
+      case IDD_PAGE_CONNECT: {
+        // The hidden switch: a click at the page's mid-height shows the log,
+        // a second one hides it.
+        HWND log = FindWindowW(nullptr, u"Log Window - just for debugging");
+        RECT place{};
+        GetWindowRect(dialog, &place);
+        LPARAM middle = LPARAM(((place.bottom - place.top) / 2) << 16 | 10);
+        SendMessageW(dialog, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        logShown = IsWindowVisible(log) != FALSE;
+        SendMessageW(dialog, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        logHiddenAgain = !IsWindowVisible(log);
+        press(dialog, IDC_PAGE_NEXT);
+        break;
+      }
       default:
         press(dialog, IDC_PAGE_NEXT);
     }
   });
+  EXPECT_TRUE(logShown);
+  EXPECT_TRUE(logHiddenAgain);
   EXPECT_EQ(exitCode, 0);
   EXPECT_TRUE(boxes_.empty());
   EXPECT_FALSE(nextBeforeInitialize);
