@@ -22,6 +22,8 @@ void SetMessageOwner(HWND window) { owner = window; }
 
 void ShowIdBox(UINT id) { show(idText(id)); }
 
+void ShowTextBox(const std::u16string& text) { show(text); }
+
 std::u16string IdErrorText(const std::u16string& text, DWORD code) {
   std::u16string system = SystemText(code);
   WCHAR hex[16];

@@ -11,6 +11,7 @@
 void SetMessageOwner(HWND window);
 
 void ShowIdBox(UINT id);
+void ShowTextBox(const std::u16string& text);
 // "%s\n%s0x%x" (text, the system's text of the code, the code), or
 // "%s\n0x%x" when the system has no text.
 void ShowTextErrorBox(const WCHAR* text, DWORD code);

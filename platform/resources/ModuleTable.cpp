@@ -50,7 +50,11 @@ HMODULE ModuleTable::findByHostPath(const std::filesystem::path& path, bool data
 
 HMODULE ModuleTable::findByLinkMap(const void* linkMap) {
   std::lock_guard lock(mutex_);
-  for (const auto& m : modules_) {
+  // Newest first: a library opened again from another path (a later
+  // handheld's copy) shares the linker entry of the first opening, whose file
+  // may be gone by then.
+  for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) {
+    const auto& m = *it;
     link_map* map = nullptr;
     if (m->library && !m->isProgram && dlinfo(m->library, RTLD_DI_LINKMAP, &map) == 0 && map == linkMap)
       return m.get();

@@ -5,6 +5,7 @@
 
 #include "BytesSource.h"
 #include "DesktopTesting.h"
+#include "UpdateBench.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -163,15 +164,9 @@ TEST(CarriedFilesTest, TheFileListAndBadTables) {
 class SoftwareRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(bench_.ready());
-    setenv("HALCYON_RAPI_LINK", bench_.device().c_str(), 1);
-    ASSERT_TRUE(desktop::testing::mountJacketDisk());
-    fs::copy_file(DISK_DRIVER_PATH, bench_.device() / "fs" / "Windows" / "WriteSwitchDisk.dll");
-    disk_ = hdk::devices::DeviceManager::host().registerDevice(u"DSK", 1, u"WriteSwitchDisk.dll", 0);
-    ASSERT_NE(disk_, nullptr);
+    ASSERT_TRUE(bench_.start(DISK_DRIVER_PATH));
     // The person agrees to the platform's flash-write question.
     hdk::setModalDialogResponder([](const hdk::ModalDialogRequest& request) { request.end(IDOK); });
-    ASSERT_TRUE(host_.start());
     table_ = loadTable(bench_.device(), "Good.dll");
     ASSERT_NE(table_, nullptr);
     SetStringSource(table_);
@@ -179,12 +174,10 @@ class SoftwareRunTest : public ::testing::Test {
   }
   void TearDown() override {
     hdk::files::clearFaults();
-    host_.stop();
     hdk::setModalDialogResponder({});
     SetStringSource(nullptr);
     files_.reset();
     if (table_) FreeLibrary(table_);
-    unsetenv("HALCYON_RAPI_LINK");
   }
   void run(Page& page) {
     HANDLE cancel = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -194,19 +187,10 @@ class SoftwareRunTest : public ::testing::Test {
     page.run(thread);
     CloseHandle(cancel);
   }
-  DWORD writable() {
-    HKEY key = nullptr;
-    DWORD value = 99, size = sizeof value;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Test\\FlashDisk", 0, KEY_READ, &key) != ERROR_SUCCESS) return 99;
-    RegQueryValueExW(key, u"Writable", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
-    RegCloseKey(key);
-    return value;
-  }
-  fs::path disk(const char* relative) { return bench_.device() / "fs" / "Velmor DISK" / relative; }
+  DWORD writable() { return bench_.writable(); }
+  fs::path disk(const char* relative) { return bench_.disk(relative); }
 
-  firmware::testing::FlashBench bench_{firmware::testing::Route::SerialDriver};
-  hdk::rapi::RemoteCallHost host_;
-  HANDLE disk_ = nullptr;
+  desktop::testing::UpdateBench bench_;
   HMODULE table_ = nullptr;
   std::unique_ptr<CDataSource> files_;
   BytesSource flasherDll_{readFile(FLASHER_DLL_PATH)};
@@ -254,14 +238,14 @@ TEST_F(SoftwareRunTest, ALinkDroppedInTheMiddleLeavesTheDiskProtected) {
   Page page;
   page.onReport = [&](const Report& r) {
     // The cable goes while the second file is on its way.
-    if (r.message == WM_UPDATE_STATUS && r.w == STATUS_COPYING && r.l == 2) host_.stop();
+    if (r.message == WM_UPDATE_STATUS && r.w == STATUS_COPYING && r.l == 2) bench_.host().stop();
   };
   run(page);
   ASSERT_EQ(page.finals(), 1);
   EXPECT_EQ(page.final().message, UINT(WM_UPDATE_ERROR));
   EXPECT_EQ(DWORD(page.final().l), DWORD(RAPI_E_CONNECTION_RESET));
   EXPECT_EQ(ErrorStringId(DWORD(page.final().l)), 1564u);
-  EXPECT_EQ(host_.sessionsEnded(), 1);
+  EXPECT_EQ(bench_.host().sessionsEnded(), 1);
   EXPECT_EQ(writable(), 0u);  // the host's session end protected it again
 }
 
