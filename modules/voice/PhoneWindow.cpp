@@ -1,6 +1,7 @@
 #include "PhoneWindow.h"
 
 #include "AdvancedPhoneDlg.h"
+#include "SimplePhoneView.h"
 #include "CallHistory.h"
 #include "CallWaiting.h"
 #include "CallHistoryView.h"
@@ -144,10 +145,15 @@ void CPhoneWindow::ShowPhoneView() {
     m_pParkedView = nullptr;
     m_pCurrentView->ShowWindow(SW_SHOW);
   } else if (!m_pCurrentView) {
-    // The simple keypad view comes with the skins; until then a preference
-    // for it falls back to the advanced dialog, as a view that cannot be
-    // made does.
-    if (m_simpleMode) m_simpleMode = false;
+    if (m_simpleMode) {
+      auto* view = new CSimplePhoneView(this);
+      if (view->CreateView()) {
+        m_pCurrentView = view;
+      } else {
+        delete view;
+        m_simpleMode = false;
+      }
+    }
     if (!m_simpleMode) {
       auto* dialog = new CAdvancedPhoneDlg(this);
       if (dialog->CreateDialogView()) {
@@ -340,9 +346,8 @@ void CPhoneWindow::SetMenuBar(UINT menuBarId, UINT buttonsId) {
   }
   EnableMenuCommand(ID_NETWORK_SETTINGS, GSM::isServiceAvailable(GSM::cCallForwarding));
   EnableMenuCommand(ID_SIM_PHONEBOOK, GSM::isServiceAvailable(GSM::cSimPhoneBook));
-  // The settings sheet and the keypad view come with the skins.
+  // The settings sheet comes later.
   EnableMenuCommand(ID_VOICE_SETTINGS, false);
-  EnableMenuCommand(ID_SIMPLE_MODE, false);
   eventSimToolkitSetup();
 }
 
@@ -404,6 +409,10 @@ void CPhoneWindow::OnCommandRange(UINT id) {
       if (!result.isOk()) GSM::Io::showErrorMessage(result);
       break;
     }
+    case ID_SIMPLE_MODE:
+    case ID_ADVANCED_MODE:
+      ToggleMode();
+      break;
     case ID_PICK_AND_DIAL:
       PickAndDial();
       break;
@@ -430,8 +439,7 @@ void CPhoneWindow::OnCommandRange(UINT id) {
         const int slot = static_cast<int>(id - ID_FAVORITE_FIRST);
         if (slot < favorites.GetCount()) DialNumber(favorites.GetNumber(slot));
       }
-      // Voice Settings, the mode switch and the toolkit's entry open the
-      // windows that come with the skins: nothing to open yet.
+      // Voice Settings and the toolkit's entry have no window yet.
       break;
   }
 }

@@ -23,17 +23,7 @@ int highlightedChannel = -1;
 }  // namespace
 
 CStatusEntry::CStatusEntry() {
-  const int status = GSM::device.getStatus();
-  if (status == kStatusReady || status == kStatusInCall) {
-    const int net = GSM::device.getNetStatus(GSM::Device::cGsm);
-    if (net == 1 || net == 5) {
-      InformationHandling(GSM::Device::cNetworkName);
-    } else {
-      NetworkHandling(GSM::Device::cGsm);
-    }
-  } else {
-    StatusHandling();
-  }
+  ReadDeviceState();
   BuildMissedText();
   BuildBroadcastLines(highlightedChannel);
   m_ready = true;
@@ -73,6 +63,20 @@ CString CStatusEntry::GetText(int line, int item) const {
 
 void CStatusEntry::RequestRefresh() {
   if (m_ready) NotifyChanged();
+}
+
+void CStatusEntry::ReadDeviceState() {
+  const int status = GSM::device.getStatus();
+  if (status == kStatusReady || status == kStatusInCall) {
+    const int net = GSM::device.getNetStatus(GSM::Device::cGsm);
+    if (net == 1 || net == 5) {
+      InformationHandling(GSM::Device::cNetworkName);
+    } else {
+      NetworkHandling(GSM::Device::cGsm);
+    }
+  } else {
+    StatusHandling();
+  }
 }
 
 void CStatusEntry::StatusHandling() {
@@ -146,7 +150,9 @@ void CStatusEntry::BuildBroadcastLines(int highlightChannel) {
 
 void CStatusEntry::eventStatusChanged() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  StatusHandling();
+  // An entry made while the device was still starting has missed the
+  // network's events: once the device runs, its state is read again.
+  ReadDeviceState();
   RequestRefresh();
 }
 

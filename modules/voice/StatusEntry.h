@@ -32,6 +32,7 @@ class CStatusEntry : public CDisplayEntry,
   static int CountMissedCalls();
 
  private:
+  void ReadDeviceState();
   void StatusHandling();
   void NetworkHandling(GSM::Device::Net net);
   void InformationHandling(GSM::Device::Information item);

@@ -19,6 +19,8 @@
 #define IDM_BAR_HISTORY_INFO 2151
 #define IDR_ADVANCED_BUTTONS 2145
 #define IDR_PHONE_TOOLBAR 2147
+// The simple view's buttons beside the menu bar.
+#define IDR_SIMPLE_BUTTONS 2139
 
 // Icons and pictures.
 #define IDI_TWO_HANDSETS 2104
@@ -55,6 +57,8 @@
 #define ID_PICK_AND_DIAL 2513
 #define ID_SEND 2514
 #define ID_HANG_UP 2515
+#define ID_LOCK_KEYBOARD 2152
+#define ID_UNLOCK_KEYBOARD 2153
 #define ID_FAVORITE_FIRST 41000
 #define ID_FAVORITE_LAST 41032
 #define ID_SIM_TOOLKIT 41033
@@ -114,6 +118,7 @@
 
 // Strings.
 #define IDS_TOOLS 2150
+#define IDS_INVALID_SKIN 2202
 #define IDS_CALL 2190
 #define IDS_ROAMING 2500
 #define IDS_NOT_ROAMING 2501
@@ -169,6 +174,8 @@
 #define IDS_ASK_DELETE 2412
 
 // Messages between the module's windows.
+// The keyboard-locked pop-up's answer (lParam: unlocked).
+#define WM_KEYBOARD_LOCKED_ANSWER WM_APP
 #define WM_VIEW_ACTIVATED (WM_APP + 1)
 #define WM_VIEW_DEACTIVATED (WM_APP + 2)
 #define WM_TOOLBAR_UPDATE (WM_APP + 3)

@@ -42,10 +42,10 @@ TEST_F(IncomingCall, AnswerTakesTheCallAndBringsUpThePhoneWindowWithIt) {
   ASSERT_TRUE(MainProgramFixture::tap(MainProgramFixture::findWindow(u"Button", u"Answer")));
   EXPECT_TRUE(ModemHasCall(handheld, kCaller, hdk::sim::callstat::kActive)) << handheld.log();
   EXPECT_TRUE(Gone());
-  RECT toolbar{};
-  ASSERT_TRUE(PhoneToolbar(toolbar));
-  ASSERT_TRUE(CallRowsListed(1, false));
-  ASSERT_TRUE(TapToolbarButton(1));
+  // The phone window comes in its first start's simple view, whose end key
+  // hangs up.
+  ASSERT_TRUE(SimpleView());
+  ASSERT_TRUE(TapSkinKeys(u"E"));
   EXPECT_TRUE(ModemHasNoCall(handheld));
 }
 

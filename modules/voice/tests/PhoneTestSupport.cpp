@@ -1,6 +1,9 @@
 #include "PhoneTestSupport.h"
 
+#include <map>
+
 #include "SharedWindows.h"
+#include "VoiceIds.h"
 #include "win32/aygshell.h"
 #include "win32/commandbar.h"
 #include "win32/commctrl.h"
@@ -18,8 +21,43 @@ shelltest::DiskContents WithVoiceModule() {
   return disk;
 }
 
-bool OpenPhone(MainProgramFixture& handheld) {
+HWND SimpleView(RECT* place) {
+  HWND view = nullptr;
+  waitUntil([&] { return (view = MainProgramFixture::findWindow(kSimpleViewClass, u"", place, WS_CHILD)) != nullptr; });
+  return view;
+}
+
+HWND PhoneWindowOf(HWND view) {
+  auto record = hdk::user::SharedWindows::find(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(view)));
+  return record ? reinterpret_cast<HWND>(static_cast<uintptr_t>(record->parent)) : nullptr;
+}
+
+bool TapSkinKeys(const std::u16string& keys) {
+  // The middle of each key of the carried skins, in the view.
+  static const std::map<char16_t, POINT> places = {
+      {u'1', {46, 165}},  {u'2', {120, 165}}, {u'3', {194, 165}}, {u'4', {46, 195}},  {u'5', {120, 195}},
+      {u'6', {194, 195}}, {u'7', {46, 225}},  {u'8', {120, 225}}, {u'9', {194, 225}}, {u'*', {46, 253}},
+      {u'0', {120, 253}}, {u'#', {194, 253}}, {u'S', {38, 93}},   {u'E', {202, 93}},
+  };
+  RECT view{};
+  if (!SimpleView(&view)) return false;
+  for (char16_t key : keys) {
+    const POINT at = places.at(key);
+    if (!MainProgramFixture::tapAt(view.left + at.x, view.top + at.y)) return false;
+  }
+  return true;
+}
+
+bool OpenSimplePhone(MainProgramFixture& handheld) {
   handheld.start("Voice.hdm");
+  HWND view = SimpleView();
+  return view && waitUntil([&] { return GetForegroundWindow() == PhoneWindowOf(view); });
+}
+
+bool OpenPhone(MainProgramFixture& handheld) {
+  // The phone starts in the simple view; Tools, Advanced Mode.
+  if (!OpenSimplePhone(handheld)) return false;
+  PostMessageW(GetForegroundWindow(), WM_COMMAND, ID_ADVANCED_MODE, 0);
   RECT toolbar{};
   return PhoneToolbar(toolbar) && ShowsText(u"No missed calls.") && PhoneInFront();
 }

@@ -14,9 +14,21 @@ namespace voicetest {
 
 shelltest::DiskContents WithVoiceModule();
 
-// Starts the main program on the phone and waits for the advanced view in
-// front, the network registered and the idle screen filled.
+// The simple view's window class: the class library's with double taps.
+inline constexpr char16_t kSimpleViewClass[] = u"Afx:8:0:0:0";
+
+// Starts the main program on the phone and waits for the simple view (the
+// first start's view) in front.
+bool OpenSimplePhone(shelltest::MainProgramFixture& handheld);
+// The same, then switches to the advanced view and waits for it in front,
+// the network registered and the idle screen filled.
 bool OpenPhone(shelltest::MainProgramFixture& handheld);
+// The simple view shown, waited for, with its place on the screen.
+HWND SimpleView(RECT* place = nullptr);
+HWND PhoneWindowOf(HWND view);
+// Taps keys of the carried skins on the simple view: digits, "*", "#",
+// "S" (send) and "E" (hang up).
+bool TapSkinKeys(const std::u16string& keys);
 
 // The modem's calls, in index order.
 std::vector<hdk::sim::Call> ModemCalls(shelltest::MainProgramFixture& handheld);

@@ -9,27 +9,26 @@
 // help, the title line (no mask) and the web browser (a program button with
 // an overlay). The images are flat shapes drawn here, so the skins come from
 // sources in the tree.
-#include <zlib.h>
-
-#include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-#include <vector>
+
+#include "SkinPictures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using hdk::media::Image;
+using hdk::media::Rgb;
+using hdk::media::insideRounded;
+using hdk::media::mix;
+using hdk::media::writeBmp;
+using hdk::media::writePng;
 
 constexpr int kWidth = 240;
 constexpr int kHeight = 268;
-
-struct Rgb {
-  int r, g, b;
-};
 
 struct Palette {
   Rgb top, bottom, face, edge, text, overlay;
@@ -50,23 +49,6 @@ const std::map<std::string, Palette> kPalettes = {
                "Misty"}},
 };
 
-struct Image {
-  int width, height;
-  std::vector<Rgb> pixels;
-  Image(int w, int h, Rgb fill) : width(w), height(h), pixels(static_cast<size_t>(w * h), fill) {}
-  Rgb& at(int x, int y) { return pixels[static_cast<size_t>(y * width + x)]; }
-};
-
-// Inside a rectangle with rounded corners of radius r.
-bool insideRounded(int x, int y, int w, int h, int r) {
-  const int cx = x < r ? r : (x >= w - r ? w - r - 1 : x);
-  const int cy = y < r ? r : (y >= h - r ? h - r - 1 : y);
-  const int dx = x - cx, dy = y - cy;
-  return dx * dx + dy * dy <= r * r;
-}
-
-int mix(int a, int b, int step, int steps) { return a + (b - a) * step / std::max(steps, 1); }
-
 struct ButtonPlace {
   int number, x, y, w, h;
   int maskId;
@@ -76,84 +58,6 @@ const ButtonPlace kButtons[] = {
     {1, 12, 64, 100, 62, 101}, {2, 128, 64, 100, 62, 102}, {3, 12, 140, 100, 62, 103},
     {4, 128, 140, 100, 62, 104}, {6, 60, 212, 120, 44, 106},
 };
-
-void writeLe(std::ofstream& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-bool writeBmp(const fs::path& path, const Image& image) {
-  std::ofstream out(path, std::ios::binary);
-  const int row = (image.width * 3 + 3) & ~3;
-  const uint32_t dataSize = static_cast<uint32_t>(row * image.height);
-  out.put('B');
-  out.put('M');
-  writeLe(out, 54 + dataSize, 4);
-  writeLe(out, 0, 4);
-  writeLe(out, 54, 4);
-  writeLe(out, 40, 4);
-  writeLe(out, static_cast<uint32_t>(image.width), 4);
-  writeLe(out, static_cast<uint32_t>(image.height), 4);
-  writeLe(out, 1, 2);
-  writeLe(out, 24, 2);
-  writeLe(out, 0, 4);
-  writeLe(out, dataSize, 4);
-  writeLe(out, 2835, 4);
-  writeLe(out, 2835, 4);
-  writeLe(out, 0, 4);
-  writeLe(out, 0, 4);
-  for (int y = image.height - 1; y >= 0; --y) {
-    for (int x = 0; x < image.width; ++x) {
-      const Rgb& p = image.pixels[static_cast<size_t>(y * image.width + x)];
-      out.put(static_cast<char>(p.b));
-      out.put(static_cast<char>(p.g));
-      out.put(static_cast<char>(p.r));
-    }
-    for (int pad = image.width * 3; pad < row; ++pad) out.put(0);
-  }
-  return static_cast<bool>(out);
-}
-
-void writeBe(std::string& out, uint32_t value) {
-  for (int i = 3; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-void pngChunk(std::string& out, const char* type, const std::string& data) {
-  writeBe(out, static_cast<uint32_t>(data.size()));
-  std::string body = std::string(type, 4) + data;
-  out += body;
-  writeBe(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
-}
-
-bool writePng(const fs::path& path, const Image& image) {
-  std::string raw;
-  for (int y = 0; y < image.height; ++y) {
-    raw.push_back(0);
-    for (int x = 0; x < image.width; ++x) {
-      const Rgb& p = image.pixels[static_cast<size_t>(y * image.width + x)];
-      raw.push_back(static_cast<char>(p.r));
-      raw.push_back(static_cast<char>(p.g));
-      raw.push_back(static_cast<char>(p.b));
-    }
-  }
-  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-  std::string packed(packedSize, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-                static_cast<uLong>(raw.size()), 9) != Z_OK) {
-    return false;
-  }
-  packed.resize(packedSize);
-  std::string png("\x89PNG\r\n\x1a\n", 8);
-  std::string header;
-  writeBe(header, static_cast<uint32_t>(image.width));
-  writeBe(header, static_cast<uint32_t>(image.height));
-  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB
-  pngChunk(png, "IHDR", header);
-  pngChunk(png, "IDAT", packed);
-  pngChunk(png, "IEND", "");
-  std::ofstream out(path, std::ios::binary);
-  out << png;
-  return static_cast<bool>(out);
-}
 
 Image background(const Palette& p) {
   Image image(kWidth, kHeight, p.top);

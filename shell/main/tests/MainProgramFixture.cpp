@@ -76,6 +76,9 @@ void MainProgramFixture::layOut(const DiskContents& disk) {
                   staging / module);
   }
   if (disk.launcher) fs::copy(deliverables / "Launcher Skins", staging / "Launcher Skins", fs::copy_options::recursive);
+  if (std::find(disk.built.begin(), disk.built.end(), "Voice.hdm") != disk.built.end()) {
+    fs::copy(deliverables / "Voice Skins", staging / "Voice Skins", fs::copy_options::recursive);
+  }
   if (!disk.languageFolder.empty()) {
     fs::copy(deliverables / disk.languageFolder, staging / disk.languageFolder, fs::copy_options::recursive);
   }
