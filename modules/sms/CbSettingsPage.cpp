@@ -7,6 +7,7 @@
 #include "SmsApp.h"
 #include "SmsIds.h"
 #include "SmsOptionIds.h"
+#include "SmsOptionsSheet.h"
 #include "afx/DataExchange.h"
 #include "afx/ModuleState.h"
 #include "win32/aygshell.h"
@@ -145,11 +146,7 @@ BOOL CCbSettingsPage::OnInitDialog() {
 
 BOOL CCbSettingsPage::OnSetActive() {
   if (!CPropertyPage::OnSetActive()) return FALSE;
-  if (m_commandBar && m_commandBar->m_hWnd) {
-    while (m_commandBar->GetCount() > 0) m_commandBar->SendMessage(TB_DELETEBUTTON, 0);
-    m_commandBar->InsertMenuBar(IDM_CB_CHANNEL_BAR);
-    m_commandBar->AddAdornments();
-  }
+  FillOptionsCommandBar(m_commandBar, IDM_CB_CHANNEL_BAR);
   SHSipPreference(m_hWnd, SIP_DOWN);
   return TRUE;
 }
@@ -176,23 +173,25 @@ void CCbSettingsPage::OnAdd() {
 LRESULT CCbSettingsPage::OnChannelAdded(WPARAM, LPARAM) {
   if (!m_addChannel) return 0;
   const CString text = m_addChannel->GetChannelText();
-  if (!text.IsEmpty()) {
-    if (const std::optional<int> channel = ParseChannel(text)) {
-      CString number;
-      number.Format(u"%d", *channel);
-      int index = m_channels.FindStringExact(-1, number);
-      if (index < 0) {
-        index = m_channels.AddString(number);
-        m_changed = true;
-      }
-      m_channels.SetCurSel(index);
-    } else {
-      MessageBox(LoadSmsString(IDS_CHANNEL_RANGE), LoadSmsString(AFX_IDS_APP_TITLE), MB_OK | MB_ICONINFORMATION);
-    }
-  }
+  // The window goes first: a refusal below must not leave a window that
+  // keeps the next Add from opening one.
   delete m_addChannel;
   m_addChannel = nullptr;
   ShowChannelLists(true);
+  if (text.IsEmpty()) return 0;
+  const std::optional<int> channel = ParseChannel(text);
+  if (!channel) {
+    MessageBox(LoadSmsString(IDS_CHANNEL_RANGE), LoadSmsString(AFX_IDS_APP_TITLE), MB_OK | MB_ICONINFORMATION);
+    return 0;
+  }
+  CString number;
+  number.Format(u"%d", *channel);
+  int index = m_channels.FindStringExact(-1, number);
+  if (index < 0) {
+    index = m_channels.AddString(number);
+    m_changed = true;
+  }
+  m_channels.SetCurSel(index);
   return 0;
 }
 

@@ -104,7 +104,6 @@ BOOL CCbViewDlg::OnInitDialog() {
   PlaceControls(kPlaceBelow, 2, &m_channelField, &m_date);
   PlaceControls(kPlaceBelow, 2, &m_date, &m_count);
   PlaceControls(kPlaceBelow, 6, &m_count, &m_text);
-  FitHeightToLines(&m_text, this);
   AlignTextBaseline(&m_channelLabel, &m_channelField);
   AlignTextBaseline(&m_dateLabel, &m_date);
   AlignTextBaseline(&m_countLabel, &m_count);

@@ -279,3 +279,23 @@ int IndexOfValidity(int validity) {
   }
   return 0;
 }
+
+CString StoreTemplateBody(const CString& body, const std::function<CString(const CString&)>& owner) {
+  CString result;
+  int at = 0;
+  for (;;) {
+    const int open = body.Find(u'<', at);
+    if (open < 0) break;
+    result += body.Mid(at, open - at);
+    const int close = body.Find(u'>', open + 1);
+    if (close < 0) {
+      result += u"[";
+      at = open + 1;
+      continue;
+    }
+    const CString key = body.Mid(open + 1, close - open - 1);
+    result += u"[" + owner(key) + LoadText(IDS_SEPARATOR) + key + u"]";
+    at = close + 1;
+  }
+  return result + body.Mid(at);
+}

@@ -9,6 +9,7 @@
 // make the expansion loop or reach outside the text.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "afx/CString.h"
@@ -34,6 +35,10 @@ CString VariableName(UINT stringId);
 // for fields without a value; `converted` tells whether it held a field.
 CString ConvertTemplateBody(const CString& body, const TemplateStore& store, bool* converted = nullptr);
 
+// The editor's form back to the stored one: each "<" with the next ">"
+// after it becomes a field "[" owner ":" T "]" of the variable `owner`
+// names for its text T; a "<" with no ">" after it becomes "[".
+CString StoreTemplateBody(const CString& body, const std::function<CString(const CString&)>& owner);
 // The field ("[...]" or "<...>") in which the position lies, empty when
 // none; `openIndex` receives the index of its opening delimiter.
 CString FindFieldAt(const CString& text, int position, int* openIndex = nullptr);

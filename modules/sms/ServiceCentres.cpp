@@ -7,6 +7,7 @@
 #include "ServiceCentreContainer.h"
 #include "SmsApp.h"
 #include "SmsIds.h"
+#include "SmsDialogIds.h"
 #include "SmsOptionIds.h"
 #include "afx/DataExchange.h"
 #include "win32/aygshell.h"

@@ -13,6 +13,10 @@
 #include "SmsIds.h"
 #include "SmsComposeDlg.h"
 #include "SmsMainDlg.h"
+#include "SmsNotifyDlg.h"
+#include "SmsSendingDlg.h"
+#include "SmsViewDlg.h"
+#include "SimMoveDlg.h"
 #include "SmsSettings.h"
 #include "afx/ModuleState.h"
 #include "hdk/ModuleExports.h"
@@ -121,6 +125,9 @@ void CSmsApp::InitModule(void* token) {
 void CSmsApp::ExitModule() {
   m_exiting = true;
   if (m_mainWindow) m_mainWindow->DestroyWindow();
+  if (m_notifyWindow) m_notifyWindow->DestroyWindow();
+  if (m_sendingWindow) m_sendingWindow->DestroyWindow();
+  if (m_simWindow) m_simWindow->DestroyWindow();
   while (!m_composeWindows.empty()) {
     CSmsComposeDlg* window = m_composeWindows.front();
     window->DiscardMessage();
@@ -132,6 +139,108 @@ void CSmsApp::ExitModule() {
     }
   }
   ExitInstance();
+}
+
+void CSmsApp::OpenMessageView(int32_t id) {
+  ++m_openViews;
+  {
+    CSmsViewDlg view(id, GSM::sms.isOutbox(id) ? 1 : 0, m_mainWindow);
+    view.DoModal();
+  }
+  --m_openViews;
+  if (m_mainWindow) m_mainWindow->RefreshCurrentList();
+  CheckModuleIdle();
+}
+
+void CSmsApp::OpenNotification(int32_t id) {
+  LoadSmsSettings(TheSmsSettings());
+  // One at a time: a further message shows the same window again, and
+  // the count of unread messages keeps it current.
+  if (m_notifyWindow) {
+    m_notifyWindow->ShowWindow(SW_SHOW);
+    return;
+  }
+  m_notifyWindow = new CSmsNotifyDlg(id, nullptr);
+  if (!m_notifyWindow->CreateKeepingActive(IDD_NOTIFY)) {
+    delete m_notifyWindow;
+    m_notifyWindow = nullptr;
+    CheckModuleIdle();
+    return;
+  }
+  m_notifyWindow->ShowWindow(SW_SHOW);
+}
+
+void CSmsApp::OpenSendingProgress(int32_t id, int recipient, int page, int pages, int value1, int value2) {
+  LoadSmsSettings(TheSmsSettings());
+  if (!TheSmsSettings().showSendingProgress || m_progressDismissed) return;
+  if (m_sendingWindow) {
+    m_sendingWindow->ShowWindow(SW_SHOW);
+    m_sendingWindow->UpdateProgress(id, recipient, page, pages, value1, value2);
+    return;
+  }
+  m_sendingWindow = new CSmsSendingDlg(id, recipient, page, pages, value1, value2, nullptr);
+  if (!m_sendingWindow->CreateKeepingActive(IDD_SENDING)) {
+    delete m_sendingWindow;
+    m_sendingWindow = nullptr;
+    CheckModuleIdle();
+    return;
+  }
+  m_sendingWindow->ShowWindow(SW_SHOW);
+}
+
+void CSmsApp::OpenSendingCompletion(const GSM::Result& result, bool several) {
+  if (!m_sendingWindow) {
+    m_sendingWindow = new CSmsSendingDlg(result, several, nullptr);
+    if (!m_sendingWindow->CreateKeepingActive(IDD_SENDING)) {
+      delete m_sendingWindow;
+      m_sendingWindow = nullptr;
+      // The outcome is still told.
+      if (!result.isOk()) GSM::Io::showErrorMessage(result);
+      CheckModuleIdle();
+      return;
+    }
+  } else {
+    m_sendingWindow->SetCompletion(result, several);
+  }
+  m_sendingWindow->ShowWindow(SW_HIDE);
+  m_sendingWindow->PostMessage(WM_APP);
+}
+
+void CSmsApp::OpenSimNotification(int used, int capacity) {
+  if (!m_simWindow && used == 0 && capacity == 0) return;
+  LoadSmsSettings(TheSmsSettings());
+  if (!m_simWindow) {
+    m_simWindow = new CSimMoveDlg(used, capacity, nullptr);
+    if (!m_simWindow->CreateKeepingActive(IDD_SIM_MOVE)) {
+      delete m_simWindow;
+      m_simWindow = nullptr;
+      CheckModuleIdle();
+      return;
+    }
+  }
+  if (used == -1 && capacity == -1) {
+    m_simWindow->PostMessage(WM_APP);
+    return;
+  }
+  m_simWindow->ShowWindow(SW_SHOW);
+  if (used == 0 && capacity == 0) m_simWindow->AdvanceProgress();
+}
+
+void CSmsApp::NotifyWindowGone() {
+  m_notifyWindow = nullptr;
+  CheckModuleIdle();
+}
+
+void CSmsApp::SendingWindowGone(bool completion) {
+  m_sendingWindow = nullptr;
+  // A progress window closed by Dismiss leaves the sending under way: the
+  // completion is still to come.
+  if (completion) CheckModuleIdle();
+}
+
+void CSmsApp::SimWindowGone() {
+  m_simWindow = nullptr;
+  CheckModuleIdle();
 }
 
 void CSmsApp::MainWindowGone() {
@@ -147,7 +256,10 @@ void CSmsApp::ComposeWindowGone(CSmsComposeDlg* window) {
 void CSmsApp::CheckModuleIdle() {
   // While the module exits, the library is already unloading it: a second
   // idle report would queue a second unload.
-  if (m_exiting || m_mainWindow || !m_composeWindows.empty()) return;
+  if (m_exiting || m_mainWindow || !m_composeWindows.empty() || m_notifyWindow || m_sendingWindow || m_simWindow ||
+      m_openViews > 0) {
+    return;
+  }
   GSM::moduleIdle(m_moduleToken);
 }
 
@@ -167,11 +279,9 @@ void openSms() {
   theApp.OpenMainWindow(-1);
 }
 
-// The message view is a window still to come: the main window shows the
-// message's folder (the library has already marked a received one read).
 void openMessage(int32_t id) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  theApp.OpenMainWindow(GSM::sms.isOutbox(id) ? 1 : 0);
+  theApp.OpenMessageView(id);
 }
 
 void editMessage(GSM::Message* message) {
@@ -179,18 +289,26 @@ void editMessage(GSM::Message* message) {
   theApp.OpenComposeWindow(message);
 }
 
-// The notification, sending-progress and SIM windows are still to come: the
-// main window, when open, follows the messages through the library's events.
-void openMessageNotification(int32_t) { AFX_MANAGE_STATE(AfxGetStaticModuleState()); }
-void openSendingNotification(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+void openMessageNotification(int32_t id) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  theApp.OpenNotification(id);
 }
-// The outcome of a sending: a failure is shown with the library's text.
-void openSendingCompletion(GSM::Result result, bool) {
+
+void openSendingNotification(int32_t id, int32_t recipient, int32_t page, int32_t pages, int32_t value1,
+                             int32_t value2) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (!result.isOk()) GSM::Io::showErrorMessage(result);
+  theApp.OpenSendingProgress(id, recipient, page, pages, value1, value2);
 }
-void openSimNotification(int32_t, int32_t) { AFX_MANAGE_STATE(AfxGetStaticModuleState()); }
+
+void openSendingCompletion(GSM::Result result, bool several) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  theApp.OpenSendingCompletion(result, several);
+}
+
+void openSimNotification(int32_t used, int32_t capacity) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  theApp.OpenSimNotification(used, capacity);
+}
 
 void exitModule() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());

@@ -4,6 +4,7 @@
 // last window is gone.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "TemplateStore.h"
@@ -11,8 +12,12 @@
 
 class CSmsMainDlg;
 class CSmsComposeDlg;
+class CSmsNotifyDlg;
+class CSmsSendingDlg;
+class CSimMoveDlg;
 namespace GSM {
 class Message;
+class Result;
 }
 
 class CSmsApp : public CWinApp {
@@ -37,6 +42,15 @@ class CSmsApp : public CWinApp {
   // Called by each window once it is gone.
   void MainWindowGone();
   void ComposeWindowGone(CSmsComposeDlg* window);
+  // The message windows the library opens through the module's entries.
+  void OpenMessageView(int32_t id);
+  void OpenNotification(int32_t id);
+  void OpenSendingProgress(int32_t id, int recipient, int page, int pages, int value1, int value2);
+  void OpenSendingCompletion(const GSM::Result& result, bool several);
+  void OpenSimNotification(int used, int capacity);
+  void NotifyWindowGone();
+  void SendingWindowGone(bool completion);
+  void SimWindowGone();
   // Reports the module idle when no window of it remains.
   void CheckModuleIdle();
   bool HasComposeWindows() const { return !m_composeWindows.empty(); }
@@ -45,6 +59,10 @@ class CSmsApp : public CWinApp {
   CSmsMainDlg* m_mainWindow = nullptr;
   bool m_progressDismissed = false;
   std::vector<CSmsComposeDlg*> m_composeWindows;
+  CSmsNotifyDlg* m_notifyWindow = nullptr;
+  CSmsSendingDlg* m_sendingWindow = nullptr;
+  CSimMoveDlg* m_simWindow = nullptr;
+  int m_openViews = 0;
 
  private:
   HMODULE m_language = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "EditCommands.h"
 #include "Library.h"
 #include "MainPreferences.h"
 #include "Preferences.h"
@@ -31,10 +32,6 @@ constexpr int kMaxFavouriteText = 256;
 
 CString RecipientNumber(GSM::Contact* contact) {
   return contact ? CString(contact->getName(0, 1, false, nullptr)) : CString();
-}
-
-int Ask(CWnd* window, UINT textId, UINT type) {
-  return window->MessageBox(LoadSmsString(textId), LoadSmsString(AFX_IDS_APP_TITLE), type);
 }
 
 }  // namespace
@@ -361,7 +358,7 @@ void CSmsComposeDlg::OnSend() {
   if (m_recipientCount == 0 || m_messageText.IsEmpty()) return;
   const CString contactField = LoadSmsString(IDS_VARIABLE_CONTACT) + LoadSmsString(IDS_SEPARATOR);
   if (m_messageText.Find(contactField) >= 0 && m_editor.PickedContact().phone.IsEmpty() &&
-      Ask(this, IDS_VARIABLES_NOT_REPLACED, MB_YESNO) != IDYES) {
+      AskSms(this, IDS_VARIABLES_NOT_REPLACED, MB_YESNO) != IDYES) {
     return;
   }
   if (!m_recipientsText.IsEmpty() && m_message) {
@@ -381,6 +378,9 @@ void CSmsComposeDlg::OnSend() {
     }
   }
   const CString recipientField = u"[" + LoadSmsString(IDS_VARIABLE_RECIPIENT) + LoadSmsString(IDS_SEPARATOR);
+  // A new sending shows its progress again, even after the last one's
+  // progress window was dismissed.
+  TheSmsApp().m_progressDismissed = false;
   const bool sent =
       m_recipientCount >= 2 && m_messageText.Find(recipientField) >= 0 ? SendPerRecipient() : SendOne(true, true);
   if (!sent) return;
@@ -400,7 +400,7 @@ bool CSmsComposeDlg::SendOne(bool ask, bool saveFavourite) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
   const CString text = ExpandFields(m_messageText, sender, m_recipientValues, now, m_senderInformationMissing);
-  if (ask && m_senderInformationMissing && Ask(this, IDS_SENDER_EMPTY, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+  if (ask && m_senderInformationMissing && AskSms(this, IDS_SENDER_EMPTY, MB_YESNO | MB_ICONQUESTION) != IDYES) {
     return false;
   }
   if (saveFavourite) SaveFavourite();
@@ -599,7 +599,7 @@ void CSmsComposeDlg::eventPickedContact(GSM::Contact* contact) {
 }
 
 void CSmsComposeDlg::OnOK() {
-  if (m_editor.GetWindowTextLength() > 0 && Ask(this, IDS_MESSAGE_LOST, MB_OKCANCEL) != IDOK) return;
+  if (m_editor.GetWindowTextLength() > 0 && AskSms(this, IDS_MESSAGE_LOST, MB_OKCANCEL) != IDOK) return;
   DiscardMessage();
   SHSipPreference(m_hWnd, SIP_DOWN);
   DestroyWindow();

@@ -1,6 +1,8 @@
 // Resource ids of the SMS module. Its language file carries the same ids.
 #pragma once
 
+#include "SmsDialogIds.h"
+
 // Dialogs.
 #define IDD_SMS_MAIN 10008
 #define IDD_COMPOSE 10005

@@ -8,6 +8,8 @@
 #include "SmsApp.h"
 #include "SmsIds.h"
 #include "SmsSettings.h"
+#include "SmsViewDlg.h"
+#include "DeleteMessagesDlg.h"
 #include "TimeFormat.h"
 #include "win32/user.h"
 
@@ -27,6 +29,22 @@ void ShowIfFailed(const GSM::Result& result) {
 }
 
 }  // namespace
+
+void CopyNumberToPhoneBook(CWnd* owner, const CString& number) {
+  GSM::Folder* folder = GSM::PhoneBook::getFolder(GSM::PhoneBook::cRootFolder);
+  if (!number.IsEmpty() && GSM::PhoneBook::lookup(number) &&
+      owner->MessageBox(LoadSmsString(IDS_ALREADY_IN_CONTACTS), LoadSmsString(AFX_IDS_APP_TITLE),
+                        MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+    return;
+  }
+  if (!folder || number.IsEmpty()) return;
+  const GSM::Result result = folder->addNumber(number, 0);
+  if (result.isOk()) {
+    owner->MessageBox(LoadSmsString(IDS_CONTACT_ADDED), LoadSmsString(AFX_IDS_APP_TITLE), MB_OK);
+  } else {
+    GSM::Io::showErrorMessage(result);
+  }
+}
 
 void CMessageListBase::SetSortKey(int key) {
   TheSmsSettings().SetSortKey(m_folder, key);
@@ -156,30 +174,24 @@ void CSmsMessageList::OnContextMenuCommand(UINT command, int item) {
       break;
     }
     case ID_COPY_TO_PHONEBOOK_INBOX:
-    case ID_COPY_TO_PHONEBOOK_OUTBOX: {
-      GSM::Folder* folder = GSM::PhoneBook::getFolder(GSM::PhoneBook::cRootFolder);
-      if (!number.IsEmpty() && GSM::PhoneBook::lookup(number) &&
-          MessageBox(LoadSmsString(IDS_ALREADY_IN_CONTACTS), LoadSmsString(AFX_IDS_APP_TITLE),
-                     MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
-        break;
-      }
-      if (!folder || number.IsEmpty()) break;
-      const GSM::Result result = folder->addNumber(number, 0);
-      if (result.isOk()) {
-        MessageBox(LoadSmsString(IDS_CONTACT_ADDED), LoadSmsString(AFX_IDS_APP_TITLE), MB_OK);
-      } else {
-        GSM::Io::showErrorMessage(result);
-      }
+    case ID_COPY_TO_PHONEBOOK_OUTBOX:
+      CopyNumberToPhoneBook(this, number);
       break;
-    }
     case ID_VIEW_INBOX:
     case ID_VIEW_OUTBOX:
-      // The message view is a window of its own, still to come: opening a
-      // received message marks it read, as the view would.
-      if (command == ID_VIEW_INBOX) GSM::sms.setStatus(id, GSM::Message::cRead);
+      OpenMessage(id);
       break;
+    case ID_DELETE_SOME_INBOX:
+    case ID_DELETE_SOME_OUTBOX: {
+      auto* dialog = new CDeleteMessagesDlg(m_folder, nullptr);
+      if (!dialog->Create(IDD_DELETE_MESSAGES, nullptr)) {
+        delete dialog;
+        break;
+      }
+      dialog->ShowWindow(SW_SHOW);
+      break;
+    }
     default:
-      // "Delete..." opens the deleting window, still to come.
       break;
   }
 }
@@ -191,14 +203,24 @@ void CSmsMessageList::OpenSelected() {
   const int position = TheSmsSettings().GetSortAscending(m_folder) ? item : count - item - 1;
   GSM::Message* message = m_box->get(position);
   if (!message) return;
-  // Until the view window comes, opening marks the message read (the library
-  // refuses this for an outbox message).
-  GSM::sms.setStatus(message->getId(), GSM::Message::cRead);
-  FillItems();
+  OpenMessage(message->getId());
   if (item < GetItemCount()) {
     SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     EnsureVisible(item, FALSE);
   }
+}
+
+void CSmsMessageList::OpenMessage(int32_t id) {
+  // Viewing a received message reads it.
+  if (GSM::Message* message = GSM::sms.getById(id); message && message->getStatus() == GSM::Message::cUnread) {
+    GSM::sms.setStatus(id, GSM::Message::cRead);
+  }
+  {
+    CSmsViewDlg view(id, m_folder, GetParent());
+    view.DoModal();
+  }
+  // The view may have deleted the message or queued it for sending.
+  FillItems();
 }
 
 BEGIN_MESSAGE_MAP(CContextMenuListCtrl, CTapHoldListCtrl)

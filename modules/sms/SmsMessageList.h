@@ -13,6 +13,10 @@ class Message;
 class MessageContainer;
 }  // namespace GSM
 
+// Adds a contact holding only the number to the phone book, after asking
+// when the number is there already.
+void CopyNumberToPhoneBook(CWnd* owner, const CString& number);
+
 class CMessageListBase : public CReportListCtrl {
  public:
   CMessageListBase() : CReportListCtrl(false) {}
@@ -41,6 +45,7 @@ class CSmsMessageList : public CMessageListBase {
 
  private:
   void AddMessageRow(GSM::Message* message, int row);
+  void OpenMessage(int32_t id);
 
   GSM::MessageContainer* m_box = nullptr;
   bool m_warnAboutSize = true;

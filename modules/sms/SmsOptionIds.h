@@ -5,8 +5,8 @@
 // Dialogs and pages.
 #define IDD_NEW_SERVICE_CENTRE 10001
 #define IDD_SERVICE_CENTRES 10007
-#define IDD_SENDING 10009
-#define IDD_RECEIVING 10010
+#define IDD_SENDING_PAGE 10009
+#define IDD_RECEIVING_PAGE 10010
 #define IDD_CB_SETTINGS 12043
 #define IDD_ADD_CHANNEL 12044
 #define IDD_CB_VIEW 12045
@@ -14,13 +14,12 @@
 // Menus and bars.
 #define IDM_SENDING_BAR 10013
 #define IDM_CENTRE_EDIT_BAR 10107
-#define IDM_ADD_CHANNEL_BAR 12002
-#define IDM_CENTRE_CONTEXT 12015
+#define IDM_ADD_CHANNEL_BAR 12004  // the edit menu the other dialogs show
+#define IDM_CENTRE_CONTEXT 12015  // the variables list's menu: New, Edit, Delete
 #define IDM_CB_CONTEXT 12047
 #define IDM_CB_CHANNEL_BAR 12048
 
 // Controls of the Sending and Receiving pages.
-#define IDC_FACTORY_SETTINGS 10014
 #define IDC_DEFAULT_OPTIONS_LABEL 10024
 #define IDC_CENTRE_LABEL 10029
 #define IDC_SOUND_LABEL 10030
@@ -79,7 +78,6 @@
 
 // Texts.
 #define IDS_OPTIONS 10096
-#define IDS_SAVE_CHANGES 12044
 #define IDS_SIM_CENTRE_FIXED 12045
 #define IDS_SIM_CENTRE_LOCKED 12059
 #define IDS_DELETE_PREFERRED_CENTRE 12060

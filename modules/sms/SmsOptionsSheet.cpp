@@ -9,7 +9,10 @@
 #include "SmsApp.h"
 #include "SmsIds.h"
 #include "SmsOptionIds.h"
+#include "SignaturePage.h"
 #include "SmsSettings.h"
+#include "TemplatesPage.h"
+#include "VariablesPage.h"
 #include "afx/CWinApp.h"
 #include "afx/DataExchange.h"
 #include "afx/ModuleState.h"
@@ -36,7 +39,7 @@ bool Checked(const CButton& box) { return box.GetCheck() == BST_CHECKED; }
 
 void FillOptionsCommandBar(CCommandBar* bar, UINT menuBarId) {
   if (!bar || !bar->m_hWnd) return;
-  while (bar->GetCount() > 0) bar->SendMessage(TB_DELETEBUTTON, 0);
+  ClearCommandBar(bar);
   if (menuBarId != 0) {
     bar->InsertMenuBar(menuBarId);
     bar->AddAdornments();
@@ -52,8 +55,11 @@ END_MESSAGE_MAP()
 
 CSmsOptionsSheet::CSmsOptionsSheet(CWnd* parent) : CPs0(kCaptionId, parent) {
   // The tabs in their order; each page is given the sheet's command bar.
+  m_ownedPages.push_back(std::make_unique<CSignaturePage>(&m_commandBar));
   m_ownedPages.push_back(std::make_unique<CSendingPage>(&m_commandBar));
   m_ownedPages.push_back(std::make_unique<CReceivingPage>(&m_commandBar));
+  m_ownedPages.push_back(std::make_unique<CTemplatesPage>(&m_commandBar));
+  m_ownedPages.push_back(std::make_unique<CVariablesPage>(&m_commandBar));
   m_ownedPages.push_back(std::make_unique<CCbSettingsPage>(&m_commandBar));
   for (const auto& page : m_ownedPages) AddPage(page.get());
   m_psh.dwFlags |= PSH_USECALLBACK;
@@ -106,7 +112,7 @@ BEGIN_MESSAGE_MAP(CReceivingPage, CPropertyPage)
   ON_BN_CLICKED(IDC_FACTORY_SETTINGS, OnFactorySettings)
 END_MESSAGE_MAP()
 
-CReceivingPage::CReceivingPage(CCommandBar* commandBar) : CPropertyPage(IDD_RECEIVING), m_commandBar(commandBar) {}
+CReceivingPage::CReceivingPage(CCommandBar* commandBar) : CPropertyPage(IDD_RECEIVING_PAGE), m_commandBar(commandBar) {}
 
 void CReceivingPage::DoDataExchange(CDataExchange* exchange) {
   CPropertyPage::DoDataExchange(exchange);
@@ -177,7 +183,7 @@ BEGIN_MESSAGE_MAP(CSendingPage, CPropertyPage)
   ON_BN_CLICKED(IDC_FACTORY_SETTINGS, OnFactorySettings)
 END_MESSAGE_MAP()
 
-CSendingPage::CSendingPage(CCommandBar* commandBar) : CPropertyPage(IDD_SENDING), m_commandBar(commandBar) {}
+CSendingPage::CSendingPage(CCommandBar* commandBar) : CPropertyPage(IDD_SENDING_PAGE), m_commandBar(commandBar) {}
 
 void CSendingPage::DoDataExchange(CDataExchange* exchange) {
   CPropertyPage::DoDataExchange(exchange);

@@ -111,7 +111,9 @@ AtResult sendParameters(CommandContext& c) {
 // The network's side of a submission: checks, then the reference after the
 // configured delay.
 AtResult submit(ModemCore& core, int channelId, ShortMessage message, const char* prefix) {
-  if (core.behaviour.failNextSend) {
+  if (core.behaviour.failNextSend && core.behaviour.sendsBeforeFailure > 0) {
+    --core.behaviour.sendsBeforeFailure;
+  } else if (core.behaviour.failNextSend) {
     const int error = *core.behaviour.failNextSend;
     core.behaviour.failNextSend.reset();
     return AtResult::cmsError(error);

@@ -32,6 +32,7 @@ class AtChannel;
 struct ModemBehaviour {
   bool promptAfterCarriageReturn = true;  // 27.005: "> " again after each CR of the text
   std::optional<int> failNextSend;        // +CMS error for the next +CMGS
+  int sendsBeforeFailure = 0;             // submissions that still go through before failNextSend
   std::optional<int> failNextHold;        // +CME error for the next +CHLD
   std::string refusedCommand;             // every use of this command ("+CGSN") is answered ERROR
   bool emptyLineForBareCr = false;        // a CR outside a command line is answered with an empty line

@@ -7,22 +7,23 @@
 
 #include <map>
 
-#include "SmsRoadFixture.h"
+#include "SmsHandheld.h"
 #include "win32/prsht.h"
 
 namespace {
 
 using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
-using smstest::SmsRoad;
+using smstest::SmsHandheld;
 
 constexpr UINT kOptions = 10274;
 constexpr UINT kShowCellBroadcast = 12037;
 constexpr UINT kAddChannel = 12041;
 constexpr UINT kServiceCentres = 10265;
-constexpr int kCbPage = 2;
+constexpr int kSendingPage = 1;
+constexpr int kCbPage = 5;
 
-class SmsOptionsRoad : public SmsRoad {
+class SmsOptionsRoad : public SmsHandheld {
  protected:
   // The options sheet, opened from the main window's Tools menu.
   HWND OpenOptions(HWND main) {
@@ -102,6 +103,7 @@ TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTick
   EXPECT_TRUE(shelltest::screenMatches(SMS_GOLDEN_DIR, "sms-cb-settings.png")) << "see " << ACTUAL_DIR;
 
   // Channel, Add: a 12-digit number is refused and adds nothing; 50 is added.
+  int refusals = 0;
   for (const std::u16string typed : {u"123456789012", u"50"}) {
     ASSERT_TRUE(PostMessageW(sheet, WM_COMMAND, kAddChannel, 0));
     HWND add = WaitWithEdit(u"Cell Broadcast");
@@ -109,8 +111,10 @@ TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTick
     ASSERT_TRUE(MainProgramFixture::type(typed));
     ASSERT_TRUE(PostMessageW(add, WM_COMMAND, IDOK, 0));
     ASSERT_TRUE(waitUntil([] { return WithEdit(u"Cell Broadcast") == nullptr; }));
+    if (refusals++ == 0) {
+      EXPECT_TRUE(handheld_.logShows("message box: SMS: A channel number is 0 to 999.")) << handheld_.log();
+    }
   }
-  EXPECT_TRUE(handheld_.logShows("message box: SMS: A channel number is 0 to 999.")) << handheld_.log();
   // One channel is listed (its number is checked at the modem below).
   EXPECT_TRUE(waitUntil([&] {
     for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
@@ -137,8 +141,13 @@ TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTick
     return list && ItemCount(list) == 1;
   })) << handheld_.log();
   // The ticker shows at the foot of the window: wait for its still phase.
-  EXPECT_TRUE(waitUntil([] { return shelltest::screenMatches(SMS_GOLDEN_DIR, "sms-cb-ticker.png"); }))
-      << "see " << ACTUAL_DIR;
+  // Its line holds the time of arrival, so the four digits of the clock
+  // (bold, up to 160 pixels) may differ from the picture.
+  const std::string ticker = std::string(SMS_GOLDEN_DIR) + "/sms-cb-ticker.png";
+  EXPECT_TRUE(waitUntil([&] {
+    const int differing = shelltest::pixelsDifferingFrom(ticker, 8);
+    return differing >= 0 && differing <= 160;
+  })) << shelltest::screenMatches(SMS_GOLDEN_DIR, "sms-cb-ticker.png") << " see " << ACTUAL_DIR;
 
   // A tap on the row opens the view with the message trimmed.
   RECT place{};
@@ -150,7 +159,6 @@ TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTick
   HWND text = nullptr;
   ASSERT_TRUE(waitUntil([&] { return (text = Below(view, u"Edit")) != nullptr; }));
   EXPECT_EQ(SendMessageW(text, WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(std::u16string(u"Storm warning for the coast").size()));
-  shelltest::screenMatches(SMS_GOLDEN_DIR, "debug-view.png");
   const std::u16string channel = u"50";
   EXPECT_NE(Below(view, u"Static", &channel), nullptr);
   ASSERT_TRUE(PostMessageW(view, WM_COMMAND, IDOK, 0));

@@ -5,13 +5,20 @@
 // closing the main window keeps a compose window that holds text.
 #include <gtest/gtest.h>
 
-#include "SmsRoadFixture.h"
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "SmsHandheld.h"
 
 namespace {
 
 using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
-using smstest::SmsRoad;
+
+using SmsRoad = smstest::SmsHandheld;
 
 TEST_F(SmsRoad, AMessageFromTheNetworkShowsInTheInboxAsUnread) {
   HWND main = OpenSms();

@@ -1,9 +1,7 @@
-// The handheld of the SMS module's road tests: the main program with the
-// built launcher and SMS module against the simulated modem, and the taps,
-// windows and modem state the tests look at.
+// The handheld of the SMS module's end-to-end tests: the built launcher and
+// SMS module on the jacket disk (every other module a stand-in), and what a
+// person does with them: open the module, tap the menu bar, write a message.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,9 +26,10 @@ using shelltest::waitUntil;
 
 // The handheld with the built launcher and SMS module; every other module a
 // stand-in.
-class SmsRoad : public ::testing::Test {
- protected:
-  SmsRoad() : handheld_(ChanmuxModem::unlockedSim(), Disk()) {
+class SmsHandheld : public ::testing::Test {
+ public:
+  explicit SmsHandheld(hdk::sim::ModemSettings settings = ChanmuxModem::unlockedSim())
+      : handheld_(std::move(settings), Disk()) {
     hdk::ResolvedPath disk;
     hdk::resolveCePath(u"\\Velmor Disk\\Sms.hdm", disk);
     std::filesystem::copy_file(std::filesystem::path(HDK_DELIVERABLES) / "Sms.hdm", disk.host);
