@@ -173,25 +173,23 @@ void CCbSettingsPage::OnAdd() {
 LRESULT CCbSettingsPage::OnChannelAdded(WPARAM, LPARAM) {
   if (!m_addChannel) return 0;
   const CString text = m_addChannel->GetChannelText();
-  // The window goes first: a refusal below must not leave a window that
-  // keeps the next Add from opening one.
+  if (!text.IsEmpty()) {
+    if (const std::optional<int> channel = ParseChannel(text)) {
+      CString number;
+      number.Format(u"%d", *channel);
+      int index = m_channels.FindStringExact(-1, number);
+      if (index < 0) {
+        index = m_channels.AddString(number);
+        m_changed = true;
+      }
+      m_channels.SetCurSel(index);
+    } else {
+      MessageBox(LoadSmsString(IDS_CHANNEL_RANGE), LoadSmsString(AFX_IDS_APP_TITLE), MB_OK | MB_ICONINFORMATION);
+    }
+  }
   delete m_addChannel;
   m_addChannel = nullptr;
   ShowChannelLists(true);
-  if (text.IsEmpty()) return 0;
-  const std::optional<int> channel = ParseChannel(text);
-  if (!channel) {
-    MessageBox(LoadSmsString(IDS_CHANNEL_RANGE), LoadSmsString(AFX_IDS_APP_TITLE), MB_OK | MB_ICONINFORMATION);
-    return 0;
-  }
-  CString number;
-  number.Format(u"%d", *channel);
-  int index = m_channels.FindStringExact(-1, number);
-  if (index < 0) {
-    index = m_channels.AddString(number);
-    m_changed = true;
-  }
-  m_channels.SetCurSel(index);
   return 0;
 }
 

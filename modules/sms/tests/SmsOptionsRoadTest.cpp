@@ -2,10 +2,13 @@
 // a broadcast channel added on the cell-broadcast page reaches the modem's
 // subscription, and a page the network broadcasts on it shows in the list,
 // its view and the ticker; the Sending page fills the service centres, and
-// a centre added and made current is the one the next message goes through.
+// the centre made current there is the one the next message goes through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "SmsHandheld.h"
 #include "win32/prsht.h"
@@ -81,6 +84,15 @@ class SmsOptionsRoad : public SmsHandheld {
     return window;
   }
 
+  // Taps the edit, types, and waits until the edit holds as many more
+  // characters.
+  static bool TypeInto(HWND edit, const std::u16string& text) {
+    const LRESULT before = SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0);
+    return MainProgramFixture::tap(edit) && MainProgramFixture::type(text) && waitUntil([&] {
+             return SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0) == before + static_cast<LRESULT>(text.size());
+           });
+  }
+
   bool Subscribed(int channel) {
     return handheld_.modem()->withModem(
         [channel](hdk::sim::Modem& modem) { return static_cast<bool>(modem.core().messages.cbIds[static_cast<size_t>(channel)]); });
@@ -108,7 +120,9 @@ TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTick
     ASSERT_TRUE(PostMessageW(sheet, WM_COMMAND, kAddChannel, 0));
     HWND add = WaitWithEdit(u"Cell Broadcast");
     ASSERT_NE(add, nullptr) << handheld_.log();
-    ASSERT_TRUE(MainProgramFixture::type(typed));
+    HWND channelEdit = Below(add, u"Edit");
+    ASSERT_NE(channelEdit, nullptr);
+    ASSERT_TRUE(TypeInto(channelEdit, typed));
     ASSERT_TRUE(PostMessageW(add, WM_COMMAND, IDOK, 0));
     ASSERT_TRUE(waitUntil([] { return WithEdit(u"Cell Broadcast") == nullptr; }));
     if (refusals++ == 0) {
@@ -163,6 +177,52 @@ TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTick
   EXPECT_NE(Below(view, u"Static", &channel), nullptr);
   ASSERT_TRUE(PostMessageW(view, WM_COMMAND, IDOK, 0));
   EXPECT_TRUE(waitUntil([] { return WithEdit(u"Cell Broadcast") == nullptr; }));
+}
+
+TEST_F(SmsOptionsRoad, TheSendingPageRestoresTheCentresAndTheCurrentCentreCarriesTheNextMessage) {
+  HWND main = OpenSms();
+  ASSERT_NE(main, nullptr) << handheld_.log();
+  ASSERT_TRUE(SimCentreKnown());
+  HWND sheet = OpenOptions(main);
+  ASSERT_NE(sheet, nullptr) << handheld_.log();
+  ASSERT_TRUE(PostMessageW(sheet, PSM_SETCURSEL, kSendingPage, 0));
+  // First show: the SIM's entry and the shipped centres, the SIM's chosen.
+  HWND centres = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    centres = Below(sheet, u"ComboBox");
+    return centres && SendMessageW(centres, CB_GETCOUNT, 0, 0) > 1;
+  })) << handheld_.log();
+  const LRESULT shipped = SendMessageW(centres, CB_GETCOUNT, 0, 0);
+  EXPECT_EQ(SendMessageW(centres, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_TRUE(shelltest::screenMatches(SMS_GOLDEN_DIR, "sms-options-sending.png")) << "see " << ACTUAL_DIR;
+
+  // The Service Center dialog lists the same entries; its OK without a
+  // tapped row leaves the current centre alone.
+  ASSERT_TRUE(PostMessageW(sheet, WM_COMMAND, kServiceCentres, 0));
+  HWND list = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (list = MainProgramFixture::findWindow(u"Dialog", u"Service Center")) != nullptr; }))
+      << handheld_.log();
+  HWND rows = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (rows = Below(list, u"SysListView32")) != nullptr && ItemCount(rows) == shipped; }));
+  ASSERT_TRUE(PostMessageW(list, WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Service Center") == nullptr; }));
+
+  // The first shipped centre chosen, and GPRS preferred: the sheet's OK
+  // hands both to the library.
+  ASSERT_NE(SendMessageW(centres, CB_SETCURSEL, 1, 0), CB_ERR);
+  ASSERT_TRUE(TapButton(sheet, u"Prefer GPRS"));
+  ASSERT_TRUE(waitUntil([&] { return Checked(sheet, u"Prefer GPRS"); }));
+  ASSERT_TRUE(PostMessageW(sheet, WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"PropertySheet", u"SMS") == nullptr; }));
+  EXPECT_TRUE(waitUntil([&] {
+    return handheld_.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().network.smsService; }) == 2;
+  })) << handheld_.log();
+
+  ASSERT_NE(Compose(u"Via Andorra", u"0171111"), nullptr) << handheld_.log();
+  ASSERT_TRUE(TapSend());
+  ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
+  EXPECT_EQ(handheld_.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().messages.sca; }),
+            "+376301004");
 }
 
 }  // namespace
