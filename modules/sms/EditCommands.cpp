@@ -1,6 +1,7 @@
 #include "EditCommands.h"
 
 #include "CPictureStatic.h"
+#include "afx/CToolBar.h"
 #include "SmsApp.h"
 #include "win32/commctrl.h"
 #include "win32/user.h"
@@ -29,4 +30,14 @@ int AskSms(CWnd* window, UINT textId, UINT type) {
 void SetBannerFont(CPictureStatic& banner) {
   banner.SetFontSize(100);
   banner.SetTextPos(6, 6);
+}
+
+void FitAboveCommandBar(CWnd* dialog, CCommandBar& bar) {
+  if (!bar.m_hWnd) return;
+  CRect barPlace, place;
+  bar.GetWindowRect(&barPlace);
+  dialog->GetWindowRect(&place);
+  if (barPlace.top > place.top && barPlace.top < place.bottom) {
+    dialog->MoveWindow(place.left, place.top, place.Width(), barPlace.top - place.top);
+  }
 }

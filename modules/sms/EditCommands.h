@@ -13,3 +13,6 @@ int AskSms(CWnd* window, UINT textId, UINT type);
 class CPictureStatic;
 // The caption of a message window's banner: small enough for its strip.
 void SetBannerFont(CPictureStatic& banner);
+class CCommandBar;
+// A full-screen dialog of the module ends where its menu bar begins.
+void FitAboveCommandBar(CWnd* dialog, CCommandBar& bar);

@@ -45,10 +45,11 @@ BOOL CEditTemplateDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   // The body editor serves this dialog, not a compose window.
   ComposeEditingFlag = false;
-  if (!m_commandBar.CreateEx(this) || !m_commandBar.InsertMenuBar(IDM_EDIT_BAR) || !m_commandBar.AddAdornments(0)) {
+  if (!m_commandBar.CreateEx(this, WS_CHILD | WS_VISIBLE | CBRS_TOP) || !m_commandBar.InsertMenuBar(IDM_EDIT_BAR) || !m_commandBar.AddAdornments(0)) {
     EndDialog(IDCANCEL);
     return TRUE;
   }
+  FitAboveCommandBar(this, m_commandBar);
   // The lists read names up to this length; a longer one could not be
   // found again.
   m_nameEdit.LimitText(TemplateStore::kMaxTemplateName);

@@ -103,10 +103,11 @@ void CEditVariableDlg::DoDataExchange(CDataExchange* exchange) {
 
 BOOL CEditVariableDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  if (!m_commandBar.CreateEx(this) || !m_commandBar.InsertMenuBar(IDM_EDIT_BAR) || !m_commandBar.AddAdornments(0)) {
+  if (!m_commandBar.CreateEx(this, WS_CHILD | WS_VISIBLE | CBRS_TOP) || !m_commandBar.InsertMenuBar(IDM_EDIT_BAR) || !m_commandBar.AddAdornments(0)) {
     EndDialog(IDCANCEL);
     return TRUE;
   }
+  FitAboveCommandBar(this, m_commandBar);
   FillValueList();
   return TRUE;
 }

@@ -165,6 +165,11 @@ void CSmsNotifyDlg::OnOK() {
   DestroyWindow();
 }
 
+void CSmsNotifyDlg::OnCancel() {
+  m_timedOut = true;
+  OnOK();
+}
+
 void CSmsNotifyDlg::OnTimer(UINT_PTR id) {
   if (id != kTimeoutTimer) return;
   KillTimer(m_timer);

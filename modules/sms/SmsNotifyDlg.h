@@ -22,7 +22,9 @@ class CSmsNotifyDlg : public CModuleDialog, public GSM::SmsEventHandler {
   BOOL OnInitDialog() override;
   void PostNcDestroy() override;
   void OnOK() override;
-  void OnCancel() override { OnOK(); }
+  // Closing the window otherwise than by OK leaves the message unread, as
+  // its timing out does.
+  void OnCancel() override;
   void OnCallBack();
   void OnReply();
   void OnReadAll();

@@ -1,5 +1,6 @@
 #include "SmsViewDlg.h"
 
+#include "EditCommands.h"
 #include "Io.h"
 #include "Phone.h"
 #include "Sms.h"
@@ -205,12 +206,13 @@ BOOL CSmsViewDlg::OnInitDialog() {
   m_reply.SetWindowText(LoadSmsString(m_sameCentre ? IDS_PREPAID_REPLY : IDS_REPLY_NOT_PREPAID));
   m_validityField.SetWindowText(LoadSmsString(ValidityTextId(m_validity)));
   GetDlgItem(IDC_VIEW_HEADER)->SetWindowText(u"   " + LoadSmsString(m_folder == 0 ? IDS_INBOX : IDS_OUTBOX));
-  if (!m_commandBar.CreateEx(this) ||
+  if (!m_commandBar.CreateEx(this, WS_CHILD | WS_VISIBLE | CBRS_TOP) ||
       !m_commandBar.InsertMenuBar(m_folder == 0 ? IDM_VIEW_INBOX_BAR : IDM_VIEW_OUTBOX_BAR) ||
       !m_commandBar.AddAdornments(0)) {
     EndDialog(IDCANCEL);
     return TRUE;
   }
+  FitAboveCommandBar(this, m_commandBar);
   LayOut();
   return TRUE;
 }

@@ -83,6 +83,15 @@ class SmsHandheld : public ::testing::Test {
     return nullptr;
   }
 
+  // The new-message notification, waited for and closed as a window is
+  // closed without its OK: the message stays unread.
+  static bool CloseNotification() {
+    HWND notification = nullptr;
+    return waitUntil([&] { return (notification = MainProgramFixture::findWindow(u"Dialog", u"New SMS")) != nullptr; }) &&
+           PostMessageW(notification, WM_COMMAND, IDCANCEL, 0) &&
+           waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New SMS") == nullptr; });
+  }
+
   static int ItemCount(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
 
   // Taps a button of the menu bar at the foot of the screen: the frontmost
@@ -149,5 +158,19 @@ class SmsHandheld : public ::testing::Test {
 
   MainProgramFixture handheld_;
 };
+
+// The screen as the checked-in picture shows it, but for the dates: the
+// library dates a message by the handheld's clock. (A picture that differs
+// more is written beside the others for a look.)
+inline bool LooksLike(const char* name) {
+  const std::string golden = std::string(SMS_GOLDEN_DIR) + "/" + name;
+  const bool close = waitUntil(
+      [&] {
+        const int differing = shelltest::pixelsDifferingFrom(golden, 8);
+        return differing >= 0 && differing <= 400;
+      },
+      std::chrono::seconds(20));
+  return close || shelltest::screenMatches(SMS_GOLDEN_DIR, name);
+}
 
 }  // namespace smstest

@@ -14,6 +14,7 @@ namespace {
 
 using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
+using smstest::LooksLike;
 using smstest::SmsHandheld;
 
 constexpr int kViewReply = 10248;
@@ -21,20 +22,6 @@ constexpr int kViewReply = 10248;
 // A static's text in a window of the main program.
 bool ShowsText(HWND parent, const std::u16string& text) {
   return SmsHandheld::Child(parent, u"Static", nullptr, &text) != nullptr;
-}
-
-// The screen as the checked-in picture shows it, but for the date line:
-// the library dates a received message by the handheld's clock. (A picture
-// that differs more is written beside the others for a look.)
-bool LooksLike(const char* name) {
-  const std::string golden = std::string(SMS_GOLDEN_DIR) + "/" + name;
-  const bool close = waitUntil(
-      [&] {
-        const int differing = shelltest::pixelsDifferingFrom(golden, 8);
-        return differing >= 0 && differing <= 400;
-      },
-      std::chrono::seconds(20));
-  return close || shelltest::screenMatches(SMS_GOLDEN_DIR, name);
 }
 
 using MessageWindows = SmsHandheld;

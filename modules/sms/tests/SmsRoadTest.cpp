@@ -26,8 +26,12 @@ TEST_F(SmsRoad, AMessageFromTheNetworkShowsInTheInboxAsUnread) {
   HWND inbox = Child(main, u"SysListView32");
   ASSERT_NE(inbox, nullptr);
   EXPECT_EQ(ItemCount(inbox), 0);
+  // Once the library has read the SIM: a message that waits on the SIM
+  // before that is offered for moving instead.
+  ASSERT_TRUE(SimCentreKnown());
   handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.deliverMessage("+4917012345", "Hello there"); });
   ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; })) << handheld_.log();
+  CloseNotification();
   // The unread state's envelope (its yellow face) is on the screen.
   RECT place{};
   ASSERT_NE(Child(main, u"SysListView32", &place), nullptr);
@@ -132,9 +136,19 @@ TEST_F(SmsRoad, PicturesOfTheMainWindowAndTheComposeWindow) {
   HWND main = OpenSms();
   ASSERT_NE(main, nullptr) << handheld_.log();
   HWND inbox = Child(main, u"SysListView32");
+  // Once the library has read the SIM: a message that waits on the SIM
+  // before that is offered for moving instead.
+  ASSERT_TRUE(SimCentreKnown());
   handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.deliverMessage("+4917012345", "Hello there"); });
   ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; })) << handheld_.log();
-  EXPECT_TRUE(shelltest::screenMatches(SMS_GOLDEN_DIR, "sms-inbox.png")) << "see " << ACTUAL_DIR;
+  CloseNotification();
+  // The outbox and back: the inbox shown afresh, as a person would find it
+  // when opening the module.
+  ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10261, 0));
+  ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 0; }));
+  ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10260, 0));
+  ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; }));
+  EXPECT_TRUE(smstest::LooksLike("sms-inbox.png")) << "see " << ACTUAL_DIR;
 
   // The compose window as it opens: the greeting and signature templates.
   ASSERT_TRUE(SimCentreKnown());
@@ -151,7 +165,7 @@ TEST_F(SmsRoad, PicturesOfTheMainWindowAndTheComposeWindow) {
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
   ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10261, 0));  // the folder menu's Outbox
   ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; }));
-  EXPECT_TRUE(shelltest::screenMatches(SMS_GOLDEN_DIR, "sms-outbox.png")) << "see " << ACTUAL_DIR;
+  EXPECT_TRUE(smstest::LooksLike("sms-outbox.png")) << "see " << ACTUAL_DIR;
 }
 
 TEST_F(SmsRoad, APhoneBookThatCannotChooseRecipientsIsReported) {
