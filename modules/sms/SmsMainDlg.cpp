@@ -6,6 +6,7 @@
 #include "Sms.h"
 #include "SmsApp.h"
 #include "SmsIds.h"
+#include "SmsOptionsSheet.h"
 #include "SmsSettings.h"
 #include "afx/CMenu.h"
 #include "afx/DataExchange.h"
@@ -36,6 +37,7 @@ BEGIN_MESSAGE_MAP(CSmsMainDlg, CModuleDialog)
   ON_COMMAND(ID_SORT_DESCENDING, OnSortDescending)
   ON_COMMAND(ID_NEW, OnNew)
   ON_COMMAND(ID_INFO, OnInfo)
+  ON_COMMAND(ID_OPTIONS, OnOptions)
   ON_NOTIFY(NM_CLICK, IDC_MESSAGE_LIST, OnListClick)
   ON_NOTIFY(NM_CLICK, IDC_CB_LIST, OnListClick)
   ON_NOTIFY(LVN_KEYDOWN, IDC_MESSAGE_LIST, OnListKeyDown)
@@ -71,7 +73,6 @@ BOOL CSmsMainDlg::OnInitDialog() {
     return TRUE;
   }
   CenterWindow();
-  m_ticker.ShowWindow(SW_HIDE);
   Relayout();
   m_messageList.SetExtendedStyle(m_messageList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   m_cbList.SetExtendedStyle(m_cbList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
@@ -90,6 +91,7 @@ BOOL CSmsMainDlg::OnInitDialog() {
   settings.SetSort(0, 0, false);
   settings.SetSort(1, 0, false);
   ShowFolder(settings.currentFolder);
+  m_ticker.ResetTicker();
   return TRUE;
 }
 
@@ -150,16 +152,25 @@ void CSmsMainDlg::SortBy(int key) {
 void CSmsMainDlg::SetDirection(bool ascending) { CurrentList().SetSortAscending(ascending); }
 
 void CSmsMainDlg::Relayout() {
-  // The ticker comes with the cell-broadcast views; until then it stays
-  // hidden and the lists reach the bottom of the window.
-  m_ticker.ShowWindow(SW_HIDE);
+  // The ticker shows at the foot while it has something to scroll; the
+  // lists end above it, or at the bottom of the window without it.
   CRect client;
   GetClientRect(&client);
+  const bool ticker = CbTickerWanted();
+  int bottom = client.bottom + 1;
+  if (ticker) {
+    CRect place;
+    m_ticker.GetWindowRect(&place);
+    ScreenToClient(&place);
+    m_ticker.MoveWindow(0, client.bottom - place.Height(), client.Width(), place.Height());
+    bottom = client.bottom - place.Height();
+  }
+  m_ticker.ShowWindow(ticker ? SW_SHOW : SW_HIDE);
   for (CMessageListBase* list : {static_cast<CMessageListBase*>(&m_messageList), static_cast<CMessageListBase*>(&m_cbList)}) {
     CRect place;
     list->GetWindowRect(&place);
     ScreenToClient(&place);
-    list->MoveWindow(-1, place.top, client.Width() + 2, client.bottom + 1 - place.top);
+    list->MoveWindow(-1, place.top, client.Width() + 2, bottom - place.top);
   }
 }
 
@@ -206,6 +217,13 @@ void CSmsMainDlg::OnNew() {
   const GSM::Result result = GSM::sms.newMessage(static_cast<const WCHAR*>(nullptr));
   if (!result.isOk()) GSM::Io::showErrorMessage(result);
   RefreshCurrentList();
+}
+
+void CSmsMainDlg::OnOptions() {
+  CSmsOptionsSheet sheet(this);
+  sheet.DoModal();
+  Relayout();
+  m_ticker.ResetTicker();
 }
 
 void CSmsMainDlg::OnInfo() {

@@ -4,21 +4,13 @@
 #pragma once
 
 #include "CModuleDialog.h"
+#include "CbViews.h"
 #include "CellBroadcast.h"
 #include "DropdownHeader.h"
 #include "Preferences.h"
 #include "SmsEventHandler.h"
 #include "SmsMessageList.h"
 #include "afx/CommonControls.h"
-
-// The cell-broadcast folder's list: its views come with the cell-broadcast
-// part of the module; until then it shows no message.
-class CCbMessageList : public CMessageListBase {
- public:
-  CCbMessageList() { m_folder = 2; }
-  void FillItems() override { DeleteAllItems(); }
-  void OpenSelected() override {}
-};
 
 class CSmsMainDlg : public CModuleDialog,
                     public GSM::SmsEventHandler,
@@ -59,6 +51,7 @@ class CSmsMainDlg : public CModuleDialog,
   void OnSortDescending() { SetDirection(false); }
   void OnNew();
   void OnInfo();
+  void OnOptions();
   void OnListClick(NMHDR* header, LRESULT* result);
   void OnListKeyDown(NMHDR* header, LRESULT* result);
   void OnColumnClick(NMHDR* header, LRESULT* result);
@@ -75,7 +68,7 @@ class CSmsMainDlg : public CModuleDialog,
   CString SortKeyName(int key) const;
   CString FolderName(int folder) const;
 
-  CStatic m_ticker;
+  CCbTickerWnd m_ticker;
   CDropdownHeader m_folderLabel;
   CDropdownHeader m_sortLabel;
   CSmsMessageList m_messageList;

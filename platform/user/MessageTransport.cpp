@@ -1,6 +1,7 @@
 #include "MessageTransport.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -94,7 +95,10 @@ LRESULT MessageTransport::send(uint32_t pid, HWND window, UINT message, WPARAM w
   MessageFrame frame{MessageFrame::Send, static_cast<uint32_t>(::getpid()), id, handleValue(window), message,
                      wParam, payload ? 0 : lParam, payload ? *payload : std::vector<uint8_t>{}};
   LRESULT result = 0;
-  if (deliver(pid, frame)) result = reply->waiter->waitForReply(reply, [pid] { return processIsAlive(pid); });
+  // A process may reply and end at once: its reply is still awaited while
+  // a frame it sent has not reached this thread.
+  if (deliver(pid, frame))
+    result = reply->waiter->waitForReply(reply, [this, pid] { return processIsAlive(pid) || framesInFlight(); });
   std::lock_guard lock(mutex_);
   pending_.erase(id);
   return result;
@@ -115,12 +119,25 @@ void MessageTransport::receive() {
     if (::poll(fds.data(), fds.size(), kPollMs) <= 0) continue;
     for (const auto& p : fds) {
       if (!(p.revents & POLLIN)) continue;
+      ++handling_;
       ssize_t n = ::recv(p.fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
-      if (n <= 0) continue;
       // A datagram that is not a frame (cut, oversized, foreign) is dropped.
-      if (auto frame = decodeFrame({buffer.data(), static_cast<size_t>(n)})) handle(std::move(*frame));
+      if (n > 0) {
+        if (auto frame = decodeFrame({buffer.data(), static_cast<size_t>(n)})) handle(std::move(*frame));
+      }
+      --handling_;
     }
   }
+}
+
+bool MessageTransport::framesInFlight() {
+  if (handling_ > 0) return true;
+  std::lock_guard lock(mutex_);
+  for (int fd : listening_) {
+    int unread = 0;
+    if (::ioctl(fd, FIONREAD, &unread) == 0 && unread > 0) return true;
+  }
+  return false;
 }
 
 void MessageTransport::handle(MessageFrame frame) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,8 +37,12 @@ class MessageTransport {
   bool deliver(uint32_t pid, const MessageFrame& frame);
   void receive();
   void handle(MessageFrame frame);
+  // Whether a frame that came before now may still be on its way to its
+  // waiter: unread on a socket or being handled.
+  bool framesInFlight();
 
   std::mutex mutex_;
+  std::atomic<int> handling_{0};
   std::string device_;             // the handheld the newest socket listens for
   std::vector<int> listening_;     // one socket per handheld this process has known
   int sending_ = -1;

@@ -85,6 +85,12 @@ class CListBox : public CWnd {
     return static_cast<int>(SendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text)));
   }
   int GetTopIndex() const { return static_cast<int>(SendMessage(LB_GETTOPINDEX)); }
+  // Lists of several selections: index -1 sets or clears every item.
+  int SetSel(int index, BOOL select = TRUE) {
+    return static_cast<int>(SendMessage(LB_SETSEL, static_cast<WPARAM>(select), static_cast<LPARAM>(index)));
+  }
+  int GetSel(int index) const { return static_cast<int>(SendMessage(LB_GETSEL, static_cast<WPARAM>(index))); }
+  int GetSelCount() const { return static_cast<int>(SendMessage(LB_GETSELCOUNT)); }
   int SetTopIndex(int index) { return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(index))); }
 
   // Owner-drawn controls: the parent's WM_DRAWITEM and WM_MEASUREITEM, reflected here.

@@ -32,7 +32,7 @@ int ItemList::add(std::u16string_view text) {
 int ItemList::insert(int index, std::u16string_view text) {
   if (index == -1) index = count();
   if (index < 0 || index > count()) return -1;
-  items_.insert(items_.begin() + index, Item{std::u16string(text), 0});
+  items_.insert(items_.begin() + index, Item{std::u16string(text), 0, false});
   if (selection_ >= index) ++selection_;
   return index;
 }
@@ -80,6 +80,16 @@ bool ItemList::select(int index) {
   }
   selection_ = index;
   return true;
+}
+
+bool ItemList::mark(int index, bool on) {
+  if (!valid(index)) return false;
+  items_[static_cast<size_t>(index)].marked = on;
+  return true;
+}
+
+int ItemList::markedCount() const {
+  return static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const Item& item) { return item.marked; }));
 }
 
 }  // namespace hdk::user::controls

@@ -34,10 +34,16 @@ class ItemList {
   // -1 clears; an index out of range clears and gives false.
   bool select(int index);
 
+  // The marks of a list of several selections, kept with their items.
+  bool mark(int index, bool on);
+  bool marked(int index) const { return valid(index) && items_[static_cast<size_t>(index)].marked; }
+  int markedCount() const;
+
  private:
   struct Item {
     std::u16string text;
     LPARAM data = 0;
+    bool marked = false;
   };
   bool sorted_;
   std::vector<Item> items_;

@@ -1,4 +1,5 @@
-// List boxes: one selection, chosen by a tap or the arrow keys.
+// List boxes: one selection, chosen by a tap or the arrow keys; or, with
+// LBS_MULTIPLESEL, any number of marked items, each tap toggling one.
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -102,7 +103,8 @@ void paint(HWND control, const ListBoxState& state) {
   for (int i = state.top; i < state.items.count(); ++i) {
     RECT row{area.left, area.top + (i - state.top) * height, area.right, area.top + (i - state.top + 1) * height};
     if (row.top >= area.bottom) break;
-    if (i == state.items.selection()) {
+    const bool several = styleOf(control) & LBS_MULTIPLESEL;
+    if (several ? state.items.marked(i) : i == state.items.selection()) {
       FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
       SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     } else {
@@ -161,12 +163,35 @@ LRESULT handle(HWND control, ListBoxState& state, UINT message, WPARAM wParam, L
       InvalidateRect(control, nullptr, TRUE);
       return TRUE;
     }
+    case LB_SETSEL: {
+      if (!(styleOf(control) & LBS_MULTIPLESEL)) return LB_ERR;
+      const int index = static_cast<int>(lParam);
+      if (index == -1) {
+        for (int i = 0; i < state.items.count(); ++i) state.items.mark(i, wParam != 0);
+      } else if (!state.items.mark(index, wParam != 0)) {
+        return LB_ERR;
+      }
+      InvalidateRect(control, nullptr, TRUE);
+      return LB_OKAY;
+    }
+    case LB_GETSEL:
+      if (!state.items.valid(static_cast<int>(wParam))) return LB_ERR;
+      return state.items.marked(static_cast<int>(wParam)) ? 1 : 0;
+    case LB_GETSELCOUNT:
+      if (!(styleOf(control) & LBS_MULTIPLESEL)) return LB_ERR;
+      return state.items.markedCount();
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       SetFocus(control);
       int y = GET_Y_LPARAM(lParam) - inner(control).top;
       if (y < 0) return 0;
       int index = state.top + y / itemHeight(control, state);
+      if ((styleOf(control) & LBS_MULTIPLESEL) && state.items.valid(index)) {
+        state.items.mark(index, !state.items.marked(index));
+        InvalidateRect(control, nullptr, TRUE);
+        if (styleOf(control) & LBS_NOTIFY) notifyParent(control, LBN_SELCHANGE);
+        return 0;
+      }
       choose(control, state, index);
       if (message == WM_LBUTTONDBLCLK && state.items.valid(index) && (styleOf(control) & LBS_NOTIFY)) {
         notifyParent(control, LBN_DBLCLK);

@@ -183,6 +183,32 @@ TEST_F(ControlsTest, SortedListKeepsItemsInOrderIgnoringCase) {
   }
 }
 
+TEST_F(ControlsTest, ListOfSeveralSelectionsTogglesEachTappedItem) {
+  HWND dialog = open();
+  HWND list = GetDlgItem(dialog, IDC_LIST);
+  // A list of one selection has no marks.
+  EXPECT_EQ(SendMessageW(list, LB_SETSEL, TRUE, 0), LB_ERR);
+  SetWindowLongW(list, GWL_STYLE, GetWindowLongW(list, GWL_STYLE) | static_cast<LONG>(LBS_MULTIPLESEL));
+  for (const char16_t* item : {u"English", u"French", u"German"}) {
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  }
+  const int height = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  tapOn(list, 20, 1 + height / 2);               // English
+  tapOn(list, 20, 1 + 2 * height + height / 2);  // German
+  EXPECT_EQ(SendMessageW(list, LB_GETSELCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(list, LB_GETSEL, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(list, LB_GETSEL, 1, 0), 0);
+  EXPECT_EQ(commandsWithCode(LBN_SELCHANGE).size(), 2u);
+  tapOn(list, 20, 1 + height / 2);  // English again: unmarked
+  EXPECT_EQ(SendMessageW(list, LB_GETSEL, 0, 0), 0);
+  // A mark stays with its item when an insert moves it.
+  SendMessageW(list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(u"Danish"));
+  EXPECT_EQ(SendMessageW(list, LB_GETSEL, 3, 0), 1);
+  EXPECT_EQ(SendMessageW(list, LB_SETSEL, FALSE, -1), LB_OKAY);
+  EXPECT_EQ(SendMessageW(list, LB_GETSELCOUNT, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(list, LB_SETSEL, TRUE, 9), LB_ERR);
+}
+
 TEST_F(ControlsTest, ComboBoxDropsItsListAndATapChooses) {
   HWND dialog = open();
   HWND combo = GetDlgItem(dialog, IDC_MODE);

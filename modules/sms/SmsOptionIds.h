@@ -1,0 +1,88 @@
+// Resource ids of the SMS module's options sheet, service centres and cell
+// broadcast. Its language file carries the same ids.
+#pragma once
+
+// Dialogs and pages.
+#define IDD_NEW_SERVICE_CENTRE 10001
+#define IDD_SERVICE_CENTRES 10007
+#define IDD_SENDING_PAGE 10009
+#define IDD_RECEIVING_PAGE 10010
+#define IDD_CB_SETTINGS 12043
+#define IDD_ADD_CHANNEL 12044
+#define IDD_CB_VIEW 12045
+
+// Menus and bars.
+#define IDM_SENDING_BAR 10013
+#define IDM_CENTRE_EDIT_BAR 10107
+#define IDM_ADD_CHANNEL_BAR 12004  // the edit menu the other dialogs show
+#define IDM_CENTRE_CONTEXT 12015  // the variables list's menu: New, Edit, Delete
+#define IDM_CB_CONTEXT 12047
+#define IDM_CB_CHANNEL_BAR 12048
+
+// Controls of the Sending and Receiving pages.
+#define IDC_DEFAULT_OPTIONS_LABEL 10024
+#define IDC_CENTRE_LABEL 10029
+#define IDC_SOUND_LABEL 10030
+#define IDC_VALIDITY_LABEL_PAGE 10031
+#define IDC_PLAY_SOUND 10043
+#define IDC_PREFER_GPRS 10046
+#define IDC_STATUS_REPORT 10050
+#define IDC_ROAMING 10051
+#define IDC_CENTRE 10055
+#define IDC_SHOW_PROGRESS 10057
+#define IDC_SOUND 10060
+
+// Controls of the service-centre dialogs.
+#define IDC_CENTRE_NEW 10036
+#define IDC_CENTRE_LIST 10056
+#define IDC_CENTRE_HEADER 12036
+#define IDC_CENTRE_NAME_LABEL 10040
+#define IDC_CENTRE_NAME 10011
+#define IDC_CENTRE_NUMBER_LABEL 10041
+#define IDC_CENTRE_NUMBER 10012
+#define IDC_NEW_CENTRE_HEADER 12037
+
+// Controls of the cell-broadcast page, add-channel window and view.
+#define IDC_CB_TICKER_ON 12044
+#define IDC_CB_HORIZONTAL 12045
+#define IDC_CB_VERTICAL 12046
+#define IDC_CB_DIALOG_ON 12047
+#define IDC_CB_CHANGED 12048
+#define IDC_CB_EVERY 12049
+#define IDC_CB_CHANNELS 12050
+#define IDC_CB_LANGUAGES 12051
+#define IDC_CB_CHANNELS_LABEL 12052
+#define IDC_CB_LANGUAGES_LABEL 12053
+#define IDC_CB_STATUS 12057
+#define IDC_CHANNEL_EDIT 12055
+#define IDC_CHANNEL_HEADER 12056
+#define IDC_CBV_CHANNEL 12058
+#define IDC_CBV_DATE 12059
+#define IDC_CBV_COUNT 12060
+#define IDC_CBV_CHANNEL_LABEL 12061
+#define IDC_CBV_DATE_LABEL 12062
+#define IDC_CBV_COUNT_LABEL 12063
+#define IDC_CBV_TEXT 12064
+#define IDC_CBV_HEADER 12065
+
+// Commands.
+#define ID_CENTRE_EDIT 12008
+#define ID_CENTRE_NEW 12009
+#define ID_CENTRE_DELETE 10212
+#define ID_SERVICE_CENTRES 10265
+#define ID_CHANNEL_DELETE 12040
+#define ID_CHANNEL_ADD 12041
+#define ID_CB_VIEW 12049
+#define ID_CHANNEL_SELECT_ALL 10217
+#define ID_CENTRE_OK 10042
+
+// Texts.
+#define IDS_OPTIONS 10096
+#define IDS_SIM_CENTRE_FIXED 12045
+#define IDS_SIM_CENTRE_LOCKED 12059
+#define IDS_DELETE_PREFERRED_CENTRE 12060
+#define IDS_CHANNEL 12079
+#define IDS_QUERYING_CHANNELS 12500
+#define IDS_LANGUAGE_FIRST 12512
+#define IDS_CENTRE_REFUSED 12532
+#define IDS_CHANNEL_RANGE 12533

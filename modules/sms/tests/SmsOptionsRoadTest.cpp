@@ -1,0 +1,228 @@
+// The SMS options in the running main program against the simulated modem:
+// a broadcast channel added on the cell-broadcast page reaches the modem's
+// subscription, and a page the network broadcasts on it shows in the list,
+// its view and the ticker; the Sending page fills the service centres, and
+// the centre made current there is the one the next message goes through.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "SmsHandheld.h"
+#include "win32/prsht.h"
+
+namespace {
+
+using shelltest::MainProgramFixture;
+using shelltest::waitUntil;
+using smstest::SmsHandheld;
+
+constexpr UINT kOptions = 10274;
+constexpr UINT kShowCellBroadcast = 12037;
+constexpr UINT kAddChannel = 12041;
+constexpr UINT kServiceCentres = 10265;
+constexpr int kSendingPage = 1;
+constexpr int kCbPage = 5;
+
+class SmsOptionsRoad : public SmsHandheld {
+ protected:
+  // The options sheet, opened from the main window's Tools menu.
+  HWND OpenOptions(HWND main) {
+    if (!PostMessageW(main, WM_COMMAND, kOptions, 0)) return nullptr;
+    HWND sheet = nullptr;
+    waitUntil([&] { return (sheet = MainProgramFixture::findWindow(u"PropertySheet", u"SMS")) != nullptr; });
+    return sheet;
+  }
+
+  // A visible window of the class anywhere below `top` (pages are children
+  // of the sheet, their controls children of the page).
+  static HWND Below(HWND top, const std::u16string& className, const std::u16string* text = nullptr) {
+    std::map<uint32_t, hdk::user::WindowRecord> all;
+    for (auto& [handle, record] : hdk::user::SharedWindows::all()) all.emplace(handle, record);
+    const auto topHandle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(top));
+    for (const auto& [handle, record] : all) {
+      if (record.className != className || !(record.style & WS_VISIBLE) || (text && record.title != *text)) continue;
+      for (uint32_t up = record.parent; up != 0;) {
+        if (up == topHandle) return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle));
+        auto parent = all.find(up);
+        up = parent == all.end() ? 0 : parent->second.parent;
+      }
+    }
+    return nullptr;
+  }
+
+  static bool TapButton(HWND top, const std::u16string& text) {
+    HWND button = nullptr;
+    return waitUntil([&] { return (button = Below(top, u"Button", &text)) != nullptr; }) && MainProgramFixture::tap(button);
+  }
+
+  static bool Checked(HWND top, const std::u16string& text) {
+    HWND button = Below(top, u"Button", &text);
+    return button && SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
+
+  // The visible window titled `title` that holds an edit: the add-channel
+  // window or the message view (the page carries the same title).
+  static HWND WithEdit(const std::u16string& title) {
+    std::map<uint32_t, hdk::user::WindowRecord> all;
+    for (auto& [handle, record] : hdk::user::SharedWindows::all()) all.emplace(handle, record);
+    for (const auto& [handle, record] : all) {
+      if (record.className != u"Edit" || !(record.style & WS_VISIBLE)) continue;
+      auto parent = all.find(record.parent);
+      if (parent != all.end() && parent->second.title == title && (parent->second.style & WS_VISIBLE)) {
+        return reinterpret_cast<HWND>(static_cast<uintptr_t>(record.parent));
+      }
+    }
+    return nullptr;
+  }
+
+  static HWND WaitWithEdit(const std::u16string& title) {
+    HWND window = nullptr;
+    waitUntil([&] { return (window = WithEdit(title)) != nullptr; });
+    return window;
+  }
+
+  // Taps the edit, types, and waits until the edit holds as many more
+  // characters.
+  static bool TypeInto(HWND edit, const std::u16string& text) {
+    const LRESULT before = SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0);
+    return MainProgramFixture::tap(edit) && MainProgramFixture::type(text) && waitUntil([&] {
+             return SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0) == before + static_cast<LRESULT>(text.size());
+           });
+  }
+
+  bool Subscribed(int channel) {
+    return handheld_.modem()->withModem(
+        [channel](hdk::sim::Modem& modem) { return static_cast<bool>(modem.core().messages.cbIds[static_cast<size_t>(channel)]); });
+  }
+};
+
+TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTicker) {
+  HWND main = OpenSms();
+  ASSERT_NE(main, nullptr) << handheld_.log();
+  HWND sheet = OpenOptions(main);
+  ASSERT_NE(sheet, nullptr) << handheld_.log();
+  ASSERT_TRUE(PostMessageW(sheet, PSM_SETCURSEL, kCbPage, 0));
+  // The lists show once the library has answered the subscription query.
+  ASSERT_TRUE(waitUntil([&] { return Below(sheet, u"ListBox") != nullptr; })) << handheld_.log();
+  if (!Checked(sheet, u"Message ticker scrolls")) {
+    ASSERT_TRUE(TapButton(sheet, u"Message ticker scrolls"));
+  }
+  ASSERT_TRUE(TapButton(sheet, u"vertically"));
+  ASSERT_TRUE(waitUntil([&] { return Checked(sheet, u"vertically"); }));
+  EXPECT_TRUE(shelltest::screenMatches(SMS_GOLDEN_DIR, "sms-cb-settings.png")) << "see " << ACTUAL_DIR;
+
+  // Channel, Add: a 12-digit number is refused and adds nothing; 50 is added.
+  int refusals = 0;
+  for (const std::u16string typed : {u"123456789012", u"50"}) {
+    ASSERT_TRUE(PostMessageW(sheet, WM_COMMAND, kAddChannel, 0));
+    HWND add = WaitWithEdit(u"Cell Broadcast");
+    ASSERT_NE(add, nullptr) << handheld_.log();
+    HWND channelEdit = Below(add, u"Edit");
+    ASSERT_NE(channelEdit, nullptr);
+    ASSERT_TRUE(TypeInto(channelEdit, typed));
+    ASSERT_TRUE(PostMessageW(add, WM_COMMAND, IDOK, 0));
+    ASSERT_TRUE(waitUntil([] { return WithEdit(u"Cell Broadcast") == nullptr; }));
+    if (refusals++ == 0) {
+      EXPECT_TRUE(handheld_.logShows("message box: SMS: A channel number is 0 to 999.")) << handheld_.log();
+    }
+  }
+  // One channel is listed (its number is checked at the modem below).
+  EXPECT_TRUE(waitUntil([&] {
+    for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+      HWND list = reinterpret_cast<HWND>(static_cast<uintptr_t>(handle));
+      if (record.className == u"ListBox" && (record.style & WS_VISIBLE) && SendMessageW(list, LB_GETCOUNT, 0, 0) == 1) {
+        return true;
+      }
+    }
+    return false;
+  })) << handheld_.log();
+
+  // OK: the page is left and the subscription goes to the modem.
+  ASSERT_TRUE(PostMessageW(sheet, WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"PropertySheet", u"SMS") == nullptr; }));
+  ASSERT_TRUE(waitUntil([&] { return Subscribed(50); })) << handheld_.log();
+  EXPECT_FALSE(Subscribed(51));
+
+  handheld_.modem()->withModem(
+      [](hdk::sim::Modem& modem) { modem.broadcastPage(1, 50, 1, 1, 1, "  Storm warning for the coast "); });
+  ASSERT_TRUE(PostMessageW(main, WM_COMMAND, kShowCellBroadcast, 0));
+  HWND list = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    list = Child(main, u"SysListView32");
+    return list && ItemCount(list) == 1;
+  })) << handheld_.log();
+  // The ticker shows at the foot of the window: wait for its still phase.
+  // Its line holds the time of arrival, so the four digits of the clock
+  // (bold, up to 160 pixels) may differ from the picture.
+  const std::string ticker = std::string(SMS_GOLDEN_DIR) + "/sms-cb-ticker.png";
+  EXPECT_TRUE(waitUntil([&] {
+    const int differing = shelltest::pixelsDifferingFrom(ticker, 8);
+    return differing >= 0 && differing <= 160;
+  })) << shelltest::screenMatches(SMS_GOLDEN_DIR, "sms-cb-ticker.png") << " see " << ACTUAL_DIR;
+
+  // A tap on the row opens the view with the message trimmed.
+  RECT place{};
+  ASSERT_NE(Child(main, u"SysListView32", &place), nullptr);
+  ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 100, place.top + 30));
+  HWND view = WaitWithEdit(u"Cell Broadcast");
+  ASSERT_NE(view, nullptr) << handheld_.log();
+  // The edit's text lives in the handheld's process: its length tells.
+  HWND text = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (text = Below(view, u"Edit")) != nullptr; }));
+  EXPECT_EQ(SendMessageW(text, WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(std::u16string(u"Storm warning for the coast").size()));
+  const std::u16string channel = u"50";
+  EXPECT_NE(Below(view, u"Static", &channel), nullptr);
+  ASSERT_TRUE(PostMessageW(view, WM_COMMAND, IDOK, 0));
+  EXPECT_TRUE(waitUntil([] { return WithEdit(u"Cell Broadcast") == nullptr; }));
+}
+
+TEST_F(SmsOptionsRoad, TheSendingPageRestoresTheCentresAndTheCurrentCentreCarriesTheNextMessage) {
+  HWND main = OpenSms();
+  ASSERT_NE(main, nullptr) << handheld_.log();
+  ASSERT_TRUE(SimCentreKnown());
+  HWND sheet = OpenOptions(main);
+  ASSERT_NE(sheet, nullptr) << handheld_.log();
+  ASSERT_TRUE(PostMessageW(sheet, PSM_SETCURSEL, kSendingPage, 0));
+  // First show: the SIM's entry and the shipped centres, the SIM's chosen.
+  HWND centres = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    centres = Below(sheet, u"ComboBox");
+    return centres && SendMessageW(centres, CB_GETCOUNT, 0, 0) > 1;
+  })) << handheld_.log();
+  const LRESULT shipped = SendMessageW(centres, CB_GETCOUNT, 0, 0);
+  EXPECT_EQ(SendMessageW(centres, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_TRUE(shelltest::screenMatches(SMS_GOLDEN_DIR, "sms-options-sending.png")) << "see " << ACTUAL_DIR;
+
+  // The Service Center dialog lists the same entries; its OK without a
+  // tapped row leaves the current centre alone.
+  ASSERT_TRUE(PostMessageW(sheet, WM_COMMAND, kServiceCentres, 0));
+  HWND list = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (list = MainProgramFixture::findWindow(u"Dialog", u"Service Center")) != nullptr; }))
+      << handheld_.log();
+  HWND rows = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (rows = Below(list, u"SysListView32")) != nullptr && ItemCount(rows) == shipped; }));
+  ASSERT_TRUE(PostMessageW(list, WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Service Center") == nullptr; }));
+
+  // The first shipped centre chosen, and GPRS preferred: the sheet's OK
+  // hands both to the library.
+  ASSERT_NE(SendMessageW(centres, CB_SETCURSEL, 1, 0), CB_ERR);
+  ASSERT_TRUE(TapButton(sheet, u"Prefer GPRS"));
+  ASSERT_TRUE(waitUntil([&] { return Checked(sheet, u"Prefer GPRS"); }));
+  ASSERT_TRUE(PostMessageW(sheet, WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"PropertySheet", u"SMS") == nullptr; }));
+  EXPECT_TRUE(waitUntil([&] {
+    return handheld_.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().network.smsService; }) == 2;
+  })) << handheld_.log();
+
+  ASSERT_NE(Compose(u"Via Andorra", u"0171111"), nullptr) << handheld_.log();
+  ASSERT_TRUE(TapSend());
+  ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
+  EXPECT_EQ(handheld_.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().messages.sca; }),
+            "+376301004");
+}
+
+}  // namespace
