@@ -18,6 +18,12 @@ namespace {
 using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
 using smstest::SmsHandheld;
+using smstest::Child;
+using smstest::Compose;
+using smstest::ItemCount;
+using smstest::SimCentreKnown;
+using smstest::TapMenuBar;
+using smstest::TapSend;
 
 constexpr UINT kOptions = 10274;
 constexpr UINT kShowCellBroadcast = 12037;

@@ -59,14 +59,19 @@ TEST(Launcher, ATapOnThePhoneButtonOpensTheVoiceModule) {
   handheld.start();
   RECT place{};
   ASSERT_TRUE(launcherShown(place)) << handheld.log();
-  // The Grey skin's phone button: 100 x 62 at (12, 64) of the window.
-  ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 62, place.top + 95));
-  EXPECT_TRUE(handheld.logShows("module: Voice.hdm openPhone")) << handheld.log();
+  // The Grey skin's phone button: 100 x 62 at (12, 64) of the window. The
+  // button acts once the library reports the voice service, which a loaded
+  // handheld may do after the launcher shows: tapped until it opens.
+  ASSERT_TRUE(waitUntil([&] {
+    MainProgramFixture::tapAt(place.left + 62, place.top + 95);
+    return handheld.logShows("module: Voice.hdm openPhone", 1, std::chrono::seconds(15));
+  })) << handheld.log();
+  const int opened = handheld.logCount("module: Voice.hdm openPhone");
   // A tap outside every button opens nothing.
   ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 120, place.top + 132));
   ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 62, place.top + 95));
-  EXPECT_TRUE(handheld.logShows("module: Voice.hdm openPhone", 2)) << handheld.log();
-  EXPECT_EQ(handheld.logCount("module: Voice.hdm openPhone"), 2);
+  EXPECT_TRUE(handheld.logShows("module: Voice.hdm openPhone", opened + 1)) << handheld.log();
+  EXPECT_EQ(handheld.logCount("module: Voice.hdm openPhone"), opened + 1);
 }
 
 TEST(Launcher, TheSkinChosenInTheDialogComesBackAfterARestart) {
