@@ -144,7 +144,9 @@ TEST_F(DeviceStart, AModemThatFallsSilentIsTestedAndTheDeviceRunsAgain) {
   hostJacket();
   start(withoutPin());
   ASSERT_TRUE(reaches(Status::cRunning));
-  channel_->unanswered = 1;
+  // Only the query goes unanswered: a poll the driver writes at the same
+  // moment must not take its place.
+  channel_->silence("AT+CGSMS?");
   Command::submit(new AtCommands::CGSMSQuery());
   // The modem answers the driver's test: the SIM is checked again and the
   // device configured anew.

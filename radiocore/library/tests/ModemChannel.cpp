@@ -39,17 +39,15 @@ GSM::Result ModemChannel::write(const BYTE* bytes, DWORD count) {
   if (closed_) return getOpenStatus();
   std::string_view text(reinterpret_cast<const char*>(bytes), count);
   written_.append(text);
-  if (unanswered > 0) {
-    if (text.find('\r') != std::string_view::npos) --unanswered;
-    return GSM::Result();
-  }
-  if (!refused_.empty()) {
+  if (!refused_.empty() || !silenced_.empty()) {
     // Lines pass whole, so that one can be answered in the modem's place.
     line_.append(text);
     for (size_t end = line_.find('\r'); end != std::string::npos; end = line_.find('\r')) {
       const std::string line = line_.substr(0, end + 1);
       line_.erase(0, end + 1);
-      if (line.substr(0, end) == refused_) {
+      if (!silenced_.empty() && line.substr(0, end) == silenced_) {
+        silenced_.clear();
+      } else if (line.substr(0, end) == refused_) {
         pending_ += "\r\nERROR\r\n";
       } else {
         modem_.write(line);
@@ -64,6 +62,11 @@ GSM::Result ModemChannel::write(const BYTE* bytes, DWORD count) {
 void ModemChannel::refuse(std::string line) {
   std::lock_guard<std::mutex> lock(mutex_);
   refused_ = std::move(line);
+}
+
+void ModemChannel::silence(std::string line) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  silenced_ = std::move(line);
 }
 
 GSM::Result ModemChannel::read(BYTE* buffer, DWORD& count, DWORD timeoutMs) {

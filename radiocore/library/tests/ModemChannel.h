@@ -22,10 +22,12 @@ class ModemChannel : public AtPort {
   // Every line written so far, each ended by its carriage return.
   std::string written();
   bool openFails = false;
-  // The next lines written never reach the modem: it seems silent.
-  std::atomic<int> unanswered{0};
   // A command line (without its carriage return) the modem answers with ERROR.
   void refuse(std::string line);
+  // The next time this command line (without its carriage return) is
+  // written, it never reaches the modem: the modem seems silent to it alone,
+  // whatever else the driver writes meanwhile.
+  void silence(std::string line);
 
   GSM::Result open(const WCHAR* portName, bool enableMultiplexer) override;
   void close() override;
@@ -50,6 +52,7 @@ class ModemChannel : public AtPort {
   std::string pending_;
   std::string written_;
   std::string refused_;
+  std::string silenced_;
   std::string line_;
   std::atomic<bool> closed_{true};
   std::atomic<bool> aborted_{false};
