@@ -154,11 +154,18 @@ TEST_F(RunHandheldTest, WithTheDesktopTheUpdaterRunsJoinedOverTheLinkAndCtrlCEnd
   // The handheld on the modem's line alone: the desktop side starts the same
   // way in both boots, and this one is quick.
   start({"--host-line", "--desktop"});
+  // The updater checks its own package and then shows its wizard, which
+  // waits for its person: it is still running, joined to the handheld, and
+  // has shown no box (a damaged package would).
+  const auto updaterRuns = [this] {
+    for (pid_t pid : processesOf(device_.path().string())) {
+      if (readText("/proc/" + std::to_string(pid) + "/cmdline").find("KilnApp.exe") != std::string::npos) return true;
+    }
+    return false;
+  };
   const auto deadline = Clock::now() + std::chrono::seconds(120);
-  while (readText(output_).find("desktop: KilnApp.exe ended") == std::string::npos && Clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  // The updater checked its own package and found it whole.
-  EXPECT_NE(readText(output_).find("desktop: KilnApp.exe ended\n"), std::string::npos) << readText(output_);
+  while (!updaterRuns() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(updaterRuns()) << readText(output_);
   // The handheld's end of the link answers a desktop program.
   setenv("HALCYON_RAPI_LINK", device_.path().c_str(), 1);
   RAPIINIT init{sizeof(RAPIINIT), CreateEventW(nullptr, TRUE, FALSE, nullptr), E_FAIL};
@@ -168,6 +175,8 @@ TEST_F(RunHandheldTest, WithTheDesktopTheUpdaterRunsJoinedOverTheLinkAndCtrlCEnd
   EXPECT_NE(CeGetFileAttributes(u"\\Windows"), INVALID_FILE_ATTRIBUTES);
   CeRapiUninit();
   unsetenv("HALCYON_RAPI_LINK");
+  EXPECT_TRUE(updaterRuns()) << readText(output_);
+  EXPECT_EQ(readText(output_).find("desktop: KilnApp.exe ended"), std::string::npos) << readText(output_);
   interruptAndExpectNothingLeft();
 }
 
