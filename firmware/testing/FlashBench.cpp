@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "DeviceManager.h"
 #include "hdk/Clock.h"
@@ -122,6 +123,14 @@ void writeDeviceFile(const std::u16string& cePath, const std::vector<uint8_t>& b
   DWORD written = 0;
   WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
   CloseHandle(file);
+}
+
+std::string FlashBench::revisionAfterBoot() {
+  for (int i = 0; i < 1000; ++i) {
+    if (withModem([](hdk::sim::Modem& m) { return !m.bootLoader().firmwareMayStart(); })) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return withModem([](hdk::sim::Modem& m) { return m.core().settings.firmwareRevision; });
 }
 
 }  // namespace firmware::testing

@@ -55,6 +55,9 @@ class FlashBench {
   // What the main program does at its start: the modem restarted into
   // 27.010 mode and the channels opened. True when the modem is multiplexed.
   bool startMultiplexer();
+  // The firmware revision the modem reports once its boot loader has let the
+  // firmware start (waited for up to ten seconds).
+  std::string revisionAfterBoot();
 
  private:
 

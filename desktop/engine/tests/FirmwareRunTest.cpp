@@ -85,11 +85,7 @@ TEST(FirmwareRunTest, TheModemGetsTheCarriedFirmware) {
   auto temp = bench.device() / "fs" / "Temp";
   EXPECT_FALSE(std::filesystem::exists(temp / "Flasher.Dll"));
   EXPECT_FALSE(std::filesystem::exists(temp / "HD Firmware.exe"));
-  for (int i = 0; i < 1000; ++i) {
-    if (bench.withModem([](hdk::sim::Modem& m) { return !m.bootLoader().firmwareMayStart(); })) break;
-    std::this_thread::sleep_for(10ms);
-  }
-  EXPECT_EQ(bench.withModem([](hdk::sim::Modem& m) { return m.core().settings.firmwareRevision; }), "HDX 3.38");
+  EXPECT_EQ(bench.revisionAfterBoot(), "HDX 3.38");
   host.stop();
   unsetenv("HALCYON_RAPI_LINK");
 }

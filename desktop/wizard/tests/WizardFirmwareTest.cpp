@@ -75,11 +75,7 @@ TEST(WizardFirmwareTest, TheModemEndsOnTheCarriedFirmware) {
   ASSERT_EQ(boxes.size(), 1u);  // the question before the update
   EXPECT_EQ(boxes[0].rfind(u"Do you really want to update to the new firmware?", 0), 0u);
   EXPECT_FALSE(fs::exists(bench.device() / "fs" / "Temp" / "HD Firmware.exe"));
-  for (int i = 0; i < 1000; ++i) {
-    if (bench.withModem([](hdk::sim::Modem& m) { return !m.bootLoader().firmwareMayStart(); })) break;
-    std::this_thread::sleep_for(10ms);
-  }
-  EXPECT_EQ(bench.withModem([](hdk::sim::Modem& m) { return m.core().settings.firmwareRevision; }), "HDX 3.3.8");
+  EXPECT_EQ(bench.revisionAfterBoot(), "HDX 3.3.8");
   host.stop();
   unsetenv("HALCYON_RAPI_LINK");
 }

@@ -59,13 +59,6 @@ class FlasherTest : public ::testing::Test {
     auto temp = bench.device() / "fs" / "Temp";
     return !std::filesystem::exists(temp / "firmware.adi") && !std::filesystem::exists(temp / "preloader.bin");
   }
-  std::string revisionAfterBoot() {
-    for (int i = 0; i < 500; ++i) {
-      if (bench.withModem([](hdk::sim::Modem& m) { return !m.bootLoader().firmwareMayStart(); })) break;
-      std::this_thread::sleep_for(10ms);
-    }
-    return bench.withModem([](hdk::sim::Modem& m) { return m.core().settings.firmwareRevision; });
-  }
 
   FlashBench bench{Route::SerialDriver};
 };
@@ -112,7 +105,7 @@ TEST_F(FlasherTest, ACompleteRunCountsDownAndClosesByItself) {
                                                     u"5 - Close", u"4 - Close", u"3 - Close", u"2 - Close",
                                                     u"1 - Close", u"0 - Close"}));
   EXPECT_TRUE(imagesGone());
-  EXPECT_EQ(revisionAfterBoot(), "HDX 3.36");
+  EXPECT_EQ(bench.revisionAfterBoot(), "HDX 3.36");
 }
 
 TEST_F(FlasherTest, CancelWhileWritingAsksFirstAndEndsAfterErasing) {
