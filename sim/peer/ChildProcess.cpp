@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <stdexcept>
 
 namespace hdk::sim::peer {
@@ -38,16 +41,33 @@ std::string lookUp(const std::string& program) {
 bool onPath(const std::string& program) { return !lookUp(program).empty(); }
 
 ChildProcess::ChildProcess(std::vector<std::string> argv, const std::map<std::string, std::string>& environment,
-                           const std::string& logPath, bool outputToLog) {
+                           const std::string& logPath, bool outputToLog,
+                           const std::map<std::string, std::string>& privateFolders) {
   const std::string program = lookUp(argv.at(0));
   if (program.empty()) throw std::runtime_error(argv[0] + " is not installed");
   int in[2], out[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (log < 0) throw std::runtime_error("cannot write " + logPath);
+  // Everything the child needs is made before the fork: a forked copy of a
+  // process with threads may only make system calls.
   std::vector<char*> args;
   for (std::string& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
+  std::map<std::string, std::string> variables;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::size_t equals = entry.find('=');
+    if (equals != std::string::npos) variables[entry.substr(0, equals)] = entry.substr(equals + 1);
+  }
+  for (const auto& [name, value] : environment) variables[name] = value;
+  std::vector<std::string> entries;
+  for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& entry : entries) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::vector<std::pair<const char*, const char*>> binds;
+  for (const auto& [folder, place] : privateFolders) binds.emplace_back(folder.c_str(), place.c_str());
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
@@ -56,8 +76,17 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, const std::map<std::st
     ::dup2(in[0], STDIN_FILENO);
     ::dup2(outputToLog ? log : out[1], STDOUT_FILENO);
     ::dup2(log, STDERR_FILENO);
-    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-    ::execv(program.c_str(), args.data());
+    if (!binds.empty()) {
+      // Private propagation first, so the binds never reach the host's mounts.
+      bool bound = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+      for (const auto& [folder, place] : binds) bound = bound && ::mount(folder, place, nullptr, MS_BIND, nullptr) == 0;
+      if (!bound) {
+        static constexpr char kWhy[] = "cannot bind the program's state folder in a mount namespace of its own\n";
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kWhy, sizeof kWhy - 1);
+        ::_exit(126);
+      }
+    }
+    ::execve(program.c_str(), args.data(), envp.data());
     ::_exit(127);
   }
   ::close(in[0]);

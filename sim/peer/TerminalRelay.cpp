@@ -66,15 +66,19 @@ TerminalRelay::~TerminalRelay() {
 void TerminalRelay::run() {
   int client = -1;
   for (;;) {
-    // While no host is connected the terminal is not read: what the modem
-    // says then waits in the terminal for the next connection, as on a line.
+    // While no host is connected the terminal is not read.
     pollfd fds[3] = {{wake_[0], POLLIN, 0}, {client >= 0 ? client : listener_, POLLIN, 0}, {terminal_, POLLIN, 0}};
     if (::poll(fds, client >= 0 ? 3 : 2, -1) < 0 && errno != EINTR) break;
     if (fds[0].revents) break;
     if (client < 0) {
       if (fds[1].revents & POLLIN) {
         client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client >= 0) ++connections_;
+        if (client >= 0) {
+          // Like a host opening a serial port: what the modem said to the
+          // previous connection (a late answer, old notices) is dropped.
+          ::tcflush(terminal_, TCIFLUSH);
+          ++connections_;
+        }
       }
       continue;
     }

@@ -59,12 +59,14 @@ void OfonoBench::SetUp() {
   const std::string address = busDaemon_->readLine();
   ASSERT_FALSE(address.empty()) << tail(folder_ + "/bus.log", 20);
 
-  modem_ = std::make_unique<ChildProcess>(std::vector<std::string>{HDK_MODEM_PROGRAM},
-                                          std::map<std::string, std::string>{}, folder_ + "/modem.log");
+  std::vector<std::string> modemCommand{HDK_MODEM_PROGRAM};
+  modemCommand.insert(modemCommand.end(), modemOptions_.begin(), modemOptions_.end());
+  modem_ = std::make_unique<ChildProcess>(modemCommand, std::map<std::string, std::string>{}, folder_ + "/modem.log");
   const std::string banner = modem_->readLine();
   ASSERT_EQ(banner.rfind("pty: ", 0), 0u) << banner;
   relay_ = std::make_unique<TerminalRelay>(banner.substr(5));
 
+  std::filesystem::create_directory(folder_ + "/storage");
   const std::string port = std::to_string(relay_->port());
   std::ofstream(folder_ + "/modems.conf") << "[direct]\nAddress=127.0.0.1\nPort=" << port
                                           << "\n\n[muxed]\nAddress=127.0.0.1\nPort=" << port
@@ -76,7 +78,10 @@ void OfonoBench::SetUp() {
       std::map<std::string, std::string>{{"DBUS_SYSTEM_BUS_ADDRESS", address},
                                          {"OFONO_PHONESIM_CONFIG", folder_ + "/modems.conf"},
                                          {"OFONO_AT_DEBUG", "1"}},
-      folder_ + "/ofono.log", true);
+      folder_ + "/ofono.log", true,
+      // oFono keeps settings and unsent messages under a fixed folder and
+      // takes them up on its next start: each test gets an empty one.
+      std::map<std::string, std::string>{{folder_ + "/storage", "/var/lib/ofono"}});
   bus_ = std::make_unique<DbusClient>(address);
   ASSERT_TRUE(bus_->waitUntil([&] {
     try {
@@ -194,6 +199,38 @@ void OfonoBench::bringOnline() {
   setProperty(kDirect, "org.ofono.Modem", "Online", DbusArgument::variant(true));
   ASSERT_TRUE(waitFor(kDirect, "org.ofono.Modem", "Online", true));
   ASSERT_TRUE(waitFor(kDirect, "org.ofono.NetworkRegistration", "Status", std::string("registered")));
+}
+
+void OfonoBench::dialAnswerAndHangUp(const std::string& modem) {
+  const auto dialled = call(modem, "org.ofono.VoiceCallManager", "Dial",
+                            {DbusArgument::string("+15550111"), DbusArgument::string("")});
+  ASSERT_EQ(dialled.size(), 1u);
+  const std::string outgoing = dialled[0].text;
+  ASSERT_TRUE(waitFor(outgoing, "org.ofono.VoiceCall", "State", std::string("alerting")));
+  EXPECT_EQ(control("calls"), "ok 1,0,3,0,+15550111");  // outgoing, alerting, voice
+  EXPECT_EQ(control("answer"), "ok");
+  ASSERT_TRUE(waitFor(outgoing, "org.ofono.VoiceCall", "State", std::string("active")));
+  EXPECT_EQ(control("calls"), "ok 1,0,0,0,+15550111");
+  const std::size_t beforeHangUp = bus_->mark();
+  call(outgoing, "org.ofono.VoiceCall", "Hangup");
+  EXPECT_TRUE(callRemoved(beforeHangUp, outgoing));
+  EXPECT_EQ(control("calls"), "ok");
+}
+
+void OfonoBench::ringIn(std::string& incoming) {
+  const std::size_t beforeRing = bus_->mark();
+  EXPECT_EQ(control("call +15550122"), "ok 1");
+  const auto added = bus_->waitForSignal(beforeRing, [](const DbusSignal& s) { return s.member == "CallAdded"; });
+  ASSERT_TRUE(added) << "oFono showed no incoming call";
+  incoming = added->args.at(0).text;
+  ASSERT_TRUE(waitFor(incoming, "org.ofono.VoiceCall", "State", std::string("incoming")));
+  EXPECT_EQ(text(incoming, "org.ofono.VoiceCall", "LineIdentification"), "+15550122");
+}
+
+bool OfonoBench::callRemoved(std::size_t from, const std::string& path) {
+  return bus_->waitForSignal(from, [&](const DbusSignal& s) {
+    return s.member == "CallRemoved" && !s.args.empty() && s.args[0].text == path;
+  }).has_value();
 }
 
 std::string OfonoBench::control(const std::string& command) {

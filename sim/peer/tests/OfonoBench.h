@@ -51,10 +51,21 @@ protected:
   // the SIM-ready notice (see the .cpp).
   void powerOnAndUnlock(const std::string& path);
 
+  // Dials "+15550111" on `modem`; the far end answers; the host hangs up.
+  // Checks oFono's call states and the network's call list on the way.
+  void dialAnswerAndHangUp(const std::string& modem);
+  // The network rings from "+15550122": oFono shows an incoming call with
+  // that number, whose object path is stored in `incoming`.
+  void ringIn(std::string& incoming);
+  // Waits for oFono to drop the call at `path` (a signal after `from`).
+  bool callRemoved(std::size_t from, const std::string& path);
+
   // The simulated modem's control channel: one command, its one-line answer.
   std::string control(const std::string& command);
 
   std::unique_ptr<DbusClient> bus_;
+  // Options of the simulated modem's program, set before SetUp.
+  std::vector<std::string> modemOptions_;
 
 private:
   std::string folder_;

@@ -42,5 +42,88 @@ TEST_F(OfonoWalk, PowersOnUnlocksTheSimRegistersAndListsTheOperators) {
                                                          {"00103 Barred Network", "forbidden"}}));
 }
 
+TEST_F(OfonoWalk, DialsAndHangsUpAndAnswersAnIncomingCall) {
+  ASSERT_NO_FATAL_FAILURE(bringOnline());
+  ASSERT_NO_FATAL_FAILURE(dialAnswerAndHangUp(kDirect));
+  std::string incoming;
+  ASSERT_NO_FATAL_FAILURE(ringIn(incoming));
+  call(incoming, "org.ofono.VoiceCall", "Answer");
+  ASSERT_TRUE(waitFor(incoming, "org.ofono.VoiceCall", "State", std::string("active")));
+  EXPECT_EQ(control("calls"), "ok 1,1,0,0,+15550122");  // incoming, active
+  // The caller hangs up: oFono learns it from NO CARRIER and the call list.
+  const std::size_t beforeRemoteEnd = bus_->mark();
+  EXPECT_EQ(control("hangup 1"), "ok");
+  EXPECT_TRUE(callRemoved(beforeRemoteEnd, incoming));
+}
+
+TEST_F(OfonoWalk, SendsAMessageTheNetworkReceivesAndReceivesOne) {
+  ASSERT_NO_FATAL_FAILURE(bringOnline());
+  call(kDirect, "org.ofono.MessageManager", "SendMessage",
+       {DbusArgument::string("+15550133"), DbusArgument::string("Hello from the host")});
+  std::string sent;
+  EXPECT_TRUE(bus_->waitUntil([&] { return (sent = control("sent")) != "ok 0"; }));
+  EXPECT_EQ(sent, "ok 1 +15550133 Hello from the host");
+
+  const std::size_t before = bus_->mark();
+  EXPECT_THAT(control("sms +15550144 Meet at 5, bring the map"), HasSubstr("ok"));
+  const auto received = bus_->waitForSignal(before, [](const DbusSignal& s) { return s.member == "IncomingMessage"; });
+  ASSERT_TRUE(received);
+  EXPECT_EQ(received->args.at(0).text, "Meet at 5, bring the map");
+  const DbusValue* sender = received->args.at(1).find("Sender");
+  ASSERT_NE(sender, nullptr);
+  EXPECT_EQ(sender->text, "+15550144");
+}
+
+TEST_F(OfonoWalk, ReadsTheSimPhoneBookWithItsNames) {
+  // Names in the SIM's own alphabet, one beyond ASCII: oFono reads them in
+  // the character set it chose (+CSCS) and must get the same letters.
+  EXPECT_EQ(control("phonebook 1 +15550155 Alice"), "ok 1");
+  EXPECT_EQ(control("phonebook 7 5550166 J\u00fcrgen"), "ok 7");
+  ASSERT_NO_FATAL_FAILURE(bringOnline());
+  const auto cards = call(kDirect, "org.ofono.Phonebook", "Import");
+  ASSERT_EQ(cards.size(), 1u);
+  const std::string& vcards = cards[0].text;
+  EXPECT_THAT(vcards, HasSubstr("FN:Alice"));
+  EXPECT_THAT(vcards, HasSubstr("+15550155"));
+  EXPECT_THAT(vcards, HasSubstr("FN:J\u00fcrgen"));
+  EXPECT_THAT(vcards, HasSubstr("5550166"));
+}
+
+TEST_F(OfonoWalk, AUssdRequestGetsItsAnswersText) {
+  EXPECT_EQ(control("ussd-answer *100# 0 Your balance is 5.00 (EUR)"), "ok");
+  ASSERT_NO_FATAL_FAILURE(bringOnline());
+  const auto result = call(kDirect, "org.ofono.SupplementaryServices", "Initiate", {DbusArgument::string("*100#")});
+  ASSERT_EQ(result.size(), 2u);
+  EXPECT_EQ(result[0].text, "USSD");
+  EXPECT_EQ(result[1].unwrapped().text, "Your balance is 5.00 (EUR)");
+}
+
+// oFono's own 27.010 multiplexer: it asks +CMUX=?, starts the multiplexer and
+// talks on a channel of it. Its driver then never tells oFono that a SIM is
+// there (with the multiplexer it skips the query that does), so oFono offers
+// no PIN entry and stays before the SIM. A user who calls through it has
+// switched the SIM's PIN request off beforehand (oFono's UnlockPin on the
+// command-mode modem, or any phone): this SIM asks for none.
+class OfonoMultiplexed : public OfonoBench {
+protected:
+  OfonoMultiplexed() { modemOptions_ = {"--no-pin"}; }
+};
+
+TEST_F(OfonoMultiplexed, CallsBothWaysThroughOfonosOwnMultiplexer) {
+  setProperty(kMuxed, "org.ofono.Modem", "Powered", DbusArgument::variant(true));
+  ASSERT_TRUE(waitFor(kMuxed, "org.ofono.Modem", "Powered", true));
+  EXPECT_TRUE(waitFor(kMuxed, "org.ofono.Modem", "Manufacturer", std::string("Velmor")));
+  EXPECT_TRUE(waitFor(kMuxed, "org.ofono.SimManager", "Present", false));
+  setProperty(kMuxed, "org.ofono.Modem", "Online", DbusArgument::variant(true));
+  ASSERT_TRUE(waitFor(kMuxed, "org.ofono.Modem", "Online", true));
+  // Before the SIM, oFono shows no registration: the network side tells it.
+  ASSERT_TRUE(bus_->waitUntil([&] { return control("registration") == "ok 1"; }));
+
+  ASSERT_NO_FATAL_FAILURE(dialAnswerAndHangUp(kMuxed));
+  // A call from the network rings on the channel oFono listens to.
+  std::string incoming;
+  ASSERT_NO_FATAL_FAILURE(ringIn(incoming));
+}
+
 }  // namespace
 }  // namespace hdk::sim::peer::testing

@@ -15,8 +15,12 @@ public:
   // Starts `argv[0]` (looked up on PATH) with `environment` added to the
   // test's own; its standard error (and output, with `outputToLog`) goes to
   // `logPath`. Throws if it cannot be started.
+  // With `privateFolders` (folder -> where the program sees it), it runs in a
+  // mount namespace of its own where each folder is bound over its place:
+  // a daemon's fixed state folder, kept apart for the test (needs root).
   ChildProcess(std::vector<std::string> argv, const std::map<std::string, std::string>& environment,
-               const std::string& logPath, bool outputToLog = false);
+               const std::string& logPath, bool outputToLog = false,
+               const std::map<std::string, std::string>& privateFolders = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
