@@ -176,6 +176,8 @@ void OfonoBench::powerOnAndUnlock(const std::string& path) {
   setProperty(path, "org.ofono.Modem", "Powered", DbusArgument::variant(true));
   ASSERT_TRUE(waitFor(path, "org.ofono.Modem", "Powered", true));
   ASSERT_TRUE(waitFor(path, "org.ofono.SimManager", "PinRequired", std::string("pin")));
+  // The card's number is read before the PIN (its file is readable always).
+  EXPECT_EQ(text(path, "org.ofono.SimManager", "CardIdentifier"), "8900101234567890123");
   call(path, "org.ofono.SimManager", "EnterPin", {DbusArgument::string("pin"), DbusArgument::string(kPin)});
   // After a PIN, oFono's 27.007 SIM driver waits for a modem's own notice
   // that the SIM has finished starting; 27.007 defines none, and this modem

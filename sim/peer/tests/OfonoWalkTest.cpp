@@ -34,8 +34,11 @@ TEST_F(OfonoWalk, PowersOnUnlocksTheSimRegistersAndListsTheOperators) {
   std::map<std::string, std::string> states;
   for (const DbusValue& entry : scan[0].items) {
     const DbusValue& info = entry.items.at(1);
-    states[info.find("MobileCountryCode")->text + info.find("MobileNetworkCode")->text + " " +
-           info.find("Name")->text] = info.find("Status")->text;
+    const auto field = [&](const char* name) {
+      const DbusValue* value = info.find(name);
+      return value ? value->text : std::string("<absent>");
+    };
+    states[field("MobileCountryCode") + field("MobileNetworkCode") + " " + field("Name")] = field("Status");
   }
   EXPECT_EQ(states, (std::map<std::string, std::string>{{"00101 Test Network One", "current"},
                                                          {"00102 Test Network Two", "available"},
