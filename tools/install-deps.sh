@@ -6,6 +6,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libfreetype-dev libpng-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra libsdl2-dev
   dosfstools mtools libssl-dev
+  # The peer test: Debian's oFono drives the simulated modem over its own
+  # D-Bus message bus.
+  ofono dbus libdbus-1-dev
 )
 # Fuzzing (tools/hdk fuzz) needs clang and its libFuzzer; nothing else does.
 if [ -n "${HDK_WITH_CLANG:-}" ]; then packages+=(clang); fi

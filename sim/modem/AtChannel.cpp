@@ -230,6 +230,9 @@ void AtChannel::beginTextEntry(std::function<AtResult(std::string)> onSend) {
 }
 
 void AtChannel::textByte(char c) {
+  // V.250 E1 echoes every character received, the Ctrl-Z or ESC that ends
+  // the text too: hosts that strip the echo look for it to find the end.
+  if (settings_.echo) echo_.push_back(c);
   if (c == kCtrlZ) {
     mode_ = Mode::Executing;
     auto onSend = std::move(onSend_);
@@ -247,7 +250,6 @@ void AtChannel::textByte(char c) {
     complete(AtResult::ok());
     return;
   }
-  if (settings_.echo) echo_.push_back(c);
   if (c == static_cast<char>(settings_.s[5])) {
     if (!text_.empty()) text_.pop_back();
     return;

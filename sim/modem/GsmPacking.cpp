@@ -23,6 +23,18 @@ std::string packSeptets(std::string_view text) {
   return out;
 }
 
+std::optional<std::string> unpackSeptets(std::string_view octets, std::size_t count) {
+  if ((count * 7 + 7) / 8 > octets.size()) return std::nullopt;
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t bit = i * 7;
+    unsigned value = static_cast<unsigned char>(octets[bit / 8]) >> (bit % 8);
+    if (bit % 8 > 1) value |= static_cast<unsigned>(static_cast<unsigned char>(octets[bit / 8 + 1])) << (8 - bit % 8);
+    out.push_back(static_cast<char>(value & 0x7F));
+  }
+  return out;
+}
+
 std::string toHex(std::string_view octets) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string hex;

@@ -199,6 +199,14 @@ AtResult sendMessage(CommandContext& c) {
   c.channel.beginTextEntry([&core, channelId, m](std::string typed) mutable {
     AtResult refusal;
     if (!takeText(core, typed, m, refusal)) return refusal;
+    if (core.messages.cmgf == 0) {
+      // The network reads the PDU; one it cannot read is refused here.
+      auto read = submitFromPdu(m.text);
+      if (!read) return AtResult::cmsError(cms::kInvalidPduModeParameter);
+      read->sca = m.sca;
+      read->scaType = m.scaType;
+      m = std::move(*read);
+    }
     m.stat = ShortMessage::Stat::StoSent;
     return submit(core, channelId, std::move(m), "+CMGS");
   });

@@ -1,6 +1,7 @@
 #include "modem/MessageFormat.h"
 
 #include "modem/GsmPacking.h"
+#include "modem/TypeOfAddress.h"
 
 namespace hdk::sim {
 namespace {
@@ -156,6 +157,74 @@ std::string messagePdu(const ShortMessage& m, int& tpduLength) {
   }
   tpduLength = static_cast<int>(tpdu.size());
   return toHex(encodeAddress(m.sca, m.scaType, true) + tpdu);
+}
+
+std::optional<ShortMessage> submitFromPdu(std::string_view octets) {
+  constexpr int kMtiMask = 0x03, kMtiSubmit = 0x01;
+  constexpr int kVpfMask = 0x18, kVpfRelative = 0x10;
+  std::size_t at = 0;
+  const auto next = [&](std::size_t n) -> std::optional<std::string_view> {
+    if (octets.size() - at < n) return std::nullopt;
+    const std::string_view part = octets.substr(at, n);
+    at += n;
+    return part;
+  };
+  const auto octet = [&]() -> std::optional<int> {
+    const auto part = next(1);
+    if (!part) return std::nullopt;
+    return static_cast<unsigned char>((*part)[0]);
+  };
+  const auto scaLength = octet();
+  if (!scaLength || !next(static_cast<std::size_t>(*scaLength))) return std::nullopt;
+  ShortMessage m;
+  m.kind = ShortMessage::Kind::Submit;
+  const auto fo = octet();
+  const auto mr = octet();
+  const auto digits = octet();
+  const auto type = octet();
+  if (!fo || (*fo & kMtiMask) != kMtiSubmit || !mr || !digits || !type) return std::nullopt;
+  const auto bcd = next(static_cast<std::size_t>(*digits + 1) / 2);
+  if (!bcd) return std::nullopt;
+  m.firstOctet = *fo;
+  m.addressType = *type;
+  // 23.040 9.1.2.5: semi-octets, low nibble first; 'F' fills an odd count.
+  static constexpr char kDigits[] = "0123456789*#abc";
+  if (*type == kInternationalNumber) m.address = "+";
+  for (int i = 0; i < *digits; ++i) {
+    const int nibble = (static_cast<unsigned char>((*bcd)[static_cast<std::size_t>(i / 2)]) >> (i % 2 ? 4 : 0)) & 0xF;
+    if (nibble == 0xF) return std::nullopt;
+    m.address.push_back(kDigits[nibble]);
+  }
+  const auto pid = octet();
+  const auto dcs = octet();
+  if (!pid || !dcs) return std::nullopt;
+  m.pid = *pid;
+  m.dcs = *dcs;
+  // 23.040 9.2.3.3: no validity period, one relative octet, or seven.
+  const int vpf = *fo & kVpfMask;
+  if (vpf == kVpfRelative) {
+    const auto vp = octet();
+    if (!vp) return std::nullopt;
+    m.vp = *vp;
+  } else if (vpf != 0 && !next(7)) {
+    return std::nullopt;
+  }
+  const auto udl = octet();
+  if (!udl) return std::nullopt;
+  const std::string_view data = octets.substr(at);
+  // Text mode holds default-alphabet data as characters and everything else
+  // (8-bit, UCS2, data with a header) as octets: so does this.
+  if (dcsAlphabet(m.dcs) == 0 && !(*fo & kUdhi)) {
+    auto text = unpackSeptets(data, static_cast<std::size_t>(*udl));
+    if (!text) return std::nullopt;
+    m.text = std::move(*text);
+  } else {
+    const std::size_t length = dcsAlphabet(m.dcs) == 0 ? (static_cast<std::size_t>(*udl) * 7 + 7) / 8
+                                                       : static_cast<std::size_t>(*udl);
+    if (data.size() < length) return std::nullopt;
+    m.text = std::string(data.substr(0, length));
+  }
+  return m;
 }
 
 }  // namespace hdk::sim

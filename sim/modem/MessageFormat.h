@@ -3,7 +3,9 @@
 // +CMGL, +CMT and +CDS, the data (characters, or hexadecimal for 8-bit, UCS2
 // and user-data headers), and the PDU of PDU mode (23.040).
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "modem/MessageStore.h"
 
@@ -25,6 +27,10 @@ std::string cdsText(const ShortMessage& report);
 // PDU mode: the service-centre address followed by the TPDU, as hexadecimal,
 // and the TPDU length in octets.
 std::string messagePdu(const ShortMessage& message, int& tpduLength);
+// The network's reading of a PDU-mode submission (the service-centre address
+// and an SMS-SUBMIT TPDU, 23.040 9.2.2.2): destination, parameters and the
+// data as text mode holds it. Nothing when it is not a well-formed SUBMIT.
+std::optional<ShortMessage> submitFromPdu(std::string_view octets);
 std::string encodeAddress(const std::string& number, int type, bool lengthInOctets);
 
 }  // namespace hdk::sim

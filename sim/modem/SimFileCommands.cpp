@@ -38,6 +38,7 @@ constexpr Status kFileNotFound{0x94, 0x04};
 constexpr Status kRecordNotFound{0x94, 0x02};
 constexpr Status kOutOfRange{0x6B, 0x00};
 constexpr Status kNotSupported{0x6D, 0x00};
+constexpr Status kAccessNotFulfilled{0x98, 0x04};
 
 // One EF: transparent (its contents) or linear fixed (its records).
 struct ElementaryFile {
@@ -152,7 +153,9 @@ std::string responseOf(const ElementaryFile& file, int id) {
   out.push_back(static_cast<char>(id));
   out.push_back(0x04);                            // EF
   out.push_back('\0');
-  out += std::string({0x11, 0x00, 0x44});           // read and update after CHV1; the rest ADM
+  // 51.011 10.1.1: the ICCID is read always and never updated; every other
+  // file here is read and updated after CHV1. The rest is ADM.
+  out += id == kIccid ? std::string({0x0F, 0x00, 0x44}) : std::string({0x11, 0x00, 0x44});
   out.push_back(0x01);                            // not invalidated
   out.push_back(0x02);                            // two octets follow
   out.push_back(file.records ? 0x01 : 0x00);      // linear fixed or transparent
@@ -170,7 +173,11 @@ AtResult answer(CommandContext& c, Status status, const std::string& data = {}) 
 AtResult restrictedAccess(CommandContext& c) {
   if (c.isTest()) return AtResult::ok();
   if (!c.isSet()) return AtResult::error();
-  if (auto access = simAccess(c.core); !access.isOk()) return access;
+  // A card that waits for its PIN still answers (+CPIN? can be asked): the
+  // files it lets anyone read are read, the others refused by the card.
+  const int access = c.core.sim.accessError();
+  const bool waitsForCode = access == cme::kSimPinRequired || access == cme::kSimPukRequired;
+  if (access != 0 && !waitsForCode) return AtResult::cmeError(access);
   AtArguments args(c.command.args);
   bool ok = args.valid() && args.size() >= 1 && args.size() <= 7;
   const auto command = args.integer(0, ok, 0, 255);
@@ -182,7 +189,8 @@ AtResult restrictedAccess(CommandContext& c) {
   if (*command == kStatus) return answer(c, kOk);
   if (*command != kReadBinary && *command != kReadRecord && *command != kGetResponse) return answer(c, kNotSupported);
   if (!id) return badParameters();
-  if (!c.core.sim.filesReady()) return AtResult::cmeError(cme::kSimBusy);
+  if (waitsForCode && *id != kIccid) return answer(c, fileOf(c.core, static_cast<int>(*id)) ? kAccessNotFulfilled : kFileNotFound);
+  if (!waitsForCode && !c.core.sim.filesReady()) return AtResult::cmeError(cme::kSimBusy);
   const auto file = fileOf(c.core, static_cast<int>(*id));
   if (!file) return answer(c, kFileNotFound);
   if (*command == kGetResponse) return answer(c, kOk, responseOf(*file, static_cast<int>(*id)));

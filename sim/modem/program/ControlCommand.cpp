@@ -1,10 +1,13 @@
 #include "ControlCommand.h"
 
 #include <cctype>
+#include <optional>
 #include <sstream>
 #include <vector>
 
+#include "modem/CharacterSet.h"
 #include "modem/GsmPacking.h"
+#include "modem/TypeOfAddress.h"
 
 namespace hdk::sim {
 namespace {
@@ -13,10 +16,10 @@ constexpr const char* kHelp =
     "call <number> [withheld|unavailable] | answer [index] | busy [index] | hangup <index> | "
     "sms <from> <text> | report <reference> <status> <recipient> | cb <serial> <id> <dcs> <page> <pages> <text> | "
     "ussd <m> <text> | ussd-answer <request> <m> <text> | stk <type-hex> <line>[|<line>...] | stk-notice <line> | "
-    "netloss | netreturn | signal <rssi> <ber> | battery <level> <status> | sim-remove | sim-insert | "
+    "phonebook <index> <number> <text> | netloss | netreturn | signal <rssi> <ber> | battery <level> <status> | sim-remove | sim-insert | "
     "silent on|off | refuse <command>|off | bare-cr-line on|off | late <ms> | garbage <hex> | crash | clear-crash-marker | power-down | power-up | ringwake <number> | "
     "drop-data | msc <dlci> <v24-hex> | fcon | fcoff | psc | cld | rls <dlci> <status> | test <hex> | "
-    "calls | sent | sim-state | quit";
+    "calls | sent | sim-state | sim-files | registration | quit";
 
 std::string rest(std::istringstream& in) {
   std::string text;
@@ -48,6 +51,27 @@ std::string optionalIndex(std::istringstream& in, int& index) {
     }
   }
   return {};
+}
+
+// UTF-8 as 27.007's "UCS2" form (four hexadecimal digits per character of
+// the basic plane); nothing for malformed text or a character beyond it.
+std::optional<std::string> ucs2FromUtf8(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
+    if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) return std::nullopt;
+    unsigned code = length == 1 ? lead : length == 2 ? lead & 0x1Fu : lead & 0x0Fu;
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      code = (code << 6) | (next & 0x3Fu);
+    }
+    for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(code >> shift) & 0xF]);
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
 }
 
 }  // namespace
@@ -119,6 +143,17 @@ std::string runControlCommand(Modem& modem, const std::string& line) {
     modem.toolkitNotice(rest(in));
     return "ok";
   }
+  if (verb == "phonebook") {
+    // An entry of the SIM's phone book, as another phone would have written
+    // it; the text is UTF-8 and must fit the SIM's alphabet.
+    std::string number;
+    if (!integer(in, a) || !(in >> number)) return "error: phonebook <index> <number> <text>";
+    const auto ucs2 = ucs2FromUtf8(rest(in));
+    const auto stored = ucs2 ? fromHostText(*ucs2, CharacterSet::Ucs2) : std::nullopt;
+    if (!stored) return "error: the text does not fit the SIM's alphabet";
+    const auto index = modem.core().sim.book("SM").write(a, PhoneBookEntry{number, typeOfAddress(number), *stored});
+    return index ? "ok " + std::to_string(*index) : "error: no such free location";
+  }
   if (verb == "netloss") {
     modem.loseNetwork();
     return "ok";
@@ -154,6 +189,15 @@ std::string runControlCommand(Modem& modem, const std::string& line) {
   if (verb == "sim-state") {
     static constexpr const char* kStates[] = {"absent", "pin", "puk", "ready", "blocked"};
     return std::string("ok ") + kStates[static_cast<int>(modem.core().sim.state())];
+  }
+  if (verb == "sim-files") {
+    // Whether the SIM has finished starting after its PIN: its files (phone
+    // book, messages) answer only then.
+    return modem.core().sim.filesReady() ? "ok ready" : "ok busy";
+  }
+  if (verb == "registration") {
+    // The 27.007 +CREG <stat>: 1 home, 5 roaming, 2 searching.
+    return "ok " + std::to_string(modem.core().network.stat);
   }
   if (verb == "sim-remove") {
     modem.removeSim();

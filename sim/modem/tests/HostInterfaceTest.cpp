@@ -47,6 +47,28 @@ TEST_F(HostInterface, MessageServiceIsReportedAndSelected) {
   EXPECT_EQ(send("AT+CSMS=2\r"), "\r\n+CMS ERROR: 303\r\n");
 }
 
+// Before the PIN only the ICCID, read always (51.011 10.1.1), is given; the
+// card refuses the other files (98 04) and knows none it does not hold.
+class SimWaitingForPin : public ModemFixture {};
+
+TEST_F(SimWaitingForPin, RestrictedSimAccessGivesOnlyTheIccid) {
+  send("ATE0;+CMEE=1\r");
+  struct Case {
+    const char* line;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"AT+CRSM=176,12258,0,0,10", "+CRSM: 144,0,\"980001214365870921F3\""},
+      {"AT+CRSM=192,12258", "+CRSM: 144,0,\"0000000A2FE204000F004401020000\""},
+      {"AT+CRSM=176,28423,0,0,9", "+CRSM: 152,4"},
+      {"AT+CRSM=176,20272,0,0,1", "+CRSM: 148,4"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(send(std::string(c.line) + "\r"), std::string("\r\n") + c.answer + "\r\n\r\nOK\r\n") << c.line;
+  }
+  EXPECT_EQ(send("AT+CPIN?\r"), "\r\n+CPIN: SIM PIN\r\n\r\nOK\r\n");
+}
+
 TEST_F(HostInterface, RestrictedSimAccessReadsTheFilesTheSimHolds) {
   struct Case {
     const char* line;

@@ -96,6 +96,54 @@ TEST_F(Messages, StoredDraftIsSentFromStorageAndPduModeSends) {
   EXPECT_EQ(modem.core().messages.sent.size(), 2u);
 }
 
+// With echo on, the text's end is echoed as well: a host that strips the
+// echo waits for the Ctrl-Z (or ESC) before it reads the answer.
+TEST_F(Messages, EchoOnEchoesTheTextAndTheCharacterThatEndsIt) {
+  send("ATE1\r");
+  EXPECT_EQ(send("AT+CMGS=\"+15550111\"\r"), "AT+CMGS=\"+15550111\"\r\r\n> ");
+  EXPECT_EQ(send("Hi\x1A"), "Hi\x1A");
+  EXPECT_EQ(advance(500), "\r\n+CMGS: 0\r\n\r\nOK\r\n");
+  EXPECT_EQ(send("AT+CMGS=\"+15550111\"\r"), "AT+CMGS=\"+15550111\"\r\r\n> ");
+  EXPECT_EQ(send("No\x1B"), "No\x1B\r\nOK\r\n");
+}
+
+// The network reads a PDU-mode submission (23.040 SMS-SUBMIT); the PDUs were
+// assembled by hand.
+TEST_F(Messages, PduModeSubmissionsAreReadByTheNetwork) {
+  struct Case {
+    const char* pdu;
+    const char* address;  // nothing: refused as malformed
+    std::string text;
+  };
+  const Case cases[] = {
+      // Relative validity period, 7-bit "Hi".
+      {"0011000B915155101160F10000AA02C834", "+15550111061", "Hi"},
+      // A service-centre address, no validity period, UCS2 "Üü", a
+      // national number of odd length.
+      {"0591515510990100078155050" "1F600080400DC00FC", "5550106", std::string("\0\xDC\0\xFC", 4)},
+      // An SMS-DELIVER is no submission.
+      {"000000078155050" "1F6000000", nullptr, ""},
+      // Five septets announced, two octets given.
+      {"0011000B915155101160F10000AA05C834", nullptr, ""},
+  };
+  send("AT+CMGF=0\r");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pdu);
+    EXPECT_EQ(send("AT+CMGS=10\r"), "\r\n> ");
+    const std::size_t before = modem.core().messages.sent.size();
+    const std::string answer = send(std::string(c.pdu) + "\x1A");
+    if (!c.address) {
+      EXPECT_EQ(answer, "\r\n+CMS ERROR: 304\r\n");
+      EXPECT_EQ(modem.core().messages.sent.size(), before);
+      continue;
+    }
+    advance(500);
+    ASSERT_EQ(modem.core().messages.sent.size(), before + 1);
+    EXPECT_EQ(modem.core().messages.sent.back().address, c.address);
+    EXPECT_EQ(modem.core().messages.sent.back().text, c.text);
+  }
+}
+
 TEST_F(Messages, DirectDeliveryAndHexData) {
   send("AT+CNMI=2,2,0,0\r");
   modem.deliverMessage("5550144", "Hello");
