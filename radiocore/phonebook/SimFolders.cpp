@@ -7,7 +7,7 @@
 #include "AtCommandsCPBW.h"
 #include "PhoneBookCodes.h"
 #include "PhoneBookImpl.h"
-#include "Security.h"
+#include "SecurityImpl.h"
 #include "SimOutlookTransfer.h"
 
 namespace {
@@ -69,8 +69,13 @@ GSM::Result writeSimPhoneBook(bool fromOutlookCopy) {
 }
 
 GSM::Result simPhoneBookReady() {
-  GSM::Result result;
-  if (GSM::security != nullptr) result = GSM::security->query(GSM::Security::cFixedDialling);
+  // Fixed dialling is a facility of the SIM: unknown until a SIM is ready,
+  // and refused by the lock query while so. Without this step the query is
+  // refused and the capability query never follows, so the folders would
+  // never learn their positions.
+  SecurityImpl& security = SecurityImpl::get();
+  security.simFound();
+  const GSM::Result result = security.query(GSM::Security::cFixedDialling);
   if (!result.isOk()) return result;
   return submit(new (std::nothrow) AtCommands::CPBRTest(), PhoneBookCodes::kQuerySimCapabilities);
 }

@@ -35,6 +35,10 @@ void SecurityImpl::reset() {
   status_[cFixedDialling] = status_[cFacility2] = status_[cFacility3] = cNotAvailable;
 }
 
+void SecurityImpl::simFound() {
+  if (status_[cFixedDialling] == cNotAvailable) status_[cFixedDialling] = cNotRead;
+}
+
 const char* SecurityImpl::lockCode(Facility facility) {
   switch (facility) {
     case cSimPin: return "SC";

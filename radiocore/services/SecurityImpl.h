@@ -26,6 +26,10 @@ class SecurityImpl : public GSM::Security {
   static const char* lockCode(Facility facility);
   static const char* passwordCode(Facility facility);
 
+  // A SIM was found: its fixed-dialling lock, not available before, can be
+  // read from now on (a known status is kept).
+  void simFound();
+
   // Back to the state after loading (tests).
   void reset();
 

@@ -71,6 +71,7 @@ struct ModemSettings {
   // Timings.
   Milliseconds registrationDelay{1500};  // SIM ready -> registered (searching meanwhile)
   Milliseconds simReadyDelay{2000};      // PIN accepted -> phone book and messages ready
+  Milliseconds phoneBookReadDelay{0};    // +CPBR of locations -> its answer (the SIM's records are read)
   Milliseconds alertDelay{1000};         // ATD -> the remote party is alerted
   Milliseconds autoAnswerDelay{0};       // 0: outgoing calls wait for the control interface
   Milliseconds ringInterval{3000};

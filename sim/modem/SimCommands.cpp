@@ -91,14 +91,36 @@ AtResult readEntries(CommandContext& c) {
   if (!ok || !from) return badParameters();
   const long last = to.value_or(*from);
   if (*from < 1 || last < *from || last > book.capacity()) return AtResult::cmeError(cme::kInvalidIndex);
-  std::string text;
-  for (long i = *from; i <= last; ++i) {
-    if (const PhoneBookEntry* e = book.at(static_cast<int>(i))) {
-            appendLine(text, entryLine("+CPBR", static_cast<int>(i), *e, c.core.characterSet));
+  const int firstIndex = static_cast<int>(*from);
+  const int lastIndex = static_cast<int>(last);
+  auto answer = [&sim, firstIndex, lastIndex](const ModemCore& core) {
+    std::string text;
+    const PhoneBook& read = sim.book(sim.selectedBook);
+    for (int i = firstIndex; i <= lastIndex; ++i) {
+      if (const PhoneBookEntry* e = read.at(i)) appendLine(text, entryLine("+CPBR", i, *e, core.characterSet));
     }
+    return text;
+  };
+  if (c.core.settings.phoneBookReadDelay.count() <= 0) {
+    const std::string text = answer(c.core);
+    if (!text.empty()) c.info(text);
+    return AtResult::ok();
   }
-  if (!text.empty()) c.info(text);
-  return AtResult::ok();
+  // The records are read from the card one by one: the answer comes later,
+  // and a card taken out meanwhile answers with its error.
+  ModemCore& core = c.core;
+  core.scheduler.after(core.settings.phoneBookReadDelay, [&core, channelId = c.channel.id(), answer] {
+    AtChannel* channel = core.hooks.channel(channelId);
+    if (channel == nullptr) return;
+    if (const AtResult access = phoneBookAccess(core); !access.isOk()) {
+      channel->complete(access);
+      return;
+    }
+    const std::string text = answer(core);
+    if (!text.empty()) channel->information(text);
+    channel->complete(AtResult::ok());
+  });
+  return AtResult::pending();
 }
 
 bool isDialCharacter(char ch) {

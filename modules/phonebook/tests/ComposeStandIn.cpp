@@ -3,12 +3,14 @@
 // person who opens a service: loaded by the main program from its command
 // line, it opens a hidden window the test posts its requests to, and it tells
 // the test through the handheld's log what came back from the phone book.
+#include <algorithm>
 #include <string>
 
 #include "ContactRules.h"
 #include "Device.h"
 #include "Library.h"
 #include "PhoneBook.h"
+#include "SimFolder.h"
 #include "hdk/DeviceLog.h"
 #include "hdk/Input.h"
 #include "hdk/ModuleExports.h"
@@ -16,6 +18,7 @@
 #include "win32/commandbar.h"
 #include "win32/modules.h"
 #include "win32/prsht.h"
+#include "win32/tabctrl.h"
 #include "win32/user.h"
 
 #include "ComposeStandInCodes.h"
@@ -52,30 +55,48 @@ HWND composeOwner() {
   return composeWindow;
 }
 
+// The command bar of a window: its child, or a window it owns in the
+// shell's menu-bar area.
+HWND commandBarOf(HWND window) {
+  if (window == nullptr) return nullptr;
+  if (HWND bar = GetDlgItem(window, composestandin::kCommandBarId)) return bar;
+  struct Search {
+    HWND owner;
+    HWND bar;
+  } search{window, nullptr};
+  EnumWindows(
+      [](HWND candidate, LPARAM parameter) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(parameter);
+        WCHAR name[64] = {};
+        GetClassNameW(candidate, name, 64);
+        if (GetParent(candidate) != s->owner || std::u16string(name) != u"ToolbarWindow32") return TRUE;
+        s->bar = candidate;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.bar;
+}
+
+bool isOfClass(HWND window, const std::u16string& className) {
+  WCHAR name[32] = {};
+  GetClassNameW(window, name, 32);
+  return name == className;
+}
+
+bool isPropertySheet(HWND window) { return isOfClass(window, u"PropertySheet"); }
+
 // A tap, as a person's, on the command-bar button of the window in front
 // (whose bar lies in the shell's menu-bar area, where only this process knows
 // its buttons' places).
 bool tapCommand(int command) {
-  struct Search {
-    HWND front;
-    HWND bar;
-  } search{GetForegroundWindow(), nullptr};
-  if (search.front == nullptr) return false;
-  search.bar = GetDlgItem(search.front, composestandin::kCommandBarId);
-  // The bar lies in the shell's menu-bar area: a window the front one owns.
-  if (search.bar == nullptr) {
-    EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(parameter);
-          WCHAR name[64] = {};
-          GetClassNameW(window, name, 64);
-          if (GetParent(window) != s->front || std::u16string(name) != u"ToolbarWindow32") return TRUE;
-          s->bar = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-  }
-  HWND bar = search.bar;
+  HWND front = GetForegroundWindow();
+  if (front == nullptr) return false;
+  // A property sheet's page has its own bar.
+  HWND page = isPropertySheet(front) ? PropSheet_GetCurrentPageHwnd(front) : nullptr;
+  HWND bar = page != nullptr ? commandBarOf(page) : nullptr;
+  if (bar == nullptr) bar = commandBarOf(front);
+  // After a modal dialog over a page the bar itself may hold the foreground.
+  if (bar == nullptr && isOfClass(front, u"ToolbarWindow32")) bar = front;
   RECT r{};
   if (bar == nullptr || !SendMessageW(bar, TB_GETRECT, static_cast<WPARAM>(command), reinterpret_cast<LPARAM>(&r)) ||
       r.right <= r.left) {
@@ -84,6 +105,26 @@ bool tapCommand(int command) {
   POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   ClientToScreen(bar, &middle);
   // After this request returns, so that the tap finds the queue free.
+  const bool down = hdk::input::pen(hdk::input::Pen::Down, middle);
+  return hdk::input::pen(hdk::input::Pen::Up, middle) && down;
+}
+
+// A tap, as a person's, on a tab of the property sheet shown.
+bool tapTab(int index) {
+  HWND sheet = FindWindowW(u"PropertySheet", nullptr);
+  HWND tabs = sheet != nullptr ? PropSheet_GetTabControl(sheet) : nullptr;
+  RECT r{};
+  if (tabs == nullptr || !SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r))) {
+    return false;
+  }
+  // Tabs wider than the control show in part: the tap goes to the part shown.
+  RECT client{};
+  GetClientRect(tabs, &client);
+  r.left = std::max(r.left, client.left);
+  r.right = std::min(r.right, client.right);
+  if (r.right <= r.left) return false;
+  POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClientToScreen(tabs, &middle);
   const bool down = hdk::input::pen(hdk::input::Pen::Down, middle);
   return hdk::input::pen(hdk::input::Pen::Up, middle) && down;
 }
@@ -105,9 +146,11 @@ LRESULT driverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case composestandin::kReportControl: {
       // What a control of the page in front shows.
-      HWND sheet = FindWindowW(u"PropertySheet", nullptr);
+      // A dialog in front of a sheet first.
+      HWND control = GetDlgItem(GetForegroundWindow(), static_cast<int>(wParam));
+      HWND sheet = control == nullptr ? FindWindowW(u"PropertySheet", nullptr) : nullptr;
       HWND page = sheet != nullptr ? PropSheet_GetCurrentPageHwnd(sheet) : nullptr;
-      HWND control = GetDlgItem(page != nullptr ? page : GetForegroundWindow(), static_cast<int>(wParam));
+      if (page != nullptr) control = GetDlgItem(page, static_cast<int>(wParam));
       WCHAR text[128] = {};
       if (control != nullptr) GetWindowTextW(control, text, 128);
       WCHAR kind[32] = {};
@@ -129,6 +172,10 @@ LRESULT driverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         // 27.007 +CREG: 1 home network, 5 roaming.
         const int status = GSM::device.getNetStatus(GSM::Device::cGsm);
         yes = status == 1 || status == 5;
+      } else if (wParam == composestandin::kSimPhoneBookReady) {
+        GSM::SimFolder* folder = GSM::PhoneBook::getSimFolder();
+        const int state = folder != nullptr ? folder->getState() : 0;
+        yes = state == 2 || state == 3;
       }
       note(u"state " + hdk::fromUtf8(std::to_string(wParam)) + (yes ? u" yes" : u" no"));
       return 0;
@@ -138,6 +185,17 @@ LRESULT driverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       note(u"operator " + std::u16string(code != nullptr ? code : u""));
       return 0;
     }
+    case composestandin::kReportSimEntry: {
+      GSM::SimFolder* folder = GSM::PhoneBook::getSimFolder();
+      GSM::Contact* entry = folder != nullptr ? folder->get(static_cast<int>(wParam)) : nullptr;
+      const WCHAR* name = entry != nullptr ? entry->getName(3, 0, false, nullptr) : nullptr;
+      note(u"sim entry " + hdk::fromUtf8(std::to_string(wParam)) + u" = " + (name != nullptr ? name : u"") + u"|" +
+           (entry != nullptr ? phonebook::DefaultNumber(entry) : u""));
+      return 0;
+    }
+    case composestandin::kTapTab:
+      note(tapTab(static_cast<int>(wParam)) ? u"tab tapped" : u"tab missing");
+      return 0;
     case composestandin::kTapCommand:
       note(tapCommand(static_cast<int>(wParam)) ? u"tapped" : u"no such button");
       return 0;

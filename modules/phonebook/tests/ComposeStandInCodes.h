@@ -22,8 +22,16 @@ constexpr UINT kReportControl = WM_APP + 5;
 // library is in it, else "standin: state <n> no".
 constexpr UINT kReportState = WM_APP + 6;
 inline constexpr WPARAM kRegistered = 0;  // registered to a network
+// The library's SIM phone book knows the SIM's positions (folder state 2 or 3).
+inline constexpr WPARAM kSimPhoneBookReady = 1;
 // Writes "standin: operator <code>": the serving operator's code as the
 // library knows it.
 constexpr UINT kReportOperator = WM_APP + 7;
+// wParam: a position of the library's SIM folder; writes
+// "standin: sim entry <position> = <name>|<number>".
+constexpr UINT kReportSimEntry = WM_APP + 8;
+// wParam: a tab of the property sheet shown, tapped as a person would;
+// writes "standin: tab tapped" or "standin: tab missing".
+constexpr UINT kTapTab = WM_APP + 9;
 
 }  // namespace composestandin

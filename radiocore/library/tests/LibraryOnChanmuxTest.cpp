@@ -19,6 +19,8 @@
 #include "LibraryChannel.h"
 #include "Message.h"
 #include "MessageBoxes.h"
+#include "PhoneBook.h"
+#include "Security.h"
 #include "SmsEventHandler.h"
 #include "hdk/Text.h"
 #include "win32/files.h"
@@ -95,6 +97,21 @@ TEST_F(LibraryOnChanmux, APinLockedSimRunsOnceThePinIsGiven) {
   ASSERT_TRUE(reaches(Status::cRunning)) << ::testing::PrintToString(events.statuses);
   EXPECT_EQ(events.statuses.back(), 17);
   EXPECT_EQ(GSM::device.getNetStatus(GSM::Device::cGsm), 1);
+}
+
+// Once the device runs with a SIM, the SIM phone book starts by itself: the
+// fixed-dialling lock is read and the folders learn the SIM's positions, so
+// that the phone-book module can open them.
+TEST_F(LibraryOnChanmux, TheSimPhoneBookLearnsItsPositionsOnceTheDeviceRuns) {
+  hdk::sim::ModemSettings settings = ChanmuxModem::unlockedSim();
+  settings.phoneBookCapacity = 30;
+  start(settings);
+  ASSERT_TRUE(reaches(Status::cRunning)) << ::testing::PrintToString(events.statuses);
+  GSM::SimFolder* folder = GSM::PhoneBook::getSimFolder();
+  ASSERT_TRUE(pumpMessagesUntil([&] { return folder->getState() == 2; })) << folder->getState();
+  EXPECT_EQ(folder->size(), 30);
+  EXPECT_EQ(GSM::PhoneBook::getSimFolderForOutlook()->size(), 30);
+  EXPECT_EQ(GSM::security->getStatus(GSM::Security::cFixedDialling), GSM::Security::cDisabled);
 }
 
 // The handlers hear each message's status changes.

@@ -48,8 +48,6 @@ class SimAgainstTheModem : public OnFreshHandheld {
 
   // The device became ready: the folders learn the SIM's positions.
   void simReady() {
-    // The device found a SIM: its fixed-dialling lock can be asked for.
-    SecurityImpl::get().statusChanged(GSM::Security::cFixedDialling, GSM::Security::cNotRead);
     ASSERT_TRUE(PhoneBookImpl::simIsReady().isOk());
     runDriver(driver);
     ASSERT_EQ(simFolder()->getState(), 2);

@@ -100,5 +100,35 @@ TEST_F(HostInterface, RestrictedSimAccessReadsTheFilesTheSimHolds) {
   EXPECT_EQ(sms.size(), 2u + 14 + 352 + 1 + 2 + 6);
 }
 
+// A card whose records take time to read: the answer follows the read, and a
+// card taken out meanwhile answers with its error.
+class SlowSimRead : public ModemFixture {
+protected:
+  static ModemSettings slowRead() {
+    ModemSettings settings;
+    settings.phoneBookReadDelay = Milliseconds(300);
+    return settings;
+  }
+  SlowSimRead() : ModemFixture(slowRead()) {
+    bringUp();
+    send("AT+CMEE=1\r");
+    modem.core().sim.book("SM").write(2, PhoneBookEntry{"+15550111", 145, "Anne"});
+  }
+};
+
+TEST_F(SlowSimRead, TheAnswerComesOnceTheRecordsAreRead) {
+  EXPECT_EQ(send("AT+CPBR=1,3\r"), "");
+  EXPECT_EQ(advance(299), "");
+  EXPECT_EQ(advance(1), "\r\n+CPBR: 2,\"+15550111\",145,\"Anne\"\r\n\r\nOK\r\n");
+}
+
+TEST_F(SlowSimRead, ACardTakenOutDuringTheReadAnswersWithItsError) {
+  EXPECT_EQ(send("AT+CPBR=1,3\r"), "");
+  modem.removeSim();
+  // The card's removal may be announced first.
+  const std::string answer = advance(300);
+  EXPECT_NE(answer.find("\r\n+CME ERROR: 10\r\n"), std::string::npos) << answer;
+}
+
 }  // namespace
 }  // namespace hdk::sim::testing

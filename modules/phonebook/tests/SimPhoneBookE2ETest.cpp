@@ -1,0 +1,178 @@
+// The SIM phone-book sheet in the running main program over the simulated
+// modem: the entries the SIM holds are read and listed, one is edited, one
+// cleared and one added, and "Save" writes them to the SIM; a SIM lost while
+// the sheet reads leaves the handheld taking input.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PhoneBookHandheld.h"
+#include "PhoneBookIds.h"
+#include "ServiceId.h"
+#include "SharedWindows.h"
+#include "modem/Modem.h"
+
+namespace {
+
+using composestandin::kOpenService;
+using pbtest::PhoneBookHandheld;
+using shelltest::MainProgramFixture;
+using shelltest::waitUntil;
+
+constexpr char16_t kSheet[] = u"PropertySheet";
+constexpr char16_t kSheetTitle[] = u"SIM PhoneBook";
+constexpr char16_t kEditor[] = u"PhoneBook";
+constexpr char16_t kSimList[] = u"SIM entries";
+constexpr int kSimListTab = 2;
+
+hdk::sim::ModemSettings smallSim() {
+  hdk::sim::ModemSettings settings = ChanmuxModem::unlockedSim();
+  settings.phoneBookCapacity = 8;
+  return settings;
+}
+
+void fillSim(PhoneBookHandheld& pb) {
+  pb.handheld.modem()->withModem([](hdk::sim::Modem& modem) {
+    hdk::sim::PhoneBook& book = modem.core().sim.book("SM");
+    book.write(1, {"+15550111", 145, "Anne"});
+    book.write(2, {"5550122", 129, "Bob"});
+    book.write(4, {"+15550144", 145, "Carl"});
+  });
+}
+
+// Location `index` of the simulated SIM's phone book as "text|number".
+std::string stored(PhoneBookHandheld& pb, int index) {
+  return pb.handheld.modem()->withModem([index](hdk::sim::Modem& modem) {
+    const hdk::sim::PhoneBookEntry* entry = modem.core().sim.book("SM").at(index);
+    return entry == nullptr ? std::string("|") : entry->text + "|" + entry->number;
+  });
+}
+
+// The stand-in's answer to a request: its last line that starts with `prefix`.
+std::string ask(PhoneBookHandheld& pb, UINT request, WPARAM parameter, const std::string& prefix) {
+  const std::string line = "standin: " + prefix;
+  const int before = pb.handheld.logCount(line);
+  if (!pb.post(request, parameter) || !pb.handheld.logShows(line, before + 1)) return {};
+  const std::string text = pb.log();
+  const size_t last = text.rfind(line);
+  return text.substr(last + line.size(), text.find('\n', last) - last - line.size());
+}
+
+// Waits until position `position` of the library's SIM folder holds "name|number".
+bool libraryHolds(PhoneBookHandheld& pb, int position, const std::string& entry) {
+  const std::string prefix = "sim entry " + std::to_string(position) + " = ";
+  return waitUntil([&] { return ask(pb, composestandin::kReportSimEntry, position, prefix) == entry; });
+}
+
+bool tapTab(PhoneBookHandheld& pb, int tab) {
+  return waitUntil([&] { return ask(pb, composestandin::kTapTab, tab, "tab") == " tapped"; });
+}
+
+// Taps a command of the bar in front once the button shows.
+bool tapCommandShown(PhoneBookHandheld& pb, int command) {
+  return waitUntil([&] {
+    const std::string answer = ask(pb, composestandin::kTapCommand, command, "");
+    return answer.rfind("tapped", 0) == 0;
+  });
+}
+
+// Opens the SIM sheet on its list page, once the library knows the SIM.
+bool openSimList(PhoneBookHandheld& pb) {
+  if (!pb.reached(composestandin::kSimPhoneBookReady)) return false;
+  if (!pb.post(kOpenService, GSM::cSimPhoneBook) || pb.window(kSheet, kSheetTitle) == nullptr) return false;
+  return tapTab(pb, kSimListTab) && pb.window(u"SysListView32", kSimList) != nullptr;
+}
+
+// Rows are the dialog font's height and two pixels: about 15.
+bool tapRow(PhoneBookHandheld& pb, int row) {
+  RECT list{};
+  if (pb.window(u"SysListView32", kSimList, &list) == nullptr) return false;
+  return PhoneBookHandheld::tapListItem(list, row, 15);
+}
+
+// Taps the `index`th edit of the window in front from the top, at its right
+// end, and types over what it holds.
+bool retype(size_t index, const std::u16string& text) {
+  const auto edits = PhoneBookHandheld::places(u"Edit", u"");
+  if (edits.size() <= index) return false;
+  const RECT& place = edits[index];
+  return MainProgramFixture::tapAt(place.right - 3, (place.top + place.bottom) / 2) &&
+         MainProgramFixture::type(std::u16string(20, u'\b') + text);
+}
+
+// The entry editor for row `row`: opened with a tap, its index checked.
+bool editRow(PhoneBookHandheld& pb, int row) {
+  return tapRow(pb, row) && pb.window(u"Dialog", kEditor) != nullptr &&
+         pb.controlShows(IDC_SIM_ENTRY_INDEX, std::to_string(row + 1));
+}
+
+bool progressShows() { return !PhoneBookHandheld::places(u"msctls_progress32", u"").empty(); }
+
+// No live window holds the pen.
+bool inputIsFree() {
+  const uint32_t capture = hdk::user::SharedWindows::value("capture");
+  return capture == 0 || !hdk::user::SharedWindows::find(capture).has_value();
+}
+
+TEST(SimPhoneBookSheet, TheSimsEntriesAreListedEditedAndWrittenBack) {
+  PhoneBookHandheld pb(smallSim());
+  fillSim(pb);
+  ASSERT_TRUE(pb.start()) << pb.log();
+  ASSERT_TRUE(openSimList(pb)) << pb.log();
+
+  ASSERT_TRUE(tapCommandShown(pb, ID_SIM_LOAD)) << pb.log();
+  ASSERT_TRUE(libraryHolds(pb, 3, "Carl|+15550144")) << pb.log();
+  EXPECT_TRUE(libraryHolds(pb, 0, "Anne|+15550111"));
+  EXPECT_TRUE(libraryHolds(pb, 2, "|"));
+  ASSERT_TRUE(waitUntil([] { return !progressShows(); }));
+  EXPECT_TRUE(shelltest::screenMatches(PHONEBOOK_GOLDEN_DIR, "sim-list.png")) << "see " << ACTUAL_DIR;
+
+  // Edited: Bob's name. The edits from the top: name, number, index.
+  ASSERT_TRUE(editRow(pb, 1)) << pb.log();
+  ASSERT_TRUE(retype(0, u"Bobby"));
+  ASSERT_TRUE(pb.tap(u"Button", u"OK"));
+  ASSERT_TRUE(libraryHolds(pb, 1, "Bobby|5550122")) << pb.log();
+  // Cleared: Carl's number emptied.
+  ASSERT_TRUE(pb.gone(u"Dialog", kEditor));
+  ASSERT_TRUE(editRow(pb, 3)) << pb.log();
+  ASSERT_TRUE(retype(1, u""));
+  ASSERT_TRUE(pb.tap(u"Button", u"OK"));
+  ASSERT_TRUE(libraryHolds(pb, 3, "|")) << pb.log();
+  // Added: a free position given a name and a number.
+  ASSERT_TRUE(pb.gone(u"Dialog", kEditor));
+  ASSERT_TRUE(editRow(pb, 5)) << pb.log();
+  ASSERT_TRUE(retype(0, u"Dora"));
+  ASSERT_TRUE(retype(1, u"+15550155"));
+  ASSERT_TRUE(pb.tap(u"Button", u"OK"));
+  ASSERT_TRUE(libraryHolds(pb, 5, "Dora|+15550155")) << pb.log();
+
+  // "Save" asks before it overwrites the SIM; its default answer is Yes.
+  ASSERT_TRUE(pb.gone(u"Dialog", kEditor));
+  ASSERT_TRUE(tapCommandShown(pb, ID_SIM_SAVE)) << pb.log();
+  EXPECT_TRUE(pb.logShows("The contents of your SIM card will be overwritten.")) << pb.log();
+  EXPECT_TRUE(waitUntil([&] { return stored(pb, 6) == "Dora|+15550155"; })) << pb.log();
+  EXPECT_EQ(stored(pb, 2), "Bobby|5550122");
+  EXPECT_EQ(stored(pb, 4), "|");
+  EXPECT_EQ(stored(pb, 1), "Anne|+15550111");
+  EXPECT_TRUE(waitUntil([] { return !progressShows(); }));
+}
+
+// The progress window holds the pen while a job runs; a job that ends
+// because the SIM went must give it back.
+TEST(SimPhoneBookSheet, ASimTakenOutDuringTheReadLeavesTheInputFree) {
+  hdk::sim::ModemSettings settings = smallSim();
+  settings.phoneBookReadDelay = hdk::sim::Milliseconds(1500);
+  PhoneBookHandheld pb(settings);
+  fillSim(pb);
+  ASSERT_TRUE(pb.start()) << pb.log();
+  ASSERT_TRUE(openSimList(pb)) << pb.log();
+  ASSERT_TRUE(tapCommandShown(pb, ID_SIM_LOAD)) << pb.log();
+  ASSERT_TRUE(waitUntil(progressShows)) << pb.log();
+  EXPECT_FALSE(inputIsFree());
+
+  pb.handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.removeSim(); });
+  EXPECT_TRUE(waitUntil([] { return !progressShows(); })) << pb.log();
+  EXPECT_TRUE(waitUntil(inputIsFree)) << pb.log();
+}
+
+}  // namespace
