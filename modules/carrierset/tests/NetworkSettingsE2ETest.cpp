@@ -17,6 +17,8 @@ using pbtest::PhoneBookHandheld;
 using shelltest::waitUntil;
 
 constexpr char16_t kButton[] = u"Button";
+// What the barring page shows once the network's answer to a change is in.
+constexpr char16_t kChanged[] = u"Setting has been changed.";
 
 bool tapButton(PhoneBookHandheld& pb, const std::u16string& text) {
   if (!waitUntil([&] { return PhoneBookHandheld::enabled(kButton, text); })) return false;
@@ -97,9 +99,7 @@ bool servicesShow(PhoneBookHandheld& pb, Check check) {
   });
 }
 
-// Off until its fault is found: on a loaded machine the page's Accept stays
-// disabled after "No barring" is chosen again, in one run of two.
-TEST(NetworkSettings, DISABLED_BarringIsSetAndClearedWithTheNetworksPasswordAndAWrongOneIsRefused) {
+TEST(NetworkSettings, BarringIsSetAndClearedWithTheNetworksPasswordAndAWrongOneIsRefused) {
   hdk::sim::ModemSettings settings = ChanmuxModem::unlockedSim();
   settings.networkPassword = "4321";
   PhoneBookHandheld pb(settings);
@@ -133,14 +133,17 @@ TEST(NetworkSettings, DISABLED_BarringIsSetAndClearedWithTheNetworksPasswordAndA
   ASSERT_TRUE(tapButton(pb, u"Accept")) << pb.log();
   EXPECT_TRUE(servicesShow(pb, [](const hdk::sim::SupplementaryServices& ss) { return ss.barring.count("AI") == 1; }))
       << pb.log();
+  // The network has the setting before its answer reaches the page; a choice
+  // made before then is put back to the answer's setting.
+  ASSERT_NE(pb.window(u"Static", kChanged), nullptr) << pb.log();
 
   // Back to "No barring".
-  ASSERT_TRUE(waitUntil([&] { return PhoneBookHandheld::enabled(kButton, u"Query"); }));
   ASSERT_TRUE(tapCombo(0, -1));
   ASSERT_TRUE(pb.controlShows(IDC_INCOMING, "0")) << pb.log();
   ASSERT_TRUE(tapButton(pb, u"Accept")) << pb.log();
   EXPECT_TRUE(servicesShow(pb, [](const hdk::sim::SupplementaryServices& ss) { return ss.barring.empty(); }))
       << pb.log();
+  EXPECT_NE(pb.window(u"Static", kChanged), nullptr) << pb.log();
 }
 
 TEST(NetworkSettings, ForwardingOfVoiceCallsIsSetAndCleared) {

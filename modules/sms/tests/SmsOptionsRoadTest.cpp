@@ -105,10 +105,7 @@ class SmsOptionsRoad : public SmsHandheld {
   }
 };
 
-// Off until a platform repaint fault is mended: once the options sheet has
-// closed, the main window's title and the list's column header are sometimes
-// not painted again, so the ticker's picture cannot be compared.
-TEST_F(SmsOptionsRoad, DISABLED_ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTicker) {
+TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTicker) {
   HWND main = OpenSms();
   ASSERT_NE(main, nullptr) << handheld_.log();
   HWND sheet = OpenOptions(main);

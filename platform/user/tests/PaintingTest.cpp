@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "TempDevice.h"
@@ -146,6 +147,38 @@ TEST_F(PaintingTest, PaintingLandsInTheTopLevelSurfaceWithChildrenAtTheirPlace) 
   EXPECT_EQ(texts[0].text, u"Hi");
   EXPECT_EQ(texts[0].surface, surface->name());
   EXPECT_EQ(texts[0].bounds.left, 2);
+}
+
+// A red window inside a box inside a top-level window: whatever moves,
+// shows or is resized, the red window is painted again at its place.
+TEST_F(PaintingTest, WindowsInsideAMovedShownOrResizedWindowPaintAgain) {
+  struct Case {
+    const char* change;
+    std::function<void(HWND top, HWND box)> apply;
+    POINT red;  // a pixel of the red window afterwards, in the top-level window
+  };
+  const Case cases[] = {
+      {"top-level window resized", [](HWND top, HWND) { SetWindowPos(top, nullptr, 0, 0, 60, 30, SWP_NOMOVE | SWP_NOZORDER); },
+       {12, 12}},
+      {"box moved", [](HWND, HWND box) { MoveWindow(box, 20, 5, 30, 20, TRUE); }, {22, 7}},
+      {"box hidden and shown", [](HWND, HWND box) {
+         ShowWindow(box, SW_HIDE);
+         pump();
+         ShowWindow(box, SW_SHOWNA);
+       }, {12, 12}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    HWND top = make(u"PaintTest", WS_VISIBLE, 0, 26, 60, 40);
+    HWND box = make(u"PaintTest", WS_CHILD | WS_VISIBLE, 10, 10, 30, 20, top);
+    make(u"RedChild", WS_CHILD | WS_VISIBLE, 0, 0, 10, 5, box);
+    pump();
+    c.apply(top, box);
+    pump();
+    auto surface = surfaceOf(top);
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(surface->pixels()[c.red.y * surface->width() + c.red.x], 0xFF0000u);
+  }
 }
 
 TEST_F(PaintingTest, WindowContextDrawsIntoTheSurface) {
