@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "CarriedFiles.h"
 #include "DataSource.h"
 #include "DeviceLink.h"
 
@@ -34,8 +35,7 @@ enum UpdateStatus : WPARAM {
 };
 enum UpdateInfo : WPARAM { INFO_RANGE = 0, INFO_AC = 1, INFO_SYNC = 2, INFO_DEVICE_PATH = 3, INFO_FILE_COUNT = 4 };
 
-inline constexpr char kPackageHeader[] =
-    "#\r\n# Halcyon Deck Software Map\r\n#\r\n# This file is generated automatically\r\n#\r\n";
+using kilnapp::kPackageHeader;
 inline constexpr DWORD kFlasherProgramMemory = 900000;
 
 UINT StatusStringId(DWORD code);

@@ -18,12 +18,14 @@ namespace hdk::files {
 namespace {
 
 // The start time of a process (field 22 of /proc/<pid>/stat), 0 if it is gone.
+// A killed process whose parent has not yet collected it (a zombie, state
+// "Z") is gone too: the kernel closed its files when it died.
 uint64_t processStartTime(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   if (!std::getline(in, line)) return 0;
   auto close = line.rfind(')');
-  if (close == std::string::npos) return 0;
+  if (close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'Z') return 0;
   std::istringstream fields(line.substr(close + 2));
   std::string field;
   // Fields after the command name start at field 3; the start time is field 22.

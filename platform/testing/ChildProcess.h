@@ -28,6 +28,7 @@ class ChildProcess {
   };
   // Waits up to the bound; a child still running then is killed and reported.
   Outcome wait(std::chrono::milliseconds bound = std::chrono::seconds(90));
+  pid_t pid() const { return pid_; }
 
   // Runs a program to its end.
   static Outcome run(const std::string& program, const std::vector<std::string>& args,

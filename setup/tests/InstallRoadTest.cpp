@@ -196,6 +196,7 @@ TEST_F(InstallRoadTest, InstallFromTheJacketDiskOnTheFlashChips) {
                     u"\\Windows\\Call.2bp", u"\\Program Files\\Velmor\\Phone\\Halcyon Deck.exe"})
     EXPECT_TRUE(exists(file)) << hdk::toUtf8(file);
   EXPECT_NE(FindActiveByKey(kMultiplexerDriverKey), 0u) << "the driver copied from the flash runs";
+  EXPECT_TRUE(exists(u"\\Velmor DISK\\Package.txt")) << "the software map is on the volume";
 
   ASSERT_TRUE(handheld_->command("remove"));
   ASSERT_TRUE(waitFor(kUninstallerStarted));

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "CarriedFiles.h"
+#include "JacketDisk.h"
 #include "RegistryKey.h"
 #include "hdk/Device.h"
 #include "hdk/FatFileSystem.h"
@@ -66,18 +68,23 @@ std::string contents(const fs::path& file, std::vector<uint8_t>& bytes) {
   return {};
 }
 
-std::string put(FatFileSystem& volume, const std::u16string& path, const fs::path& from) {
-  std::vector<uint8_t> bytes;
-  if (auto error = contents(from, bytes); !error.empty()) return error;
+std::string putBytes(FatFileSystem& volume, const std::u16string& path, const std::vector<uint8_t>& bytes,
+                     const std::string& from) {
   uint64_t id = 0;
   bool existed = false;
   DWORD rc = volume.open(path, GENERIC_WRITE, 0, CREATE_ALWAYS, 0, id, existed);
   DWORD done = 0;
   if (rc == ERROR_SUCCESS) rc = volume.write(id, 0, bytes.data(), DWORD(bytes.size()), done);
   if (id) volume.close(id);
-  if (rc == ERROR_DISK_FULL) return "the jacket disk is full at " + from.string();
+  if (rc == ERROR_DISK_FULL) return "the jacket disk is full at " + from;
   if (rc != ERROR_SUCCESS) return "cannot write " + toUtf8(path) + " (error " + std::to_string(rc) + ")";
   return {};
+}
+
+std::string put(FatFileSystem& volume, const std::u16string& path, const fs::path& from) {
+  std::vector<uint8_t> bytes;
+  if (auto error = contents(from, bytes); !error.empty()) return error;
+  return putBytes(volume, path, bytes, from.string());
 }
 
 std::string putTree(FatFileSystem& volume, const std::u16string& folder, const fs::path& from) {
@@ -130,6 +137,10 @@ std::string layOutFlashDisk(const fs::path& deliverables, const std::u16string& 
     if (!failure.empty()) return failure;
   }
   if (ec) return "cannot read " + deliverables.string() + ": " + ec.message();
+  const std::string map = kilnapp::SoftwareMapOf(deliverables);
+  if (auto failure = putBytes(*volume, fromUtf8(kSoftwareMap), std::vector<uint8_t>(map.begin(), map.end()), kSoftwareMap);
+      !failure.empty())
+    return failure;
   volume.reset();  // its allocation table reaches the disk
 
   // The chips' array as the bus sees it: the volume, then erased flash.

@@ -1,6 +1,9 @@
 #include "JacketDisk.h"
 
+#include <fstream>
 #include <system_error>
+
+#include "CarriedFiles.h"
 
 #include "hdk/CePath.h"
 #include "hdk/Text.h"
@@ -51,6 +54,10 @@ std::string layOutJacketDisk(const fs::path& deliverables, const std::u16string&
     if (ec) return "cannot copy " + from.string() + ": " + ec.message();
   }
   if (ec) return "cannot read " + deliverables.string() + ": " + ec.message();
+  const std::string map = kilnapp::SoftwareMapOf(deliverables);
+  std::ofstream out(diskHost / kSoftwareMap, std::ios::binary | std::ios::trunc);
+  out.write(map.data(), std::streamsize(map.size()));
+  if (!out) return "cannot write the software map";
   return {};
 }
 

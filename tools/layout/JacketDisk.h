@@ -11,9 +11,13 @@ namespace hdk::layout {
 // The disk's folder at the root of the handheld's files.
 inline constexpr char16_t kJacketDisk[] = u"Velmor Disk";
 
+// The software map the desktop update writes beside the files.
+inline constexpr char kSoftwareMap[] = "Package.txt";
+
 // Mounts the disk (creating it when needed) and copies every file of
 // `deliverables` onto it: language files ("...Lang.dll") into the language
-// folder `language`, other files at the top, sub-folders as they are.
+// folder `language`, other files at the top, sub-folders as they are; then
+// the software map of what the release carries.
 // Returns an empty text, or what went wrong.
 std::string layOutJacketDisk(const std::filesystem::path& deliverables, const std::u16string& language);
 

@@ -117,8 +117,12 @@ std::optional<CarriedFile> CarriedFileFor(const std::string& relative) {
   return it->second;
 }
 
-CarriedTable BuildCarriedTable(const fs::path& deliverables, const FirmwareFiles* firmware) {
-  CarriedTable table;
+namespace {
+
+// Every carried file of the deliverables by its id, with where it is; the
+// paths of the files not carried go to `skipped`.
+std::map<unsigned, std::pair<CarriedFile, fs::path>> CarriedFilesOf(const fs::path& deliverables,
+                                                                    std::vector<std::string>* skipped) {
   std::map<unsigned, std::pair<CarriedFile, fs::path>> files;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(deliverables, ec); !ec && it != fs::recursive_directory_iterator();
@@ -127,10 +131,18 @@ CarriedTable BuildCarriedTable(const fs::path& deliverables, const FirmwareFiles
     const std::string relative = fs::relative(it->path(), deliverables).generic_string();
     if (auto file = CarriedFileFor(relative)) {
       files[file->id] = {*file, it->path()};
-    } else {
-      table.skipped.push_back(relative);
+    } else if (skipped) {
+      skipped->push_back(relative);
     }
   }
+  return files;
+}
+
+}  // namespace
+
+CarriedTable BuildCarriedTable(const fs::path& deliverables, const FirmwareFiles* firmware) {
+  CarriedTable table;
+  auto files = CarriedFilesOf(deliverables, &table.skipped);
   std::sort(table.skipped.begin(), table.skipped.end());
   if (firmware) {
     files[134] = {{134, {}, {}}, firmware->preloader};
@@ -150,6 +162,17 @@ CarriedTable BuildCarriedTable(const fs::path& deliverables, const FirmwareFiles
   if (firmware) s += "  1 \"" + firmware->version + "\"\n";
   s += "  2 \"" + std::to_string(table.deviceFiles) + "\"\nEND\n";
   return table;
+}
+
+std::string SoftwareMapOf(const fs::path& deliverables) {
+  std::string map = kPackageHeader;
+  for (const auto& [id, entry] : CarriedFilesOf(deliverables, nullptr)) {
+    const CarriedFile& file = entry.first;
+    if (file.installName.empty()) continue;
+    map += file.installName + "\r\n";
+    if (!file.alias.empty()) map += file.alias + "\r\n";
+  }
+  return map;
 }
 
 }  // namespace kilnapp

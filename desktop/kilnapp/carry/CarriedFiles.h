@@ -9,6 +9,11 @@
 
 namespace kilnapp {
 
+// The head of the software map ("Package.txt") the update writes on the
+// jacket disk after the files.
+inline constexpr char kPackageHeader[] =
+    "#\r\n# Halcyon Deck Software Map\r\n#\r\n# This file is generated automatically\r\n#\r\n";
+
 struct CarriedFile {
   unsigned id = 0;
   std::string installName;  // "[JACKET_DIR]\..."; empty for a file staged by the firmware run
@@ -34,5 +39,10 @@ struct FirmwareFiles {
   std::string version;
 };
 CarriedTable BuildCarriedTable(const std::filesystem::path& deliverables, const FirmwareFiles* firmware);
+
+// The software map a software update of this release writes: the head, then
+// each carried device file's install name and alias, in id order, one a line
+// (CR LF).
+std::string SoftwareMapOf(const std::filesystem::path& deliverables);
 
 }  // namespace kilnapp

@@ -5,14 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "ChildProcess.h"
+#include "DiagnosticsScreen.h"
 #include "MainProgramFixture.h"
 #include "NamedObjects.h"
-#include "SharedWindows.h"
 #include "hdk/Device.h"
-#include "hdk/WindowList.h"
 #include "win32/user.h"
 
 namespace {
@@ -20,49 +18,14 @@ namespace {
 namespace fs = std::filesystem;
 using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
+using diagnostictest::windowsTitled;
 
 constexpr char kLauncherOpened[] = "module: Launcher.hdm openLauncher";
-constexpr UINT kTestsCommand = 32774;
-constexpr UINT kSaveCommand = 32781;
 
 std::unique_ptr<hdk::testing::ChildProcess> startDiagnostics() {
   const fs::path disk = hdk::objectStoreRoot() / "Velmor Disk";
   fs::copy_file(DIAGNOSTIC_PATH, disk / "Diagnostic.exe", fs::copy_options::overwrite_existing);
   return std::make_unique<hdk::testing::ChildProcess>((disk / "Diagnostic.exe").string(), std::vector<std::string>{});
-}
-
-// The top-level windows titled `title`, bottom to top.
-std::vector<HWND> windowsTitled(const std::u16string& title) {
-  std::vector<HWND> found;
-  for (const auto& window : hdk::visibleTopLevelWindows()) {
-    if (window.title == title) found.push_back(window.window);
-  }
-  return found;
-}
-
-// Types the name into the save-as dialog's name edit (the edit beside the
-// folder's label), then OK.
-void saveAs(const std::u16string& name) {
-  const std::u16string folder = u"\\Program Files\\Velmor\\Phone";
-  ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"Static", folder) != nullptr; }));
-  uint32_t dialog = 0;
-  for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
-    if (record.className == u"Static" && record.title == folder) dialog = record.parent;
-  }
-  HWND edit = nullptr;
-  for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
-    if (record.parent == dialog && record.className == u"Edit") edit = reinterpret_cast<HWND>(uintptr_t{handle});
-  }
-  ASSERT_NE(edit, nullptr);
-  for (char16_t c : name) ASSERT_TRUE(PostMessageW(edit, WM_CHAR, c, 1));
-  ASSERT_TRUE(PostMessageW(reinterpret_cast<HWND>(uintptr_t{dialog}), WM_COMMAND, IDOK, 0));
-}
-
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 TEST(DiagnosticProgram, ShowsTheModemRunsTheTestsAndSavesTheReport) {
@@ -89,16 +52,10 @@ TEST(DiagnosticProgram, ShowsTheModemRunsTheTestsAndSavesTheReport) {
     return differing >= 0 && differing <= 40;
   }, std::chrono::seconds(30)));
 
-  ASSERT_TRUE(PostMessageW(window, WM_COMMAND, kTestsCommand, 0));
-  ASSERT_TRUE(waitUntil([] { return windowsTitled(u"Diagnostics").size() == 2; })) << handheld.log();
-  const HWND results = windowsTitled(u"Diagnostics")[1];
-
-  const fs::path report = hdk::objectStoreRoot() / "Program Files" / "Velmor" / "Phone" / "checkup.txt";
-  ASSERT_TRUE(PostMessageW(results, WM_COMMAND, kSaveCommand, 0));
-  saveAs(u"checkup");
-  ASSERT_TRUE(waitUntil([&] { return fs::exists(report) && fileText(report).find("Test results:") != std::string::npos; })) << handheld.log();
-
-  const std::string text = fileText(report);
+  const HWND results = diagnostictest::runTests(window);
+  ASSERT_NE(results, nullptr) << handheld.log();
+  const std::string text = diagnostictest::saveReport(results, u"checkup");
+  ASSERT_FALSE(text.empty()) << handheld.log();
   EXPECT_EQ(text.rfind("\r\nHalcyon Deck Diagnostic Test Report\r\n", 0), 0u) << text;
   EXPECT_NE(text.find("\r\nIMEI: 490154203237518\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\r\nFirmware: "), std::string::npos) << text;
@@ -128,14 +85,10 @@ TEST(DiagnosticProgram, AMissingFileOfTheMapIsReported) {
   auto diagnostics = startDiagnostics();
   ASSERT_TRUE(waitUntil([] { return windowsTitled(u"Diagnostics").size() == 1; }))
       << windowsTitled(u"Diagnostics").size() << " windows\n" << handheld.log();
-  ASSERT_TRUE(PostMessageW(windowsTitled(u"Diagnostics")[0], WM_COMMAND, kTestsCommand, 0));
-  ASSERT_TRUE(waitUntil([] { return windowsTitled(u"Diagnostics").size() == 2; })) << handheld.log();
-  const HWND results = windowsTitled(u"Diagnostics")[1];
-  const fs::path report = hdk::objectStoreRoot() / "Program Files" / "Velmor" / "Phone" / "missing.txt";
-  ASSERT_TRUE(PostMessageW(results, WM_COMMAND, kSaveCommand, 0));
-  saveAs(u"missing");
-  ASSERT_TRUE(waitUntil([&] { return fs::exists(report) && fileText(report).find("Test results:") != std::string::npos; })) << handheld.log();
-  EXPECT_NE(fileText(report).find("Some of the files in flash memory are missing."), std::string::npos);
+  const HWND results = diagnostictest::runTests(windowsTitled(u"Diagnostics")[0]);
+  ASSERT_NE(results, nullptr) << handheld.log();
+  EXPECT_NE(diagnostictest::saveReport(results, u"missing").find("Some of the files in flash memory are missing."),
+            std::string::npos);
   ASSERT_TRUE(PostMessageW(results, WM_COMMAND, IDOK, 0));
   ASSERT_TRUE(CloseRunningSoftware(CLOSE_MAIN_PROGRAM));
   EXPECT_TRUE(diagnostics->wait(std::chrono::seconds(60)).exited);

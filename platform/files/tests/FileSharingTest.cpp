@@ -1,6 +1,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "ChildProcess.h"
@@ -96,6 +98,27 @@ TEST_F(FileSharing, AKilledProcessNoLongerHoldsItsFiles) {
   peer.reset();  // kills the peer without letting it close
   HANDLE h = CreateFileW(u"\\Windows\\GPRSLog.log", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+}
+
+// Killed, and not yet collected by its parent (a program the shell started,
+// killed while the shell is busy): its files are closed all the same.
+TEST_F(FileSharing, AKilledProcessNotYetCollectedNoLongerHoldsItsFiles) {
+  auto peer = holdInPeer("\\Program Files\\Inbox.dat", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
+  ASSERT_EQ(kill(peer->pid(), SIGKILL), 0);
+  const std::string stat = "/proc/" + std::to_string(peer->pid()) + "/stat";
+  auto state = [&] {
+    std::ifstream in(stat);
+    std::string line;
+    std::getline(in, line);
+    const auto close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+  };
+  for (int i = 0; i < 6000 && state() != 'Z'; ++i) usleep(10000);
+  ASSERT_EQ(state(), 'Z');
+  HANDLE h = CreateFileW(u"\\Program Files\\Inbox.dat", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(h, INVALID_HANDLE_VALUE) << "error " << GetLastError();
   CloseHandle(h);
 }
 

@@ -3,7 +3,8 @@
 // handheld restarted, the PIN typed on the screen, the launcher, a call
 // dialled and answered by the network, a message from the network in the
 // inbox and one written and sent, the main program killed and started
-// again with its messages kept, and the jacket taken out, which uninstalls
+// again with its messages kept, the diagnostics program's check of the
+// software map and its report, and the jacket taken out, which uninstalls
 // the software. Every
 // program is a process of its own; the network's side goes through the
 // modem's control socket. A failure names the step it came in and keeps the
@@ -20,11 +21,13 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "DiagnosticsScreen.h"
 #include "Folders.h"
 #include "HandheldProcess.h"
 #include "MainProgramFixture.h"
 #include "NetworkControl.h"
 #include "PhoneTestSupport.h"
+#include "SharedWindows.h"
 #include "SmsScreen.h"
 #include "TempDevice.h"
 #include "hdk/CePath.h"
@@ -33,6 +36,8 @@
 #include "hdk/TitleBar.h"
 #include "win32/commctrl.h"
 #include "win32/files.h"
+#include "win32/kernel.h"
+#include "win32/process.h"
 #include "win32/registry.h"
 
 namespace {
@@ -64,6 +69,29 @@ bool fileHolds(const std::u16string& cePath, const std::u16string& text) {
   std::ifstream in(file.host, std::ios::binary);
   const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return content.find(std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2)) != std::string::npos;
+}
+
+constexpr char16_t kSoftwareMap[] = u"\\Velmor Disk\\Package.txt";
+
+// A file of the handheld read and written through its own file system, so
+// that either form of the jacket disk serves.
+std::string readHandheldFile(const std::u16string& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::string text(65536, '\0');
+  DWORD read = 0;
+  if (!ReadFile(file, text.data(), DWORD(text.size()), &read, nullptr)) read = 0;
+  CloseHandle(file);
+  text.resize(read);
+  return text;
+}
+
+bool writeHandheldFile(const std::u16string& path, const std::string& text) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr) && written == text.size();
+  return CloseHandle(file) && ok;
 }
 
 bool tapCaption(const std::u16string& className, const std::u16string& caption) {
@@ -136,6 +164,12 @@ class Road : public ::testing::Test {
   // The phone opened from the launcher in its simple view, a number tapped
   // on the skin's keys and sent; the network answers.
   void dialAndAnswer(const RECT& launcher) {
+    ASSERT_NO_FATAL_FAILURE(dial(launcher));
+    answer();
+  }
+
+  // Up to the network's ringing of the dialled number.
+  void dial(const RECT& launcher) {
     step("a call dialled on the simple view and answered by the network");
     // The phone button: 100 x 62 at (12, 64) of the launcher. It acts once
     // the library reports the voice service.
@@ -150,6 +184,9 @@ class Road : public ::testing::Test {
     ASSERT_TRUE(voicetest::TapSkinKeys(u"5550123S"));
     // The modem's calls: index, direction, state, mode, number.
     ASSERT_TRUE(networkShows("calls", ",0,5550123")) << HandheldProcess::log();
+  }
+
+  void answer() {
     ASSERT_EQ(network("answer"), "ok");
     ASSERT_TRUE(networkShows("calls", "1,0,0,0,5550123")) << network("calls");
   }
@@ -161,11 +198,7 @@ class Road : public ::testing::Test {
   std::string failedAt_;
 };
 
-// Off until two faults found when the branches met are mended: the call's
-// picture now shows the simple view with its running call timer, and after
-// the main program is killed and started again the SMS inbox shows no
-// message.
-TEST_F(Road, DISABLED_AFreshHandheldFromTheInstallToTheUninstall) {
+TEST_F(Road, AFreshHandheldFromTheInstallToTheUninstall) {
   ASSERT_NO_FATAL_FAILURE(installToThePinScreen());
   EXPECT_EQ(HandheldProcess::countInLog("handheld: restart"), 1);
   EXPECT_TRUE(exists(u"\\Program Files\\Velmor\\Phone\\Halcyon Deck.exe"));
@@ -181,10 +214,17 @@ TEST_F(Road, DISABLED_AFreshHandheldFromTheInstallToTheUninstall) {
       << HandheldProcess::log();
   EXPECT_TRUE(screenMatches("launcher.png")) << "see " << ACTUAL_DIR;
 
-  ASSERT_NO_FATAL_FAILURE(dialAndAnswer(launcher));
+  ASSERT_NO_FATAL_FAILURE(dial(launcher));
+  // The picture while the network rings the number: once answered, the
+  // display shows the call's running time.
   EXPECT_TRUE(screenMatches("call.png")) << "see " << ACTUAL_DIR;
+  ASSERT_NO_FATAL_FAILURE(answer());
   ASSERT_TRUE(voicetest::TapSkinKeys(u"E"));
   ASSERT_TRUE(waitUntil([] { return network("calls") == "ok"; })) << network("calls");
+  // The end key holds the pen from its pen-down, which hung up, to its
+  // pen-up; a tap before the pen is let go would go to the key, as a pen
+  // cannot tap twice at once.
+  ASSERT_TRUE(waitUntil([] { return hdk::user::SharedWindows::value("capture") == 0; }));
   // OK in the title bar closes the phone: the launcher is in front again.
   const RECT ok = hdk::titlebar::kOkButton;
   ASSERT_TRUE(MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
@@ -228,13 +268,45 @@ TEST_F(Road, DISABLED_AFreshHandheldFromTheInstallToTheUninstall) {
   ASSERT_TRUE(openFromLauncher(launcher, 178, 95, u"Dialog", u"SMS")) << HandheldProcess::log();
   ASSERT_TRUE(waitUntil([&] { return (inbox = MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD)); }));
   EXPECT_TRUE(waitUntil([&] { return SendMessageW(inbox, LVM_GETITEMCOUNT, 0, 0) == before + 1; }))
-      << "the inbox holds " << SendMessageW(inbox, LVM_GETITEMCOUNT, 0, 0);
+      << "the list holds " << SendMessageW(inbox, LVM_GETITEMCOUNT, 0, 0) << "; the inbox is shown: "
+      << (MainProgramFixture::findWindow(u"Static", u"Inbox") != nullptr);
+  EXPECT_TRUE(fileHolds(GetFilePath(FILE_INBOX), u"Meet at noon")) << "the library's inbox file keeps the message";
+
+  step("the diagnostics program checks the software on the jacket and saves its report");
+  // Started from the jacket disk, where the release puts it.
+  PROCESS_INFORMATION diagnostics{};
+  ASSERT_TRUE(CreateProcessW(u"\\Velmor Disk\\Diagnostic.exe", nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             nullptr, &diagnostics));
+  ASSERT_TRUE(waitUntil([] { return diagnostictest::windowsTitled(u"Diagnostics").size() == 1; }))
+      << HandheldProcess::log();
+  const HWND diagnosticsWindow = diagnostictest::windowsTitled(u"Diagnostics")[0];
+  HWND results = diagnostictest::runTests(diagnosticsWindow);
+  ASSERT_NE(results, nullptr) << HandheldProcess::log();
+  std::string report = diagnostictest::saveReport(results, u"road");
+  EXPECT_NE(report.find("Software in flash memory is complete."), std::string::npos) << report;
+  EXPECT_NE(report.find("The SIM card is present and ready."), std::string::npos) << report;
+  ASSERT_TRUE(PostMessageW(results, WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(waitUntil([] { return diagnostictest::windowsTitled(u"Diagnostics").size() == 1; }));
+
+  step("a damaged software map is reported");
+  // Cut in the middle of its last name, as a write broken off leaves it.
+  const std::string map = readHandheldFile(kSoftwareMap);
+  ASSERT_NE(map.find("[JACKET_DIR]"), std::string::npos) << map;
+  ASSERT_TRUE(writeHandheldFile(kSoftwareMap, map.substr(0, map.rfind('.'))));
+  results = diagnostictest::runTests(diagnosticsWindow);
+  ASSERT_NE(results, nullptr) << HandheldProcess::log();
+  report = diagnostictest::saveReport(results, u"damaged");
+  EXPECT_NE(report.find("Some of the files in flash memory are missing."), std::string::npos) << report;
+  ASSERT_TRUE(PostMessageW(results, WM_COMMAND, IDOK, 0));
 
   step("the jacket taken out: the software uninstalled");
   ASSERT_TRUE(handheld_->command("remove"));
   ASSERT_TRUE(handheld_->waitForLog("hostutil: PPC_UninstallCompleted 0")) << HandheldProcess::log();
   EXPECT_TRUE(waitUntil([] { return FindWindowW(nullptr, u"Halcyon Deck Software") == nullptr; }))
       << "the main program is closed";
+  // The diagnostics program ends with the main program.
+  EXPECT_EQ(WaitForSingleObject(diagnostics.hProcess, 60000), WAIT_OBJECT_0);
+  CloseHandle(diagnostics.hProcess);
   // The shortcuts of the Start Menu and the help go; the StartUp one stays
   // for the next insertion.
   EXPECT_FALSE(exists(u"\\Windows\\Start Menu\\Halcyon Deck.lnk"));
