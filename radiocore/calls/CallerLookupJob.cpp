@@ -25,9 +25,10 @@ void CallerLookupJob::run() {
     ContactCache& cache = ContactCache::get();
     const int items = cache.getItemCount();
     for (int position = 0; position < items; ++position) {
+      // The match and its identifier come from one record.
+      auto lock = cache.lock();
       const GSM::PhoneNumber::Id kind = cache.findNumber(position, kFileAsView, key.getText());
-      if (kind != GSM::PhoneNumber::cNone) {
-        contactPosition_ = position;
+      if (kind != GSM::PhoneNumber::cNone && cache.getRecordId(position, kFileAsView, record_)) {
         numberKind_ = kind;
         break;
       }
@@ -38,16 +39,15 @@ void CallerLookupJob::run() {
 
 void CallerLookupJob::complete() {
   GSM::Call* call = GSM::Phone::getCall(GSM::Call::Id(callId_));
-  if (call != nullptr && contactPosition_ >= 0) {
+  if (call != nullptr && record_ != 0) {
     GSM::Container<GSM::PhoneNumber*>* numbers = call->getContact()->getNumbers();
     for (int i = 0; numbers != nullptr && i < numbers->size(); ++i) {
       GSM::PhoneNumber* candidate = numbers->get(i);
       if (candidate == nullptr || number_.compare(candidate->getNumber()) != 0) continue;
-      CEOID record = 0;
-      if (ContactCache::get().getRecordId(contactPosition_, kFileAsView, record)) {
+      if (ContactCache::get().hasRecord(record_)) {
         StringBuffer number;
         number.assign(number_.getText());
-        call->updateContact(record, static_cast<GSM::PhoneNumber::Id>(numberKind_), number.getText());
+        call->updateContact(record_, static_cast<GSM::PhoneNumber::Id>(numberKind_), number.getText());
         PhoneImpl::instance().signalLookupFinished(GSM::Call::Id(callId_));
       }
       break;

@@ -1,6 +1,8 @@
 // Caller identification: looks the caller's number up in the Outlook contacts
 // on the job-queue thread; the completion, on the user-interface thread, gives
-// the call the contact's name when the call is still there.
+// the call the contact's name when the call and the contact are still there.
+// The contact is kept by its record identifier: positions shift when a
+// contact is added or removed between the two threads' turns.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include "Request.h"
 #include "Result.h"
 #include "StringBuffer.h"
+#include "win32/database.h"
 
 class CallerLookupJob : public Request {
  public:
@@ -21,7 +24,7 @@ class CallerLookupJob : public Request {
   void complete() override;
 
  protected:
-  int contactPosition_ = -1;
+  CEOID record_ = 0;
   int numberKind_ = 12;
 
  private:

@@ -30,6 +30,9 @@ class SoundThread {
   bool start(const Settings& settings);
   // Cuts the sound and waits for the thread to end.
   void stop();
+  // Whether the sound's thread still runs: it ends by itself after a sound
+  // that does not repeat, or once no call rings.
+  bool isPlaying() const { return thread_.joinable() && !finished_; }
 
   // Whether a call still rings; the phone publishes it on every change of
   // the call table.

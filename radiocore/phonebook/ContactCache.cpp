@@ -158,6 +158,11 @@ bool ContactCache::getRecordId(int position, int view, CEOID& oid) {
   return true;
 }
 
+bool ContactCache::hasRecord(CEOID oid) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  return seekById(oid);
+}
+
 const CEPROPVAL* ContactCache::findValue(int propIndex) const {
   if (propIndex < 0 || propIndex >= kProperties || properties_ == nullptr) return nullptr;
   const auto* values = reinterpret_cast<const CEPROPVAL*>(properties_);

@@ -49,6 +49,8 @@ class ContactCache {
 
   int getItemCount();
   bool getRecordId(int position, int view, CEOID& oid);
+  // Whether the record is still in the database.
+  bool hasRecord(CEOID oid);
   void getText(int position, int view, int propIndex, StringBuffer& text);
   void getTextById(CEOID oid, int propIndex, StringBuffer& text);
   bool hasCategory(int position, int view, int folderId);

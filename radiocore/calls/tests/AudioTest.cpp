@@ -1,10 +1,13 @@
 // Speaker volume, mute, DTMF, the vibrator and the voice-mailbox number: the
 // lines on the wire and what follows from the modem's answer.
+#include <functional>
+
 #include "AtCommandsCCVM.h"
 #include "AtCommandsVibrate.h"
 #include "CallBench.h"
 #include "CallCodes.h"
 #include "MainPreferencesImpl.h"
+#include "SoundThread.h"
 #include "hdk/SoundLog.h"
 #include "win32/files.h"
 #include "win32/kernel.h"
@@ -180,6 +183,41 @@ TEST_F(Audio, TheRingTonePlaysAtTheRingVolumeUntilTheCallIsAnswered) {
   EXPECT_EQ(PhoneImpl::instance().getRingPlayer(), nullptr);
   preferences->setRingTone(u"");
   preferences->setRingVolume(60);
+}
+
+size_t playedCount() {
+  size_t count = 0;
+  for (const hdk::sound::PlayedSound& sound : hdk::sound::playedSounds()) {
+    count += sound.kind == hdk::sound::PlayedSound::Sound ? 1 : 0;
+  }
+  return count;
+}
+
+bool soonEnough(const std::function<bool()>& done) {
+  for (int i = 0; i < 400; ++i) {
+    if (done()) return true;
+    Sleep(25);
+  }
+  return done();
+}
+
+// The phone publishes, on its own thread, that no call rings any more; the
+// sound's thread, between two rounds of a repeating tone, sees it and ends by
+// itself without being stopped.
+TEST_F(Audio, ARepeatingToneEndsByItselfOnceNoCallRings) {
+  writeWave(u"\\ring.wav");
+  hdk::sound::clearPlayedSounds();
+  SoundThread sound;
+  SoundThread::Settings settings;
+  settings.fileName = u"\\ring.wav";
+  settings.repeat = true;
+  settings.pauseMs = 5;
+  SoundThread::setRinging(true);
+  ASSERT_TRUE(sound.start(settings));
+  ASSERT_TRUE(soonEnough([] { return playedCount() >= 2; })) << "the tone repeats while a call rings";
+  SoundThread::setRinging(false);
+  EXPECT_TRUE(soonEnough([&] { return !sound.isPlaying(); }));
+  sound.stop();
 }
 
 // A ring tone that cannot be played, whether missing or named longer than any

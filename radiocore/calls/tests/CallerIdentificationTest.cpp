@@ -1,6 +1,10 @@
 // Caller identification: the caller's number looked up in the Outlook
 // contacts on the job-queue thread gives the ringing call the contact's name.
+#include <thread>
+
 #include "CallBench.h"
+#include "CallerLookupJob.h"
+#include "ContactCache.h"
 #include "JobQueueThread.h"
 #include "MainPreferencesImpl.h"
 #include "PhoneBookFixture.h"
@@ -59,6 +63,36 @@ TEST_F(CallerIdentification, AnUnknownCallerRaisesNoEvent) {
   EXPECT_FALSE(events.saw("lookup " + std::to_string(unknown.value())));
   EXPECT_EQ(std::u16string(GSM::Phone::getCallByIndex(1)->getContact()->getName(8, 0, false, nullptr)).find(u"Brown"),
             std::u16string::npos);
+}
+
+// The lookup found its contact on the job thread; before its completion runs
+// on the user-interface thread, a contact that sorts first is added and the
+// contact list is read again, which moves every position by one. The call
+// gets the contact whose number matched, not the one now in its place.
+TEST_F(CallerIdentification, AContactAddedBeforeTheLookupCompletesDoesNotTakeTheCallersPlace) {
+  save({.last = u"Smith", .first = u"Bob", .work = u"030 123456"});
+  start();
+  // The lookup is run by hand, so that the contact can be added between its
+  // two halves.
+  JobQueueThread::get().stopAndWait();
+  PhoneImpl::instance().ringIndication(u"+4930123456", 1, false);
+  GSM::Call* call = GSM::Phone::getCallByIndex(1);
+  ASSERT_NE(call, nullptr);
+  GSM::Call::Id id;
+  call->getId(id);
+  auto* job = new CallerLookupJob(id.value(), u"+4930123456");
+  ASSERT_TRUE(job->attach());
+  std::thread([job] { job->run(); }).join();
+
+  save({.last = u"Adams", .first = u"Ann", .mobile = u"0171 999"});
+  // As the phone book does on the contact database's notice of the change.
+  ContactCache::get().forgetCursor();
+  StringBuffer first;
+  ContactCache::get().getText(0, 0, ContactCache::cFileAs, first);
+  ASSERT_EQ(std::u16string(first.getText()).find(u"Adams"), 0u);
+
+  ASSERT_TRUE(pumpUntil([&] { return events.saw("lookup " + std::to_string(id.value())); }));
+  EXPECT_EQ(std::u16string(call->getContact()->getName(8, 0, false, nullptr)).find(u"Smith"), 0u);
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 
 #include <fstream>
 #include <iterator>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "AttachImpl.h"
 #include "EventReceiver.h"
 #include "TempDevice.h"
 #include "win32/user.h"
@@ -194,6 +196,49 @@ TEST_F(AttachHistoryTest, HandlersHearOfASessionOnTheUserInterfaceThread) {
   EventReceiver::get().destroy();
   EXPECT_EQ(history.events, (std::vector<std::string>{"new 0", "updated 0"}));
   for (std::thread::id thread : history.threads) EXPECT_EQ(thread, std::this_thread::get_id());
+}
+
+// The driver's thread starts and ends sessions while the user-interface
+// thread ends them too (the device stops): every session is logged whole,
+// and none is left open or closed twice.
+TEST_F(AttachHistoryTest, SessionsStartedAndEndedOnTwoThreadsAtOnceAreLoggedWhole) {
+  ASSERT_TRUE(EventReceiver::get().create().isOk());
+  constexpr int kRounds = 40;
+  std::latch go(2);
+  std::thread driver([&] {
+    go.arrive_and_wait();
+    for (int i = 0; i < kRounds; ++i) {
+      GSM::AttachHistory::attach(true);
+      GSM::AttachHistory::detach();
+    }
+  });
+  go.arrive_and_wait();
+  for (int i = 0; i < kRounds; ++i) {
+    GSM::AttachHistory::attach(false);
+    GSM::AttachHistory::detach();
+  }
+  driver.join();
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  EventReceiver::get().destroy();
+
+  EXPECT_FALSE(GSM::AttachHistory::isSessionOpen());
+  ASSERT_EQ(history.size(), 2 * kRounds);
+  int gprs = 0;
+  for (int i = 0; i < history.size(); ++i) {
+    auto* entry = static_cast<GSM::AttachImpl*>(history.get(i));
+    EXPECT_FALSE(entry->isOpen()) << i;
+    gprs += entry->isGprsSession() ? 1 : 0;
+  }
+  EXPECT_EQ(gprs, kRounds);
+  EXPECT_EQ(logBytes().size(), 264u + 2 * kRounds * GSM::AttachImpl::kRecordSize);
+  int opened = 0, closed = 0;
+  for (const std::string& event : history.events) {
+    opened += event.rfind("new ", 0) == 0 ? 1 : 0;
+    closed += event.rfind("updated ", 0) == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(opened, 2 * kRounds);
+  EXPECT_EQ(closed, 2 * kRounds);
 }
 
 }  // namespace

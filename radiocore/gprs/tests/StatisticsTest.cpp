@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
 #include <thread>
 
 #include "AttachHistory.h"
@@ -30,7 +32,9 @@ class CountingPort : public ScriptedPort {
 };
 
 struct Recorder : Statistics {
-  int updates = 0;
+  // Without a receiver window the handlers hear of an update on the thread
+  // that made it.
+  std::atomic<int> updates{0};
   void eventStatisticsUpdated() override { ++updates; }
 };
 
@@ -86,7 +90,7 @@ TEST_F(StatisticsTest, ASessionCountsBytesAndRoundedSeconds) {
   EXPECT_EQ(Statistics::getInformation(Statistics::TotalTransmitRate), 2750);
   EXPECT_EQ(Statistics::getInformation(Statistics::SessionReceiveRate), 250);
   EXPECT_EQ(Statistics::getInformation(static_cast<Statistics::InformationType>(10)), 0);
-  EXPECT_EQ(recorder.updates, 3);
+  EXPECT_EQ(recorder.updates.load(), 3);
 
   Statistics::endSession();
   EXPECT_FALSE(Statistics::isDataConnectionActive());
@@ -95,6 +99,33 @@ TEST_F(StatisticsTest, ASessionCountsBytesAndRoundedSeconds) {
   EXPECT_EQ(storedDword(u"DataTransmitted"), 11000u);
   EXPECT_EQ(storedDword(u"DataReceived"), 1000u);
   EXPECT_EQ(storedDword(u"TimeElapsed"), 4u);
+}
+
+// The session's last update (the driver's thread ending it) and the timer's
+// update (the receiver window's thread) meet: the bytes and seconds since the
+// previous reading are counted once.
+TEST_F(StatisticsTest, TheLastUpdateOfASessionAndTheTimersCountEachByteOnce) {
+  port.sent = 500;
+  port.received = 900;
+  Statistics::startSession(true);
+  hdk::clock::advance(3000);
+  port.sent = 1500;
+  port.received = 2900;
+  std::latch go(2);
+  std::thread timer([&] {
+    go.arrive_and_wait();
+    Statistics::updateStatistics();
+  });
+  std::thread driverThread([&] {
+    go.arrive_and_wait();
+    Statistics::endSession();
+  });
+  timer.join();
+  driverThread.join();
+  EXPECT_EQ(Statistics::getInformation(Statistics::TotalTransmitted), 1000);
+  EXPECT_EQ(Statistics::getInformation(Statistics::TotalReceived), 2000);
+  EXPECT_EQ(Statistics::getInformation(Statistics::TotalSeconds), 3);
+  EXPECT_EQ(storedDword(u"DataTransmitted"), 1000u);
 }
 
 TEST_F(StatisticsTest, RatesWithoutTimeAreZero) {
