@@ -11,6 +11,7 @@
 #include "MainPreferences.h"
 #include "VoiceApp.h"
 #include "VoiceIds.h"
+#include "toolkit/SimToolkitDlg.h"
 #include "afx/CMenu.h"
 #include "afx/CWinApp.h"
 #include "hdk/TitleBar.h"
@@ -373,13 +374,34 @@ void CPhoneWindow::eventSimToolkitSetup() {
   if (::RemoveMenu(m_hToolsMenu, ID_SIM_TOOLKIT, MF_BYCOMMAND)) ::RemoveMenu(m_hToolsMenu, 0, MF_BYPOSITION);
   LPCWSTR title = GSM::simToolkit ? GSM::simToolkit->getMainMenuTitle() : nullptr;
   if (title) {
-    // The toolkit's dialog comes with the settings: its entry is shown greyed.
-    ::InsertMenuW(m_hToolsMenu, 0, MF_BYPOSITION | MF_STRING | MF_GRAYED, ID_SIM_TOOLKIT, title);
+    ::InsertMenuW(m_hToolsMenu, 0, MF_BYPOSITION | MF_STRING, ID_SIM_TOOLKIT, title);
     ::InsertMenuW(m_hToolsMenu, 1, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
   }
 }
 
-void CPhoneWindow::eventSimToolkit() {}
+void CPhoneWindow::eventSimToolkit() {
+  if (!m_hWnd || !GSM::simToolkit) return;
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  const int kind = GSM::simToolkit->getCommandKind();
+  const bool toShow = kind >= 1 && kind <= 3;
+  if (m_simToolkitShown) {
+    if (!toShow) ShowPhoneView();
+    return;
+  }
+  if (!toShow) return;
+  CloseCurrentView();
+  auto* dialog = new CSimToolkitDlg(this);
+  if (!dialog->CreateView()) {
+    delete dialog;
+    GSM::simToolkit->leaveToolkit();
+    ShowPhoneView();
+    return;
+  }
+  m_pCurrentView = dialog;
+  LayoutView();
+  SendView(m_pCurrentView, WM_VIEW_ACTIVATED);
+  m_simToolkitShown = true;
+}
 
 BOOL CPhoneWindow::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) {
   if (id != IDOK && m_pCurrentView && m_pCurrentView->m_hWnd &&
@@ -430,6 +452,10 @@ void CPhoneWindow::OnCommandRange(UINT id) {
         }
       }
       break;
+    case ID_SIM_TOOLKIT:
+      m_simToolkitAllowed = false;
+      if (GSM::simToolkit) GSM::simToolkit->enterToolkit();
+      break;
     case ID_VOICEMAIL:
       if (GSM::MainPreferences* preferences = MainPreferences()) DialNumber(preferences->getVoiceMailboxNumber());
       break;
@@ -439,7 +465,7 @@ void CPhoneWindow::OnCommandRange(UINT id) {
         const int slot = static_cast<int>(id - ID_FAVORITE_FIRST);
         if (slot < favorites.GetCount()) DialNumber(favorites.GetNumber(slot));
       }
-      // Voice Settings and the toolkit's entry have no window yet.
+      // Voice Settings has no window yet.
       break;
   }
 }

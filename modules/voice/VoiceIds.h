@@ -181,3 +181,6 @@
 #define WM_TOOLBAR_UPDATE (WM_APP + 3)
 // To the phone window: dial the history call whose id is lParam.
 #define WM_DIAL_HISTORY_CALL (WM_APP + 10)
+
+// The SIM toolkit dialog.
+#include "toolkit/ToolkitIds.h"

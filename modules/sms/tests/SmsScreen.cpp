@@ -37,19 +37,7 @@ HWND Child(HWND parent, const std::u16string& className, RECT* screen, const std
 
 int ItemCount(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
 
-bool TapMenuBar(int xOffset) {
-  RECT bar{};
-  bool found = false;
-  uint32_t top = 0;
-  for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
-    if (record.className != TOOLBARCLASSNAMEW || !(record.style & WS_VISIBLE) || record.rect[1] < 280) continue;
-    if (found && record.z < top) continue;
-    found = true;
-    top = record.z;
-    bar = RECT{record.rect[0], record.rect[1], record.rect[2], record.rect[3]};
-  }
-  return found && MainProgramFixture::tapAt(bar.left + xOffset, (bar.top + bar.bottom) / 2);
-}
+bool TapMenuBar(int xOffset) { return MainProgramFixture::tapMenuBar(xOffset); }
 
 bool SimCentreKnown() {
   hdk::ResolvedPath file;

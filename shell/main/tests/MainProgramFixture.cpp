@@ -14,6 +14,7 @@
 #include "hdk/DeviceLog.h"
 #include "SharedWindows.h"
 #include "hdk/Input.h"
+#include "win32/commandbar.h"
 #include "win32/files.h"
 #include "win32/registry.h"
 #include "win32/user.h"
@@ -189,6 +190,20 @@ int MainProgramFixture::windowCount(const std::u16string& text) {
 bool MainProgramFixture::tapAt(int x, int y) {
   const bool down = hdk::input::pen(hdk::input::Pen::Down, POINT{x, y});
   return hdk::input::pen(hdk::input::Pen::Up, POINT{x, y}) && down;
+}
+
+bool MainProgramFixture::tapMenuBar(int xOffset) {
+  RECT bar{};
+  bool found = false;
+  uint32_t top = 0;
+  for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+    if (record.className != TOOLBARCLASSNAMEW || !(record.style & WS_VISIBLE) || record.rect[1] < 280) continue;
+    if (found && record.z < top) continue;
+    found = true;
+    top = record.z;
+    bar = RECT{record.rect[0], record.rect[1], record.rect[2], record.rect[3]};
+  }
+  return found && tapAt(bar.left + xOffset, (bar.top + bar.bottom) / 2);
 }
 
 bool MainProgramFixture::tap(HWND window) {

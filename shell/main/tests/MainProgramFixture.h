@@ -75,6 +75,9 @@ class MainProgramFixture {
   // Pen down and up at the middle of the window, as a person taps.
   static bool tap(HWND window);
   static bool tapAt(int x, int y);
+  // Taps the menu bar at the foot of the screen, `xOffset` pixels from its
+  // left: the frontmost command bar there (a command bar is a pop-up of its own).
+  static bool tapMenuBar(int xOffset);
   // Keys typed on the hardware keyboard (or the input panel).
   static bool type(const std::u16string& text);
   std::filesystem::path devicePath() const;
