@@ -46,11 +46,9 @@ std::optional<DialogTemplate> loadDialogTemplate(HINSTANCE instance, LPCWSTR nam
   return dialog;
 }
 
-namespace {
-
 // The dialog font: the template's face at its point size on the handheld's
 // 96 dots per inch, else the system font.
-HFONT fontFor(const DialogTemplate& dialog, bool& owned) {
+HFONT dialogFont(const DialogTemplate& dialog, bool& owned) {
   owned = false;
   if (!(dialog.style & DS_SETFONT) || dialog.pointSize == 0) return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
   LOGFONTW lf{};
@@ -87,6 +85,8 @@ RECT toPixels(const DialogState& state, int x, int y, int width, int height) {
   r.bottom = r.bottom * state.baseY / 8;
   return r;
 }
+
+namespace {
 
 void forget(HWND dialog) {
   std::shared_ptr<DialogState> state;
@@ -134,7 +134,7 @@ HWND hdk::user::createDialog(const DialogTemplate& dialogTemplate, HINSTANCE ins
   hdk::user::registerDialogClass();
   auto state = std::make_shared<DialogState>();
   state->procedure = procedure;
-  state->font = hdk::user::fontFor(*dialog, state->ownsFont);
+  state->font = hdk::user::dialogFont(*dialog, state->ownsFont);
   hdk::user::measureBaseUnits(state->font, *state);
 
   RECT frame = hdk::user::toPixels(*state, dialog->x, dialog->y, dialog->width, dialog->height);

@@ -31,6 +31,13 @@ HWND dialogOf(HWND window);
 // the controls were made in.
 bool isTabStop(HWND control);
 
+// The font a dialog of the template draws with: its face at its point size
+// on the handheld's 96 dots per inch, else the system font (`owned` tells
+// which). Its dialog units, and a place in them as pixels.
+HFONT dialogFont(const DialogTemplate& dialog, bool& owned);
+void measureBaseUnits(HFONT font, DialogState& state);
+RECT toPixels(const DialogState& state, int x, int y, int width, int height);
+
 // The template `name` of a module, or nullopt with the last error set.
 std::optional<DialogTemplate> loadDialogTemplate(HINSTANCE instance, LPCWSTR name);
 // CreateDialogParamW from a template in hand (property sheets change a page's

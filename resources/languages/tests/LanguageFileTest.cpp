@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "LanguageFileCheck.h"
+#include "LanguageFileFit.h"
 #include "hdk/DialogTemplate.h"
 #include "hdk/MenuTemplate.h"
 #include "hdk/ResourceBundleWriter.h"
+#include "win32/dialogs.h"
 
 namespace hdk::languages {
 namespace {
@@ -34,17 +36,22 @@ std::vector<std::pair<std::string, std::string>> builtPairs() {
 
 class BuiltLanguageFile : public testing::TestWithParam<std::pair<std::string, std::string>> {};
 
-TEST_P(BuiltLanguageFile, LoadsAndHoldsEveryIdOfItsEnglishScript) {
-  const auto& [englishPath, translatedPath] = GetParam();
+// Runs a check over the English file and its translation, each problem a
+// failure.
+void checkPair(const std::pair<std::string, std::string>& paths,
+               std::vector<std::string> (*check)(const ResourceBundle&, const ResourceBundle&)) {
+  const auto& [englishPath, translatedPath] = paths;
   std::string error;
   auto english = readBundle(englishPath, &error);
   ASSERT_TRUE(english) << englishPath << ": " << error;
   auto translated = readBundle(translatedPath, &error);
   ASSERT_TRUE(translated) << translatedPath << ": " << error;
-  for (const std::string& problem : compareLanguageFiles(*english, *translated)) {
-    ADD_FAILURE() << translatedPath << ": " << problem;
-  }
+  for (const std::string& problem : check(*english, *translated)) ADD_FAILURE() << translatedPath << ": " << problem;
 }
+
+TEST_P(BuiltLanguageFile, LoadsAndHoldsEveryIdOfItsEnglishScript) { checkPair(GetParam(), compareLanguageFiles); }
+
+TEST_P(BuiltLanguageFile, EveryDialogTextFitsWhereTheEnglishOneDoes) { checkPair(GetParam(), textsCutInDialogs); }
 
 std::string pairName(const testing::TestParamInfo<std::pair<std::string, std::string>>& info) {
   std::string path = info.param.second;
@@ -147,6 +154,52 @@ TEST(LanguageFileCheck, NamesMissingAndExtraResources) {
                                                 "menu 300: missing", "dialog 200: missing",
                                                 "resource CMD_MAP 256: missing",
                                                 "dialog 201: not in the English file"}));
+}
+
+// A dialog in Tahoma 8: a 40-unit push button, a one-line 30-unit label and
+// a 60-unit check box, with the texts given.
+ResourceBundle fitBundle(const std::u16string& button, const std::u16string& label, const std::u16string& check) {
+  DialogTemplate dialog;
+  dialog.style = 0x80000000 | DS_SETFONT;
+  dialog.pointSize = 8;
+  dialog.fontFace = u"Tahoma";
+  dialog.items.push_back({0x50000000 | BS_PUSHBUTTON, 0, 4, 4, 40, 12, 100, u"Button", button});
+  dialog.items.push_back({0x50000000 | SS_LEFT, 0, 4, 20, 30, 8, 101, u"Static", label});
+  dialog.items.push_back({0x50000000 | BS_AUTOCHECKBOX, 0, 4, 30, 60, 10, 102, u"Button", check});
+  ResourceBundleWriter writer;
+  writer.add(ResourceKey::fromNumber(kResourceTypeDialog), ResourceKey::fromNumber(200), encodeDialogTemplate(dialog));
+  return *ResourceBundle::parse(writer.build());
+}
+
+TEST(LanguageFileFit, NamesTextsCutWhereTheEnglishOnesFit) {
+  const ResourceBundle english = fitBundle(u"Call", u"Name:", u"Show dialog");
+  struct Case {
+    const char* what;
+    std::u16string button, label, check;
+    const char* expected;
+  } cases[] = {
+      {"all fit", u"&Anrufen", u"Nom :", u"Anzeigen", nullptr},
+      {"button too wide", u"Zurückrufen jetzt", u"Nom :", u"Anzeigen", "dialog 200 control 100:"},
+      {"label wraps past its one line", u"Anrufen", u"Nombre y apellido:", u"Anzeigen", "dialog 200 control 101:"},
+      {"check box label runs out", u"Anrufen", u"Nom :", u"Fenster immer anzeigen", "dialog 200 control 102:"},
+  };
+  for (const Case& c : cases) {
+    auto problems = textsCutInDialogs(english, fitBundle(c.button, c.label, c.check));
+    if (c.expected == nullptr) {
+      EXPECT_TRUE(problems.empty()) << c.what << ": " << (problems.empty() ? "" : problems.front());
+    } else {
+      ASSERT_EQ(problems.size(), 1u) << c.what;
+      EXPECT_EQ(problems.front().rfind(c.expected, 0), 0u) << c.what << ": " << problems.front();
+    }
+  }
+}
+
+TEST(LanguageFileFit, AllowsATextCutNoFurtherThanTheEnglishOne) {
+  const ResourceBundle english = fitBundle(u"Call the sender back now", u"Name:", u"Show");
+  EXPECT_TRUE(textsCutInDialogs(english, fitBundle(u"Rappeler", u"Nom :", u"Voir")).empty());
+  EXPECT_EQ(textsCutInDialogs(english, fitBundle(u"Rappeler l'expéditeur maintenant tout de suite", u"Nom :", u"Voir"))
+                .size(),
+            1u);
 }
 
 }  // namespace
