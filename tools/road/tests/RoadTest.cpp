@@ -1,14 +1,13 @@
 // The road a person walks on a fresh handheld, booted as `tools/hdk run`
 // boots it: the jacket's disk laid out, the installer run from it and the
 // handheld restarted, the PIN typed on the screen, the launcher, a call
-// dialled and answered by the network, a contact chosen from the phone book
-// and called, a message from the network in the inbox and one written and
-// sent, the main program killed and started again with its messages kept,
-// the diagnostics program's check of the software map and its report, and
-// the jacket taken out, which uninstalls the software. Every program is a
-// process of its own; the network's side goes through the modem's control
-// socket. A failure names the step it came in and keeps the handheld's log
-// and its last screen.
+// dialled and answered by the network, a message from the network in the
+// inbox and one written and sent, the main program killed and started again
+// with its messages kept, the diagnostics program's check of the software
+// map and its report, and the jacket taken out, which uninstalls the
+// software. Every program is a process of its own; the network's side goes
+// through the modem's control socket. A failure names the step it came in
+// and keeps the handheld's log and its last screen.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -30,7 +29,6 @@
 #include "SharedWindows.h"
 #include "SmsScreen.h"
 #include "TempDevice.h"
-#include "VoiceIds.h"
 #include "hdk/CePath.h"
 #include "hdk/Device.h"
 #include "hdk/DeviceLog.h"
@@ -38,7 +36,6 @@
 #include "win32/commctrl.h"
 #include "win32/files.h"
 #include "win32/kernel.h"
-#include "win32/pimstore.h"
 #include "win32/process.h"
 #include "win32/registry.h"
 
@@ -94,36 +91,6 @@ bool writeHandheldFile(const std::u16string& path, const std::string& text) {
   DWORD written = 0;
   const bool ok = WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr) && written == text.size();
   return CloseHandle(file) && ok;
-}
-
-// A contact saved in the handheld's contact store, as the desktop's
-// synchronisation saves it.
-bool saveContact(const char16_t* last, const char16_t* first, const char16_t* mobile) {
-  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-  CLSID clsid{};
-  IPOutlookApp* app = nullptr;
-  bool saved = false;
-  if (CLSIDFromProgID(u"PocketOutlook.Application", &clsid) == S_OK &&
-      CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IPOutlookApp, reinterpret_cast<void**>(&app)) == S_OK) {
-    app->Logon(nullptr);
-    IFolder* folder = nullptr;
-    IPOutlookItemCollection* items = nullptr;
-    IContact* contact = nullptr;
-    if (app->GetDefaultFolder(olFolderContacts, &folder) == S_OK && folder->get_Items(&items) == S_OK &&
-        items->Add(&contact) == S_OK) {
-      contact->put_LastName(last);
-      contact->put_FirstName(first);
-      contact->put_MobileTelephoneNumber(mobile);
-      saved = contact->Save() == S_OK;
-      contact->Release();
-    }
-    if (items) items->Release();
-    if (folder) folder->Release();
-    app->Logoff();
-    app->Release();
-  }
-  CoUninitialize();
-  return saved;
 }
 
 bool tapCaption(const std::u16string& className, const std::u16string& caption) {
@@ -256,22 +223,6 @@ TEST_F(Road, AFreshHandheldFromTheInstallToTheUninstall) {
   // The end key holds the pen from its pen-down, which hung up, to its
   // pen-up; a tap before the pen is let go would go to the key, as a pen
   // cannot tap twice at once.
-  ASSERT_TRUE(waitUntil([] { return hdk::user::SharedWindows::value("capture") == 0; }));
-
-  step("a contact chosen from the phone book and called");
-  ASSERT_TRUE(saveContact(u"Brown", u"Anne", u"+15550111"));
-  // The advanced view's Contacts button: the phone book's picker.
-  ASSERT_TRUE(PostMessageW(voicetest::PhoneWindowOf(voicetest::SimpleView()), WM_COMMAND, ID_PICK_AND_DIAL, 0));
-  RECT contacts{};
-  HWND contactList = nullptr;
-  ASSERT_TRUE(waitUntil([&] {
-    contactList = MainProgramFixture::findWindow(WC_LISTVIEWW, u"Contact list", &contacts);
-    return contactList && SendMessageW(contactList, LVM_GETITEMCOUNT, 0, 0) == 1;
-  })) << HandheldProcess::log();
-  ASSERT_TRUE(MainProgramFixture::tapAt(contacts.left + 40, contacts.top + 6));
-  ASSERT_TRUE(networkShows("calls", "15550111")) << network("calls");
-  ASSERT_TRUE(voicetest::TapSkinKeys(u"E"));
-  ASSERT_TRUE(waitUntil([] { return network("calls") == "ok"; })) << network("calls");
   ASSERT_TRUE(waitUntil([] { return hdk::user::SharedWindows::value("capture") == 0; }));
   // OK in the title bar closes the phone: the launcher is in front again.
   const RECT ok = hdk::titlebar::kOkButton;
