@@ -22,11 +22,27 @@ bool WaitForNamedMutex(LPCWSTR name, DWORD timeoutMs) {
   return obtained;
 }
 
+namespace {
+
+// Waits up to kCloseWaitMs for the mutex, asking again at every step.
+bool waitForClose(LPCWSTR name, DWORD bits) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const DWORD elapsed = GetTickCount() - start;
+    const DWORD left = elapsed < kCloseWaitMs ? kCloseWaitMs - elapsed : 0;
+    if (WaitForNamedMutex(name, left < kCloseRepeatMs ? left : kCloseRepeatMs)) return true;
+    if (GetTickCount() - start >= kCloseWaitMs) return false;
+    PostMessageW(HWND_BROADCAST, GetCloseSoftwareMessage(), bits, 0);
+  }
+}
+
+}  // namespace
+
 bool CloseRunningSoftware(DWORD bits) {
   PostMessageW(HWND_BROADCAST, GetCloseSoftwareMessage(), bits, 0);
   bool closed = true;
-  if (bits & CLOSE_MAIN_PROGRAM) closed = WaitForNamedMutex(kMainProgramMutex, kCloseWaitMs) && closed;
-  if (bits & CLOSE_APPLET) closed = WaitForNamedMutex(kAppletMutex, kCloseWaitMs) && closed;
+  if (bits & CLOSE_MAIN_PROGRAM) closed = waitForClose(kMainProgramMutex, bits) && closed;
+  if (bits & CLOSE_APPLET) closed = waitForClose(kAppletMutex, bits) && closed;
   return closed;
 }
 

@@ -4,6 +4,8 @@
 //                            creating the protector mutex as it goes;
 //   close_fixture applet     holds "hdkLinkpanelControlPanel" while its sheet is
 //                            open and closes the sheet on close bit 2;
+//   close_fixture late       as main, but makes its window only once the event
+//                            "lateWindow" is set (a program still starting);
 //   close_fixture stubborn   holds "hdkHalcyonDeckSoftware" and never lets go;
 //   close_fixture protector [SUFFIX]  creates the protector mutex.
 // Each sets the event "<mode>Ready" once it is in place, appends what it does
@@ -70,11 +72,17 @@ int runWindow(LPCWSTR mutexName) {
   std::u16string className = hdk::fromUtf8("CloseFixture" + mode);
   windowClass.lpszClassName = className.c_str();
   if (!RegisterClassW(&windowClass)) return 4;
+  if (mode == "late") {
+    signal(mode + "Ready");
+    HANDLE late = CreateEventW(nullptr, TRUE, FALSE, u"lateWindow");
+    WaitForSingleObject(late, kLifetimeMs);
+    CloseHandle(late);
+  }
   if (!CreateWindowExW(0, className.c_str(), className.c_str(), 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr)) {
     return 5;
   }
   note("message " + std::to_string(GetCloseSoftwareMessage()));
-  signal(mode + "Ready");
+  if (mode != "late") signal(mode + "Ready");
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
   ReleaseMutex(running);
@@ -89,7 +97,7 @@ int runWindow(LPCWSTR mutexName) {
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   mode = argv[1];
-  if (mode == "main") {
+  if (mode == "main" || mode == "late") {
     closeBit = CLOSE_MAIN_PROGRAM;
     return runWindow(kMainProgramMutex);
   }

@@ -5,6 +5,7 @@
 #include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -14,6 +15,7 @@
 #include "hdk/Device.h"
 #include "hdk/Text.h"
 #include "win32/kernel.h"
+#include "win32/user.h"
 
 namespace {
 
@@ -117,6 +119,34 @@ TEST_F(NamedObjects, AppletClosesItsSheetOnBitTwoOnly) {
   std::string applet = logWith("applet", "close 1\nclose 2\nreleased");
   EXPECT_NE(applet.find("close 1\nclose 2\nreleased"), std::string::npos) << applet;
   EXPECT_FALSE(exists(kProtectorMutex));  // only the main program makes it
+}
+
+// Started, its mutex taken, its window not yet made when the request goes
+// out (the main program the StartUp folder started while the installer
+// runs): the request is repeated, and the window made later hears it.
+TEST_F(NamedObjects, AProgramWhoseWindowComesAfterTheRequestStillCloses) {
+  start({"late"});
+  // A window of the test hears the request go out.
+  HWND listener = CreateWindowExW(0, u"STATIC", u"listener", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(listener, nullptr);
+  auto closing = std::async(std::launch::async, [] { return CloseRunningSoftware(CLOSE_MAIN_PROGRAM); });
+  auto deadline = std::chrono::steady_clock::now() + 60s;
+  MSG heard{};
+  while (!PeekMessageW(&heard, listener, GetCloseSoftwareMessage(), GetCloseSoftwareMessage(), PM_REMOVE)) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    std::this_thread::sleep_for(10ms);
+  }
+  // Only now the program's window.
+  HANDLE late = CreateEventW(nullptr, TRUE, FALSE, u"lateWindow");
+  SetEvent(late);
+  CloseHandle(late);
+  logWith("late", "message");
+  hdk::clock::advance(kCloseRepeatMs);
+  EXPECT_EQ(closing.wait_for(30s), std::future_status::ready) << "the window never heard the request";
+  while (closing.wait_for(10ms) != std::future_status::ready) hdk::clock::advance(kCloseWaitMs);
+  EXPECT_TRUE(closing.get());
+  EXPECT_NE(logWith("late", "close 1\nreleased").find("close 1\nreleased"), std::string::npos);
+  DestroyWindow(listener);
 }
 
 TEST_F(NamedObjects, AProgramThatKeepsItsMutexMakesTheCloseFailAfterTheWait) {

@@ -19,6 +19,8 @@ enum CloseBits : DWORD {
 
 // How long CloseRunningSoftware waits for each program to let go of its mutex.
 inline constexpr DWORD kCloseWaitMs = 10000;
+// How often, while it waits, it asks again.
+inline constexpr DWORD kCloseRepeatMs = 500;
 
 // The registered "CloseHdxSoftware" message (registered on the first call).
 UINT GetCloseSoftwareMessage();
@@ -28,7 +30,9 @@ UINT GetCloseSoftwareMessage();
 bool WaitForNamedMutex(LPCWSTR name, DWORD timeoutMs);
 // Asks the programs named by `bits` to close (a broadcast of the close
 // message with the bits) and waits for each one's running mutex in turn;
-// true when every requested mutex was obtained.
+// true when every requested mutex was obtained. The request goes out again
+// every kCloseRepeatMs of the wait: a program that has taken its mutex but
+// not yet made its window would miss a single broadcast.
 bool CloseRunningSoftware(DWORD bits);
 // Creates the protector mutex, with `suffix` appended when one is given; the
 // handle stays open until the process ends, so others can see it.

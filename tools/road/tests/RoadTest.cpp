@@ -2,13 +2,12 @@
 // boots it: the jacket's disk laid out, the installer run from it and the
 // handheld restarted, the PIN typed on the screen, the launcher, a call
 // dialled and answered by the network, a message from the network in the
-// inbox and one written and sent, the main program killed and started
-// again with its messages kept, the diagnostics program's check of the
-// software map and its report, and the jacket taken out, which uninstalls
-// the software. Every
-// program is a process of its own; the network's side goes through the
-// modem's control socket. A failure names the step it came in and keeps the
-// handheld's log and its last screen.
+// inbox and one written and sent, the main program killed and started again
+// with its messages kept, the diagnostics program's check of the software
+// map and its report, and the jacket taken out, which uninstalls the
+// software. Every program is a process of its own; the network's side goes
+// through the modem's control socket. A failure names the step it came in
+// and keeps the handheld's log and its last screen.
 #include <gtest/gtest.h>
 
 #include <signal.h>
