@@ -275,6 +275,22 @@ TEST_F(VoiceSettings, PagesChangedInTheSheetReachTheModemAndThePreferencesWhenIt
   ASSERT_TRUE(ModemHasNoCall(handheld_));
 }
 
+TEST_F(VoiceSettings, TheSheetReopensOnThePageItWasLeftOn) {
+  HWND sheet = OpenSettings();
+  ASSERT_NE(sheet, nullptr) << handheld_.log();
+  ASSERT_TRUE(ShowPage(sheet, kFrequenciesPage));
+  const std::u16string europe = u"900/1800 MHz (Europe)";
+  // The band the modem reports is the one checked.
+  ASSERT_TRUE(waitUntil([&] { return Checked(sheet, europe); }));
+  ASSERT_TRUE(TapOk());
+  ASSERT_NE(SimpleView(), nullptr) << handheld_.log();
+  sheet = OpenSettings();
+  ASSERT_NE(sheet, nullptr) << handheld_.log();
+  EXPECT_NE(WaitBelow(sheet, u"Button", &europe), nullptr);
+  const std::u16string once = u"Indicate call only once";
+  EXPECT_EQ(Below(sheet, u"Button", &once), nullptr);
+}
+
 TEST_F(VoiceSettings, TheRingerPreviewIsHeardAtTheSlidersVolume) {
   HWND sheet = OpenSettings();
   ASSERT_NE(sheet, nullptr) << handheld_.log();
