@@ -321,6 +321,16 @@ TEST_F(VoiceSettings, TheRingerPreviewIsHeardAtTheSlidersVolume) {
   EXPECT_EQ(preview.kind, PlayedSound::Sound);
   EXPECT_EQ(preview.volume, expected);
   EXPECT_EQ(preview.flags & SND_ASYNC, 0u);
+
+  // Primary alert "None": no secondary alert and no repeat to choose.
+  HWND primary = ControlAt(sheet, u"ComboBox", 1);
+  HWND secondary = ControlAt(sheet, u"ComboBox", 2);
+  const std::u16string once = u"Indicate call only once";
+  HWND ringOnce = Below(sheet, u"Button", &once);
+  ASSERT_TRUE(primary && secondary && ringOnce);
+  EXPECT_TRUE(IsWindowEnabled(secondary) && IsWindowEnabled(ringOnce));
+  ASSERT_TRUE(TapWindow(primary) && TapWindow(primary) && Key(VK_UP));
+  EXPECT_TRUE(waitUntil([&] { return !IsWindowEnabled(secondary) && !IsWindowEnabled(ringOnce); }));
 }
 
 TEST_F(VoiceSettings, TheSecurityPageLocksAndChangesThePinOnTheSim) {
