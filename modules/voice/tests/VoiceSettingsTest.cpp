@@ -185,10 +185,14 @@ bool TypeInto(HWND edit, const std::u16string& text, LRESULT length) {
 
 bool Key(UINT key) { return hdk::input::key(key, true) && hdk::input::key(key, false); }
 
+bool DropDownShown() { return MainProgramFixture::findWindow(u"ComboLBox", u"") != nullptr; }
+
 // The next entry of a drop-down list, as the keys choose it once the list
-// has the focus (a tap opens it, a second closes it again).
+// has the focus: a tap opens the list, a second closes it again, each
+// waited for before the next input.
 bool ChooseNext(HWND combo) {
-  return combo && TapWindow(combo) && TapWindow(combo) && Key(VK_DOWN);
+  return combo && TapWindow(combo) && waitUntil(DropDownShown) && TapWindow(combo) &&
+         waitUntil([] { return !DropDownShown(); }) && Key(VK_DOWN);
 }
 
 bool TapOk() {
@@ -329,7 +333,7 @@ TEST_F(VoiceSettings, TheRingerPreviewIsHeardAtTheSlidersVolume) {
   HWND ringOnce = Below(sheet, u"Button", &once);
   ASSERT_TRUE(primary && secondary && ringOnce);
   EXPECT_TRUE(IsWindowEnabled(secondary) && IsWindowEnabled(ringOnce));
-  ASSERT_TRUE(TapWindow(primary) && TapWindow(primary) && Key(VK_UP));
+  ASSERT_TRUE(ChooseNext(primary) && Key(VK_UP) && Key(VK_UP));
   EXPECT_TRUE(waitUntil([&] { return !IsWindowEnabled(secondary) && !IsWindowEnabled(ringOnce); }));
 }
 
