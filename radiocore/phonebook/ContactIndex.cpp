@@ -260,6 +260,9 @@ void ContactIndex::searchCategory(const StringBuffer& text, const StringBuffer& 
            _wcsicmp(value.getText(), upper.getText()) < 0;
   };
   for (int position = 0; position < total_; ++position) {
+    // The category and the names come from one record, whatever the caller
+    // lookup's thread reads in between.
+    auto record = cache.lock();
     if (!cache.hasCategory(position, 0, id)) continue;
     bool listed = text.isEmpty();
     if (!listed) {

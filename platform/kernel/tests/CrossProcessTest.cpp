@@ -210,8 +210,9 @@ TEST_F(CrossProcess, KilledHolderOfEveryKindLeavesNothingOutsideTheHandheld) {
   auto inherited = filesHeldBy(getpid());  // e.g. the test runner's log
   for (const std::string& file : filesHeldBy(holder.pid())) {
     if (inherited.count(file)) continue;
+    // ThreadSanitizer's runtime keeps a read-only page of its own in /tmp.
     bool system = file.rfind("/usr/", 0) == 0 || file.rfind("/lib", 0) == 0 || file.rfind("/dev/", 0) == 0 ||
-                  file == KERNEL_TEST_HELPER;
+                  file.rfind("/tmp/tsan.", 0) == 0 || file == KERNEL_TEST_HELPER;
     EXPECT_TRUE(system || file.rfind(root + "/", 0) == 0) << file << " is outside the handheld";
   }
   holder.kill();

@@ -120,11 +120,8 @@ TEST_F(DriverRun, StartsTheModemAndRunsCommandsSubmittedFromAnotherThread) {
 TEST_F(DriverRun, TheUnsolicitedReaderRunsWithTheDriver) {
   startAndWaitRunning();
   unsolicitedPort.addInput("\r\n+CREG: 5\r\n");
-  ASSERT_TRUE(uiLoopUntil([&] {
-    std::lock_guard<std::mutex> lock(listener.mutex_);
-    return !listener.unsolicited.empty();
-  }));
-  EXPECT_EQ(listener.unsolicited.front(), (std::pair<int, std::string>{6, " 5"}));
+  ASSERT_TRUE(uiLoopUntil([&] { return !listener.getUnsolicited().empty(); }));
+  EXPECT_EQ(listener.getUnsolicited().front(), (std::pair<int, std::string>{6, " 5"}));
   driver.stopAndWait();
   EXPECT_TRUE(unsolicitedPort.isClosed()) << "the reader closed its port with the driver";
 }

@@ -12,6 +12,7 @@
 // An impossible request must come back as a failure, as it does from the
 // handheld's heap, rather than end the sanitised test program.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" const char* __tsan_default_options() { return "allocator_may_return_null=1"; }
 
 namespace {
 

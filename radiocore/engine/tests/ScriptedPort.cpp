@@ -8,6 +8,9 @@ void RecordingListener::dispatchUnsolicited(AtStream& stream, int keywordIndex) 
   RawText(rest, "\r\n", false).read(stream);
   std::string bytes;
   for (const WCHAR* c = rest.getText(); c != nullptr && *c != 0; ++c) bytes += static_cast<char>(*c);
-  unsolicited.emplace_back(keywordIndex, bytes);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unsolicited.emplace_back(keywordIndex, bytes);
+  }
   stream.clearLatch(AtStream::cLatchFinal);
 }

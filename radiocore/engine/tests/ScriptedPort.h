@@ -235,6 +235,11 @@ class RecordingListener : public AtStreamListener {
     std::lock_guard<std::mutex> lock(mutex_);
     return statuses;
   }
+  // The unsolicited reader's thread records them.
+  std::vector<std::pair<int, std::string>> getUnsolicited() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return unsolicited;
+  }
 
   std::mutex mutex_;
   std::vector<std::pair<int, int>> netStatuses;

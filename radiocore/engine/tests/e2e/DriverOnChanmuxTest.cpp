@@ -17,6 +17,7 @@
 #include "Command.h"
 #include "Driver.h"
 #include "EventReceiver.h"
+#include "PhoneImpl.h"
 #include "RecordingActions.h"
 #include "ScriptedPort.h"
 #include "SerialChannel.h"
@@ -102,6 +103,9 @@ class EngineOnChanmux : public ::testing::Test {
     driver.stopAndWait();
     pumpUntil([] { return EventReceiver::get().queuedEventCount() == 0; });
     EventReceiver::get().destroy();
+    // A call that rang started the ring tone's thread, which plays from this
+    // test's handheld: it ends before the handheld goes.
+    PhoneImpl::instance().stopRinging();
   }
 
   // The modem's behaviour from its first byte on.
