@@ -2,8 +2,9 @@
 // the exclamation icon, brought to the foreground and kept topmost. It returns
 // when the user has closed it.
 //
-// Seam: the platform's windows and message boxes are not available to the
-// engine yet; the stand-in (library radiocore_user_seam) shows nothing.
+// Seam: RadioCore.dll shows it with the platform's message box (library
+// radiocore_user_messagebox); the engine's tests without the window system
+// take a stand-in that shows nothing (radiocore_user_seam).
 #pragma once
 
 #include "win32/types.h"

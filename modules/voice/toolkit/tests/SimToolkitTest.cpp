@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hdk/Input.h"
 #include "hdk/SoundLog.h"
 #include "modem/Modem.h"
 #include "tests/PhoneTestSupport.h"
@@ -36,10 +37,10 @@ class SimToolkit : public ::testing::Test {
 
   // Waits until the modem has received `answer` (+STCR, +STMS or +STEV, as
   // sent) after the ones seen before.
-  bool SimReceived(const std::string& answer) {
-    return waitUntil([&] {
-      const auto all = handheld_.modem()->withModem(
-          [](hdk::sim::Modem& modem) { return modem.core().toolkit.answers; });
+  ::testing::AssertionResult SimReceived(const std::string& answer) {
+    std::vector<std::string> all;
+    const bool received = waitUntil([&] {
+      all = handheld_.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().toolkit.answers; });
       for (size_t i = seen_; i < all.size(); ++i) {
         if (all[i] == answer) {
           seen_ = i + 1;
@@ -48,6 +49,10 @@ class SimToolkit : public ::testing::Test {
       }
       return false;
     });
+    if (received) return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure() << "the SIM received:";
+    for (const std::string& line : all) failure << " [" << line << "]";
+    return failure;
   }
 
   // The phone in front with its idle screen, the SIM told that the idle
@@ -163,7 +168,7 @@ class SimToolkit : public ::testing::Test {
   size_t seen_ = 0;
 };
 
-TEST_F(SimToolkit, AMenuItemAndASubMenuItemPickedByTapsReachTheSim) {
+TEST_F(SimToolkit, AMenuItemTappedAndASubMenuItemChosenByKeysReachTheSim) {
   ASSERT_NO_FATAL_FAILURE(OpenPhoneWithSimMenu());
   ASSERT_TRUE(OpenSimMenuFromTools()) << handheld_.log();
   ASSERT_TRUE(ShowsMenu()) << handheld_.log();
@@ -175,7 +180,11 @@ TEST_F(SimToolkit, AMenuItemAndASubMenuItemPickedByTapsReachTheSim) {
   ASSERT_TRUE(SimReceived("+STMS=2,0")) << handheld_.log();
   Announce(0x24, {"+STGC: 24,2,0,0,\"Banking\"", "+STGC: 7,\"Balance\"", "+STGC: 8,\"Transfer\""});
   ASSERT_TRUE(ShowsMenu());
-  ASSERT_TRUE(TapItem(1, 2));
+  ASSERT_NE(Items(2), nullptr);
+  // The list has the focus: down to the second item, and Enter.
+  for (UINT key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+    ASSERT_TRUE(hdk::input::key(key, true) && hdk::input::key(key, false));
+  }
   ASSERT_TRUE(SimReceived("+STCR=24,0,8")) << handheld_.log();
 
   // A text to confirm, then the end of the session.
@@ -216,6 +225,9 @@ TEST_F(SimToolkit, InputIsFilteredCheckedForItsLengthAndSentOnOneLine) {
   // Three digits are too few: the SIM gets nothing.
   const size_t before = AnswerCount();
   ASSERT_TRUE(TapFirstAnswer());
+  ASSERT_TRUE(handheld_.logShows("message box: HDX: You have entered 3 characters but your SIM card expects at least 4 "
+                                 "characters."))
+      << handheld_.log();
   ASSERT_TRUE(MainProgramFixture::type(u"4"));
   ASSERT_TRUE(TapFirstAnswer());
   ASSERT_TRUE(SimReceived("+STCR=23,0,4,\"1234\"")) << handheld_.log();
