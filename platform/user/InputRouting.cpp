@@ -166,6 +166,17 @@ void receiveInput(HWND handle, InputKind kind, uint64_t wParam, int64_t lParam) 
     case InputKind::PenUp:
       convert = [handle, kind, lParam] { return convertPen(handle, kind, unpackPoint(lParam)); };
       break;
+    case InputKind::PenTap: {
+      // The release is routed once the press was handled (the press may
+      // have captured the pen), but it is queued with the press: a thread
+      // that is slow to reach the press never sees a tap as a held pen.
+      std::vector<MessageQueue::InputConversion> both;
+      for (InputKind half : {InputKind::PenDown, InputKind::PenUp}) {
+        both.push_back([handle, half, lParam] { return convertPen(handle, half, unpackPoint(lParam)); });
+      }
+      window->queue->postInputs(handle, std::move(both));
+      return;
+    }
     case InputKind::KeyDown:
     case InputKind::KeyUp:
     case InputKind::Character:
@@ -304,6 +315,19 @@ bool pen(Pen action, POINT screen) {
     if (!target) return false;
   }
   return user::deliver(target, static_cast<InputKind>(action), 0, user::packPoint(screen));
+}
+
+bool tap(POINT screen) {
+  // On the task bar, the title bar or while a window holds the pen, the
+  // press decides where the release goes: the two go one after the other.
+  HWND capture = user::windowOf(SharedWindows::value("capture"));
+  bool onBars = taskBarAt(screen) || (titlebar::shown() && screen.y < GetSystemMetrics(SM_CYCAPTION));
+  if (okPressed || (capture && IsWindow(capture)) || onBars) {
+    const bool down = pen(Pen::Down, screen);
+    return pen(Pen::Up, screen) && down;
+  }
+  HWND target = topLevelWindowAt(screen);
+  return target && user::deliver(target, InputKind::PenTap, 0, user::packPoint(screen));
 }
 
 bool key(UINT virtualKey, bool down) {

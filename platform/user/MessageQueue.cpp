@@ -95,9 +95,15 @@ void MessageQueue::postFirst(const MSG& message) {
 }
 
 void MessageQueue::postInput(HWND window, InputConversion convert) {
+  std::vector<InputConversion> one;
+  one.push_back(std::move(convert));
+  postInputs(window, std::move(one));
+}
+
+void MessageQueue::postInputs(HWND window, std::vector<InputConversion> converts) {
   std::lock_guard lock(mutex_);
   if (shutDown_) return;
-  input_.push_back({MSG{window, WM_NULL, 0, 0, 0, {0, 0}}, std::move(convert)});
+  for (auto& convert : converts) input_.push_back({MSG{window, WM_NULL, 0, 0, 0, {0, 0}}, std::move(convert)});
   changed();
 }
 

@@ -57,6 +57,9 @@ class MessageQueue : public std::enable_shared_from_this<MessageQueue> {
   // So a pen-up is routed only after the pen-down before it was handled.
   using InputConversion = std::function<std::optional<MSG>()>;
   void postInput(HWND window, InputConversion convert);
+  // Several inputs that arrived as one (a tap's press and release), queued
+  // at once so that the thread never reaches the first without the others.
+  void postInputs(HWND window, std::vector<InputConversion> converts);
   void postQuit(int exitCode);
   // Queues a send for this thread; a queue whose thread has ended answers 0.
   void deliverSent(std::shared_ptr<SentMessage> sent);

@@ -17,6 +17,10 @@ enum class Pen : uint32_t { Down = 1, Move = 2, Up = 3 };
 // brings it there. False when no window is there (a disabled one still
 // swallows the pen).
 bool pen(Pen action, POINT screen);
+// A quick tap at a point: a pen-down and its pen-up that reach the window's
+// thread together, as a stylus tapping gives them, however late the thread
+// or the caller runs. Routed as pen() routes them.
+bool tap(POINT screen);
 // A key going down or up, for the focus window of the foreground window's
 // thread (its active window when nothing has the focus).
 bool key(UINT virtualKey, bool down);

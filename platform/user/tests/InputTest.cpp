@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HandheldDriver.h"
@@ -299,6 +301,54 @@ TEST_F(InputTest, TwoQuickTapsOnAWindowThatWantsThemMakeADoubleTap) {
   HandheldDriver::tap(15, 90);
   HandheldDriver::tap(15, 90);
   for (const auto& e : events) EXPECT_NE(e.message, WM_LBUTTONDBLCLK);
+}
+
+// A press that starts a timer due at once, as a key held to become another
+// does; the release ends the window's thread.
+std::vector<UINT> heldOrder;
+bool releaseQueued = false;
+LRESULT holder(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_TIMER) heldOrder.push_back(message);
+  if (message == WM_LBUTTONDOWN) {
+    SetCapture(window);
+    SetTimer(window, 1, 0, nullptr);
+    MSG release;
+    releaseQueued = PeekMessageW(&release, window, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE) != FALSE;
+  }
+  if (message == WM_TIMER) KillTimer(window, 1);
+  if (message == WM_LBUTTONUP) {
+    ReleaseCapture();
+    KillTimer(window, 1);
+    PostQuitMessage(0);
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(InputTest, ATapOnAWindowOfAnotherThreadIsReleasedBeforeATimerItsPressStarted) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = holder;
+  windowClass.lpszClassName = u"Holder";
+  ASSERT_TRUE(RegisterClassW(&windowClass));
+  heldOrder.clear();
+  releaseQueued = false;
+  std::promise<HWND> made;
+  std::thread owner([&made] {
+    HWND window = CreateWindowExW(WS_EX_NOACTIVATE, u"Holder", u"Held", WS_VISIBLE, 0, 200, 100, 50, nullptr,
+                                  nullptr, nullptr, nullptr);
+    made.set_value(window);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    DestroyWindow(window);
+  });
+  HWND window = made.get_future().get();
+  // The window's thread waits for input: it reaches the press at once.
+  const bool tapped = hdk::input::tap(POINT{50, 225});
+  if (!tapped) PostMessageW(window, WM_LBUTTONUP, 0, 0);
+  owner.join();
+  UnregisterClassW(u"Holder", nullptr);
+  ASSERT_TRUE(tapped);
+  EXPECT_TRUE(releaseQueued);
+  EXPECT_EQ(heldOrder, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
 }
 
 TEST_F(InputTest, TheCaretInvertsItsPlaceWhileShownAndPaintingDoesNotSmearIt) {

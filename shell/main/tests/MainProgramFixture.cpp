@@ -187,10 +187,7 @@ int MainProgramFixture::windowCount(const std::u16string& text) {
       std::count_if(windows.begin(), windows.end(), [&](const auto& window) { return window.second.title == text; }));
 }
 
-bool MainProgramFixture::tapAt(int x, int y) {
-  const bool down = hdk::input::pen(hdk::input::Pen::Down, POINT{x, y});
-  return hdk::input::pen(hdk::input::Pen::Up, POINT{x, y}) && down;
-}
+bool MainProgramFixture::tapAt(int x, int y) { return hdk::input::tap(POINT{x, y}); }
 
 bool MainProgramFixture::tapMenuBar(int xOffset) {
   RECT bar{};

@@ -318,10 +318,7 @@ TEST_F(Road, AFreshHandheldFromTheInstallToTheUninstall) {
 // The modem's firmware crashes in the middle of a call: the call is gone
 // from the modem and from the phone's list, the modem restarts and its SIM
 // asks for the PIN again, which the PIN screen takes.
-// Off until its fault is found: on a loaded machine the taps on the simple
-// view's keys sometimes dialled nothing (seen with the two road tests side by
-// side).
-TEST_F(Road, DISABLED_TheModemCrashingDuringACallEndsTheCallAndTheSimIsOpenedAgain) {
+TEST_F(Road, TheModemCrashingDuringACallEndsTheCallAndTheSimIsOpenedAgain) {
   ASSERT_NO_FATAL_FAILURE(installToThePinScreen());
   ASSERT_NO_FATAL_FAILURE(enterPin());
   RECT launcher{};
