@@ -17,6 +17,7 @@
 #include "hdk/TitleBar.h"
 #include "win32/commandbar.h"
 #include "win32/menus.h"
+#include "settings/VoiceSettingsSheet.h"
 #include "win32/messagebox.h"
 
 namespace {
@@ -317,6 +318,35 @@ void CPhoneWindow::ShowCallHistory() {
   LayoutView();
 }
 
+void CPhoneWindow::ShowVoiceSettings() {
+  m_simToolkitAllowed = true;
+  CloseCurrentView();
+  CWnd* sheet = OpenVoiceSettings(this);
+  if (!sheet) {
+    ShowPhoneView();
+    return;
+  }
+  m_pCurrentView = sheet;
+  LayoutView();
+}
+
+bool AddMenuButtons(CCommandBar& bar, UINT buttonsId) {
+  CMenu buttons;
+  if (!buttons.LoadMenu(buttonsId)) return false;
+  // Plain items of the buttons' menu become text buttons after the menu bar.
+  const int count = ::GetMenuItemCount(buttons.m_hMenu);
+  for (int i = 0; i < count; ++i) {
+    WCHAR text[64] = {};
+    const UINT id = ::GetMenuItemID(buttons.m_hMenu, i);
+    ::GetMenuStringW(buttons.m_hMenu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+    TBBUTTON button{I_IMAGENONE, static_cast<int>(id), TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, {}, 0,
+                    reinterpret_cast<INT_PTR>(text)};
+    bar.SendMessage(TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
+  }
+  buttons.DestroyMenu();
+  return true;
+}
+
 void CPhoneWindow::SetMenuBar(UINT menuBarId, UINT buttonsId) {
   m_hToolsMenu = nullptr;
   // The buttons of the menu bar before go with it.
@@ -329,26 +359,9 @@ void CPhoneWindow::SetMenuBar(UINT menuBarId, UINT buttonsId) {
   } else {
     m_commandBar.InsertMenuBar(0);
   }
-  if (buttonsId) {
-    CMenu buttons;
-    if (buttons.LoadMenu(buttonsId)) {
-      // Plain items of the buttons' menu become text buttons after the menu bar.
-      const int count = ::GetMenuItemCount(buttons.m_hMenu);
-      for (int i = 0; i < count; ++i) {
-        WCHAR text[64] = {};
-        const UINT id = ::GetMenuItemID(buttons.m_hMenu, i);
-        ::GetMenuStringW(buttons.m_hMenu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
-        TBBUTTON button{I_IMAGENONE, static_cast<int>(id), TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, {}, 0,
-                        reinterpret_cast<INT_PTR>(text)};
-        m_commandBar.SendMessage(TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
-      }
-      buttons.DestroyMenu();
-    }
-  }
+  if (buttonsId) AddMenuButtons(m_commandBar, buttonsId);
   EnableMenuCommand(ID_NETWORK_SETTINGS, GSM::isServiceAvailable(GSM::cCallForwarding));
   EnableMenuCommand(ID_SIM_PHONEBOOK, GSM::isServiceAvailable(GSM::cSimPhoneBook));
-  // The settings sheet comes later.
-  EnableMenuCommand(ID_VOICE_SETTINGS, false);
   eventSimToolkitSetup();
 }
 
@@ -424,6 +437,9 @@ void CPhoneWindow::OnCommandRange(UINT id) {
     case ID_CALL_HISTORY:
       ShowCallHistory();
       break;
+    case ID_VOICE_SETTINGS:
+      ShowVoiceSettings();
+      break;
     case ID_NETWORK_SETTINGS:
     case ID_SIM_PHONEBOOK: {
       GSM::Result result =
@@ -465,7 +481,6 @@ void CPhoneWindow::OnCommandRange(UINT id) {
         const int slot = static_cast<int>(id - ID_FAVORITE_FIRST);
         if (slot < favorites.GetCount()) DialNumber(favorites.GetNumber(slot));
       }
-      // Voice Settings has no window yet.
       break;
   }
 }

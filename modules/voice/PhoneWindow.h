@@ -14,6 +14,10 @@
 #include "afx/CWnd.h"
 #include "win32/aygshell.h"
 
+// The items of menu `buttonsId` as text buttons on the bar; false when the
+// menu cannot be loaded.
+bool AddMenuButtons(CCommandBar& bar, UINT buttonsId);
+
 class CPhoneWindow : public CWnd,
                      public GSM::PhoneBook,
                      public GSM::Phone,
@@ -44,6 +48,7 @@ class CPhoneWindow : public CWnd,
   void ShowSpeedDialMenu();
   void PickAndDial();
   void ShowCallHistory();
+  void ShowVoiceSettings();
 
   void SetMenuBar(UINT menuBarId, UINT buttonsId);
   void HideMenuButton(UINT command, bool hide);

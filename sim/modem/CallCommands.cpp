@@ -50,8 +50,11 @@ AtResult dial(CommandContext& c) {
   }
   if (dial.number.empty()) return AtResult::error();
   if (dial.number.size() > 40) return AtResult::cmeError(cme::kDialStringTooLong);
-  // 22.030 Annex B: "*31#<number>" and "#31#<number>" set CLIR for one call.
+  // 22.030 Annex B: "*31#<number>" and "#31#<number>" set CLIR for one call
+  // ("#31#" hides the number), as the dial string's "I" and "i" do (27.007 6.2).
+  bool numberHidden = dial.clirInvoke;
   if (dial.number.size() > 4 && (dial.number.starts_with("*31#") || dial.number.starts_with("#31#"))) {
+    numberHidden = dial.number[0] == '#';
     dial.number.erase(0, 4);
   }
   if (dial.isServiceString() && !dial.isPacketDial()) return executeServiceString(c, dial.number);
@@ -76,7 +79,9 @@ AtResult dial(CommandContext& c) {
     return AtResult::cmeError(cme::kOperationNotAllowed);
   }
   // 27.007 6.2: OK as soon as the call is set up; the answer comes as +COLP.
-  if (!core.dial(dial.number, typeOfAddress(dial.number), true)) return AtResult::cmeError(cme::kOperationNotAllowed);
+  Call* call = core.dial(dial.number, typeOfAddress(dial.number), true);
+  if (!call) return AtResult::cmeError(cme::kOperationNotAllowed);
+  call->numberHidden = numberHidden;
   return AtResult::ok();
 }
 

@@ -29,6 +29,7 @@ struct Call {
   std::string number;
   int type = 129;
   int validity = 0;   // CLI validity: 0 valid, 1 withheld, 2 not available
+  bool numberHidden = false;  // an outgoing call that withholds the caller's number (CLIR invoked)
   std::optional<Scheduler::Id> timer;
 };
 

@@ -1,0 +1,446 @@
+// The voice settings in the running main program against the simulated
+// modem: opened from the Tools menu by taps, pages changed as a person
+// changes them, and what reaches the modem, the preferences file and the
+// speaker when the sheet goes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "Folders.h"
+#include "PhoneTestSupport.h"
+#include "SharedWindows.h"
+#include "hdk/CePath.h"
+#include "hdk/Input.h"
+#include "hdk/SoundLog.h"
+#include "hdk/TitleBar.h"
+#include "modem/Modem.h"
+#include "win32/commandbar.h"
+#include "win32/commctrl.h"
+#include "win32/prsht.h"
+#include "win32/sound.h"
+
+namespace {
+
+using hdk::sound::PlayedSound;
+using shelltest::MainProgramFixture;
+using shelltest::waitUntil;
+using namespace voicetest;
+
+constexpr int kRingerPage = 0;
+constexpr int kAutoredialPage = 1;
+constexpr int kVoicemailPage = 2;
+constexpr int kSkinPage = 3;
+constexpr int kSecurityPage = 4;
+constexpr int kDialingPage = 5;
+constexpr int kFavoritesPage = 6;
+constexpr int kFrequenciesPage = 7;
+
+// A quarter of a second at 8000 bytes a second (8 kHz, mono, 8 bits).
+const std::string kQuarterSecond = std::string("RIFF\xf4\x07\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00", 24) +
+                                   std::string("\x40\x1f\x00\x00\x40\x1f\x00\x00\x01\x00\x08\x00", 12) +
+                                   std::string("data\xd0\x07\x00\x00", 8) + std::string(2000, '\x80');
+
+HWND HandleOf(uint32_t handle) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle)); }
+
+using Windows = std::map<uint32_t, hdk::user::WindowRecord>;
+
+Windows AllWindows() {
+  Windows all;
+  for (auto& [handle, record] : hdk::user::SharedWindows::all()) all.emplace(handle, record);
+  return all;
+}
+
+// Whether the window lies below `top` with every window between shown (a
+// page that is not the current one is hidden with its controls).
+bool ShownBelow(const Windows& all, const hdk::user::WindowRecord& record, HWND top) {
+  const auto topHandle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(top));
+  if (!(record.style & WS_VISIBLE)) return false;
+  for (uint32_t up = record.parent; up != 0;) {
+    if (up == topHandle) return true;
+    auto parent = all.find(up);
+    if (parent == all.end() || !(parent->second.style & WS_VISIBLE)) return false;
+    up = parent->second.parent;
+  }
+  return false;
+}
+
+// A shown window of the class below `top`, with the text when one is given.
+HWND Below(HWND top, const std::u16string& className, const std::u16string* text = nullptr) {
+  const Windows all = AllWindows();
+  for (const auto& [handle, record] : all) {
+    if (record.className != className || (text && record.title != *text)) continue;
+    if (ShownBelow(all, record, top)) return HandleOf(handle);
+  }
+  return nullptr;
+}
+
+HWND WaitBelow(HWND top, const std::u16string& className, const std::u16string* text = nullptr) {
+  HWND found = nullptr;
+  waitUntil([&] { return (found = Below(top, className, text)) != nullptr; });
+  return found;
+}
+
+// The place of a window on the screen: a child's place is in its parent's
+// client area, up to the first window that is not a child.
+bool PlaceOf(HWND window, RECT& place) {
+  const Windows all = AllWindows();
+  auto record = all.find(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window)));
+  if (record == all.end()) return false;
+  place = RECT{record->second.rect[0], record->second.rect[1], record->second.rect[2], record->second.rect[3]};
+  for (auto at = record; at->second.style & WS_CHILD;) {
+    at = all.find(at->second.parent);
+    if (at == all.end()) return false;
+    place.left += at->second.rect[0];
+    place.right += at->second.rect[0];
+    place.top += at->second.rect[1];
+    place.bottom += at->second.rect[1];
+  }
+  return true;
+}
+
+// A tap at the middle of this very window (windows of the same class and
+// text are not told apart by the fixture's tap).
+bool TapWindow(HWND window) {
+  RECT place{};
+  return window && PlaceOf(window, place) &&
+         MainProgramFixture::tapAt((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+}
+
+HWND Sheet() {
+  HWND sheet = nullptr;
+  waitUntil([&] {
+    return (sheet = MainProgramFixture::findWindow(u"PropertySheet", u"Voice", nullptr, WS_CHILD)) != nullptr;
+  });
+  return sheet;
+}
+
+// The first button of the menu bar at the foot of the screen.
+bool TapMenuBar() {
+  RECT bar{};
+  bool found = false;
+  uint32_t z = 0;
+  const bool shown = waitUntil([&] {
+    for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+      if (record.className != TOOLBARCLASSNAMEW || !(record.style & WS_VISIBLE) || record.rect[1] < 280) continue;
+      if (found && record.z < z) continue;
+      found = true;
+      z = record.z;
+      bar = RECT{record.rect[0], record.rect[1], record.rect[2], record.rect[3]};
+    }
+    return found;
+  });
+  return shown && MainProgramFixture::tapAt(bar.left + 12, (bar.top + bar.bottom) / 2);
+}
+
+// Tools on the menu bar, then its first item, "Voice Settings".
+HWND OpenSettings() {
+  if (!TapMenuBar()) return nullptr;
+  RECT menu{};
+  if (!waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &menu) != nullptr; })) return nullptr;
+  if (!MainProgramFixture::tapAt(menu.left + 30, menu.top + 8)) return nullptr;
+  return Sheet();
+}
+
+bool ShowPage(HWND sheet, int page) { return PostMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(page), 0); }
+
+bool TapText(HWND top, const std::u16string& className, const std::u16string& text) {
+  HWND control = WaitBelow(top, className, &text);
+  return control && TapWindow(control);
+}
+
+bool Checked(HWND top, const std::u16string& text) {
+  HWND button = Below(top, u"Button", &text);
+  return button && SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// The n-th shown control of the class below `top`, top to bottom.
+HWND ControlAt(HWND top, const std::u16string& className, int n) {
+  const Windows all = AllWindows();
+  std::vector<std::pair<int, HWND>> controls;
+  for (const auto& [handle, record] : all) {
+    if (record.className == className && ShownBelow(all, record, top)) {
+      controls.emplace_back(record.rect[1], HandleOf(handle));
+    }
+  }
+  std::sort(controls.begin(), controls.end());
+  return n < static_cast<int>(controls.size()) ? controls[static_cast<size_t>(n)].second : nullptr;
+}
+
+HWND EditAt(HWND top, int n) { return ControlAt(top, u"Edit", n); }
+
+LRESULT TextLength(HWND window) { return SendMessageW(window, WM_GETTEXTLENGTH, 0, 0); }
+
+// Taps the edit, types, and waits until the text is as long as `length`.
+bool TypeInto(HWND edit, const std::u16string& text, LRESULT length) {
+  return edit && TapWindow(edit) && MainProgramFixture::type(text) &&
+         waitUntil([&] { return TextLength(edit) == length; });
+}
+
+bool Key(UINT key) { return hdk::input::key(key, true) && hdk::input::key(key, false); }
+
+// The next entry of a drop-down list, as the keys choose it once the list
+// has the focus (a tap opens it, a second closes it again).
+bool ChooseNext(HWND combo) {
+  return combo && TapWindow(combo) && TapWindow(combo) && Key(VK_DOWN);
+}
+
+bool TapOk() {
+  const RECT ok = hdk::titlebar::kOkButton;
+  return MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+}
+
+bool PreferencesHold(const std::u16string& text) {
+  hdk::ResolvedPath file;
+  hdk::resolveCePath(GetFilePath(FILE_PREFERENCES), file);
+  const std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+  return waitUntil([&] {
+    std::ifstream in(file.host, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return content.find(bytes) != std::string::npos;
+  });
+}
+
+class VoiceSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Ring sounds in \Windows for the Ringer page.
+    const auto windows = handheld_.devicePath() / "fs" / "Windows";
+    std::filesystem::create_directories(windows);
+    for (const char* name : {"Alarm1.wav", "Chime.wav", "Ring.Old.wav"}) {
+      std::ofstream(windows / name, std::ios::binary) << kQuarterSecond;
+    }
+    ASSERT_TRUE(OpenSimplePhone(handheld_)) << handheld_.log();
+  }
+
+  bool Modem(const std::function<bool(hdk::sim::Modem&)>& check) {
+    return waitUntil([&] { return handheld_.modem()->withModem(check); });
+  }
+
+  MainProgramFixture handheld_{ChanmuxModem::unlockedSim(), WithVoiceModule()};
+};
+
+TEST_F(VoiceSettings, PagesChangedInTheSheetReachTheModemAndThePreferencesWhenItCloses) {
+  HWND sheet = OpenSettings();
+  ASSERT_NE(sheet, nullptr) << handheld_.log();
+  // The first opening shows the Ringer page with the sounds of \Windows,
+  // the file names cut at their first dot.
+  const std::u16string once = u"Indicate call only once";
+  ASSERT_NE(WaitBelow(sheet, u"Button", &once), nullptr);
+  EXPECT_TRUE(shelltest::screenMatches(VOICE_GOLDEN_DIR, "settings-ringer.png")) << "see " << ACTUAL_DIR;
+
+  ASSERT_TRUE(ShowPage(sheet, kDialingPage));
+  ASSERT_TRUE(TapText(sheet, u"Button", u"Make anonymous calls"));
+  ASSERT_TRUE(waitUntil([&] { return Checked(sheet, u"Make anonymous calls"); }));
+
+  ASSERT_TRUE(ShowPage(sheet, kAutoredialPage));
+  ASSERT_TRUE(TapText(sheet, u"Button", u"Auto redial on busy"));
+  HWND retries = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (retries = EditAt(sheet, 0)) != nullptr && IsWindowEnabled(retries); }));
+  // "5" emptied, then 1, 15 and 150, which becomes 99.
+  ASSERT_TRUE(TypeInto(retries, u"\b", 0));
+  ASSERT_TRUE(MainProgramFixture::type(u"150"));
+  EXPECT_TRUE(waitUntil([&] { return TextLength(retries) == 2; }));
+
+  ASSERT_TRUE(ShowPage(sheet, kVoicemailPage));
+  HWND mailbox = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (mailbox = EditAt(sheet, 0)) != nullptr && mailbox != retries; }));
+  // The number the SIM holds is there already: typed after it.
+  ASSERT_TRUE(TypeInto(mailbox, u"+4917012345", TextLength(mailbox) + 11));
+
+  ASSERT_TRUE(ShowPage(sheet, kFrequenciesPage));
+  ASSERT_TRUE(TapText(sheet, u"Button", u"900/1900 MHz (Europe, U.S.)"));
+  // The pen is up again (the radio took it) before OK is tapped.
+  ASSERT_TRUE(waitUntil([&] { return Checked(sheet, u"900/1900 MHz (Europe, U.S.)"); }));
+
+  // OK goes back to the phone: the pages store, the band goes to the
+  // modem and the preferences to their file.
+  ASSERT_TRUE(TapOk());
+  ASSERT_TRUE(SimpleView()) << handheld_.log();
+  EXPECT_TRUE(Modem([](hdk::sim::Modem& modem) { return modem.core().network.band == 5; })) << handheld_.log();
+  EXPECT_TRUE(PreferencesHold(u"+4917012345"));
+
+  // Anonymous calls: the next call withholds the number.
+  ASSERT_TRUE(TapSkinKeys(u"5551234S"));
+  ASSERT_TRUE(ModemHasCall(handheld_, "5551234", -1)) << handheld_.log();
+  const hdk::sim::Call call = ModemCalls(handheld_).front();
+  EXPECT_TRUE(call.numberHidden);
+  handheld_.modem()->withModem([&](hdk::sim::Modem& modem) { modem.remoteHangUp(call.index); });
+  ASSERT_TRUE(ModemHasNoCall(handheld_));
+}
+
+TEST_F(VoiceSettings, TheSheetReopensOnThePageItWasLeftOn) {
+  HWND sheet = OpenSettings();
+  ASSERT_NE(sheet, nullptr) << handheld_.log();
+  ASSERT_TRUE(ShowPage(sheet, kFrequenciesPage));
+  const std::u16string europe = u"900/1800 MHz (Europe)";
+  // The band the modem reports is the one checked.
+  ASSERT_TRUE(waitUntil([&] { return Checked(sheet, europe); }));
+  ASSERT_TRUE(TapOk());
+  ASSERT_NE(SimpleView(), nullptr) << handheld_.log();
+  sheet = OpenSettings();
+  ASSERT_NE(sheet, nullptr) << handheld_.log();
+  EXPECT_NE(WaitBelow(sheet, u"Button", &europe), nullptr);
+  const std::u16string once = u"Indicate call only once";
+  EXPECT_EQ(Below(sheet, u"Button", &once), nullptr);
+}
+
+TEST_F(VoiceSettings, TheRingerPreviewIsHeardAtTheSlidersVolume) {
+  HWND sheet = OpenSettings();
+  ASSERT_NE(sheet, nullptr) << handheld_.log();
+  ASSERT_TRUE(ShowPage(sheet, kRingerPage));
+  HWND volume = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (volume = ControlAt(sheet, TRACKBAR_CLASSW, 0)) != nullptr; }));
+  // A tap at the slider's left end: the volume goes down and the sound
+  // plays to its end at the new volume.
+  RECT place{};
+  ASSERT_TRUE(PlaceOf(volume, place));
+  hdk::sound::clearPlayedSounds();
+  ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 2, (place.top + place.bottom) / 2));
+  ASSERT_TRUE(waitUntil([&] { return !hdk::sound::playedSounds().empty(); }));
+  const int position = static_cast<int>(SendMessageW(volume, TBM_GETPOS, 0, 0));
+  ASSERT_LT(position, 50);
+  const DWORD level = position <= 0 ? 0x0000 : position <= 20 ? 0x3333 : position <= 40 ? 0x6666 : 0x9999;
+  const DWORD expected = level << 16 | level;
+  EXPECT_EQ(hdk::sound::playedSounds().front().volume, expected);
+
+  // Another sound chosen: it is played at the slider's volume too, to its
+  // end, so that the old volume comes back only after it.
+  hdk::sound::clearPlayedSounds();
+  HWND sounds = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (sounds = ControlAt(sheet, u"ComboBox", 0)) != nullptr; }));
+  ASSERT_TRUE(ChooseNext(sounds));
+  ASSERT_TRUE(waitUntil([&] { return !hdk::sound::playedSounds().empty(); }));
+  const PlayedSound preview = hdk::sound::playedSounds().front();
+  EXPECT_EQ(preview.kind, PlayedSound::Sound);
+  EXPECT_EQ(preview.volume, expected);
+  EXPECT_EQ(preview.flags & SND_ASYNC, 0u);
+}
+
+TEST_F(VoiceSettings, TheSecurityPageLocksAndChangesThePinOnTheSim) {
+  HWND sheet = OpenSettings();
+  ASSERT_NE(sheet, nullptr) << handheld_.log();
+  ASSERT_TRUE(ShowPage(sheet, kSecurityPage));
+  // The SIM asks for no PIN at power-on: the PIN's lock is offered.
+  const std::u16string enable = u"Enable", disable = u"Disable", accept = u"Accept";
+  HWND enableButton = WaitBelow(sheet, u"Button", &enable);
+  ASSERT_NE(enableButton, nullptr) << handheld_.log();
+  EXPECT_EQ(Below(sheet, u"Button", &disable), nullptr);
+  EXPECT_TRUE(shelltest::screenMatches(VOICE_GOLDEN_DIR, "settings-security.png")) << "see " << ACTUAL_DIR;
+
+  // 4 to 8 digits are a password: Enable is enabled only for them.
+  HWND old = EditAt(sheet, 0);
+  ASSERT_NE(old, nullptr);
+  for (const auto& [typed, length, enabled] : std::vector<std::tuple<std::u16string, LRESULT, bool>>{
+           {u"123", 3, false}, {u"4", 4, true}, {u"5678", 8, true}, {u"9", 9, false}}) {
+    // Typed on at the caret, which stays at the end.
+    ASSERT_TRUE(length == 3 ? TypeInto(old, typed, length)
+                            : MainProgramFixture::type(typed) && waitUntil([&] { return TextLength(old) == length; }))
+        << length;
+    EXPECT_EQ(IsWindowEnabled(enableButton) != FALSE, enabled) << length;
+  }
+  ASSERT_TRUE(MainProgramFixture::type(std::u16string(9, u'\b')));
+  ASSERT_TRUE(waitUntil([&] { return TextLength(old) == 0; }));
+
+  // A wrong PIN is refused by the SIM, whose lock stays off; the page
+  // empties the edits.
+  ASSERT_TRUE(TypeInto(old, u"0000", 4));
+  ASSERT_TRUE(TapWindow(enableButton));
+  ASSERT_TRUE(waitUntil([&] { return TextLength(old) == 0; })) << handheld_.log();
+  EXPECT_FALSE(handheld_.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().sim.pinLockEnabled(); }));
+
+  // The right one enables it, and the page offers the change and Disable.
+  ASSERT_TRUE(TypeInto(old, u"1234", 4));
+  ASSERT_TRUE(TapWindow(enableButton));
+  EXPECT_TRUE(Modem([](hdk::sim::Modem& modem) { return modem.core().sim.pinLockEnabled(); })) << handheld_.log();
+  EXPECT_TRUE(handheld_.logShows("message box: Voice: The password is now enabled.")) << handheld_.log();
+  HWND disableButton = WaitBelow(sheet, u"Button", &disable);
+  HWND acceptButton = WaitBelow(sheet, u"Button", &accept);
+  ASSERT_NE(disableButton, nullptr) << handheld_.log();
+  ASSERT_NE(acceptButton, nullptr);
+
+  // A change whose confirmation differs is refused before the SIM hears of
+  // it; retyped, the SIM takes the new PIN.
+  ASSERT_TRUE(TypeInto(old, u"1234", 4));
+  ASSERT_TRUE(TypeInto(EditAt(sheet, 1), u"4321", 4));
+  ASSERT_TRUE(TypeInto(EditAt(sheet, 2), u"4320", 4));
+  ASSERT_TRUE(TapWindow(acceptButton));
+  ASSERT_TRUE(waitUntil([&] { return TextLength(EditAt(sheet, 2)) == 0; }));
+  EXPECT_EQ(TextLength(old), 4);
+  EXPECT_EQ(TextLength(EditAt(sheet, 1)), 4);
+  ASSERT_TRUE(TypeInto(EditAt(sheet, 2), u"4321", 4));
+  ASSERT_TRUE(TapWindow(acceptButton));
+  const std::u16string changed = u"Password has been changed.";
+  EXPECT_NE(WaitBelow(sheet, u"Static", &changed), nullptr) << handheld_.log();
+  EXPECT_TRUE(
+      handheld_.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().sim.checkPin("4321") == 0; }));
+
+  // Disabled again with the new PIN.
+  ASSERT_TRUE(TypeInto(old, u"4321", 4));
+  ASSERT_TRUE(TapWindow(disableButton));
+  EXPECT_TRUE(Modem([](hdk::sim::Modem& modem) { return !modem.core().sim.pinLockEnabled(); })) << handheld_.log();
+  EXPECT_NE(WaitBelow(sheet, u"Button", &enable), nullptr);
+
+  // PIN2 has no lock of its own here: the change form without Disable.
+  ASSERT_TRUE(ChooseNext(ControlAt(sheet, u"ComboBox", 0)));
+  const std::u16string newLabel = u"New:";
+  EXPECT_NE(WaitBelow(sheet, u"Static", &newLabel), nullptr);
+  EXPECT_NE(WaitBelow(sheet, u"Button", &accept), nullptr);
+  EXPECT_EQ(Below(sheet, u"Button", &disable), nullptr);
+}
+
+TEST_F(VoiceSettings, ASkinChosenOnTheSkinPageShowsInTheSimpleView) {
+  HWND sheet = OpenSettings();
+  ASSERT_NE(sheet, nullptr) << handheld_.log();
+  ASSERT_TRUE(ShowPage(sheet, kSkinPage));
+  HWND list = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    list = Below(sheet, WC_LISTVIEWW);
+    return list && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 5;
+  })) << handheld_.log();
+  // The skin in use (Grey) has the cursor: the keys move it on, and OK
+  // takes the skin under it.
+  const int grey = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  ASSERT_GE(grey, 0);
+  RECT place{};
+  ASSERT_TRUE(PlaceOf(list, place));
+  ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 20, place.bottom - 4));
+  ASSERT_TRUE(Key(grey == 0 ? VK_DOWN : VK_UP));
+  ASSERT_TRUE(waitUntil([&] {
+    return SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED) != grey;
+  }));
+  ASSERT_TRUE(TapOk());
+  ASSERT_NE(SimpleView(), nullptr) << handheld_.log();
+  // The simple view is painted with the skin after Grey in the list.
+  EXPECT_TRUE(shelltest::screenMatches(VOICE_GOLDEN_DIR, "settings-skin-changed.png")) << "see " << ACTUAL_DIR;
+}
+
+TEST_F(VoiceSettings, FavoritesAreAddedThroughTheEditorAndADuplicateIsRefused) {
+  HWND sheet = OpenSettings();
+  ASSERT_NE(sheet, nullptr) << handheld_.log();
+  ASSERT_TRUE(ShowPage(sheet, kFavoritesPage));
+  HWND list = WaitBelow(sheet, WC_LISTVIEWW);
+  ASSERT_NE(list, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    // New on the menu bar opens the editor; OK stores the pair.
+    ASSERT_TRUE(TapMenuBar());
+    HWND editor = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (editor = MainProgramFixture::findWindow(u"Dialog", u"Edit")) != nullptr; }))
+        << handheld_.log();
+    ASSERT_TRUE(TypeInto(EditAt(editor, 0), u"Bob", 3));
+    ASSERT_TRUE(TypeInto(EditAt(editor, 1), u"555777", 6));
+    ASSERT_TRUE(TapOk());
+    ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Edit") == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1; })) << round;
+  }
+  // The second pair was the same: nothing is selected after it.
+  EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), -1);
+}
+
+}  // namespace
