@@ -93,31 +93,6 @@ void finished(HWND window) {
   if (found != s.surfaces.end() && found->second) found->second->markPainted();
 }
 
-// Adds `area` (client coordinates) to the window's update area, and the
-// parts of it that its shown children cover to theirs: a window's painting is
-// not clipped by its children (no window here clips them), so they paint
-// again over it, as children of a window without WS_CLIPCHILDREN do.
-void invalidateArea(const Window& window, const RECT& area, bool erase) {
-  if (hdk::gdi::isEmptyRect(area)) return;
-  {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    auto& update = s.updates[window.handle];
-    update.region.unite(hdk::gdi::Region(area));
-    update.erase = update.erase || erase;
-  }
-  // A thread waiting in GetMessage looks again.
-  window.queue->wake();
-  auto& manager = WindowManager::instance();
-  for (HWND handle : manager.childrenOf(window.handle)) {
-    auto child = manager.find(handle);
-    if (!child || !(child->style & WS_VISIBLE)) continue;
-    const RECT covered = hdk::gdi::intersectRects(area, child->rect);
-    invalidateArea(*child, RECT{covered.left - child->rect.left, covered.top - child->rect.top,
-                                covered.right - child->rect.left, covered.bottom - child->rect.top}, erase);
-  }
-}
-
 // The screen context of GetDC(null): a screen-sized picture of this process.
 HDC screenDC() {
   static uint32_t* pixels = new uint32_t[240 * 320]();
@@ -136,18 +111,9 @@ HWND nextWindowToPaint(const MessageQueue* queue, const std::function<bool(HWND)
     }
   }
   auto& manager = WindowManager::instance();
-  std::vector<HWND> ready;
   for (HWND window : candidates) {
     auto w = manager.find(window);
-    if (w && w->queue.get() == queue && shownWithAncestors(window) && accept(window)) ready.push_back(window);
-  }
-  // A parent paints before its children: its painting covers theirs.
-  for (HWND window : ready) {
-    bool parentWaits = false;
-    for (HWND up = manager.parentOf(window); up && !parentWaits; up = manager.parentOf(up)) {
-      parentWaits = std::find(ready.begin(), ready.end(), up) != ready.end();
-    }
-    if (!parentWaits) return window;
+    if (w && w->queue.get() == queue && shownWithAncestors(window) && accept(window)) return window;
   }
   return nullptr;
 }
@@ -178,7 +144,16 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
     return FALSE;
   }
   RECT client = clientRect(*local);
-  invalidateArea(*local, rect ? hdk::gdi::intersectRects(*rect, client) : client, erase != FALSE);
+  hdk::gdi::Region added(rect ? hdk::gdi::intersectRects(*rect, client) : client);
+  {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    auto& area = s.updates[window];
+    area.region.unite(added);
+    area.erase = area.erase || erase;
+  }
+  // A thread waiting in GetMessage looks again.
+  local->queue->wake();
   return TRUE;
 }
 

@@ -27,6 +27,14 @@ void invalidateInParent(HWND parent, const RECT& area) {
   if (parent && !hdk::gdi::isEmptyRect(area)) InvalidateRect(parent, &area, TRUE);
 }
 
+// No pixels are carried along when a window moves, shows again or its
+// top-level surface is made anew at a new size: the window repaints whole,
+// and so does every window inside it.
+void invalidateWithChildren(HWND window) {
+  InvalidateRect(window, nullptr, TRUE);
+  for (HWND child : WindowManager::instance().childrenOf(window)) invalidateWithChildren(child);
+}
+
 }  // namespace
 
 BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
@@ -73,7 +81,13 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     SendMessageW(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
   }
   if (!(flags & SWP_NOREDRAW) && (moved || sized || visible != wasVisible)) {
-    if (visible) InvalidateRect(handle, nullptr, TRUE);
+    // A top-level window keeps its surface when it only moves or shows.
+    const bool pixelsLost = topLevel ? sized : true;
+    if (visible && pixelsLost) {
+      invalidateWithChildren(handle);
+    } else if (visible) {
+      InvalidateRect(handle, nullptr, TRUE);
+    }
     if (!topLevel) {
       if (wasVisible) invalidateInParent(window->parent, before);
       if (visible) invalidateInParent(window->parent, after);

@@ -149,16 +149,15 @@ TEST_F(PaintingTest, PaintingLandsInTheTopLevelSurfaceWithChildrenAtTheirPlace) 
   EXPECT_EQ(texts[0].bounds.left, 2);
 }
 
-// A red window inside a box inside a top-level window: whatever repaints,
-// moves, shows or is resized, the red window is painted again at its place.
-TEST_F(PaintingTest, WindowsInsideARepaintedMovedShownOrResizedWindowPaintAgain) {
+// A red window inside a box inside a top-level window: whatever moves,
+// shows or is resized, the red window is painted again at its place.
+TEST_F(PaintingTest, WindowsInsideAMovedShownOrResizedWindowPaintAgain) {
   struct Case {
     const char* change;
     std::function<void(HWND top, HWND box)> apply;
     POINT red;  // a pixel of the red window afterwards, in the top-level window
   };
   const Case cases[] = {
-      {"top-level window repainted", [](HWND top, HWND) { InvalidateRect(top, nullptr, TRUE); }, {12, 12}},
       {"top-level window resized", [](HWND top, HWND) { SetWindowPos(top, nullptr, 0, 0, 60, 30, SWP_NOMOVE | SWP_NOZORDER); },
        {12, 12}},
       {"box moved", [](HWND, HWND box) { MoveWindow(box, 20, 5, 30, 20, TRUE); }, {22, 7}},
