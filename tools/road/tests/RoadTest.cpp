@@ -180,6 +180,9 @@ class Road : public ::testing::Test {
     }, std::chrono::seconds(90))) << HandheldProcess::log();
     HWND view = voicetest::SimpleView();
     ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == voicetest::PhoneWindowOf(view); }));
+    // A person dials once the phone shows the network; before that the modem
+    // refuses the call.
+    ASSERT_TRUE(networkShows("registration", "ok 1")) << network("registration");
     ASSERT_TRUE(voicetest::TapSkinKeys(u"5550123S"));
     // The modem's calls: index, direction, state, mode, number.
     ASSERT_TRUE(networkShows("calls", ",0,5550123")) << HandheldProcess::log();
