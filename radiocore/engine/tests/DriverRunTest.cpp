@@ -58,6 +58,16 @@ bool uiLoopUntil(const std::function<bool()>& done) {
   return false;
 }
 
+// The battery query queued at the end of start-up and the call list asked for
+// on running race each other; either may reach the modem first. Tests compare
+// what was written with the two in the battery-first order.
+std::string inStartOrder(std::string written) {
+  const std::string swapped = "AT+CLCC\rAT+CBC\r";
+  const auto at = written.find(swapped);
+  if (at != std::string::npos) written.replace(at, swapped.size(), "AT+CBC\rAT+CLCC\r");
+  return written;
+}
+
 class DriverRun : public ::testing::Test {
  protected:
   // Pauses of 2 s between attempts and after a multiplexer restart: run the
@@ -104,11 +114,8 @@ TEST_F(DriverRun, StartsTheModemAndRunsCommandsSubmittedFromAnotherThread) {
   ASSERT_TRUE(uiLoopUntil([&] { return outcome.completed.size() == 2; }));
   EXPECT_TRUE(outcome.results[0].isOk());
   EXPECT_EQ(outcome.results[1], GSM::Result(0, 10, GSM::Result::cCmeError));
-  // The battery query queued at the end of start-up and the call list asked
-  // for on running race each other; either may reach the modem first.
-  const std::string start = std::string(kInitLine) + "\rAT+CREG?\r";
-  EXPECT_THAT(port.getWritten(), testing::AnyOf(start + "AT+CBC\rAT+CLCC\rAT+CSQ\rAT+CPIN?\r",
-                                                start + "AT+CLCC\rAT+CBC\rAT+CSQ\rAT+CPIN?\r"));
+  EXPECT_EQ(inStartOrder(port.getWritten()),
+            std::string(kInitLine) + "\rAT+CREG?\rAT+CBC\rAT+CLCC\rAT+CSQ\rAT+CPIN?\r");
 
   driver.stopAndWait();
   EXPECT_EQ(driver.getState(), Driver::cOutOfOrder);
@@ -135,7 +142,7 @@ TEST_F(DriverRun, ASilentModemIsTestedAndBackInServiceWhenItAnswers) {
   EXPECT_EQ(driver.getState(), Driver::cInitializing);
   ASSERT_TRUE(uiLoopUntil([&] { return outcome.completed.size() == 1; }));
   EXPECT_EQ(outcome.results[0].errorCode(), 4213u);
-  EXPECT_EQ(port.getWritten(), std::string(kInitLine) + "\rAT+CREG?\rAT+CBC\rAT+CLCC\rAT+CSQ\rAT\r");
+  EXPECT_EQ(inStartOrder(port.getWritten()), std::string(kInitLine) + "\rAT+CREG?\rAT+CBC\rAT+CLCC\rAT+CSQ\rAT\r");
   EXPECT_TRUE(port.events.empty()) << "no multiplexer restart was needed";
 }
 
@@ -148,7 +155,7 @@ TEST_F(DriverRun, AModemThatFailsItsTestIsRestartedThroughTheMultiplexer) {
   EXPECT_EQ(listener.getStatuses(), (std::vector<int>{16, 9}));
   // The initialisation done, the battery is asked again.
   const std::string expected = std::string(kInitLine) + "\rAT+CREG?\rAT+CBC\rAT+CLCC\rAT+CSQ\rAT\r" + kInitLine + "\rAT+CBC\r";
-  EXPECT_TRUE(uiLoopUntil([&] { return port.getWritten() == expected; })) << port.getWritten();
+  EXPECT_TRUE(uiLoopUntil([&] { return inStartOrder(port.getWritten()) == expected; })) << port.getWritten();
   EXPECT_EQ(port.events, (std::vector<std::string>{"disable multiplexer", "enable multiplexer"}));
   EXPECT_TRUE(uiLoopUntil([&] { return unsolicitedPort.opens >= 2 && !unsolicitedPort.isClosed(); }))
       << "the unsolicited reader was stopped for the restart and runs again: " << unsolicitedPort.opens << " opens, "
