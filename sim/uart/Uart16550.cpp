@@ -89,6 +89,7 @@ uint8_t Uart16550::read(unsigned offset) {
         break;
       case SCR: value = scr_; break;
     }
+    noteLevelDrop(now);
   }
   wake_.notify_all();
   deliver();
@@ -157,9 +158,19 @@ void Uart16550::write(unsigned offset, uint8_t value) {
     // A new divisor, format or octet to send may start the line or move its deadlines.
     startTransmitter(now);
     startReceiver(now);
+    noteLevelDrop(now);
   }
   wake_.notify_all();
   deliver();
+}
+
+// An interrupt routine that serviced every source drops INTR, and the next
+// source raises it again: a new edge. When the routine runs inside a delivery
+// the drop cannot be reported at once, so it is remembered; otherwise a source
+// arriving between the routine's last IIR read and its return would leave the
+// line high with no edge, and the driver would never hear of it.
+void Uart16550::noteLevelDrop(Duration now) {
+  if (reportedLevel_ && !interruptLevel(now)) levelDropped_ = true;
 }
 
 void Uart16550::masterReset() {
@@ -481,10 +492,15 @@ void Uart16550::deliver() {
         peer = peer_;
       } else {
         level = interruptLevel(currentTime());
-        if (level == reportedLevel_) {
+        if (level == reportedLevel_ && !(level && levelDropped_)) {
+          levelDropped_ = false;
           delivering_ = false;
           return;
         }
+        // High again after a drop nobody was told of: the fall goes out first,
+        // the rise on the next round.
+        if (level == reportedLevel_) level = false;
+        levelDropped_ = false;
         reportedLevel_ = level;
         line = interruptLine_;
       }

@@ -93,6 +93,7 @@ class Uart16550 final : public LineSide {
   void resetState();
   std::optional<Duration> nextDeadline(Duration now) const;
   void deliver();
+  void noteLevelDrop(Duration now);
   void pump();
 
   std::unique_ptr<Clock> ownClock_;
@@ -131,6 +132,9 @@ class Uart16550 final : public LineSide {
   ControlLines announcedLines_;
   InterruptLine interruptLine_;
   bool reportedLevel_ = false;
+  // The line fell (a register access left no source pending) while a
+  // delivery was in progress and so could not report it.
+  bool levelDropped_ = false;
   bool delivering_ = false;
 
   std::condition_variable wake_;
