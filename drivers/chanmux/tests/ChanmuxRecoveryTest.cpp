@@ -198,7 +198,11 @@ TEST_F(ChanmuxFastClockTest, AnHdxOpenGivesUpOnAJacketThatStaysAway) {
   CriticalCodes codes(mpx);
   auto& socket = jacket_->jacket().socket();
   socket.remove();
-  ASSERT_EQ(codes.waitFor(1), std::vector<uint32_t>{11});
+  // The start-up probe reads the modem's answer on the fast clock too: a slow
+  // machine may see the modem silent (5) before the jacket goes.
+  const auto reported = codes.waitForCode(11);
+  ASSERT_FALSE(reported.empty());
+  ASSERT_EQ(reported.back(), 11u) << ::testing::PrintToString(reported);
   const uint64_t start = hdk::clock::now();
   SetLastError(0);
   EXPECT_EQ(open(u"HDX1:"), INVALID_HANDLE_VALUE);
