@@ -28,10 +28,9 @@ CIncomingCallDialog::CIncomingCallDialog(GSM::Call::Id id) : CDialog(IDD_INCOMIN
 
 CIncomingCallDialog* CIncomingCallDialog::Open(GSM::Call::Id id) {
   auto* dialog = new CIncomingCallDialog(id);
-  if (!dialog->Create(IDD_INCOMING_CALL, nullptr)) {
-    delete dialog;
-    return nullptr;
-  }
+  // A dialog that could not be made has deleted itself already (its
+  // PostNcDestroy), as every failed creation ends in it.
+  if (!dialog->Create(IDD_INCOMING_CALL, nullptr)) return nullptr;
   dialog->ShowWindow(SW_SHOW);
   dialog->SetForegroundWindow();
   return dialog;

@@ -79,6 +79,12 @@ bool ModemHasNoCall(MainProgramFixture& handheld) {
   return waitUntil([&] { return ModemCalls(handheld).empty(); });
 }
 
+bool RemoteAnswers(MainProgramFixture& handheld, const std::string& number) {
+  if (!ModemHasCall(handheld, number, -1)) return false;
+  handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.remoteAnswer(); });
+  return ModemHasCall(handheld, number, hdk::sim::callstat::kActive);
+}
+
 bool PhoneToolbar(RECT& place) {
   return waitUntil([&] { return MainProgramFixture::findWindow(TOOLBARCLASSNAMEW, u"", &place, WS_CHILD) != nullptr; });
 }
@@ -142,6 +148,34 @@ bool CallRowsListed(int rows, bool noneSelected) {
 
 bool ShowsText(const std::u16string& text) {
   return waitUntil([&] { return MainProgramFixture::findWindow(u"Static", text) != nullptr; });
+}
+
+bool CallListPlace(RECT& place) {
+  return waitUntil([&] {
+    return MainProgramFixture::findWindow(WC_LISTVIEWW, u"", &place, WS_CHILD | WS_VISIBLE) != nullptr;
+  });
+}
+
+bool TapCallRow(int row, bool onIcon) {
+  RECT list{};
+  if (!CallListPlace(list)) return false;
+  const int x = onIcon ? list.left + 20 : list.left + 100;
+  return MainProgramFixture::tapAt(x, list.top + row * kCallRowHeight + kCallRowHeight / 2);
+}
+
+bool TapPopupItem(int item, int texts, int separatorsBefore, int separators) {
+  constexpr int kSeparatorHeight = 7;
+  RECT menu{};
+  if (!waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &menu, WS_VISIBLE) != nullptr; })) {
+    return false;
+  }
+  const int textHeight = (menu.bottom - menu.top - 2 - separators * kSeparatorHeight) / texts;
+  const int y = menu.top + 1 + item * textHeight + separatorsBefore * kSeparatorHeight + textHeight / 2;
+  return MainProgramFixture::tapAt(menu.left + 20, y);
+}
+
+std::string ModemTones(MainProgramFixture& handheld) {
+  return handheld.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().device.tonesSent; });
 }
 
 }  // namespace voicetest
