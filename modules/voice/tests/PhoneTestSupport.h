@@ -46,6 +46,9 @@ bool InputPanelUp();
 // Taps button `index` (0 Call, 1 Hang up; the separators not counted) of
 // the bottom toolbar.
 bool TapToolbarButton(int index);
+// Types `keys` into the advanced view and taps Call: waits until the modem
+// dials `dialled`.
+bool TypeAndCall(shelltest::MainProgramFixture& handheld, const std::u16string& keys, const std::string& dialled);
 // The phone window in front (where keys go), waited for.
 bool PhoneInFront();
 // The call list shown (some call or a number being typed), waited for.
@@ -67,6 +70,9 @@ bool TapCallRow(int row, bool onIcon);
 // items and `separators` separators, `separatorsBefore` of them above the
 // item (text rows share one height, separators are 7 pixels).
 bool TapPopupItem(int item, int texts, int separatorsBefore = 0, int separators = 0);
+// Row `row` of the call list shows a running call's time (drawn only for an
+// active or held call, so the phone has seen the call answered), waited for.
+bool CallTimeShown(int row);
 // The modem's tones sent during calls.
 std::string ModemTones(shelltest::MainProgramFixture& handheld);
 
