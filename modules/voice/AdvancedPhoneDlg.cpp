@@ -206,7 +206,9 @@ void CAdvancedPhoneDlg::UpdateToolbar() {
   set(ID_HANG_UP, count == 1 || m_callList.GetNextItem(-1, LVNI_SELECTED) >= 0);
   set(ID_SPEED_DIAL, m_callList.CanStartNumber());
   set(ID_REDIAL, !GetVoiceApp().m_redialNumber.IsEmpty() && count == 0 && IsNetworkReady());
-  m_pPhone->EnableMenuCommand(ID_SIMPLE_MODE, false);
+  // Back to the simple view only while it could show every call: no held
+  // call and fewer than two rows.
+  m_pPhone->EnableMenuCommand(ID_SIMPLE_MODE, !HasCallInState(GSM::Call::cHeld) && count < 2);
 }
 
 LRESULT CAdvancedPhoneDlg::OnToolbarUpdate(WPARAM, LPARAM) {

@@ -1,6 +1,10 @@
 #include "CallListCtrl.h"
 
+#include <algorithm>
+
+#include "CallMenu.h"
 #include "CallShared.h"
+#include "DisplayEntries.h"
 #include "Folder.h"
 #include "Io.h"
 #include "MainPreferences.h"
@@ -31,51 +35,6 @@ constexpr int kConferenceActive = 6;
 constexpr int kConferenceHeld = 7;
 
 Utilities::Range conferenceRange;
-
-// The context menu's 16 positions, kept per profile.
-constexpr int kMenuPositions = 16;
-constexpr bool kProfiles[7][kMenuPositions] = {
-    {1, 1, 0, 0, 0, 1, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0},  // P0 incoming
-    {0, 0, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0},  // P1 active
-    {0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0},  // P2 active, conference
-    {0, 0, 1, 0, 1, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0},  // P3 held
-    {0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0},  // P4 held, conference
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 1},  // P5 auto-redial
-    {0, 0, 0, 0, 1, 1, 0, 0, 0, 1, 1, 1, 1, 0, 1, 0},  // P6 outgoing
-};
-
-int ProfileOf(int menuState) {
-  switch (menuState) {
-    case 0: return 6;
-    case 1: return 0;
-    case 4: return 1;
-    case 5: return 3;
-    case kConferenceActive: return 2;
-    case kConferenceHeld: return 4;
-    case CCallListRow::kAutoRedial: return 5;
-    default: return -1;
-  }
-}
-
-void RemoveCommand(CMenu& menu, UINT command) { menu.RemoveMenu(command, MF_BYCOMMAND); }
-
-// Separators doubled, leading or trailing after the removals go.
-void TidySeparators(CMenu& menu) {
-  bool previousSeparator = true;
-  for (int i = 0; i < menu.GetMenuItemCount();) {
-    const bool separator = (menu.GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) != 0;
-    if (separator && previousSeparator) {
-      menu.RemoveMenu(static_cast<UINT>(i), MF_BYPOSITION);
-      continue;
-    }
-    previousSeparator = separator;
-    ++i;
-  }
-  const int count = menu.GetMenuItemCount();
-  if (count > 0 && (menu.GetMenuState(static_cast<UINT>(count - 1), MF_BYPOSITION) & MF_SEPARATOR)) {
-    menu.RemoveMenu(static_cast<UINT>(count - 1), MF_BYPOSITION);
-  }
-}
 
 CFont& ListFont() {
   static CFont font;
@@ -368,7 +327,7 @@ void CCallListCtrl::OnChar(UINT ch, UINT, UINT) {
         Send();
         return;
       } else if (IsDialChar(c)) {
-        GSM::Phone::dtmf(c);
+        if (IsDtmfTone(c)) GSM::Phone::dtmf(c);
         row->digits += c;
         if (GSM::SupplementaryServices::execute(row->digits, false)) row->digits.Empty();
       }
@@ -395,10 +354,6 @@ void CCallListCtrl::Send() {
   const int position = GetItemCount() == 1 ? 0 : SelectedPosition();
   CCallListRow* row = GetRow(position);
   if (row && row->state != GSM::Call::cOutgoing && row->state != CCallListRow::kBusy && row->state < 6) {
-    if (row->callIndex == 0) {
-      // Only a number being typed gets here (the other list-only rows have
-      // states past 5).
-    }
     if (row->callIndex != 0 &&
         (row->state == GSM::Call::cIncoming || row->state == GSM::Call::cWaiting || row->state == GSM::Call::cHeld)) {
       if (!AnswerGuard().IsPending()) {
@@ -633,38 +588,29 @@ void CCallListCtrl::StopAutoRedial() {
 }
 
 bool CCallListCtrl::BuildContextMenu(int position, CCallListRow* row, CMenu& menu) {
-  int menuState = row->state;
-  if (menuState == GSM::Call::cWaiting) menuState = GSM::Call::cIncoming;
-  if (menuState == GSM::Call::cActive && InConference(position)) menuState = kConferenceActive;
-  if (menuState == GSM::Call::cHeld && InConference(position)) menuState = kConferenceHeld;
-  const int profile = ProfileOf(menuState);
-  if (profile < 0 || !menu.LoadMenu(IDM_CALL_CONTEXT)) return false;
+  callmenu::Facts facts;
+  facts.rowState = row->state;
+  facts.inConference = InConference(position);
+  facts.allInConference = !conferenceRange.isEmpty();
+  for (int i = 0; i < GetItemCount() && facts.allInConference; ++i) {
+    if (!InConference(i) && GetRow(i) && GetRow(i)->callIndex != 0) facts.allInConference = false;
+  }
+  facts.conferenceSize = conferenceRange.isEmpty() ? 0 : conferenceRange.end() - conferenceRange.first();
+  facts.onlyRow = GetItemCount() == 1;
+  facts.anyActive = HasCallInState(GSM::Call::cActive);
+  facts.anyHeld = HasCallInState(GSM::Call::cHeld);
+  facts.anyOutgoing = HasCallInState(GSM::Call::cOutgoing);
+  facts.muted = GSM::Phone::isMuted();
+  const std::vector<int> kept = callmenu::Positions(facts);
+  if (kept.empty() || !menu.LoadMenu(IDM_CALL_CONTEXT)) return false;
   CMenu* popup = menu.GetSubMenu(0);
   if (!popup) return false;
-  for (int p = kMenuPositions - 1; p >= 0; --p) {
-    if (!kProfiles[profile][p]) popup->RemoveMenu(static_cast<UINT>(p), MF_BYPOSITION);
+  // From the last position down, so the positions still to look at keep
+  // their places.
+  for (int p = callmenu::kPositions - 1; p >= 0; --p) {
+    if (std::find(kept.begin(), kept.end(), p) == kept.end()) popup->RemoveMenu(static_cast<UINT>(p), MF_BYPOSITION);
   }
-  bool allInConference = !conferenceRange.isEmpty();
-  for (int i = 0; i < GetItemCount() && allInConference; ++i) {
-    if (!InConference(i) && GetRow(i) && GetRow(i)->callIndex != 0) allInConference = false;
-  }
-  const bool active = HasCallInState(GSM::Call::cActive);
-  const bool held = HasCallInState(GSM::Call::cHeld);
-  if (held && !allInConference) RemoveCommand(*popup, ID_HOLD);
-  if (!(active && held && !allInConference && conferenceRange.end() - conferenceRange.first() < 5)) {
-    RemoveCommand(*popup, ID_ADD_TO_CONFERENCE);
-  }
-  if (!(allInConference && (!held || menuState == kConferenceHeld))) RemoveCommand(*popup, ID_PRIVATE);
-  if (!(row->state == GSM::Call::cOutgoing && GetItemCount() == 1)) RemoveCommand(*popup, ID_START_REDIAL);
-  if (HasCallInState(GSM::Call::cOutgoing)) {
-    for (UINT command : {ID_ANSWER, ID_REJECT, ID_ACTIVATE, ID_HOLD}) RemoveCommand(*popup, command);
-    if (row->state != GSM::Call::cOutgoing) RemoveCommand(*popup, ID_HANG_UP_CALL);
-  }
-  if (row->state == GSM::Call::cWaiting && active && held && !allInConference) RemoveCommand(*popup, ID_ANSWER);
-  const bool muted = GSM::Phone::isMuted();
-  if (row->state != GSM::Call::cActive && !muted) RemoveCommand(*popup, ID_MUTE);
-  TidySeparators(*popup);
-  if (muted) popup->CheckMenuItem(ID_MUTE, MF_BYCOMMAND | MF_CHECKED);
+  if (facts.muted) popup->CheckMenuItem(ID_MUTE, MF_BYCOMMAND | MF_CHECKED);
   return true;
 }
 

@@ -28,6 +28,11 @@ CString MinutesSeconds(int seconds) {
 
 }  // namespace
 
+bool IsDtmfTone(int key) {
+  return (key >= '0' && key <= '9') || key == '*' || key == '#' || (key >= 'A' && key <= 'D') ||
+         (key >= 'a' && key <= 'd');
+}
+
 CHistoryBrowser::CHistoryBrowser(CDisplayServices& services, LPCWSTR number) : m_services(services) {
   const CString wanted(number ? number : u"");
   for (int position = m_services.HistorySize() - 1; position >= 0; --position) {
@@ -177,7 +182,9 @@ int CCallEntry::OnKey(int key) {
   if (key == kUp || key == kDown) return 0;
   if (m_services.CallState(m_callIndex) != kActive) return kNotForEntry;
   const int result = CNumberEntry::OnKey(key);
-  if (result == kTaken && IsEntryChar(key)) m_services.Dtmf(static_cast<WCHAR>(key));
+  if (result == kTaken && IsDtmfTone(key)) {
+    m_services.Dtmf(static_cast<WCHAR>(key >= 'a' && key <= 'd' ? key - 'a' + 'A' : key));
+  }
   return result == kFinished ? 0 : result;
 }
 

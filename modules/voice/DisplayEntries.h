@@ -8,6 +8,11 @@
 
 #include "DisplayEntry.h"
 
+// A key the network plays as a DTMF tone: 0-9, "*", "#" and A to D in
+// either case. The other keys of a number (letters, "+") are never sent
+// as tones: the modem refuses them.
+bool IsDtmfTone(int key);
+
 class CDisplayServices {
  public:
   virtual ~CDisplayServices() = default;

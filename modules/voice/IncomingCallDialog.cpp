@@ -21,23 +21,28 @@ BEGIN_MESSAGE_MAP(CIncomingCallDialog, CDialog)
   ON_WM_CHAR()
 END_MESSAGE_MAP()
 
-CIncomingCallDialog::CIncomingCallDialog(GSM::Call::Id id) : CDialog(IDD_INCOMING_CALL, nullptr), m_id(id) {
+CIncomingCallDialog::CIncomingCallDialog(GSM::Call::Id id)
+    : CDialog(IDD_INCOMING_CALL, nullptr), m_id(id), m_picture(IDP_CALL) {
+  // The caption "call" in the banner's corner, in the size of the dialog's
+  // other headings.
+  m_picture.SetFontSize(100);
+  m_picture.SetTextPos(6, 6);
   HWND foreground = ::GetForegroundWindow();
   m_previousForeground = foreground;
 }
 
 CIncomingCallDialog* CIncomingCallDialog::Open(GSM::Call::Id id) {
   auto* dialog = new CIncomingCallDialog(id);
-  if (!dialog->Create(IDD_INCOMING_CALL, nullptr)) {
-    delete dialog;
-    return nullptr;
-  }
+  // A dialog that could not be made has deleted itself already (its
+  // PostNcDestroy), as every failed creation ends in it.
+  if (!dialog->Create(IDD_INCOMING_CALL, nullptr)) return nullptr;
   dialog->ShowWindow(SW_SHOW);
   dialog->SetForegroundWindow();
   return dialog;
 }
 
 void CIncomingCallDialog::DoDataExchange(CDataExchange* exchange) {
+  DDX_Control(exchange, IDC_CALL_PICTURE, m_picture);
   DDX_Control(exchange, IDC_CALLER_NAME, m_name);
   DDX_Control(exchange, IDC_CALLER_NUMBER, m_number);
   DDX_Control(exchange, IDC_FROM_LABEL, m_fromLabel);

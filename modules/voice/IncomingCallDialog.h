@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CFontLabels.h"
+#include "CPictureStatic.h"
 #include "Phone.h"
 #include "afx/CDialog.h"
 
@@ -43,6 +44,7 @@ class CIncomingCallDialog : public CDialog, public GSM::Phone {
   CSmallFontLabel m_fromLabel;
   CSmallFontLabel m_noteLabel;
   CSmallFontLabel m_gprsNote;
+  CPictureStatic m_picture;
   CButton m_answer;
   CButton m_reject;
 };

@@ -169,6 +169,7 @@ void CPhoneWindow::ShowPhoneView() {
   m_simToolkitAllowed = true;
   SendView(m_pCurrentView, WM_VIEW_ACTIVATED);
   GSM::setActiveService(GSM::cPhone);
+  UpdateAutomaticMode();
 }
 
 void CPhoneWindow::CloseCurrentView() {
@@ -205,6 +206,10 @@ void CPhoneWindow::ToggleMode() {
 void CPhoneWindow::eventCurrentCallsChanged() {
   if (!m_hWnd) return;
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  UpdateAutomaticMode();
+}
+
+void CPhoneWindow::UpdateAutomaticMode() {
   int count = 0;
   for (int index = 1; index <= 7; ++index) {
     GSM::Call* call = GSM::Phone::getCallByIndex(index);
@@ -213,8 +218,9 @@ void CPhoneWindow::eventCurrentCallsChanged() {
     count += state == GSM::Call::cHeld || state == 7 ? 2 : state == GSM::Call::cNoCall ? 0 : 1;
   }
   // The switch happens only while the phone view is in front: a flag set
-  // while another view is shown would later switch the wrong way.
-  if (!IsPhoneViewShown()) return;
+  // while another view is shown would later switch the wrong way. The
+  // phone view coming back looks again.
+  if (!IsPhoneViewShown() || !m_pCurrentView) return;
   if (count >= 2 && m_simpleMode) {
     m_autoAdvanced = true;
     ToggleMode();

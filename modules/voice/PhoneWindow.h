@@ -40,6 +40,9 @@ class CPhoneWindow : public CWnd,
   bool IsPhoneViewShown() const { return m_pParkedView == nullptr; }
   bool IsSimpleMode() const { return m_simpleMode; }
   void ToggleMode();
+  // Switches to the advanced view while several calls are up in simple
+  // mode, and back once they are fewer; only while the phone view shows.
+  void UpdateAutomaticMode();
   void LayoutView();
   bool CanDial();
   bool DialNumber(LPCWSTR number);

@@ -233,12 +233,15 @@ void CUnreadSmsCombo::OnSelected() {
     if (!result.isOk()) GSM::Io::showErrorMessage(result);
     return;
   }
-  if (GetCount() > 1) {
-    GSM::MessageContainer* inbox = GSM::sms.getBox(0, GSM::MessageContainer::cByStatus);
+  GSM::MessageContainer* inbox = GSM::sms.getBox(0, GSM::MessageContainer::cByStatus);
+  if (inbox) {
     std::lock_guard lock(GSM::MessageContainer::lock());
-    // A message deleted meanwhile leaves the instant where it was.
-    GSM::Message* message = inbox ? inbox->getById(static_cast<int32_t>(GetItemData(0))) : nullptr;
-    if (message) {
+    // The newest date of the listed messages, whatever their order in the
+    // list: every one of them is then cleared. A message deleted meanwhile
+    // adds nothing.
+    for (int item = 0; item + 1 < GetCount(); ++item) {
+      GSM::Message* message = inbox->getById(static_cast<int32_t>(GetItemData(item)));
+      if (!message) continue;
       const uint64_t date = TimeOf(message->date());
       if (date > VoicePreferences().m_unreadClearedTime) VoicePreferences().m_unreadClearedTime = date;
     }

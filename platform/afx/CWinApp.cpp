@@ -55,7 +55,18 @@ BOOL CWinApp::WinHelp(DWORD_PTR, UINT) {
 
 BOOL CWinApp::InitInstance() { return TRUE; }
 
-int CWinApp::ExitInstance() { return static_cast<int>(m_msgCur.wParam); }
+int CWinApp::ExitInstance() {
+  // A library's application that has ended starts again at the next entry
+  // into the library, as the handheld's fresh load of the library would:
+  // the host may keep the same copy in memory (dlclose need not unload it),
+  // and the handles it found at its first load are gone with that load.
+  if (m_pModuleState->m_bDLL && m_pModuleState->m_pCurrentWinApp == this) {
+    m_pModuleState->m_bInitialised = false;
+    m_pModuleState->m_hCurrentInstanceHandle = nullptr;
+    m_pModuleState->m_hCurrentResourceHandle = nullptr;
+  }
+  return static_cast<int>(m_msgCur.wParam);
+}
 
 int CWinApp::Run() {
   bool idle = true;

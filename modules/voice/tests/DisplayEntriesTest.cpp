@@ -150,6 +150,11 @@ TEST(CallEntry, DigitsDuringAnActiveCallAreToneAndShownAfterTheName) {
   EXPECT_EQ(Type(entry, u"12"), CDisplayEntry::kTaken);
   EXPECT_EQ(phone.tones, u"12");
   EXPECT_EQ(Line(entry, 0), u"Office-12-");
+  // Letters and "+" are shown but only the network's tones are played.
+  EXPECT_EQ(Type(entry, u"a+x"), CDisplayEntry::kTaken);
+  EXPECT_EQ(phone.tones, u"12A");
+  EXPECT_EQ(Line(entry, 0), u"Office-12A+X-");
+  Type(entry, u"\b\b\b");
   EXPECT_EQ(Type(entry, u"\b\b"), 0) << "an empty digit string does not end the call";
   EXPECT_EQ(entry.OnKey(0x26), 0);
 }

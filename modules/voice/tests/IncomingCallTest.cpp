@@ -39,6 +39,7 @@ class IncomingCall : public ::testing::Test {
 
 TEST_F(IncomingCall, AnswerTakesTheCallAndBringsUpThePhoneWindowWithIt) {
   Ring();
+  EXPECT_TRUE(shelltest::screenMatches(VOICE_GOLDEN_DIR, "incoming-call.png")) << "see " << ACTUAL_DIR;
   ASSERT_TRUE(MainProgramFixture::tap(MainProgramFixture::findWindow(u"Button", u"Answer")));
   EXPECT_TRUE(ModemHasCall(handheld, kCaller, hdk::sim::callstat::kActive)) << handheld.log();
   EXPECT_TRUE(Gone());

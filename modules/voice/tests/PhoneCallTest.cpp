@@ -5,6 +5,7 @@
 #include "PhoneTestSupport.h"
 #include "hdk/SoundLog.h"
 #include "modem/Modem.h"
+#include "win32/commandbar.h"
 #include "win32/sound.h"
 
 namespace {
@@ -15,17 +16,42 @@ using namespace voicetest;
 TEST(PhoneCall, ANumberTypedAndSentIsDialledAndHungUpFromTheToolbar) {
   MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
   ASSERT_TRUE(OpenPhone(handheld)) << handheld.log();
-  ASSERT_TRUE(MainProgramFixture::type(u"5551234"));
-  ASSERT_TRUE(CallListShown());
-  ASSERT_TRUE(InputPanelUp());
-  ASSERT_TRUE(TapToolbarButton(0));
-  ASSERT_TRUE(ModemHasCall(handheld, "5551234", -1)) << handheld.log();
-  handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.remoteAnswer(); });
-  ASSERT_TRUE(ModemHasCall(handheld, "5551234", hdk::sim::callstat::kActive));
+  ASSERT_TRUE(TypeAndCall(handheld, u"5551234", "5551234")) << handheld.log();
+  ASSERT_TRUE(RemoteAnswers(handheld, "5551234"));
   // The number typed has given way to the call's row.
   ASSERT_TRUE(CallRowsListed(1));
   ASSERT_TRUE(TapToolbarButton(1));
   EXPECT_TRUE(ModemHasNoCall(handheld)) << handheld.log();
+}
+
+TEST(PhoneCall, TheRedialNumberOutlivesTheModulesEndAndIsDialledByRedial) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
+  ASSERT_TRUE(OpenPhone(handheld)) << handheld.log();
+  ASSERT_TRUE(TypeAndCall(handheld, u"5551234", "5551234")) << handheld.log();
+  ASSERT_TRUE(RemoteAnswers(handheld, "5551234"));
+  ASSERT_TRUE(CallRowsListed(1));
+  ASSERT_TRUE(TapToolbarButton(1));
+  ASSERT_TRUE(ModemHasNoCall(handheld)) << handheld.log();
+  ASSERT_TRUE(ShowsText(u"No missed calls."));
+  // The caption OK ends the module, which stores its record. A call coming
+  // in loads it again, which reads the record back; answered, it brings the
+  // phone window in the advanced view it was left in.
+  ASSERT_TRUE(PostMessageW(GetForegroundWindow(), WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(shelltest::waitUntil([] { return !MainProgramFixture::findWindow(TOOLBARCLASSNAMEW, u"", nullptr, WS_CHILD); }));
+  ASSERT_TRUE(shelltest::waitUntil([&] {
+    return handheld.modem()->withModem([](hdk::sim::Modem& modem) { return modem.incomingCall("+4930777").has_value(); });
+  }));
+  ASSERT_TRUE(shelltest::waitUntil([] { return MainProgramFixture::findWindow(u"Button", u"Answer") != nullptr; }));
+  ASSERT_TRUE(MainProgramFixture::tap(MainProgramFixture::findWindow(u"Button", u"Answer")));
+  ASSERT_TRUE(ModemHasCall(handheld, "+4930777", hdk::sim::callstat::kActive)) << handheld.log();
+  ASSERT_TRUE(CallRowsListed(1, false));
+  ASSERT_TRUE(PhoneInFront());
+  ASSERT_TRUE(TapToolbarButton(1));
+  ASSERT_TRUE(ModemHasNoCall(handheld)) << handheld.log();
+  ASSERT_TRUE(ShowsText(u"No missed calls."));
+  // Redial.
+  ASSERT_TRUE(TapToolbarButton(3));
+  EXPECT_TRUE(ModemHasCall(handheld, "5551234", -1)) << handheld.log();
 }
 
 TEST(PhoneCall, AVolumeStepIsHeardAtTheNewVolumeAndTheWaveVolumeComesBack) {

@@ -79,6 +79,12 @@ bool ModemHasNoCall(MainProgramFixture& handheld) {
   return waitUntil([&] { return ModemCalls(handheld).empty(); });
 }
 
+bool RemoteAnswers(MainProgramFixture& handheld, const std::string& number) {
+  if (!ModemHasCall(handheld, number, -1)) return false;
+  handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.remoteAnswer(); });
+  return ModemHasCall(handheld, number, hdk::sim::callstat::kActive);
+}
+
 bool PhoneToolbar(RECT& place) {
   return waitUntil([&] { return MainProgramFixture::findWindow(TOOLBARCLASSNAMEW, u"", &place, WS_CHILD) != nullptr; });
 }
@@ -118,6 +124,11 @@ bool TapToolbarButton(int index) {
   return MainProgramFixture::tapAt(x, (place.top + place.bottom) / 2 + 1);
 }
 
+bool TypeAndCall(MainProgramFixture& handheld, const std::u16string& keys, const std::string& dialled) {
+  return MainProgramFixture::type(keys) && CallListShown() && InputPanelUp() && TapToolbarButton(0) &&
+         ModemHasCall(handheld, dialled, -1);
+}
+
 bool PhoneInFront() {
   return waitUntil([] {
     HWND toolbar = MainProgramFixture::findWindow(TOOLBARCLASSNAMEW, u"", nullptr, WS_CHILD);
@@ -142,6 +153,53 @@ bool CallRowsListed(int rows, bool noneSelected) {
 
 bool ShowsText(const std::u16string& text) {
   return waitUntil([&] { return MainProgramFixture::findWindow(u"Static", text) != nullptr; });
+}
+
+bool CallListPlace(RECT& place) {
+  return waitUntil([&] {
+    return MainProgramFixture::findWindow(WC_LISTVIEWW, u"", &place, WS_CHILD | WS_VISIBLE) != nullptr;
+  });
+}
+
+bool TapCallRow(int row, bool onIcon) {
+  RECT list{};
+  if (!CallListPlace(list)) return false;
+  const int x = onIcon ? list.left + 20 : list.left + 100;
+  return MainProgramFixture::tapAt(x, list.top + row * kCallRowHeight + kCallRowHeight / 2);
+}
+
+bool TapPopupItem(int item, int texts, int separatorsBefore, int separators) {
+  constexpr int kSeparatorHeight = 7;
+  RECT menu{};
+  if (!waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &menu, WS_VISIBLE) != nullptr; })) {
+    return false;
+  }
+  const int textHeight = (menu.bottom - menu.top - 2 - separators * kSeparatorHeight) / texts;
+  const int y = menu.top + 1 + item * textHeight + separatorsBefore * kSeparatorHeight + textHeight / 2;
+  return MainProgramFixture::tapAt(menu.left + 20, y);
+}
+
+bool CallTimeShown(int row) {
+  RECT list{};
+  if (!CallListPlace(list)) return false;
+  // The time stands at the row's top right, dark on the window colour.
+  const int left = list.right - 42, right = list.right - 8;
+  const int top = list.top + row * kCallRowHeight + 1, bottom = top + kCallRowHeight / 2;
+  return waitUntil([&] {
+    const std::vector<uint32_t> screen = shelltest::screenPixels();
+    constexpr int kWidth = 240;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) {
+        const size_t at = static_cast<size_t>(y * kWidth + x);
+        if (at < screen.size() && (screen[at] & 0xFF) < 0x40 && ((screen[at] >> 8) & 0xFF) < 0x40) return true;
+      }
+    }
+    return false;
+  });
+}
+
+std::string ModemTones(MainProgramFixture& handheld) {
+  return handheld.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().device.tonesSent; });
 }
 
 }  // namespace voicetest

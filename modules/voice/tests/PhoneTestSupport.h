@@ -35,6 +35,9 @@ std::vector<hdk::sim::Call> ModemCalls(shelltest::MainProgramFixture& handheld);
 // Waits until the modem holds a call to or from `number` in `stat` (-1: any).
 bool ModemHasCall(shelltest::MainProgramFixture& handheld, const std::string& number, int stat);
 bool ModemHasNoCall(shelltest::MainProgramFixture& handheld);
+// Waits for the modem's outgoing call to `number`, has the far end answer it
+// and waits until it is active.
+bool RemoteAnswers(shelltest::MainProgramFixture& handheld, const std::string& number);
 
 // The advanced view's bottom toolbar, waited for; its place on the screen.
 bool PhoneToolbar(RECT& place);
@@ -43,6 +46,9 @@ bool InputPanelUp();
 // Taps button `index` (0 Call, 1 Hang up; the separators not counted) of
 // the bottom toolbar.
 bool TapToolbarButton(int index);
+// Types `keys` into the advanced view and taps Call: waits until the modem
+// dials `dialled`.
+bool TypeAndCall(shelltest::MainProgramFixture& handheld, const std::u16string& keys, const std::string& dialled);
 // The phone window in front (where keys go), waited for.
 bool PhoneInFront();
 // The call list shown (some call or a number being typed), waited for.
@@ -53,5 +59,21 @@ bool CallListShown();
 bool CallRowsListed(int rows, bool noneSelected = true);
 // A static text of the phone window showing `text`, waited for.
 bool ShowsText(const std::u16string& text);
+
+// The call list's place on the screen, waited for; every row is 30 pixels high.
+bool CallListPlace(RECT& place);
+inline constexpr int kCallRowHeight = 30;
+// Taps row `row` of the call list: on its state icon (which opens the row's
+// context menu) or on its text.
+bool TapCallRow(int row, bool onIcon);
+// Taps text item `item` of the pop-up menu shown, which has `texts` text
+// items and `separators` separators, `separatorsBefore` of them above the
+// item (text rows share one height, separators are 7 pixels).
+bool TapPopupItem(int item, int texts, int separatorsBefore = 0, int separators = 0);
+// Row `row` of the call list shows a running call's time (drawn only for an
+// active or held call, so the phone has seen the call answered), waited for.
+bool CallTimeShown(int row);
+// The modem's tones sent during calls.
+std::string ModemTones(shelltest::MainProgramFixture& handheld);
 
 }  // namespace voicetest

@@ -63,9 +63,7 @@ TEST(SimpleView, ASecondCallSwitchesToTheAdvancedViewUntilItEnds) {
   MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
   ASSERT_TRUE(OpenSimplePhone(handheld)) << handheld.log();
   ASSERT_TRUE(TapSkinKeys(u"5551234S"));
-  ASSERT_TRUE(ModemHasCall(handheld, "5551234", -1)) << handheld.log();
-  handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.remoteAnswer(); });
-  ASSERT_TRUE(ModemHasCall(handheld, "5551234", hdk::sim::callstat::kActive));
+  ASSERT_TRUE(RemoteAnswers(handheld, "5551234")) << handheld.log();
   std::optional<int> second;
   ASSERT_TRUE(waitUntil([&] {
     return (second = handheld.modem()->withModem([](hdk::sim::Modem& modem) { return modem.incomingCall("+4930555"); }))
@@ -78,6 +76,32 @@ TEST(SimpleView, ASecondCallSwitchesToTheAdvancedViewUntilItEnds) {
   // One call again: back to the simple view, which shows it.
   EXPECT_TRUE(SimpleView()) << handheld.log();
   EXPECT_FALSE(MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD));
+}
+
+TEST(SimpleView, ASecondCallComingWhileTheHistoryShowsSwitchesOnlyOnceThePhoneViewIsBack) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
+  ASSERT_TRUE(OpenSimplePhone(handheld)) << handheld.log();
+  ASSERT_TRUE(TapSkinKeys(u"5551234S"));
+  ASSERT_TRUE(RemoteAnswers(handheld, "5551234")) << handheld.log();
+  HWND phone = PhoneWindowOf(SimpleView());
+  ASSERT_TRUE(phone);
+  // Tools, Call History: the phone view is put aside.
+  ASSERT_TRUE(PostMessageW(phone, WM_COMMAND, ID_CALL_HISTORY, 0));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD | LVS_REPORT); }));
+  std::optional<int> second;
+  ASSERT_TRUE(waitUntil([&] {
+    return (second = handheld.modem()->withModem([](hdk::sim::Modem& modem) { return modem.incomingCall("+4930555"); }))
+        .has_value();
+  }));
+  // Back to the phone view: two calls show in the advanced view. The second
+  // caller gives up: one call is left and the simple view shows it.
+  ASSERT_TRUE(PostMessageW(phone, WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(CallRowsListed(2, false)) << handheld.log();
+  EXPECT_FALSE(MainProgramFixture::findWindow(kSimpleViewClass, u"", nullptr, WS_CHILD));
+  handheld.modem()->withModem([&](hdk::sim::Modem& modem) { modem.remoteHangUp(*second); });
+  EXPECT_TRUE(SimpleView()) << handheld.log();
+  EXPECT_TRUE(waitUntil(
+      [] { return !MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD | WS_VISIBLE); }));
 }
 
 }  // namespace

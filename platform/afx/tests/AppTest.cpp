@@ -240,6 +240,26 @@ TEST_F(ModuleStateTest, EachModuleFindsItsOwnApplicationResourcesAndMainWindow) 
   EXPECT_EQ(main, nullptr);
 }
 
+TEST_F(ModuleStateTest, AnEndedModuleStartsAgainAtItsNextEntry) {
+  using End = void (*)();
+  auto end = reinterpret_cast<End>(GetProcAddressA(module_, "endModule"));
+  ASSERT_TRUE(end);
+  WCHAR app[64] = {}, text[64] = {};
+  HINSTANCE resources = nullptr;
+  int initCount = 0;
+  HWND main = nullptr;
+  describe_(app, text, &resources, &initCount, &main);
+  ASSERT_EQ(initCount, 1);
+  end();
+  // The host may keep the library's copy in memory when it is let go, its
+  // application object and all: entered again, the application starts anew
+  // and finds its handles again.
+  describe_(app, text, &resources, &initCount, &main);
+  EXPECT_EQ(initCount, 2) << "the application started anew on entry";
+  EXPECT_EQ(resources, module_);
+  EXPECT_EQ(std::u16string(text), u"module");
+}
+
 TEST_F(ModuleStateTest, ResourceHandleBelongsToTheCurrentModule) {
   HINSTANCE language = LoadLibraryExW(u"\\Windows\\StateModule.hdm", nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(language, nullptr);

@@ -70,7 +70,14 @@ void describe(WCHAR* app, WCHAR* text, HINSTANCE* resources, int* initCount, HWN
   *mainWindow = main ? main->m_hWnd : nullptr;
 }
 
+// The module's end, as its loader asks for it before letting it go.
+void endModule() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  AfxSetResourceHandle(nullptr);
+  theApp.ExitInstance();
+}
+
 }  // namespace
 
 HDK_EXPORT_TABLE(HDK_EXPORT("openWindow", openWindow), HDK_EXPORT("seen", seen),
-                 HDK_EXPORT("describe", describe));
+                 HDK_EXPORT("describe", describe), HDK_EXPORT("endModule", endModule));

@@ -132,6 +132,26 @@ TEST_F(Messages, TimerComesAfterPostedMessagesAndCoalesces) {
   DestroyWindow(window);
 }
 
+TEST_F(Messages, TheLongestTimerComesOnTimeAcrossTheTickCountsWrapBesideAShortOne) {
+  // The tick count (32 bits) wraps while the timer runs; its due time must not.
+  hdk::clock::useManualClock(0xFFFFFF00u);
+  HWND window = create();
+  ASSERT_NE(SetTimer(window, 1, 0xFFFFFFFFu, nullptr), 0u);
+  ASSERT_NE(SetTimer(window, 2, 100, nullptr), 0u);
+  MSG message;
+  hdk::clock::advance(100);
+  ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+  EXPECT_EQ(message.wParam, 2u) << "the long timer does not hold up the short one";
+  EXPECT_TRUE(KillTimer(window, 2));
+  hdk::clock::advance(0xFFFFFFFFull - 101);
+  EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) << "a millisecond early";
+  hdk::clock::advance(1);
+  ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+  EXPECT_EQ(message.wParam, 1u);
+  EXPECT_TRUE(KillTimer(window, 1));
+  DestroyWindow(window);
+}
+
 TEST_F(Messages, CallbackTimerRunsThroughDispatch) {
   hdk::clock::useManualClock();
   static int calls = 0;

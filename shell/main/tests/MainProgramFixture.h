@@ -122,10 +122,16 @@ std::vector<uint32_t> screenPixels();
 // own picture takes them in (first row 0).
 inline constexpr int kTaskBarRows = 26;
 int pixelsDifferingFrom(const std::string& goldenPng, int tolerance, int firstRow = kTaskBarRows);
+// The same, leaving out the `masked` areas (screen pixels): what follows the
+// time of day or a running call. The picture kept for a look shows them grey.
+int pixelsDifferingFrom(const std::string& goldenPng, int tolerance, const std::vector<RECT>& masked,
+                        int firstRow = kTaskBarRows);
 // Waits (bounded) until the screen matches the checked-in picture `name`
 // within 8 per colour component, up to 40 pixels (a blinking caret) apart.
 bool screenMatches(const char* name, int firstRow = kTaskBarRows);
 // The same with a checked-in picture of another folder.
 bool screenMatches(const std::string& goldenDir, const char* name, int firstRow = kTaskBarRows);
+bool screenMatches(const std::string& goldenDir, const char* name, const std::vector<RECT>& masked,
+                   int firstRow = kTaskBarRows);
 
 }  // namespace shelltest

@@ -42,7 +42,40 @@ std::vector<uint32_t> screenPixels() {
   return pixels;
 }
 
+namespace {
+
+bool isMasked(const std::vector<RECT>& masked, int x, int y) {
+  return std::any_of(masked.begin(), masked.end(),
+                     [&](const RECT& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; });
+}
+
+// Paints the masked areas of the kept picture in one grey, so that a golden
+// made from it shows them blank.
+bool blankMasked(const std::string& path, std::vector<uint32_t>& pixels, int width, int height,
+                 const std::vector<RECT>& masked) {
+  std::vector<png_byte> bytes(pixels.size() * 3);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const int x = static_cast<int>(i % static_cast<size_t>(width)), y = static_cast<int>(i / static_cast<size_t>(width));
+    if (isMasked(masked, x, y)) pixels[i] = 0x808080;
+    bytes[i * 3] = static_cast<png_byte>(pixels[i] >> 16);
+    bytes[i * 3 + 1] = static_cast<png_byte>(pixels[i] >> 8);
+    bytes[i * 3 + 2] = static_cast<png_byte>(pixels[i]);
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB;
+  return png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
+}
+
+}  // namespace
+
 int pixelsDifferingFrom(const std::string& goldenPng, int tolerance, int firstRow) {
+  return pixelsDifferingFrom(goldenPng, tolerance, {}, firstRow);
+}
+
+int pixelsDifferingFrom(const std::string& goldenPng, int tolerance, const std::vector<RECT>& masked, int firstRow) {
   // What the screen showed is kept in the build folder, for a look when the
   // picture differs; the checked-in picture is never written.
   const std::string actual = std::string(ACTUAL_DIR) + "/" + std::filesystem::path(goldenPng).filename().string();
@@ -52,10 +85,15 @@ int pixelsDifferingFrom(const std::string& goldenPng, int tolerance, int firstRo
   std::vector<uint32_t> screen, golden;
   int width = 0, height = 0;
   if (!readPng(actual, screen, width, height)) return -1;
+  if (!masked.empty() && !blankMasked(actual, screen, width, height, masked)) return -1;
   if (!readPng(goldenPng, golden, width, height)) return -1;
   if (screen.size() != golden.size()) return -1;
   int differing = 0;
   for (size_t i = static_cast<size_t>(std::max(firstRow, 0)) * static_cast<size_t>(width); i < screen.size(); ++i) {
+    if (!masked.empty() && isMasked(masked, static_cast<int>(i % static_cast<size_t>(width)),
+                                    static_cast<int>(i / static_cast<size_t>(width)))) {
+      continue;
+    }
     for (int shift : {0, 8, 16}) {
       const int a = static_cast<int>((screen[i] >> shift) & 0xFF), b = static_cast<int>((golden[i] >> shift) & 0xFF);
       if (std::abs(a - b) > tolerance) {
@@ -70,9 +108,13 @@ int pixelsDifferingFrom(const std::string& goldenPng, int tolerance, int firstRo
 bool screenMatches(const char* name, int firstRow) { return screenMatches(GOLDEN_DIR, name, firstRow); }
 
 bool screenMatches(const std::string& goldenDir, const char* name, int firstRow) {
+  return screenMatches(goldenDir, name, std::vector<RECT>{}, firstRow);
+}
+
+bool screenMatches(const std::string& goldenDir, const char* name, const std::vector<RECT>& masked, int firstRow) {
   const std::string golden = goldenDir + "/" + name;
   return waitUntil([&] {
-    const int differing = pixelsDifferingFrom(golden, 8, firstRow);
+    const int differing = pixelsDifferingFrom(golden, 8, masked, firstRow);
     return differing >= 0 && differing <= 40;
   }, std::chrono::seconds(30));
 }
