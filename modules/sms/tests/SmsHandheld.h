@@ -77,18 +77,25 @@ class SmsHandheld : public ::testing::Test {
   MainProgramFixture handheld_;
 };
 
-// The screen as the checked-in picture shows it, but for the dates: the
-// library dates a message by the handheld's clock. (A picture that differs
-// more is written beside the others for a look.)
-inline bool LooksLike(const char* name) {
+// Where the SMS windows show a date and time of the handheld's clock, on the
+// screen: the message list's date column, the date line of the new-message
+// notification and of the message view.
+inline constexpr RECT kListDates{203, 68, 240, 290};
+inline constexpr RECT kNotificationDate{46, 78, 240, 96};
+inline constexpr RECT kViewDate{52, 56, 240, 74};
+
+// The screen as the checked-in picture shows it but for the rectangle that
+// shows a date (the library dates a message by the handheld's clock), within
+// 8 per colour component and 40 pixels (a blinking caret). A picture that
+// differs more is written beside the others for a look.
+inline bool LooksLike(const char* name, const RECT& dates) {
   const std::string golden = std::string(SMS_GOLDEN_DIR) + "/" + name;
-  const bool close = waitUntil(
+  return waitUntil(
       [&] {
-        const int differing = shelltest::pixelsDifferingFrom(golden, 8);
-        return differing >= 0 && differing <= 400;
+        const int differing = shelltest::pixelsDifferingFrom(golden, 8, shelltest::kTaskBarRows, {dates});
+        return differing >= 0 && differing <= 40;
       },
-      std::chrono::seconds(20));
-  return close || shelltest::screenMatches(SMS_GOLDEN_DIR, name);
+      std::chrono::seconds(30));
 }
 
 }  // namespace smstest

@@ -122,6 +122,9 @@ std::vector<uint32_t> screenPixels();
 // own picture takes them in (first row 0).
 inline constexpr int kTaskBarRows = 26;
 int pixelsDifferingFrom(const std::string& goldenPng, int tolerance, int firstRow = kTaskBarRows);
+// The same, leaving out the screen's rectangles `masked` (what follows the
+// time of day, such as a message's date).
+int pixelsDifferingFrom(const std::string& goldenPng, int tolerance, int firstRow, const std::vector<RECT>& masked);
 // Waits (bounded) until the screen matches the checked-in picture `name`
 // within 8 per colour component, up to 40 pixels (a blinking caret) apart.
 bool screenMatches(const char* name, int firstRow = kTaskBarRows);

@@ -43,6 +43,10 @@ std::vector<uint32_t> screenPixels() {
 }
 
 int pixelsDifferingFrom(const std::string& goldenPng, int tolerance, int firstRow) {
+  return pixelsDifferingFrom(goldenPng, tolerance, firstRow, {});
+}
+
+int pixelsDifferingFrom(const std::string& goldenPng, int tolerance, int firstRow, const std::vector<RECT>& masked) {
   // What the screen showed is kept in the build folder, for a look when the
   // picture differs; the checked-in picture is never written.
   const std::string actual = std::string(ACTUAL_DIR) + "/" + std::filesystem::path(goldenPng).filename().string();
@@ -56,6 +60,11 @@ int pixelsDifferingFrom(const std::string& goldenPng, int tolerance, int firstRo
   if (screen.size() != golden.size()) return -1;
   int differing = 0;
   for (size_t i = static_cast<size_t>(std::max(firstRow, 0)) * static_cast<size_t>(width); i < screen.size(); ++i) {
+    const int x = static_cast<int>(i % static_cast<size_t>(width)), y = static_cast<int>(i / static_cast<size_t>(width));
+    if (std::any_of(masked.begin(), masked.end(),
+                    [&](const RECT& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; })) {
+      continue;
+    }
     for (int shift : {0, 8, 16}) {
       const int a = static_cast<int>((screen[i] >> shift) & 0xFF), b = static_cast<int>((golden[i] >> shift) & 0xFF);
       if (std::abs(a - b) > tolerance) {
