@@ -21,6 +21,7 @@ using smstest::Compose;
 using smstest::ItemCount;
 using smstest::ShowsText;
 using smstest::SimCentreKnown;
+using smstest::SlowNetwork;
 using smstest::TapMenuBar;
 using smstest::TapSend;
 
@@ -75,14 +76,6 @@ TEST_F(MessageWindows, AReceivedMessageIsNotifiedViewedAndAnswered) {
   ASSERT_TRUE(TapSend());
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
   EXPECT_EQ(Sent()[0].text.find("Yes") != std::string::npos, true) << Sent()[0].text;
-}
-
-// A network slow to acknowledge, so that each page's progress shows.
-hdk::sim::ModemSettings SlowNetwork() {
-  hdk::sim::ModemSettings settings = ChanmuxModem::unlockedSim();
-  // On the modem's clock, which the test's handheld runs slowed down.
-  settings.smsSendDelay = hdk::sim::Milliseconds(1000);
-  return settings;
 }
 
 class SendingProgress : public SmsHandheld {

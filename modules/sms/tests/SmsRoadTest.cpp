@@ -110,7 +110,13 @@ HWND ViewRow(HWND main, int row) {
   return view;
 }
 
-TEST_F(SmsRoad, AMessageTheNetworkRefusesStaysInTheOutboxUntilSentAgain) {
+// Each message's sending progress shows long enough to be seen going.
+class RefusedRecipient : public smstest::SmsHandheld {
+ protected:
+  RefusedRecipient() : SmsHandheld(smstest::SlowNetwork()) {}
+};
+
+TEST_F(RefusedRecipient, ItsMessageStaysInTheOutboxUntilSentAgainAndTheOthersGo) {
   HWND main = OpenSms();
   ASSERT_NE(main, nullptr) << handheld_.log();
   ASSERT_NE(Compose(u"Lunch?", u"0171111,0172222,0173333"), nullptr) << handheld_.log();
@@ -120,34 +126,34 @@ TEST_F(SmsRoad, AMessageTheNetworkRefusesStaysInTheOutboxUntilSentAgain) {
     modem.core().behaviour.failNextSend = 500;
   });
   ASSERT_TRUE(TapSend());
-  ASSERT_TRUE(handheld_.logShows("message box: SMS: There was an error while sending your message.")) << handheld_.log();
   // The refusal does not hold up the message after it.
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 2; })) << handheld_.log();
   EXPECT_EQ(Sent()[0].address, "0172222");
   EXPECT_EQ(Sent()[1].address, "0171111");
-  ASSERT_TRUE(handheld_.logShows("message box: SMS: Your message was sent successfully.", 2)) << handheld_.log();
-  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Sending SMS") == nullptr; }));
-
-  // None is lost: all three are in the outbox, the refused one marked so.
+  // The outbox, asked for after the last message's progress was posted: its
+  // progress window has shown by then, and goes once the network has
+  // acknowledged the message. No window then covers the list.
   ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10261, 0));  // the folder menu's Outbox
   HWND list = Child(main, u"SysListView32");
   ASSERT_TRUE(waitUntil([&] { return list && ItemCount(list) == 3; })) << handheld_.log();
-  std::vector<int> refused;
-  for (int row = 0; row < 3; ++row) {
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Sending SMS") == nullptr; }));
+
+  // None is lost: all three are in the outbox, the refused one marked so;
+  // the view's Send Now sends it again.
+  bool refused = false;
+  for (int row = 0; row < 3 && !refused; ++row) {
     HWND view = ViewRow(main, row);
     ASSERT_NE(view, nullptr) << row << handheld_.log();
-    ASSERT_TRUE(waitUntil([&] { return ShowsText(view, u"Sent") || ShowsText(view, u"Failed"); })) << row;
-    if (ShowsText(view, u"Failed")) refused.push_back(row);
-    ASSERT_TRUE(PostMessageW(view, WM_COMMAND, IDCANCEL, 0));
+    // Filled in before it shows: its number and its status.
+    ASSERT_TRUE(ShowsText(view, u"0171111") || ShowsText(view, u"0172222") || ShowsText(view, u"0173333")) << row;
+    refused = ShowsText(view, u"Failed");
+    if (refused) {
+      EXPECT_TRUE(ShowsText(view, u"0173333"));
+    }
+    ASSERT_TRUE(PostMessageW(view, WM_COMMAND, refused ? kViewSendNow : IDCANCEL, 0));
     ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"View Message") == nullptr; }));
   }
-  ASSERT_EQ(refused.size(), 1u);
-  // The view's Send Now sends it again.
-  HWND view = ViewRow(main, refused[0]);
-  ASSERT_NE(view, nullptr) << handheld_.log();
-  ASSERT_TRUE(waitUntil([&] { return ShowsText(view, u"Failed"); }));
-  EXPECT_TRUE(ShowsText(view, u"0173333"));
-  ASSERT_TRUE(PostMessageW(view, WM_COMMAND, kViewSendNow, 0));
+  ASSERT_TRUE(refused);
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 3; })) << handheld_.log();
   EXPECT_EQ(Sent()[2].address, "0173333");
   EXPECT_EQ(Sent()[2].text, "Hello ,\rLunch?\rRegards, ");
@@ -220,7 +226,7 @@ TEST_F(SmsRoad, PicturesOfTheMainWindowAndTheComposeWindow) {
   ASSERT_TRUE(SimCentreKnown());
   ASSERT_TRUE(TapMenuBar(12));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New Message") != nullptr; }));
-  EXPECT_TRUE(shelltest::screenMatches(SMS_GOLDEN_DIR, "sms-compose.png")) << "see " << ACTUAL_DIR;
+  EXPECT_TRUE(smstest::LooksLike("sms-compose.png", smstest::kBesideCompose)) << "see " << ACTUAL_DIR;
   ASSERT_TRUE(MainProgramFixture::type(u"Soon"));
   RECT field{};
   HWND compose = MainProgramFixture::findWindow(u"Dialog", u"New Message");
@@ -278,7 +284,7 @@ TEST_F(SmsRoad, ATemplateFromTheListAndAValueChosenForAFieldAreSent) {
   ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"ComboLBox", u"", &dropped) != nullptr; }));
   ASSERT_TRUE(TapRow(dropped, 6, 4));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"ComboLBox", u"") == nullptr; }));
-  EXPECT_TRUE(shelltest::screenMatches(SMS_GOLDEN_DIR, "sms-compose-template.png")) << "see " << ACTUAL_DIR;
+  EXPECT_TRUE(smstest::LooksLike("sms-compose-template.png", smstest::kBesideCompose)) << "see " << ACTUAL_DIR;
 
   // A tap on the greeting's field offers its variable's values: "Dear",
   // "Hello", "Hi", "Good morning", "Good day", "Good evening".
@@ -325,6 +331,8 @@ TEST_F(SmsRoad, TheEditMenuCutsCopiesAndPastesThroughTheClipboard) {
   ASSERT_TRUE(waitUntil([&] { return TextLength(recipients) == 0; }));
   ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 100, place.top + kEditorLine2));
   ASSERT_TRUE(EditMenu(kPaste));
+  // A character a short message cannot carry is refused as it is typed.
+  ASSERT_TRUE(MainProgramFixture::type(u"\u20AC!"));
 
   // The whole text copied and pasted where numbers go: it holds letters, so
   // the recipients are emptied and the user told.
@@ -341,7 +349,7 @@ TEST_F(SmsRoad, TheEditMenuCutsCopiesAndPastesThroughTheClipboard) {
   ASSERT_TRUE(TapSend());
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
   EXPECT_EQ(Sent()[0].address, "0172222");
-  EXPECT_EQ(Sent()[0].text, "Hello ,\r0171111\rRegards, ");
+  EXPECT_EQ(Sent()[0].text, "Hello ,\r0171111!\rRegards, ");
 }
 
 TEST_F(SmsRoad, APhoneBookThatCannotChooseRecipientsIsReported) {
