@@ -31,7 +31,10 @@ bool NextField(const CString& text, int from, WCHAR open, WCHAR close, int& open
 
 // Appends a piece so that no two blanks meet where a field was replaced.
 void AppendCollapsing(CString& out, CString piece, bool field = false) {
-  while (field && out.IsEmpty() && !piece.IsEmpty() && piece[0] == u' ') piece = piece.Mid(1);
+  // The blank that stands for a field's name joins it to the word before;
+  // at the start of the text or of a line there is none.
+  const bool lineStart = out.IsEmpty() || out[out.GetLength() - 1] == u'\n' || out[out.GetLength() - 1] == u'\r';
+  while (field && lineStart && !piece.IsEmpty() && piece[0] == u' ') piece = piece.Mid(1);
   while (!out.IsEmpty() && out[out.GetLength() - 1] == u' ' && !piece.IsEmpty() && piece[0] == u' ') {
     piece = piece.Mid(1);
   }

@@ -121,7 +121,12 @@ bool CMGS::sendPage(AtStream& stream, int recipient, const std::string& number, 
     if (failure.errorCode() == ResultCodes::kDeviceNotResponding && SleepState::get().isAsleep()) {
       SleepState::get().requestEscape();
     }
-    if (!endedByModem(failure)) leaveTextEntry(stream);
+    if (endedByModem(failure)) {
+      // The refusal, instead of the prompt, ended the exchange.
+      stream.clearLatch(AtStream::cLatchFinal);
+    } else {
+      leaveTextEntry(stream);
+    }
     result_ = failure;
     return false;
   }
@@ -136,6 +141,10 @@ bool CMGS::sendPage(AtStream& stream, int recipient, const std::string& number, 
     DecimalField(reference, 0).read(stream);  // not kept
     stream.finishResponse(AtStream::cSkipLine);
     stream.finishResponse(AtStream::cAwaitFinalResult);
+  } else if (endedByModem(stream.getResult())) {
+    // The network's refusal is the exchange's final result, read here: the
+    // next command starts with a result of its own, not with this refusal.
+    stream.clearLatch(AtStream::cLatchFinal);
   }
   return stream.getResult().isOk();
 }

@@ -109,6 +109,7 @@ TEST(FieldText, ExpansionReplacesFieldsAndLeavesOtherTextAsWritten) {
        false},
       {u"Now [Date:Today]", u"Now Today", false},
       {u"[Contact:Full Name] has called.", u"Full Name has called.", false},
+      {u"Hi,\r\n[Contact:Ann Lee] has called at\r\n[Time:Now]", u"Hi,\r\nAnn Lee has called at\r\n09:05", false},
       {u"Meeting Time: 5pm, a<b", u"Meeting Time: 5pm, a<b", false},
       {u"a ] b [Sender:Phone]", u"a ] b +4930", false},
       {u"[Sender:Phone", u"[Sender:Phone", false},

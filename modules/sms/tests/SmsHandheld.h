@@ -25,6 +25,14 @@ using shelltest::DiskContents;
 using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
 
+// A network slow to acknowledge, so that each page's progress shows.
+inline hdk::sim::ModemSettings SlowNetwork() {
+  hdk::sim::ModemSettings settings = ChanmuxModem::unlockedSim();
+  // On the modem's clock, which the test's handheld runs slowed down.
+  settings.smsSendDelay = hdk::sim::Milliseconds(1000);
+  return settings;
+}
+
 // The handheld with the built launcher and SMS module; every other module a
 // stand-in.
 class SmsHandheld : public ::testing::Test {
@@ -77,18 +85,29 @@ class SmsHandheld : public ::testing::Test {
   MainProgramFixture handheld_;
 };
 
-// The screen as the checked-in picture shows it, but for the dates: the
-// library dates a message by the handheld's clock. (A picture that differs
-// more is written beside the others for a look.)
-inline bool LooksLike(const char* name) {
+// Where the SMS windows show a date and time of the handheld's clock, on the
+// screen: the message list's date column, the date line of the new-message
+// notification and of the message view.
+inline constexpr RECT kListDates{203, 68, 240, 290};
+inline constexpr RECT kNotificationDate{46, 78, 240, 96};
+inline constexpr RECT kViewDate{52, 56, 240, 74};
+// Right of the compose window, which ends short of the screen's edge: the
+// main window behind it, whose column titles there are painted in some runs
+// and not in others.
+inline constexpr RECT kBesideCompose{229, 26, 240, 294};
+
+// The screen as the checked-in picture shows it but for a rectangle that
+// changes from run to run (a date of the handheld's clock), within
+// 8 per colour component and 40 pixels (a blinking caret). A picture that
+// differs more is written beside the others for a look.
+inline bool LooksLike(const char* name, const RECT& masked) {
   const std::string golden = std::string(SMS_GOLDEN_DIR) + "/" + name;
-  const bool close = waitUntil(
+  return waitUntil(
       [&] {
-        const int differing = shelltest::pixelsDifferingFrom(golden, 8);
-        return differing >= 0 && differing <= 400;
+        const int differing = shelltest::pixelsDifferingFrom(golden, 8, std::vector<RECT>{masked}, shelltest::kTaskBarRows);
+        return differing >= 0 && differing <= 40;
       },
-      std::chrono::seconds(20));
-  return close || shelltest::screenMatches(SMS_GOLDEN_DIR, name);
+      std::chrono::seconds(30));
 }
 
 }  // namespace smstest

@@ -19,16 +19,13 @@ using smstest::SmsHandheld;
 using smstest::Child;
 using smstest::Compose;
 using smstest::ItemCount;
+using smstest::ShowsText;
 using smstest::SimCentreKnown;
+using smstest::SlowNetwork;
 using smstest::TapMenuBar;
 using smstest::TapSend;
 
 constexpr int kViewReply = 10248;
-
-// A static's text in a window of the main program.
-bool ShowsText(HWND parent, const std::u16string& text) {
-  return smstest::Child(parent, u"Static", nullptr, &text) != nullptr;
-}
 
 using MessageWindows = SmsHandheld;
 
@@ -44,7 +41,7 @@ TEST_F(MessageWindows, AReceivedMessageIsNotifiedViewedAndAnswered) {
       << handheld_.log();
   // No name in the phone book: the number takes the name's line.
   EXPECT_TRUE(waitUntil([&] { return ShowsText(notification, u"+4917012345"); }));
-  EXPECT_TRUE(LooksLike("sms-notification.png")) << "see " << ACTUAL_DIR;
+  EXPECT_TRUE(LooksLike("sms-notification.png", smstest::kNotificationDate)) << "see " << ACTUAL_DIR;
 
   // A second message: the notification stays and tells of it.
   handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.deliverMessage("+4917099999", "Me too"); });
@@ -67,7 +64,7 @@ TEST_F(MessageWindows, AReceivedMessageIsNotifiedViewedAndAnswered) {
     return waitUntil([&] { return (view = MainProgramFixture::findWindow(u"Dialog", u"View Message")) != nullptr; },
                      std::chrono::seconds(5));
   })) << handheld_.log();
-  EXPECT_TRUE(LooksLike("sms-view.png")) << "see " << ACTUAL_DIR;
+  EXPECT_TRUE(LooksLike("sms-view.png", smstest::kViewDate)) << "see " << ACTUAL_DIR;
 
   // Reply: the view closes and a compose window to the sender opens.
   ASSERT_TRUE(PostMessageW(view, WM_COMMAND, kViewReply, 0));
@@ -79,14 +76,6 @@ TEST_F(MessageWindows, AReceivedMessageIsNotifiedViewedAndAnswered) {
   ASSERT_TRUE(TapSend());
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
   EXPECT_EQ(Sent()[0].text.find("Yes") != std::string::npos, true) << Sent()[0].text;
-}
-
-// A network slow to acknowledge, so that each page's progress shows.
-hdk::sim::ModemSettings SlowNetwork() {
-  hdk::sim::ModemSettings settings = ChanmuxModem::unlockedSim();
-  // On the modem's clock, which the test's handheld runs slowed down.
-  settings.smsSendDelay = hdk::sim::Milliseconds(1000);
-  return settings;
 }
 
 class SendingProgress : public SmsHandheld {

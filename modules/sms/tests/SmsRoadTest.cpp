@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr int kViewSendNow = 10249;
+
 using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
 
@@ -22,6 +24,7 @@ using SmsRoad = smstest::SmsHandheld;
 using smstest::Child;
 using smstest::Compose;
 using smstest::ItemCount;
+using smstest::ShowsText;
 using smstest::SimCentreKnown;
 using smstest::TapMenuBar;
 using smstest::TapSend;
@@ -93,6 +96,69 @@ TEST_F(SmsRoad, EachOfThreeRecipientsGetsItsOwnMessage) {
   EXPECT_EQ(handheld_.logCount("message box: SMS: The sender information is empty. Do you want to continue?"), 1);
 }
 
+// Taps row `row` of the main window's list, below its column titles, and
+// waits for the message's view.
+HWND ViewRow(HWND main, int row) {
+  constexpr int kRowHeight = 20;  // the status icons' height
+  RECT list{};
+  HWND view = nullptr;
+  if (Child(main, u"SysListView32", &list) == nullptr ||
+      !MainProgramFixture::tapAt(list.left + 60, list.top + 28 + row * kRowHeight) ||
+      !waitUntil([&] { return (view = MainProgramFixture::findWindow(u"Dialog", u"View Message")) != nullptr; })) {
+    return nullptr;
+  }
+  return view;
+}
+
+// Each message's sending progress shows long enough to be seen going.
+class RefusedRecipient : public smstest::SmsHandheld {
+ protected:
+  RefusedRecipient() : SmsHandheld(smstest::SlowNetwork()) {}
+};
+
+TEST_F(RefusedRecipient, ItsMessageStaysInTheOutboxUntilSentAgainAndTheOthersGo) {
+  HWND main = OpenSms();
+  ASSERT_NE(main, nullptr) << handheld_.log();
+  ASSERT_NE(Compose(u"Lunch?", u"0171111,0172222,0173333"), nullptr) << handheld_.log();
+  // The first submission goes through, the network refuses the second.
+  handheld_.modem()->withModem([](hdk::sim::Modem& modem) {
+    modem.core().behaviour.sendsBeforeFailure = 1;
+    modem.core().behaviour.failNextSend = 500;
+  });
+  ASSERT_TRUE(TapSend());
+  // The refusal does not hold up the message after it.
+  ASSERT_TRUE(waitUntil([&] { return Sent().size() == 2; })) << handheld_.log();
+  EXPECT_EQ(Sent()[0].address, "0172222");
+  EXPECT_EQ(Sent()[1].address, "0171111");
+  // The outbox, asked for after the last message's progress was posted: its
+  // progress window has shown by then, and goes once the network has
+  // acknowledged the message. No window then covers the list.
+  ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10261, 0));  // the folder menu's Outbox
+  HWND list = Child(main, u"SysListView32");
+  ASSERT_TRUE(waitUntil([&] { return list && ItemCount(list) == 3; })) << handheld_.log();
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Sending SMS") == nullptr; }));
+
+  // None is lost: all three are in the outbox, the refused one marked so;
+  // the view's Send Now sends it again.
+  bool refused = false;
+  for (int row = 0; row < 3 && !refused; ++row) {
+    HWND view = ViewRow(main, row);
+    ASSERT_NE(view, nullptr) << row << handheld_.log();
+    // Filled in before it shows: its number and its status.
+    ASSERT_TRUE(ShowsText(view, u"0171111") || ShowsText(view, u"0172222") || ShowsText(view, u"0173333")) << row;
+    refused = ShowsText(view, u"Failed");
+    if (refused) {
+      EXPECT_TRUE(ShowsText(view, u"0173333"));
+    }
+    ASSERT_TRUE(PostMessageW(view, WM_COMMAND, refused ? kViewSendNow : IDCANCEL, 0));
+    ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"View Message") == nullptr; }));
+  }
+  ASSERT_TRUE(refused);
+  ASSERT_TRUE(waitUntil([&] { return Sent().size() == 3; })) << handheld_.log();
+  EXPECT_EQ(Sent()[2].address, "0173333");
+  EXPECT_EQ(Sent()[2].text, "Hello ,\rLunch?\rRegards, ");
+}
+
 TEST_F(SmsRoad, AThreePageMessageGoesAsItsThreePages) {
   ASSERT_NE(OpenSms(), nullptr) << handheld_.log();
   std::u16string text;
@@ -154,13 +220,13 @@ TEST_F(SmsRoad, PicturesOfTheMainWindowAndTheComposeWindow) {
   ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 0; }));
   ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10260, 0));
   ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; }));
-  EXPECT_TRUE(smstest::LooksLike("sms-inbox.png")) << "see " << ACTUAL_DIR;
+  EXPECT_TRUE(smstest::LooksLike("sms-inbox.png", smstest::kListDates)) << "see " << ACTUAL_DIR;
 
   // The compose window as it opens: the greeting and signature templates.
   ASSERT_TRUE(SimCentreKnown());
   ASSERT_TRUE(TapMenuBar(12));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New Message") != nullptr; }));
-  EXPECT_TRUE(shelltest::screenMatches(SMS_GOLDEN_DIR, "sms-compose.png")) << "see " << ACTUAL_DIR;
+  EXPECT_TRUE(smstest::LooksLike("sms-compose.png", smstest::kBesideCompose)) << "see " << ACTUAL_DIR;
   ASSERT_TRUE(MainProgramFixture::type(u"Soon"));
   RECT field{};
   HWND compose = MainProgramFixture::findWindow(u"Dialog", u"New Message");
@@ -171,7 +237,119 @@ TEST_F(SmsRoad, PicturesOfTheMainWindowAndTheComposeWindow) {
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
   ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10261, 0));  // the folder menu's Outbox
   ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; }));
-  EXPECT_TRUE(smstest::LooksLike("sms-outbox.png")) << "see " << ACTUAL_DIR;
+  EXPECT_TRUE(smstest::LooksLike("sms-outbox.png", smstest::kListDates)) << "see " << ACTUAL_DIR;
+}
+
+// Taps row `row` of a dropped-down list or a pop-up menu at `place` that
+// shows `rows` rows of equal height inside a one-pixel border.
+bool TapRow(const RECT& place, int rows, int row) {
+  const int height = (place.bottom - place.top - 2) / rows;
+  return MainProgramFixture::tapAt(place.left + 20, place.top + 1 + row * height + height / 2);
+}
+
+// Waits for a pop-up menu and taps its row `row` of `rows`.
+bool ChooseFromMenu(int rows, int row) {
+  RECT menu{};
+  return waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &menu) != nullptr; }) &&
+         TapRow(menu, rows, row) &&
+         waitUntil([] { return MainProgramFixture::findWindow(u"PopupMenu", u"") == nullptr; });
+}
+
+// A new compose window, once the SIM's service centre is known; its place.
+HWND NewCompose(RECT* place) {
+  HWND compose = nullptr;
+  if (!SimCentreKnown() || !TapMenuBar(12) ||
+      !waitUntil([&] { return (compose = MainProgramFixture::findWindow(u"Dialog", u"New Message", place)) != nullptr; })) {
+    return nullptr;
+  }
+  return compose;
+}
+
+// The editor's first and second lines, from the top of the compose window
+// (its controls do not move while the details stay hidden).
+constexpr int kEditorLine1 = 47 + 8;
+constexpr int kEditorLine2 = kEditorLine1 + 14;
+
+TEST_F(SmsRoad, ATemplateFromTheListAndAValueChosenForAFieldAreSent) {
+  ASSERT_NE(OpenSms(), nullptr) << handheld_.log();
+  RECT place{};
+  HWND compose = NewCompose(&place);
+  ASSERT_NE(compose, nullptr) << handheld_.log();
+  // The list drops down without its "Insert Template" line: the names in
+  // order, six rows shown. "Meeting update" goes in at the caret, on the
+  // empty line between the greeting and the signature.
+  RECT combo{}, dropped{};
+  ASSERT_NE(Child(compose, u"ComboBox", &combo), nullptr);
+  ASSERT_TRUE(MainProgramFixture::tapAt(combo.left + 10, (combo.top + combo.bottom) / 2));
+  ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"ComboLBox", u"", &dropped) != nullptr; }));
+  ASSERT_TRUE(TapRow(dropped, 6, 4));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"ComboLBox", u"") == nullptr; }));
+  EXPECT_TRUE(smstest::LooksLike("sms-compose-template.png", smstest::kBesideCompose)) << "see " << ACTUAL_DIR;
+
+  // A tap on the greeting's field offers its variable's values: "Dear",
+  // "Hello", "Hi", "Good morning", "Good day", "Good evening".
+  ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 20, place.top + kEditorLine1));
+  ASSERT_TRUE(ChooseFromMenu(6, 5)) << handheld_.log();
+
+  RECT field{};
+  ASSERT_NE(Child(compose, u"Edit", &field, nullptr, 20), nullptr);
+  ASSERT_TRUE(MainProgramFixture::tapAt((field.left + field.right) / 2, (field.top + field.bottom) / 2));
+  ASSERT_TRUE(MainProgramFixture::type(u"0171111"));
+  ASSERT_TRUE(TapSend());
+  ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
+  // The Contact field without a picked contact: the user was asked, and it
+  // went as its format's words.
+  EXPECT_EQ(Sent()[0].text, "Good evening ,\rThe meeting with Full Name has been confirmed.\rRegards, ");
+  EXPECT_EQ(handheld_.logCount(
+                "message box: SMS: Some of the variables are not replaced in the message. Do you want to continue?"),
+            1);
+}
+
+// The compose window's Edit menu: "Copy", "Cut", "Paste", "Select All",
+// "Delete"; chosen on the menu bar.
+bool EditMenu(int item) { return TapMenuBar(15) && ChooseFromMenu(5, item); }
+constexpr int kCopy = 0, kCut = 1, kPaste = 2, kSelectAll = 3;
+
+LRESULT TextLength(HWND edit) { return SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0); }
+
+TEST_F(SmsRoad, TheEditMenuCutsCopiesAndPastesThroughTheClipboard) {
+  ASSERT_NE(OpenSms(), nullptr) << handheld_.log();
+  RECT place{};
+  HWND compose = NewCompose(&place);
+  ASSERT_NE(compose, nullptr) << handheld_.log();
+  RECT field{};
+  HWND recipients = Child(compose, u"Edit", &field, nullptr, 20);
+  ASSERT_NE(recipients, nullptr);
+  const int fieldX = (field.left + field.right) / 2, fieldY = (field.top + field.bottom) / 2;
+
+  // A number typed as a recipient, cut, and pasted into the text.
+  ASSERT_TRUE(MainProgramFixture::tapAt(fieldX, fieldY));
+  ASSERT_TRUE(MainProgramFixture::type(u"0171111"));
+  ASSERT_TRUE(waitUntil([&] { return TextLength(recipients) == 7; }));
+  ASSERT_TRUE(EditMenu(kSelectAll));
+  ASSERT_TRUE(EditMenu(kCut));
+  ASSERT_TRUE(waitUntil([&] { return TextLength(recipients) == 0; }));
+  ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 100, place.top + kEditorLine2));
+  ASSERT_TRUE(EditMenu(kPaste));
+  // A character a short message cannot carry is refused as it is typed.
+  ASSERT_TRUE(MainProgramFixture::type(u"\u20AC!"));
+
+  // The whole text copied and pasted where numbers go: it holds letters, so
+  // the recipients are emptied and the user told.
+  ASSERT_TRUE(EditMenu(kSelectAll));
+  ASSERT_TRUE(EditMenu(kCopy));
+  ASSERT_TRUE(MainProgramFixture::tapAt(fieldX, fieldY));
+  ASSERT_TRUE(MainProgramFixture::type(u"0172"));
+  ASSERT_TRUE(waitUntil([&] { return TextLength(recipients) == 4; }));
+  ASSERT_TRUE(EditMenu(kPaste));
+  EXPECT_TRUE(handheld_.logShows("message box: SMS: Invalid Recipient")) << handheld_.log();
+  EXPECT_TRUE(waitUntil([&] { return TextLength(recipients) == 0; }));
+
+  ASSERT_TRUE(MainProgramFixture::type(u"0172222"));
+  ASSERT_TRUE(TapSend());
+  ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
+  EXPECT_EQ(Sent()[0].address, "0172222");
+  EXPECT_EQ(Sent()[0].text, "Hello ,\r0171111!\rRegards, ");
 }
 
 TEST_F(SmsRoad, APhoneBookThatCannotChooseRecipientsIsReported) {

@@ -37,6 +37,8 @@ HWND Child(HWND parent, const std::u16string& className, RECT* screen, const std
 
 int ItemCount(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
 
+bool ShowsText(HWND parent, const std::u16string& text) { return Child(parent, u"Static", nullptr, &text) != nullptr; }
+
 bool TapMenuBar(int xOffset) { return MainProgramFixture::tapMenuBar(xOffset); }
 
 bool SimCentreKnown() {

@@ -14,6 +14,8 @@ namespace smstest {
 HWND Child(HWND parent, const std::u16string& className, RECT* screen = nullptr,
            const std::u16string* text = nullptr, int above = 100000);
 int ItemCount(HWND list);
+// Whether a static of the window shows the text.
+bool ShowsText(HWND parent, const std::u16string& text);
 // Taps a button of the menu bar at the foot of the screen: the frontmost
 // command bar there (a command bar is a pop-up of its own).
 bool TapMenuBar(int xOffset);

@@ -178,10 +178,22 @@ LRESULT handle(HWND control, ComboState& state, UINT message, WPARAM wParam, LPA
       if (wParam == VK_DOWN) choose(control, state, state.items.selection() + 1);
       if (wParam == VK_UP) choose(control, state, std::max(0, state.items.selection() - 1));
       return 0;
-    case kChosen:
+    case kChosen: {
+      // The tapped item becomes the selection before the list folds, as the
+      // dropped list is the combo's own list: a parent that changes the
+      // items on CBN_CLOSEUP (a line shown only while folded) moves the
+      // selection with its item, and CBN_SELCHANGE then names the item
+      // tapped.
+      const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
+      const bool changed = state.items.valid(index) && index != state.items.selection();
+      if (changed) state.items.select(index);
       closeDropDown(control, state);
-      choose(control, state, static_cast<int>(static_cast<INT_PTR>(wParam)));
+      if (changed) {
+        InvalidateRect(control, nullptr, TRUE);
+        notifyParent(control, CBN_SELCHANGE);
+      }
       return 0;
+    }
     case CB_SHOWDROPDOWN:
       if (wParam) openDropDown(control, state);
       else closeDropDown(control, state);

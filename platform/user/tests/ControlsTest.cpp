@@ -1,5 +1,7 @@
 // The standard controls of the sample dialog driven by taps and keys.
+#include <algorithm>
 #include <map>
+#include <string>
 
 #include "DialogFixture.h"
 #include "hdk/DrawLog.h"
@@ -232,6 +234,39 @@ TEST_F(ControlsTest, ComboBoxDropsItsListAndATapChooses) {
   }
   EXPECT_EQ(codes, (std::vector<int>{CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELCHANGE}));
   EXPECT_EQ(SendMessageW(combo, CB_GETLBTEXT, 5, 0), CB_ERR);
+}
+
+TEST_F(ControlsTest, AComboWhoseParentChangesItsItemsOnCloseUpChoosesTheTappedItem) {
+  // The parent shows a "Choose" line only while the list is folded: it goes
+  // when the list drops down and comes back first when it folds.
+  HWND dialog = open();
+  HWND combo = GetDlgItem(dialog, IDC_MODE);
+  for (const char16_t* item : {u"Choose", u"Automatic", u"GSM only", u"Manual"}) {
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  }
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  std::u16string chosen;
+  onCommand = [&](HWND, const Command& command) {
+    if (command.id != IDC_MODE) return;
+    if (command.code == CBN_DROPDOWN) SendMessageW(combo, CB_DELETESTRING, 0, 0);
+    if (command.code == CBN_CLOSEUP) SendMessageW(combo, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(u"Choose"));
+    if (command.code == CBN_SELCHANGE) {
+      const LRESULT index = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+      const auto length = static_cast<size_t>(std::max<LRESULT>(0, SendMessageW(combo, CB_GETLBTEXTLEN, index, 0)));
+      chosen.assign(length + 1, u'\0');
+      SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(chosen.data()));
+      chosen.resize(length);
+    }
+  };
+  ASSERT_TRUE(tapOn(combo));
+  HWND dropDown = FindWindowW(u"ComboLBox", nullptr);
+  ASSERT_TRUE(dropDown);
+  const int height = static_cast<int>(SendMessageW(dropDown, LB_GETITEMHEIGHT, 0, 0));
+  tapOn(dropDown, 20, 1 + 1 * height + height / 2);  // "GSM only", the second row shown
+  HandheldDriver::pump();
+  EXPECT_EQ(chosen, u"GSM only");
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(commandsWithCode(CBN_SELCHANGE).size(), 1u);
 }
 
 TEST_F(ControlsTest, AListBoxWithTabStopsStartsEachColumnAtItsStop) {

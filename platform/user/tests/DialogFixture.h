@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "HandheldDriver.h"
@@ -25,6 +26,8 @@ class DialogFixture : public ::testing::Test {
   static inline std::vector<Command> commands;
   static inline LPARAM initParam = 0;
   static inline HWND initFocus = nullptr;
+  // What the dialog does on a command besides recording it.
+  static inline std::function<void(HWND dialog, const Command&)> onCommand;
 
   // Records commands; OK and Cancel end the dialog.
   static INT_PTR recorder(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -35,6 +38,7 @@ class DialogFixture : public ::testing::Test {
     }
     if (message == WM_COMMAND) {
       commands.push_back({LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
+      if (onCommand) onCommand(dialog, commands.back());
       if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(dialog, LOWORD(wParam));
       return TRUE;
     }
@@ -42,7 +46,10 @@ class DialogFixture : public ::testing::Test {
   }
 
  protected:
-  void SetUp() override { commands.clear(); }
+  void SetUp() override {
+    commands.clear();
+    onCommand = nullptr;
+  }
   void TearDown() override {
     if (dialog_ && IsWindow(dialog_)) DestroyWindow(dialog_);
   }

@@ -211,6 +211,23 @@ TEST_F(SmsService, AFailingPageStopsTheMessageAndMarksItFailed) {
   EXPECT_EQ(std::count(wire.begin(), wire.end(), '\x1A'), 1);
 }
 
+TEST_F(SmsService, AMessageQueuedBehindARefusedOneIsStillSent) {
+  start();
+  behave([](hdk::sim::ModemCore& core) { core.behaviour.failNextSend = 500; });
+  const int32_t refused = send(u"one", {u"0171111"});
+  const int32_t next = send(u"two", {u"0172222"});
+  ASSERT_TRUE(pumpUntil([&] {
+    const Calls calls = moduleCalls();
+    return std::count_if(calls.begin(), calls.end(), [](const std::string& c) {
+             return c.rfind("Sms.hdm openSendingCompletion", 0) == 0;
+           }) == 2;
+  })) << written();
+  EXPECT_EQ(statusOf(refused), GSM::Message::cFailed);
+  EXPECT_EQ(statusOf(next), GSM::Message::cSent) << written();
+  ASSERT_EQ(sent().size(), 1u);
+  EXPECT_EQ(sent()[0].address, "0172222");
+}
+
 TEST_F(SmsService, APageLeftWithoutItsPromptIsEscapedAndTheModemTakesCommandsAgain) {
   start();
   // The modem does not prompt again after the carriage return inside the text.
