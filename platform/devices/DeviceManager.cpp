@@ -146,6 +146,17 @@ HANDLE DeviceManager::registerDevice(const std::u16string& prefix, DWORD index, 
     SetLastError(ERROR_DEVICE_IN_USE);
     return nullptr;
   }
+  // The handle goes into the active entry only now that it is this device's:
+  // two activations at once (the slot's worker and the built-in drivers)
+  // would otherwise both write the next free number.
+  if (!activeKey.empty()) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, activeKey.c_str(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+      const DWORD handleId = static_cast<DWORD>(reinterpret_cast<uintptr_t>(handle));
+      RegSetValueExW(key, u"Hnd", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&handleId), sizeof handleId);
+      RegCloseKey(key);
+    }
+  }
   SetLastError(ERROR_SUCCESS);
   driver->deviceContext = driver->init(context);
   if (!driver->deviceContext) {
@@ -210,8 +221,15 @@ BOOL DeviceManager::deregisterDevice(HANDLE device) {
   return TRUE;
 }
 
+void DeviceManager::clearActiveKeys() {
+  // The entries live only as long as their drivers; a device manager that was
+  // killed (a reset) left entries whose handles and names belong to nobody,
+  // and whose handle numbers the new boot hands out again.
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Drivers\\Active");
+}
+
 std::u16string DeviceManager::createActiveKey(const std::u16string& registryPath, const std::u16string& name,
-                                              const std::u16string& pnpId, DWORD handleId) {
+                                              const std::u16string& pnpId) {
   for (DWORD n = 1; n < 1000; ++n) {
     WCHAR path[64];
     wsprintfW(path, u"Drivers\\Active\\%02d", n);
@@ -227,7 +245,6 @@ std::u16string DeviceManager::createActiveKey(const std::u16string& registryPath
     setString(key, u"Key", registryPath);
     if (!name.empty()) setString(key, u"Name", name);
     if (!pnpId.empty()) setString(key, u"PnpId", pnpId);
-    RegSetValueExW(key, u"Hnd", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&handleId), sizeof(handleId));
     RegCloseKey(key);
     return path;
   }
@@ -253,12 +270,7 @@ HANDLE DeviceManager::activateDevice(const std::u16string& registryPath, const s
     return nullptr;
   }
   std::u16string name = prefix.size() == 3 && index <= 9 ? deviceName(prefix, index) : std::u16string();
-  DWORD handleId;
-  {
-    std::lock_guard lock(mutex_);
-    handleId = static_cast<DWORD>(nextHandle_);
-  }
-  std::u16string activeKey = createActiveKey(registryPath, name, pnpId, handleId);
+  std::u16string activeKey = createActiveKey(registryPath, name, pnpId);
   if (activeKey.empty()) {
     SetLastError(ERROR_CANTWRITE);
     return nullptr;

@@ -28,6 +28,8 @@ class DeviceManager {
   static DeviceManager& host();
   // Unloads every driver and forgets the host (tests).
   static void shutdownHost();
+  // Removes every "Drivers\Active" entry: a boot starts with no driver active.
+  static void clearActiveKeys();
 
   // `postInit`: a control code the driver is sent, with the device's handle,
   // once its Init ran and before the device is announced.
@@ -71,7 +73,7 @@ class DeviceManager {
   std::shared_ptr<StreamDriver> find(const std::u16string& name);
   void announce(bool arrival, const std::u16string& name);
   std::u16string createActiveKey(const std::u16string& registryPath, const std::u16string& name,
-                                 const std::u16string& pnpId, DWORD handleId);
+                                 const std::u16string& pnpId);
 
   std::mutex mutex_;
   std::vector<std::shared_ptr<StreamDriver>> drivers_;  // registration order

@@ -172,14 +172,7 @@ TEST_F(InstallRoadTest, DriverThatNeverComesUpEndsTheRestartsAtTheBound) {
       << "asked for each restart and once more before giving up";
 }
 
-// Off until a fault is found: under load, after the installer's restart the
-// jacket manager of the new boot often finds no installer on the flash volume
-// ("no installer on the jacket") and never looks again, so the install's second
-// half never starts. Treating a killed, uncollected process as holding no files
-// made it fail more often (three runs in four side by side, against one in four
-// without), which points at the old boot's device manager still holding the
-// flash when the new one mounts it.
-TEST_F(InstallRoadTest, DISABLED_InstallFromTheJacketDiskOnTheFlashChips) {
+TEST_F(InstallRoadTest, InstallFromTheJacketDiskOnTheFlashChips) {
   // The disk as a FAT volume on the jacket's flash, laid out by the tool a
   // person's run uses. The sanitizer build's GSM library alone is larger than
   // the flash, so a stand-in of it goes on the disk.

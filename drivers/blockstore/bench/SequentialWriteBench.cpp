@@ -71,7 +71,10 @@ void SequentialMegabyte(benchmark::State& state, hdk::sim::FlashKind kind, uint1
     const auto busyBefore = b.flash().busyTime();
     for (DWORD s = 0; s < 2048; s += 8) {
       for (size_t i = 0; i < cluster.size(); ++i) cluster[i] = uint8_t(s + i);
-      b.writeSectors(64 + s, 8, cluster.data());
+      if (b.writeSectors(64 + s, 8, cluster.data()) != ERROR_SUCCESS) {
+        state.SkipWithError("a write through the driver failed");
+        return;
+      }
     }
     b.control(IOCTL_DISK_PROTECT, nullptr, 0);
     const double elapsed = double((b.flash().time().now() - begin).count());
@@ -114,12 +117,19 @@ void SequentialMegabyteThroughFat(benchmark::State& state, hdk::sim::FlashKind k
     const auto busyBefore = b.flash().busyTime();
     uint64_t id = 0;
     bool existed = false;
-    volume->open(u"megabyte.bin", GENERIC_WRITE, 0, CREATE_NEW, 0, id, existed);
+    if (volume->open(u"megabyte.bin", GENERIC_WRITE, 0, CREATE_NEW, 0, id, existed) != ERROR_SUCCESS) {
+      state.SkipWithError("the file could not be made");
+      return;
+    }
     std::vector<uint8_t> piece(4096);
     for (uint32_t at = 0; at < 0x00100000; at += 4096) {
       for (size_t i = 0; i < piece.size(); ++i) piece[i] = uint8_t(at + i);
       DWORD done = 0;
-      volume->write(id, at, piece.data(), DWORD(piece.size()), done);
+      // A failed write would make the figures describe less than a megabyte.
+      if (volume->write(id, at, piece.data(), DWORD(piece.size()), done) != ERROR_SUCCESS || done != piece.size()) {
+        state.SkipWithError("a write through the volume failed");
+        return;
+      }
     }
     volume->close(id);
     b.control(IOCTL_DISK_PROTECT, nullptr, 0);
@@ -134,6 +144,8 @@ void SequentialMegabyteThroughFat(benchmark::State& state, hdk::sim::FlashKind k
 }
 
 BENCHMARK_CAPTURE(SequentialMegabyteThroughFat, intel_x16, hdk::sim::FlashKind::IntelX16, 0x0016)->Iterations(1);
+BENCHMARK_CAPTURE(SequentialMegabyteThroughFat, intel_pair_x32, hdk::sim::FlashKind::IntelPairX32, 0x0016)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(SequentialMegabyteThroughFat, amd_x16, hdk::sim::FlashKind::AmdX16, 0x2249)->Iterations(1);
 BENCHMARK_CAPTURE(SequentialMegabyte, intel_x16, hdk::sim::FlashKind::IntelX16, 0x0016)->Iterations(1);
 BENCHMARK_CAPTURE(SequentialMegabyte, intel_pair_x32, hdk::sim::FlashKind::IntelPairX32, 0x0016)->Iterations(1);

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
   sigaddset(&stop, SIGUSR2);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
+  hdk::devices::DeviceManager::clearActiveKeys();
   auto& manager = hdk::devices::DeviceManager::host();
   hdk::devices::DeviceServer server(manager);
   if (!server.start()) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "DeviceServer.h"
 #include "hdk/FatFileSystem.h"
 #include "hdk/MountedVolume.h"
+#include "hdk/Text.h"
 #include "SocketPath.h"
 #include "TempDevice.h"
 #include "TestDriverCodes.h"
@@ -222,6 +224,59 @@ TEST_F(DeviceManagerTest, ActivationRecordsTheActiveKeyAndDriversRegisterReentra
   EXPECT_EQ(ports.back(), (std::pair<bool, std::u16string>{false, u"TST3:"}));
   EXPECT_EQ(CreateFileW(u"TST3:", 0, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEV_NOT_EXIST));
+}
+
+// "Drivers\Active" says which device each handle is: a file system finds its
+// disk's name there by the handle it is given. Entries a killed boot left
+// behind hold handle numbers the next boot hands out again, and drivers
+// activated at once (the slot's worker beside the built-in drivers) must
+// still each get their own number.
+TEST_F(DeviceManagerTest, EachActiveEntryNamesItsOwnHandleAfterARestart) {
+  HKEY stale = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Drivers\\Active\\01", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &stale,
+                            nullptr),
+            ERROR_SUCCESS);
+  const DWORD first = 1;
+  RegSetValueExW(stale, u"Hnd", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&first), sizeof first);
+  RegSetValueExW(stale, u"Name", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"COM9:"), 12);
+  RegCloseKey(stale);
+  DeviceManager::clearActiveKeys();
+
+  constexpr DWORD kDevices = 8;
+  auto keyOf = [](DWORD i) { return u"Drivers\\Test" + hdk::fromUtf8(std::to_string(i)); };
+  for (DWORD i = 1; i <= kDevices; ++i) writeDriverKey(keyOf(i), u"TST", i);
+  std::vector<HANDLE> handles(kDevices + 1);
+  std::vector<std::thread> threads;
+  for (DWORD i = 1; i <= kDevices; ++i)
+    threads.emplace_back([&, i] { handles[i] = ActivateDevice(keyOf(i).c_str(), 0); });
+  for (auto& t : threads) t.join();
+
+  // Every entry, by its handle number.
+  std::multimap<DWORD, std::u16string> names;
+  HKEY active = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Drivers\\Active", 0, KEY_READ, &active), ERROR_SUCCESS);
+  for (DWORD i = 0;; ++i) {
+    WCHAR sub[32];
+    DWORD length = 32;
+    if (RegEnumKeyExW(active, i, sub, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    HKEY entry = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(active, sub, 0, KEY_READ, &entry), ERROR_SUCCESS);
+    DWORD hnd = 0, size = sizeof hnd;
+    WCHAR name[16] = {};
+    DWORD bytes = sizeof name - sizeof(WCHAR);
+    RegQueryValueExW(entry, u"Hnd", nullptr, nullptr, reinterpret_cast<BYTE*>(&hnd), &size);
+    RegQueryValueExW(entry, u"Name", nullptr, nullptr, reinterpret_cast<BYTE*>(name), &bytes);
+    names.emplace(hnd, name);
+    RegCloseKey(entry);
+  }
+  RegCloseKey(active);
+  ASSERT_EQ(names.size(), size_t(kDevices)) << "nothing of the earlier boot is left";
+  for (DWORD i = 1; i <= kDevices; ++i) {
+    ASSERT_NE(handles[i], nullptr);
+    const DWORD hnd = DWORD(reinterpret_cast<uintptr_t>(handles[i]));
+    ASSERT_EQ(names.count(hnd), 1u) << "handle " << hnd;
+    EXPECT_EQ(names.find(hnd)->second, u"TST" + hdk::fromUtf8(std::to_string(i)) + u":");
+  }
 }
 
 // The test driver frees its open records in its Deinit, as drivers do: a
