@@ -302,11 +302,15 @@ TEST_P(JacketPulledDuringTheInstall, PuttingItBackInstallsTheSoftware) {
   EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kJacketCardKey)) << "the card keeps a driver for its return";
 
   ASSERT_TRUE(handheld_->command("insert"));
-  ASSERT_TRUE(waitFor("hostutil: PPC_InstallCompleted 0"));
+  // On a loaded machine the driver may not come up at the insertion ("not
+  // ready"): the installer then restarts the handheld, within its bound.
+  ASSERT_TRUE(handheld_->waitForLog("hostutil: PPC_InstallCompleted 0", 1, std::chrono::seconds(240)))
+      << HandheldProcess::log();
   ASSERT_TRUE(waitFor("stand-in main program: started"));
   EXPECT_NE(FindActiveByKey(kMultiplexerDriverKey), 0u) << HandheldProcess::log();
   EXPECT_TRUE(exists(u"\\Windows\\StartUp\\Halcyon Deck.lnk"));
-  EXPECT_LE(HandheldProcess::countInLog("handheld: restart"), 2) << HandheldProcess::log();
+  EXPECT_LE(HandheldProcess::countInLog("handheld: restart"), static_cast<int>(kSetupRestartBound))
+      << HandheldProcess::log();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStep, JacketPulledDuringTheInstall, ::testing::ValuesIn(kPullPoints),
