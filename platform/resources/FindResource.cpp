@@ -4,6 +4,7 @@
 
 #include "ModuleTable.h"
 #include "win32/errors.h"
+#include "win32/locale.h"
 #include "win32/resources.h"
 
 using hdk::ResourceEntry;
@@ -39,6 +40,13 @@ ResourceKey keyOf(LPCWSTR id) {
   return ResourceKey::fromName(text);
 }
 
+// Resources carried in several languages are chosen by the user's language
+// (the side's locale), as the system's resource lookup does; a bundle of one
+// set needs no registry read.
+uint16_t languageFor(const hdk::ResourceBundle& bundle) {
+  return bundle.hasLanguages() ? static_cast<uint16_t>(GetUserDefaultLCID() & 0xFFFF) : 0;
+}
+
 const ResourceEntry* entryOf(const hdk::ResourceBundle& bundle, HRSRC resource) {
   const auto& entries = bundle.entries();
   auto* entry = reinterpret_cast<const ResourceEntry*>(resource);
@@ -59,7 +67,7 @@ HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
   const auto* bundle = bundleOf(module);
   if (!bundle) return nullptr;
   ResourceKey typeKey = keyOf(type);
-  if (const ResourceEntry* entry = bundle->find(typeKey, keyOf(name))) {
+  if (const ResourceEntry* entry = bundle->find(typeKey, keyOf(name), languageFor(*bundle))) {
     return reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(entry));
   }
   SetLastError(bundle->hasType(typeKey) ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
@@ -91,7 +99,7 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int size) {
     return 0;
   }
   const auto* bundle = bundleOf(instance);
-  auto text = bundle ? bundle->findString(id) : std::nullopt;
+  auto text = bundle ? bundle->findString(id, languageFor(*bundle)) : std::nullopt;
   if (!text) {
     if (bundle) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     if (size > 0) buffer[0] = 0;

@@ -27,42 +27,53 @@ uint32_t placeKey(std::vector<uint8_t>& out, const ResourceKey& key) {
 
 }  // namespace
 
-bool ResourceBundleWriter::add(const ResourceKey& type, const ResourceKey& name, std::vector<uint8_t> data) {
-  return resources_.emplace(std::make_pair(type, name), std::move(data)).second;
+bool ResourceBundleWriter::add(const ResourceKey& type, const ResourceKey& name, std::vector<uint8_t> data,
+                               uint16_t language) {
+  return resources_.emplace(Key{type, name, language}, std::move(data)).second;
 }
 
-bool ResourceBundleWriter::addString(uint32_t id, std::u16string_view text) {
-  return strings_.emplace(id, std::u16string(text)).second;
+bool ResourceBundleWriter::addString(uint32_t id, std::u16string_view text, uint16_t language) {
+  return strings_.emplace(std::make_pair(language, id), std::u16string(text)).second;
 }
 
 std::vector<uint8_t> ResourceBundleWriter::build() const {
   auto all = resources_;
-  std::map<uint32_t, std::vector<std::u16string>> blocks;
-  for (const auto& [id, text] : strings_) {
-    auto& block = blocks[(id >> 4) + 1];
+  // Blocks by language, then block name.
+  std::map<std::pair<uint16_t, uint32_t>, std::vector<std::u16string>> blocks;
+  for (const auto& [key, text] : strings_) {
+    const auto& [language, id] = key;
+    auto& block = blocks[{language, (id >> 4) + 1}];
     block.resize(kStringsPerBlock);
     block[id & 15] = text;
   }
-  for (const auto& [blockName, texts] : blocks) {
+  for (const auto& [key, texts] : blocks) {
     std::vector<uint8_t> data;
     for (const auto& text : texts) {
       appendLe16(data, static_cast<uint16_t>(text.size()));
       for (char16_t c : text) appendLe16(data, c);
     }
-    all[{ResourceKey::fromNumber(kResourceTypeString), ResourceKey::fromNumber(blockName)}] = std::move(data);
+    all[Key{ResourceKey::fromNumber(kResourceTypeString), ResourceKey::fromNumber(key.second), key.first}] =
+        std::move(data);
   }
 
+  bool languages = false;
+  for (const auto& [key, data] : all) languages = languages || std::get<2>(key) != 0;
+  const size_t entrySize = languages ? 20 : 16;
   std::vector<uint8_t> out(kBundleMagic.begin(), kBundleMagic.end());
-  appendLe32(out, 1);
+  appendLe32(out, languages ? 2 : 1);
   appendLe32(out, static_cast<uint32_t>(all.size()));
   appendLe32(out, 0);  // total size, known at the end
   size_t table = out.size();
-  out.resize(table + 16 * all.size());
+  out.resize(table + entrySize * all.size());
   size_t index = 0;
   for (const auto& [key, data] : all) {
-    size_t entry = table + 16 * index++;
-    writeLe32(out, entry, placeKey(out, key.first));
-    writeLe32(out, entry + 4, placeKey(out, key.second));
+    size_t entry = table + entrySize * index++;
+    writeLe32(out, entry, placeKey(out, std::get<0>(key)));
+    writeLe32(out, entry + 4, placeKey(out, std::get<1>(key)));
+    if (languages) {
+      writeLe32(out, entry + 8, std::get<2>(key));
+      entry += 4;
+    }
     alignTo4(out);
     writeLe32(out, entry + 8, static_cast<uint32_t>(out.size()));
     writeLe32(out, entry + 12, static_cast<uint32_t>(data.size()));

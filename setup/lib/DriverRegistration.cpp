@@ -269,6 +269,14 @@ bool UpdateDriver() {
     }
     return copyDriverLibrary();
   }
+  // Deleting the card's key makes the handheld take the card anew at its
+  // next insertion; a card that is not in the slot must keep it, or the
+  // platform no longer drives the jacket when it comes back, and no install
+  // can find its port again.
+  if (!IsJacketPresent()) {
+    SetLastError(ERROR_DEV_NOT_EXIST);
+    return false;
+  }
   WCHAR dll[kNameChars] = {};
   if (!ReadRegistryString(HKEY_LOCAL_MACHINE, kMultiplexerDriverKey, u"Dll", dll, kNameChars) ||
       lstrcmpiW(dll, kDisabledLibrary) == 0) {
@@ -278,7 +286,10 @@ bool UpdateDriver() {
   }
   std::u16string registered;
   if (registeredPort(registered)) RegisterMultiplexerDriver(registered.c_str());
-  return true;
+  // A driver registered but not running may lack its library: a jacket
+  // pulled during an earlier update cut its copy short. Without the library
+  // no restart brings the driver up, so the update brings it too.
+  return copyDriverLibrary();
 }
 
 DWORD FindActiveByKey(LPCWSTR key) { return key ? findActiveBy(u"Key", key) : 0; }

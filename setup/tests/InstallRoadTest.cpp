@@ -60,8 +60,9 @@ class InstallRoadTest : public ::testing::Test {
       fs::copy_file(library, windows / fs::path(library).filename());
 
     // The jacket's disk as the desktop updater fills it: the built programs,
-    // the driver and the GSM library, with stand-ins of ours for what is not
-    // built here (main program, applet, about box, images, ring sound).
+    // the driver, the GSM library, the images and the ring sound, with
+    // stand-ins of ours for the main program, the applet and the about box
+    // (a test that needs the real main program puts it in).
     disk_ = root / "Velmor Disk";
     const fs::path built = DELIVERABLES;
     fs::create_directories(disk_ / "en");
@@ -73,11 +74,7 @@ class InstallRoadTest : public ::testing::Test {
     writeText(disk_ / "Linkpanel.cpl", "applet");
     writeText(disk_ / "Aboutbox.dll", "about box");
     writeText(disk_ / "en" / "LinkpanelcfgLang.dll", "applet texts");
-    for (auto name : {"Call.2bp", "Hang-up2.2bp", "ToolbarEndEnabled.2bp", "ToolbarGainEnabled.2bp",
-                      "ToolbarLouderEnabled.2bp", "ToolbarRedialEnabled.2bp", "ToolbarSofterEnabled.2bp",
-                      "ToolbarSpeedDialEnabled.2bp", "ToolbarTalkEnabled.2bp"})
-      writeText(disk_ / "Images" / name, "image");
-    writeText(disk_ / "Sounds" / "HDXPhone.wav", "ring");
+    for (auto folder : {"Images", "Sounds"}) fs::copy(built / folder, disk_ / folder);
     ASSERT_TRUE(SetFileAttributesW(u"\\Velmor Disk", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY));
 
     // A fresh handheld drives any modem card with its own serial driver, and
@@ -233,5 +230,83 @@ TEST_F(InstallRoadTest, TheInstalledMainProgramComesUpWithThePinScreen) {
   ASSERT_TRUE(waitFor("hostutil: PPC_UninstallCompleted 0"));
   EXPECT_EQ(FindWindowW(nullptr, u"Halcyon Deck Software"), nullptr) << "the main program was closed";
 }
+
+// The jacket pulled while the installer works: the pull lands inside the step
+// whose trace the test saw (or just after it), so the assertions hold for any
+// point of that step. Whatever the first run left, the jacket put back in
+// installs the software, and no file the installer replaces is left cut.
+struct PullPoint {
+  const char* step;
+  bool (*reached)();
+};
+
+bool installerStarted() { return HandheldProcess::countInLog(kInstallerStarted) > 0; }
+bool filesBeingCopied() { return exists(u"\\Windows\\RadioCore.dll"); }
+bool driverRegistered() { return registryText(kMultiplexerDriverKey, u"Dll") == u"Chanmux.dll"; }
+bool restartAnnounced() {
+  return HandheldProcess::countInLog("message box: HDX: Software was successfully updated. The system will be rebooted.") >
+         0;
+}
+
+const PullPoint kPullPoints[] = {
+    {"InstallerStarting", installerStarted},
+    {"FilesBeingCopied", filesBeingCopied},
+    {"DriverBeingRegistered", driverRegistered},
+    {"RestartAnnounced", restartAnnounced},
+};
+
+class JacketPulledDuringTheInstall : public InstallRoadTest, public ::testing::WithParamInterface<PullPoint> {
+ protected:
+  // Until `done` holds (bounded), looking often so the pull lands in the step.
+  static bool until(bool (*done)()) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+  static bool settled() {
+    if (HandheldProcess::countInLog("handheld: restart") > 0) return true;
+    return HandheldProcess::countInLog("hostutil: PPC_InstallCompleted") > 0 &&
+           HandheldProcess::countInLog("hostutil: PPC_UninstallCompleted") > 0;
+  }
+  static bool setupProgramsEnded() {
+    return HandheldProcess::processesNamed("Autosetup.exe").empty() &&
+           HandheldProcess::processesNamed("Autoremove.exe").empty();
+  }
+};
+
+TEST_P(JacketPulledDuringTheInstall, PuttingItBackInstallsTheSoftware) {
+  boot();
+  ASSERT_TRUE(until(GetParam().reached)) << HandheldProcess::log();
+  ASSERT_TRUE(handheld_->command("remove"));
+  // The first run ends (failed quietly, or on its way to the restart) and the
+  // uninstaller the pull started has done its part.
+  ASSERT_TRUE(until(settled)) << HandheldProcess::log();
+  ASSERT_TRUE(until(setupProgramsEnded)) << HandheldProcess::log();
+  for (const char* name : {"RadioCore.dll", "Chanmux.dll"}) {
+    const fs::path installed = device_.path() / "fs" / "Windows" / name;
+    if (fs::exists(installed)) {
+      EXPECT_EQ(fs::file_size(installed), fs::file_size(disk_ / name)) << "a copied file is whole: " << name;
+    }
+  }
+  EXPECT_FALSE(exists(u"\\Windows\\_Autosetup_.tmp"));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kJacketCardKey)) << "the card keeps a driver for its return";
+
+  ASSERT_TRUE(handheld_->command("insert"));
+  // On a loaded machine the driver may not come up at the insertion ("not
+  // ready"): the installer then restarts the handheld, within its bound.
+  ASSERT_TRUE(handheld_->waitForLog("hostutil: PPC_InstallCompleted 0", 1, std::chrono::seconds(240)))
+      << HandheldProcess::log();
+  ASSERT_TRUE(waitFor("stand-in main program: started"));
+  EXPECT_NE(FindActiveByKey(kMultiplexerDriverKey), 0u) << HandheldProcess::log();
+  EXPECT_TRUE(exists(u"\\Windows\\StartUp\\Halcyon Deck.lnk"));
+  EXPECT_LE(HandheldProcess::countInLog("handheld: restart"), static_cast<int>(kSetupRestartBound))
+      << HandheldProcess::log();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, JacketPulledDuringTheInstall, ::testing::ValuesIn(kPullPoints),
+                         [](const ::testing::TestParamInfo<PullPoint>& info) { return std::string(info.param.step); });
 
 }  // namespace

@@ -205,9 +205,7 @@ class Parser {
       } else if (peekAfterName().kind == Token::Word && peekAfterName().text == "VERSIONINFO") {
         versionInfo(token);
       } else if (token.kind == Token::Word && token.text == "LANGUAGE") {
-        take();
-        expectPunct(",");
-        take();
+        language_ = languageArgument();
       } else {
         fileResource(token);
       }
@@ -291,7 +289,8 @@ class Parser {
       Token text = take();
       if (text.kind == Token::Punct && text.text == ",") text = take();
       if (text.kind != Token::Text) throw ScriptError(text.line, "expected the text of string " + std::to_string(id));
-      if (!contents_.strings.emplace(id, hdk::fromUtf8(text.text)).second) {
+      auto& set = language_ ? contents_.languageStrings[language_] : contents_.strings;
+      if (!set.emplace(id, hdk::fromUtf8(text.text)).second) {
         throw ScriptError(token.line, "string " + std::to_string(id) + " given twice");
       }
     }
@@ -312,6 +311,7 @@ class Parser {
   void fileResource(const Token& nameToken) {
     FileResource resource;
     resource.line = nameToken.line;
+    resource.language = language_;
     resource.name = keyOf(nameToken, "resource id");
     Token typeToken = take();
     if (typeToken.kind == Token::Word && kTemplatesNotYetRead.count(typeToken.text)) {
@@ -330,7 +330,7 @@ class Parser {
     while (file.kind == Token::Word && kMemoryOptions.count(file.text)) file = take();
     requireNew(resource.type, resource.name, resource.line);
     if (isBegin(file)) {
-      contents_.data.push_back({resource.type, resource.name, inlineData(), resource.line});
+      contents_.data.push_back({resource.type, resource.name, inlineData(), resource.line, language_});
       return;
     }
     if (file.kind != Token::Text) throw ScriptError(file.line, "expected a quoted file name");
@@ -340,11 +340,34 @@ class Parser {
 
   void requireNew(const ResourceKey& type, const ResourceKey& name, int line) {
     for (const auto& other : contents_.files) {
-      if (other.type == type && other.name == name) throw ScriptError(line, "resource given twice");
+      if (other.type == type && other.name == name && other.language == language_)
+        throw ScriptError(line, "resource given twice");
     }
     for (const auto& other : contents_.data) {
-      if (other.type == type && other.name == name) throw ScriptError(line, "resource given twice");
+      if (other.type == type && other.name == name && other.language == language_)
+        throw ScriptError(line, "resource given twice");
     }
+  }
+
+  // `primary, sub` of a LANGUAGE line or option, as a LANGID.
+  uint16_t languageArgument() {
+    static const std::map<std::string, uint32_t> kNames = {
+        {"LANG_NEUTRAL", 0x00},      {"LANG_ENGLISH", 0x09},     {"LANG_GERMAN", 0x07},
+        {"LANG_FRENCH", 0x0C},       {"LANG_SPANISH", 0x0A},     {"LANG_ITALIAN", 0x10},
+        {"SUBLANG_NEUTRAL", 0x00},   {"SUBLANG_DEFAULT", 0x01},  {"SUBLANG_SYS_DEFAULT", 0x02},
+        {"SUBLANG_ENGLISH_US", 0x01}, {"SUBLANG_ENGLISH_UK", 0x02}, {"SUBLANG_GERMAN", 0x01},
+        {"SUBLANG_FRENCH", 0x01},    {"SUBLANG_SPANISH", 0x01},  {"SUBLANG_SPANISH_MODERN", 0x03},
+        {"SUBLANG_ITALIAN", 0x01}};
+    auto part = [&](const Token& token) {
+      auto it = token.kind == Token::Word ? kNames.find(token.text) : kNames.end();
+      return it != kNames.end() ? it->second : numberOf(token);
+    };
+    Token primaryToken = take();
+    uint32_t primary = part(primaryToken);
+    expectComma();
+    uint32_t sub = part(take());
+    if (primary > 0x3FF || sub > 0x3F) throw ScriptError(primaryToken.line, "language out of range");
+    return static_cast<uint16_t>(sub << 10 | primary);
   }
 
   // BEGIN already taken: numbers (16 bits, 32 with L), texts (their UTF-8
@@ -420,7 +443,8 @@ class Parser {
     root.children = versionChildren();
     std::vector<uint8_t> block = encodeVersionBlock(root);
     if (block.size() > 0xFFFF) throw ScriptError(nameToken.line, "version block above 65535 bytes");
-    contents_.data.push_back({ResourceKey::fromNumber(kResourceTypeVersion), name, std::move(block), nameToken.line});
+    contents_.data.push_back(
+        {ResourceKey::fromNumber(kResourceTypeVersion), name, std::move(block), nameToken.line, language_});
   }
 
   // BEGIN already taken: BLOCK and VALUE statements up to END.
@@ -590,6 +614,7 @@ class Parser {
   void dialog(const Token& nameToken) {
     DialogResource resource;
     resource.line = nameToken.line;
+    resource.language = language_;
     resource.name = keyOf(nameToken, "dialog id");
     bool extended = take().text == "DIALOGEX";
     Token t = take();
@@ -620,9 +645,7 @@ class Parser {
         while (takeComma()) take();  // weight, italic, character set
         d.style |= DS_SETFONT;
       } else if (option.text == "LANGUAGE") {
-        take();
-        expectComma();
-        take();
+        resource.language = languageArgument();
       } else {
         throw ScriptError(option.line, "unknown dialog option " + option.text);
       }
@@ -636,7 +659,8 @@ class Parser {
       d.items.push_back(control(keyword));
     }
     for (const auto& other : contents_.dialogs) {
-      if (other.name == resource.name) throw ScriptError(resource.line, "dialog given twice");
+      if (other.name == resource.name && other.language == resource.language)
+        throw ScriptError(resource.line, "dialog given twice");
     }
     contents_.dialogs.push_back(std::move(resource));
   }
@@ -651,7 +675,8 @@ class Parser {
   template <class Resource>
   void checkUnique(const std::vector<Resource>& taken, const Resource& resource, const char* what) {
     for (const auto& other : taken) {
-      if (other.name == resource.name) throw ScriptError(resource.line, std::string(what) + " given twice");
+      if (other.name == resource.name && other.language == resource.language)
+        throw ScriptError(resource.line, std::string(what) + " given twice");
     }
   }
 
@@ -709,6 +734,7 @@ class Parser {
   void menu(const Token& nameToken) {
     MenuResource resource;
     resource.line = nameToken.line;
+    resource.language = language_;
     resource.name = keyOf(nameToken, "menu id");
     take();  // MENU
     beginBlock("menu");
@@ -730,6 +756,7 @@ class Parser {
   void menuBar(const Token& nameToken) {
     MenuBarResource resource;
     resource.line = nameToken.line;
+    resource.language = language_;
     resource.name = keyOf(nameToken, "menu bar id");
     take();  // SHMENUBAR
     if (peek().kind == Token::Word && peek().text == "MENU") {
@@ -780,6 +807,7 @@ class Parser {
   void toolbar(const Token& nameToken) {
     ToolbarResource resource;
     resource.line = nameToken.line;
+    resource.language = language_;
     resource.name = keyOf(nameToken, "toolbar id");
     take();  // TOOLBAR
     Token t = take();
@@ -819,6 +847,7 @@ class Parser {
                                               {"IDRETRY", IDRETRY}, {"IDIGNORE", IDIGNORE}, {"IDYES", IDYES},
                                               {"IDNO", IDNO}};
   ScriptContents contents_;
+  uint16_t language_ = 0;  // of the set being read
 };
 
 }  // namespace

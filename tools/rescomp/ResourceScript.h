@@ -17,8 +17,11 @@
 //   1 VERSIONINFO ... (see VersionBlock.h)
 //
 // Ids are numbers, #defined names, or (for resources, not strings) texts that
-// become named resources. Memory options (DISCARDABLE, PRELOAD ...) and
-// LANGUAGE lines are accepted and ignored. Dialogs:
+// become named resources. Memory options (DISCARDABLE, PRELOAD ...) are
+// accepted and ignored. A line `LANGUAGE LANG_GERMAN, SUBLANG_NEUTRAL` (names
+// or numbers) puts what follows it in that language's set, up to the next
+// such line; a dialog's own LANGUAGE option places that dialog only. What
+// comes before any is the neutral set. Dialogs:
 //
 //   IDD_NAME DIALOG 0, 0, 120, 80
 //   STYLE WS_POPUP | WS_VISIBLE
@@ -78,6 +81,7 @@ struct FileResource {
   ResourceKey name;
   std::string file;  // as written in the script
   int line = 0;
+  uint16_t language = 0;  // LANGID of its set, 0 neutral
 };
 
 // A resource whose bytes the script gives itself: inline data
@@ -87,34 +91,40 @@ struct DataResource {
   ResourceKey name;
   std::vector<uint8_t> bytes;
   int line = 0;
+  uint16_t language = 0;  // LANGID of its set, 0 neutral
 };
 
 struct DialogResource {
   ResourceKey name;
   DialogTemplate dialog;
   int line = 0;
+  uint16_t language = 0;  // LANGID of its set, 0 neutral
 };
 
 struct MenuResource {
   ResourceKey name;
   MenuTemplate menu;
   int line = 0;
+  uint16_t language = 0;  // LANGID of its set, 0 neutral
 };
 
 struct MenuBarResource {
   ResourceKey name;
   MenuBarTemplate bar;
   int line = 0;
+  uint16_t language = 0;  // LANGID of its set, 0 neutral
 };
 
 struct ToolbarResource {
   ResourceKey name;
   ToolbarTemplate toolbar;
   int line = 0;
+  uint16_t language = 0;  // LANGID of its set, 0 neutral
 };
 
 struct ScriptContents {
-  std::map<uint32_t, std::u16string> strings;
+  std::map<uint32_t, std::u16string> strings;  // the neutral set
+  std::map<uint16_t, std::map<uint32_t, std::u16string>> languageStrings;  // by LANGID
   std::vector<FileResource> files;
   std::vector<DialogResource> dialogs;
   std::vector<MenuResource> menus;

@@ -145,6 +145,9 @@ int main(int argc, char** argv) {
   }
   hdk::ResourceBundleWriter writer;
   for (const auto& [id, value] : contents->strings) writer.addString(id, value);
+  for (const auto& [language, strings] : contents->languageStrings) {
+    for (const auto& [id, value] : strings) writer.addString(id, value, language);
+  }
   for (const auto& resource : contents->files) {
     fs::path file = base / resource.file;
     inputs.push_back(file.string());
@@ -158,22 +161,24 @@ int main(int argc, char** argv) {
       std::cerr << script.string() << ": line " << resource.line << ": " << resource.file << " is " << why << "\n";
       return 1;
     }
-    writer.add(resource.type, resource.name, std::move(bytes));
+    writer.add(resource.type, resource.name, std::move(bytes), resource.language);
   }
-  for (const auto& resource : contents->data) writer.add(resource.type, resource.name, resource.bytes);
+  for (const auto& resource : contents->data) writer.add(resource.type, resource.name, resource.bytes, resource.language);
   for (const auto& dialog : contents->dialogs) {
     writer.add(hdk::ResourceKey::fromNumber(hdk::kResourceTypeDialog), dialog.name,
-               hdk::encodeDialogTemplate(dialog.dialog));
+               hdk::encodeDialogTemplate(dialog.dialog), dialog.language);
   }
   for (const auto& menu : contents->menus) {
-    writer.add(hdk::ResourceKey::fromNumber(hdk::kResourceTypeMenu), menu.name, hdk::encodeMenuTemplate(menu.menu));
+    writer.add(hdk::ResourceKey::fromNumber(hdk::kResourceTypeMenu), menu.name, hdk::encodeMenuTemplate(menu.menu),
+               menu.language);
   }
   for (const auto& bar : contents->menuBars) {
-    writer.add(hdk::ResourceKey::fromName(hdk::kResourceTypeMenuBar), bar.name, hdk::encodeMenuBarTemplate(bar.bar));
+    writer.add(hdk::ResourceKey::fromName(hdk::kResourceTypeMenuBar), bar.name, hdk::encodeMenuBarTemplate(bar.bar),
+               bar.language);
   }
   for (const auto& toolbar : contents->toolbars) {
     writer.add(hdk::ResourceKey::fromNumber(hdk::kResourceTypeToolbar), toolbar.name,
-               hdk::encodeToolbarTemplate(toolbar.toolbar));
+               hdk::encodeToolbarTemplate(toolbar.toolbar), toolbar.language);
   }
   auto bundle = writer.build();
   bool written = writeFile(output, std::string(bundle.begin(), bundle.end()));

@@ -51,6 +51,16 @@ struct Language {
   unsigned help;
 };
 constexpr Language kLanguages[] = {{"de", 1000, 1300}, {"fr", 2000, 3300}, {"es", 3000, 2300}, {"it", 4000, 4300}};
+// An English handheld's installer copies its language files from the disk's
+// "en" folder, so the English set is carried too, in a block of its own; the
+// build leaves those files at the top of the deliverables.
+constexpr unsigned kEnglishBlock = 5000;
+// The flasher's language file staged by a firmware run, by language folder.
+struct FlasherLanguage {
+  const char* folder;
+  unsigned id;
+};
+constexpr FlasherLanguage kFlasherLanguages[] = {{"de", 136}, {"es", 137}, {"fr", 138}, {"it", 139}};
 
 std::string folded(std::string text) {
   for (auto& c : text) {
@@ -65,10 +75,11 @@ std::string folded(std::string text) {
 const std::map<std::string, CarriedFile>& Table() {
   static const std::map<std::string, CarriedFile> table = [] {
     std::map<std::string, CarriedFile> t;
-    auto add = [&](unsigned id, const std::string& path, const char* aliasPrefix) {
+    // `built` is where the build leaves the file, when not where the disk has it.
+    auto add = [&](unsigned id, const std::string& path, const char* aliasPrefix, const std::string& built = {}) {
       CarriedFile file{id, std::string(kJacket) + "\\" + path, {}};
       if (aliasPrefix) file.alias = std::string(aliasPrefix) + "\\" + path.substr(path.find_last_of('\\') + 1);
-      t[folded(path)] = file;
+      t[folded(built.empty() ? path : built)] = file;
     };
     for (const auto& f : kFixed) add(f.id, f.path, f.aliasPrefix);
     for (unsigned i = 0; i < kColours.size(); ++i) {
@@ -82,9 +93,14 @@ const std::map<std::string, CarriedFile>& Table() {
       }
       add(language.help, std::string(language.folder) + "\\Help\\hdx.htm", nullptr);
     }
+    for (unsigned slot = 0; slot < kLanguageSlots.size(); ++slot) {
+      if (kLanguageSlots[slot]) add(kEnglishBlock + slot, std::string("en\\") + kLanguageSlots[slot], nullptr, kLanguageSlots[slot]);
+    }
     // Staged in "\Temp" by the firmware run, never installed.
     t[folded("Flasher.dll")] = {132, {}, {}};
     t[folded("Flasher.exe")] = {133, {}, {}};
+    for (const auto& flasher : kFlasherLanguages)
+      t[folded(std::string(flasher.folder) + "\\HD FirmwareLang.dll")] = {flasher.id, {}, {}};
     return t;
   }();
   return table;

@@ -32,6 +32,14 @@ TEST(CarriedFilesTest, FilesAreNumberedByTheirPlaceOnTheDisk) {
       {"es/Help/hdx.htm", 2300, "[JACKET_DIR]\\es\\Help\\hdx.htm", ""},
       {"it/Help/hdx.htm", 4300, "[JACKET_DIR]\\it\\Help\\hdx.htm", ""},
       {"Flasher.exe", 133, "", ""},
+      // The English set sits at the top of the deliverables, and on the disk
+      // in "en", where an English handheld's installer copies it from.
+      {"AutoremoveLang.dll", 5012, "[JACKET_DIR]\\en\\AutoremoveLang.dll", ""},
+      {"LinkpanelcfgLang.dll", 5010, "[JACKET_DIR]\\en\\LinkpanelcfgLang.dll", ""},
+      {"de/HD FirmwareLang.dll", 136, "", ""},
+      {"es/HD FirmwareLang.dll", 137, "", ""},
+      {"fr/HD FirmwareLang.dll", 138, "", ""},
+      {"it/HD FirmwareLang.dll", 139, "", ""},
   };
   for (const auto& c : cases) {
     auto file = CarriedFileFor(c.relative);
@@ -40,9 +48,10 @@ TEST(CarriedFilesTest, FilesAreNumberedByTheirPlaceOnTheDisk) {
     EXPECT_EQ(file->installName, c.installName) << c.relative;
     EXPECT_EQ(file->alias, c.alias) << c.relative;
   }
-  // English texts live in the programs themselves; the platform's serial
-  // driver is not the product's.
-  for (const char* other : {"en/AboutboxLang.dll", "hostserial.dll", "de/AboutboxLang.dll"}) {
+  // The about box's texts are not carried in any language; the platform's
+  // serial driver is not the product's, and English has no flasher texts.
+  for (const char* other : {"en/AboutboxLang.dll", "hostserial.dll", "de/AboutboxLang.dll", "HD FirmwareLang.dll",
+                            "en/AutoremoveLang.dll"}) {
     EXPECT_FALSE(CarriedFileFor(other)) << other;
   }
 }

@@ -21,6 +21,7 @@
 #include "UpdateEngine.h"
 #include "Wizard.h"
 #include "hdk/HandheldScreen.h"
+#include "hdk/HandheldSettings.h"
 #include "hdk/MessageBoxes.h"
 #include "hdk/ModalResponders.h"
 #include "win32/commctrl.h"
@@ -242,6 +243,44 @@ TEST_F(WizardTest, ThePagesByHand) {
   EXPECT_EQ(asked_, expected);
   auto map = readFile(bench_.disk("Package.txt"));
   EXPECT_EQ(std::string(map.begin(), map.end()), kMap);
+}
+
+// The desktop's language chooses the pages' set: the four translations, and
+// English for English and for any language the program does not carry.
+TEST_F(WizardTest, TheDesktopsLanguageChoosesThePagesTexts) {
+  constexpr int kNoteLabel = 4104;
+  struct Case {
+    DWORD lcid;
+    const char16_t* note;
+    const char16_t* next;
+  };
+  const Case cases[] = {
+      {0x0407, u"HINWEIS", u"Weiter >"},  {0x040C, u"REMARQUE", u"Suivant >"}, {0x0C0A, u"NOTA", u"Siguiente >"},
+      {0x0410, u"NOTA", u"Avanti >"},     {0x0409, u"NOTE", u"Next >"},        {0x0413, u"NOTE", u"Next >"},
+  };
+  const std::u16string file = program("KilnApp.exe");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lcid);
+    ASSERT_TRUE(hdk::settings::setLocale(c.lcid));
+    std::u16string note, next;
+    run(file, [&](UINT page, HWND dialog) {
+      if (page == IDD_PAGE_WELCOME && note.empty()) {
+        note = textOf(dialog, kNoteLabel);
+        next = textOf(dialog, IDC_PAGE_NEXT);
+        if (c.lcid == 0x0407) {
+          // The longest of the translations, as a person sees it.
+          hdk::testing::HandheldDriver::pump();
+          auto result = hdk::testing::HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/welcome-de.png",
+                                                                    kTolerance, {{0, 0, 240, 26}});
+          EXPECT_TRUE(result.matches) << result.message;
+        }
+      }
+      press(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(note, c.note);
+    EXPECT_EQ(next, c.next);
+  }
+  ASSERT_TRUE(hdk::settings::setLocale(0x0409));
 }
 
 // The cable goes while the second file is on its way: the page shows the

@@ -7,12 +7,20 @@
 //
 //   offset  size  field
 //   0       8     magic "HDKRSRC\0"
-//   8       4     format version, 1
+//   8       4     format version, 1 or 2
 //   12      4     entry count N
 //   16      4     total size of the bundle in bytes
-//   20      16*N  entries, sorted by type key then name key:
+//   20      16*N  entries (version 1), sorted by type key then name key:
 //                   +0  type key   +4  name key   +8  data offset   +12 data size
+//           20*N  entries (version 2), sorted by type key, name key, language:
+//                   +0  type key   +4  name key   +8  language   +12 data offset   +16 data size
 //   ...           names and data, each starting on a 4-byte boundary
+//
+// A version 2 bundle carries sets of one resource in several languages (a
+// LANGID in the low 16 bits; 0 is the neutral set, which every version 1
+// entry belongs to). A lookup asks for a language and gets the best set of
+// that type and name: the same LANGID, then the same primary language, then
+// the neutral set, then English, then the first.
 //
 // A key below 0x10000 is a number (the type numbers are the handheld's:
 // 2 bitmap, 4 menu, 5 dialog, 6 string table, 10 raw data); a key with bit 31
@@ -51,6 +59,7 @@ struct ResourceKey {
 struct ResourceEntry {
   ResourceKey type;
   ResourceKey name;
+  uint16_t language = 0;  // LANGID, 0 neutral
   std::span<const uint8_t> data;  // points into the bundle's bytes
 };
 
@@ -77,15 +86,20 @@ class ResourceBundle {
   ResourceBundle& operator=(ResourceBundle&&) = default;
 
   const std::vector<ResourceEntry>& entries() const { return entries_; }
-  const ResourceEntry* find(const ResourceKey& type, const ResourceKey& name) const;
+  // The best set for `language` (a LANGID; 0 asks for the neutral set).
+  const ResourceEntry* find(const ResourceKey& type, const ResourceKey& name, uint16_t language = 0) const;
   bool hasType(const ResourceKey& type) const;
-  // The string's code units inside the bundle; nullopt when absent or empty.
-  std::optional<std::u16string_view> findString(uint32_t id) const;
+  // True when some resource is carried in a set of a language (not neutral).
+  bool hasLanguages() const { return hasLanguages_; }
+  // The string's code units inside the bundle, from the best string block for
+  // `language` that holds it; nullopt when absent or empty.
+  std::optional<std::u16string_view> findString(uint32_t id, uint16_t language = 0) const;
 
  private:
   ResourceBundle() = default;
   std::vector<uint8_t> bytes_;
   std::vector<ResourceEntry> entries_;
+  bool hasLanguages_ = false;
 };
 
 }  // namespace hdk

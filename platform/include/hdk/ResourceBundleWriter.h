@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -15,15 +16,18 @@ namespace hdk {
 
 class ResourceBundleWriter {
  public:
-  // Returns false when the type and name are taken already.
-  bool add(const ResourceKey& type, const ResourceKey& name, std::vector<uint8_t> data);
-  // Returns false when the id has a text already.
-  bool addString(uint32_t id, std::u16string_view text);
+  // Returns false when the type and name are taken already in that language
+  // (a LANGID; 0 is the neutral set).
+  bool add(const ResourceKey& type, const ResourceKey& name, std::vector<uint8_t> data, uint16_t language = 0);
+  // Returns false when the id has a text already in that language.
+  bool addString(uint32_t id, std::u16string_view text, uint16_t language = 0);
+  // Format version 1 while every resource is neutral, else version 2.
   std::vector<uint8_t> build() const;
 
  private:
-  std::map<std::pair<ResourceKey, ResourceKey>, std::vector<uint8_t>> resources_;
-  std::map<uint32_t, std::u16string> strings_;
+  using Key = std::tuple<ResourceKey, ResourceKey, uint16_t>;
+  std::map<Key, std::vector<uint8_t>> resources_;
+  std::map<std::pair<uint16_t, uint32_t>, std::u16string> strings_;
 };
 
 }  // namespace hdk

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "TempDevice.h"
+#include "hdk/DialogTemplate.h"
+#include "hdk/HandheldSettings.h"
 #include "hdk/Modules.h"
 #include "win32/errors.h"
 #include "win32/resources.h"
@@ -149,6 +151,45 @@ TEST_F(Library, LanguageFileIsReadAsData) {
   EXPECT_EQ(std::u16string(text), u"Telefonbuch");
   EXPECT_EQ(GetProcAddress(language, u"?openPhone@@YAXXZ"), nullptr);
   EXPECT_TRUE(FreeLibrary(language));
+}
+
+// A file carrying its texts in several languages shows the set of the
+// side's language: the same language in any region, else the neutral set.
+TEST_F(Library, TheLanguageOfTheSideChoosesTheSet) {
+  place(TEST_LANGUAGE_SETS_PATH, "Windows/SetsLang.dll");
+  HMODULE sets = LoadDriver(u"\\Windows\\SetsLang.dll");
+  ASSERT_NE(sets, nullptr) << GetLastError();
+  struct Case {
+    DWORD lcid;
+    const char16_t* welcome;
+    const char16_t* cancel;  // a text the set lacks comes from the neutral set
+    const char16_t* caption;
+  };
+  const Case cases[] = {
+      {0x0407, u"Willkommen", u"Abbrechen", u"Aktualisierung"},  // German (Germany)
+      {0x0807, u"Willkommen", u"Abbrechen", u"Aktualisierung"},  // German (Switzerland)
+      {0x040C, u"Bienvenue", u"Cancel", u"Mise à jour"},         // French
+      {0x0409, u"Welcome", u"Cancel", u"Update"},                // English
+      {0x0410, u"Welcome", u"Cancel", u"Update"},                // Italian: not carried
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lcid);
+    ASSERT_TRUE(hdk::settings::setLocale(c.lcid));
+    WCHAR text[32];
+    ASSERT_GT(LoadStringW(sets, 1, text, 32), 0);
+    EXPECT_EQ(std::u16string(text), c.welcome);
+    ASSERT_GT(LoadStringW(sets, 2, text, 32), 0);
+    EXPECT_EQ(std::u16string(text), c.cancel);
+    ASSERT_GT(LoadStringW(sets, 3, text, 32), 0);
+    EXPECT_EQ(std::u16string(text), u"Only in English");
+    HRSRC found = FindResourceW(sets, MAKEINTRESOURCEW(7), RT_DIALOG);
+    ASSERT_NE(found, nullptr);
+    auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(sets, found)));
+    auto dialog = hdk::decodeDialogTemplate({bytes, SizeofResource(sets, found)});
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->caption, c.caption);
+  }
+  EXPECT_TRUE(FreeLibrary(sets));
 }
 
 TEST_F(Library, LibraryAsDataFileGivesResourcesButNoCode) {

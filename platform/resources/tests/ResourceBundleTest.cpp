@@ -69,7 +69,7 @@ TEST(ResourceBundle, RefusesCorruptBundles) {
       {"cut header", 12, {}},
       {"cut data", 70, {}},
       {"wrong magic", 0, {'M', 'Z'}},
-      {"unknown version", 8, {2}},
+      {"unknown version", 8, {3}},
       {"size field disagrees", 16, {80}},
       {"entry count beyond the file", 12, {200}},
       {"data beyond the file", 28, {0xF0}},
@@ -98,6 +98,41 @@ TEST(ResourceBundle, ShortStringBlockGivesNoString) {
   ASSERT_TRUE(bundle);
   EXPECT_FALSE(bundle->findString(1));
   EXPECT_FALSE(bundle->findString(15));
+}
+
+// Sets of one resource in several languages: version 2, one entry each, the
+// lookup taking the asked language, its primary language, the neutral set,
+// English, then any.
+TEST(ResourceBundle, LanguageSetsAreWrittenAndChosen) {
+  hdk::ResourceBundleWriter writer;
+  const auto type = ResourceKey::fromNumber(10);
+  const auto name = ResourceKey::fromNumber(7);
+  ASSERT_TRUE(writer.add(type, name, {'n'}));
+  ASSERT_TRUE(writer.add(type, name, {'d'}, 0x0407));
+  ASSERT_FALSE(writer.add(type, name, {'x'}, 0x0407)) << "one set per language";
+  ASSERT_TRUE(writer.add(type, ResourceKey::fromNumber(8), {'e'}, 0x0409));
+  ASSERT_TRUE(writer.add(type, ResourceKey::fromNumber(8), {'i'}, 0x0410));
+  const auto bytes = writer.build();
+  EXPECT_EQ(bytes[8], 2) << "format version";
+  auto bundle = ResourceBundle::parse(bytes);
+  ASSERT_TRUE(bundle);
+  EXPECT_TRUE(bundle->hasLanguages());
+  ASSERT_EQ(bundle->entries().size(), 4u);
+  struct Case {
+    uint16_t language;
+    char seven, eight;
+  };
+  for (const Case& c : {Case{0x0407, 'd', 'e'}, Case{0x0807, 'd', 'e'}, Case{0x0410, 'n', 'i'},
+                        Case{0, 'n', 'e'}, Case{0x0419, 'n', 'e'}}) {
+    EXPECT_EQ(bundle->find(type, name, c.language)->data[0], c.seven) << c.language;
+    EXPECT_EQ(bundle->find(type, ResourceKey::fromNumber(8), c.language)->data[0], c.eight) << c.language;
+  }
+
+  auto bad = bytes;
+  bad[20 + 8 + 2] = 1;  // the first entry's language above 16 bits
+  std::string error;
+  EXPECT_FALSE(ResourceBundle::parse(bad, &error));
+  EXPECT_EQ(error, "resource language out of range");
 }
 
 }  // namespace

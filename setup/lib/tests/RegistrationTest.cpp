@@ -62,6 +62,19 @@ TEST_F(RegistrationTest, DriverModemAndCardKeysForCom5) {
   });
 }
 
+// A modem entry left by an older install, on another port and without its
+// device type, is made whole.
+TEST_F(RegistrationTest, AnOldModemEntryWithoutItsTypeIsMadeWhole) {
+  ASSERT_EQ(SetRegistryStrings(HKEY_LOCAL_MACHINE, kModem.c_str(), {{u"COM3:", u"Port"}, {u"Old name", u"FriendlyName"}}),
+            0);
+  ASSERT_EQ(RegisterMultiplexerDriver(u"COM5:"), 0);
+  expectValues({
+      {kModem, u"Port", text(u"COM5:")},
+      {kModem, u"FriendlyName", text(u"Velmor Halcyon Deck")},
+      {kModem, u"DeviceType", dword(1)},
+  });
+}
+
 TEST_F(RegistrationTest, PortNumberDecidesTheIndex) {
   ASSERT_EQ(RegisterMultiplexerDriver(u"COM7:"), 0);
   EXPECT_EQ(storedValue(kDriver, u"Index"), dword(7));
@@ -187,6 +200,39 @@ TEST_F(DriverCheckTest, ActiveDriverLookUps) {
   EXPECT_EQ(std::u16string(name), u"COM5:");
   EXPECT_FALSE(FindCardPortName(u"Another card", name, 16));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_ITEMS));
+}
+
+// No card port shows and no driver runs: with the jacket in the slot the
+// card's key goes, so the handheld takes the card anew; with the jacket
+// pulled it stays, or the jacket would never be driven again.
+TEST_F(DriverCheckTest, CardKeyGoesOnlyForAJacketInTheSlot) {
+  for (bool present : {false, true}) {
+    SCOPED_TRACE(present ? "jacket in the slot" : "jacket pulled");
+    slot(present ? "jacket" : "remove");
+    ASSERT_EQ(SetRegistryString(HKEY_LOCAL_MACHINE, kJacketCardKey, u"pcserial.dll", u"Dll"), 0);
+    SetLastError(0);
+    EXPECT_EQ(UpdateDriver(), present);
+    if (!present) {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEV_NOT_EXIST));
+    }
+    EXPECT_EQ(RegistryKeyExists(HKEY_LOCAL_MACHINE, kJacketCardKey), !present);
+  }
+}
+
+// The driver registered for the card but not running, its library never
+// copied (the jacket was pulled in the middle of an earlier update): the
+// update brings the library, or every restart would find the driver down.
+TEST_F(DriverCheckTest, ARegisteredDriverWithoutItsLibraryGetsIt) {
+  ASSERT_EQ(RegisterMultiplexerDriver(u"COM5:"), 0);
+  ASSERT_TRUE(CreateDirectoryW(u"\\Windows", nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  EXPECT_TRUE(UpdateDriver());
+  HANDLE copy = CreateFileW(u"\\Windows\\Chanmux.dll", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(copy, INVALID_HANDLE_VALUE);
+  CloseHandle(copy);
+  EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kJacketCardKey));
+  bool update = true;
+  ASSERT_TRUE(CheckDriverVersion(&update));
+  EXPECT_FALSE(update) << "the next run finds the driver up to date";
 }
 
 }  // namespace

@@ -73,14 +73,15 @@ TEST_F(Layout, DeliverablesOnTheJacketDiskFollowTheJacketInTheSlot) {
   EXPECT_TRUE(FileExists(GetLanguageModulePath(LANGMOD_RADIOCORE, false)));  // de
   EXPECT_FALSE(FileExists(GetLanguageModulePath(LANGMOD_SMS, false)));
   // The software map, as the desktop update writes it: every file the
-  // release carries (the English texts are the programs' own) with the place
-  // the installer gives it, in the release's order.
+  // release carries (the English texts too, in "en") with the place the
+  // installer gives it, in the release's order.
   std::ifstream mapFile(device_.path() / "fs" / "Velmor Disk" / "Package.txt", std::ios::binary);
   const std::string map((std::istreambuf_iterator<char>(mapFile)), std::istreambuf_iterator<char>());
   EXPECT_EQ(map,
             "#\r\n# Halcyon Deck Software Map\r\n#\r\n# This file is generated automatically\r\n#\r\n"
             "[JACKET_DIR]\\RadioCore.dll\r\n[WINDOWS_DIR]\\RadioCore.dll\r\n[JACKET_DIR]\\Voice.hdm\r\n"
-            "[JACKET_DIR]\\Chanmux.dll\r\n[WINDOWS_DIR]\\Chanmux.dll\r\n[JACKET_DIR]\\de\\RadioCoreLang.dll\r\n");
+            "[JACKET_DIR]\\Chanmux.dll\r\n[WINDOWS_DIR]\\Chanmux.dll\r\n[JACKET_DIR]\\de\\RadioCoreLang.dll\r\n"
+            "[JACKET_DIR]\\en\\RadioCoreLang.dll\r\n");
 
   ASSERT_TRUE(slot_.command("remove"));
   EXPECT_FALSE(IsJacketPresent());

@@ -176,6 +176,44 @@ END
   EXPECT_EQ(contents->toolbars[0].toolbar, (hdk::ToolbarTemplate{18, 19, {2514, 0, 2515}}));
 }
 
+// A LANGUAGE line puts what follows in that language's set; the same ids may
+// then be given again, once for each language.
+TEST(ResourceScript, LanguageLinesMakeSetsOfTheSameIds) {
+  const char* script = R"(STRINGTABLE
+BEGIN
+  1 "Next"
+END
+1 DIALOG 0, 0, 10, 10
+BEGIN
+END
+LANGUAGE LANG_GERMAN, SUBLANG_NEUTRAL
+STRINGTABLE
+BEGIN
+  1 "Weiter"
+END
+1 DIALOG 0, 0, 10, 10
+BEGIN
+END
+2 DIALOG 0, 0, 10, 10
+LANGUAGE LANG_FRENCH, SUBLANG_FRENCH
+BEGIN
+END
+LANGUAGE 0x0A, 3
+1 PNG "es.png"
+)";
+  std::string error;
+  auto contents = parseResourceScript(script, noIncludes, &error);
+  ASSERT_TRUE(contents) << error;
+  EXPECT_EQ(contents->strings.at(1), u"Next");
+  EXPECT_EQ(contents->languageStrings.at(0x0007).at(1), u"Weiter");
+  ASSERT_EQ(contents->dialogs.size(), 3u);
+  EXPECT_EQ(contents->dialogs[0].language, 0);
+  EXPECT_EQ(contents->dialogs[1].language, 0x0007);
+  EXPECT_EQ(contents->dialogs[2].language, 0x040C) << "the dialog's own option";
+  ASSERT_EQ(contents->files.size(), 1u);
+  EXPECT_EQ(contents->files[0].language, 0x0C0A);
+}
+
 TEST(ResourceScript, ReportsMistakesWithTheirLine) {
   struct Case {
     const char* script;
@@ -208,6 +246,10 @@ TEST(ResourceScript, ReportsMistakesWithTheirLine) {
       {"1 PNG \"a\"\n1 png \"b\"", "line 2: resource given twice"},
       {"#include \"missing.h\"", "line 1: cannot read missing.h"},
       {"12x RCDATA \"a\"", "line 1: bad number 12x"},
+      {"LANGUAGE 7, 0\n1 DIALOG 0,0,1,1\nBEGIN\nEND\n1 DIALOG 0,0,1,1\nBEGIN\nEND", "line 5: dialog given twice"},
+      {"LANGUAGE 7, 0\nSTRINGTABLE\nBEGIN\n  1 \"a\"\n  1 \"b\"\nEND", "line 5: string 1 given twice"},
+      {"LANGUAGE 0x400, 0", "line 1: language out of range"},
+      {"LANGUAGE LANG_KLINGON, 0", "line 1: unknown id LANG_KLINGON"},
   };
   for (const auto& c : cases) {
     std::string error;
