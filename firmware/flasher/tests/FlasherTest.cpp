@@ -12,6 +12,7 @@
 #include "FlashBench.h"
 #include "FlasherDialog.h"
 #include "HandheldDriver.h"
+#include "ResetterDialog.h"
 #include "ToolsMutex.h"
 #include "hdk/HandheldScreen.h"
 #include "hdk/MessageBoxes.h"
@@ -77,7 +78,12 @@ TEST_F(FlasherTest, ACompleteRunCountsDownAndClosesByItself) {
   stage();
   hdk::testing::FailureScreenshot screenshot(
       [](const std::string& path) { return hdk::HandheldScreen::writePng(path); });
-  bool pictured = false;
+  bool pictured = false, resetterTried = false;
+  std::vector<std::u16string> boxes;
+  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+    boxes.push_back(box.text);
+    return IDOK;
+  });
   closeTexts.clear();
   int exitCode = run([&](HWND dialog) {
     if (!closeButtonProc) {
@@ -94,10 +100,20 @@ TEST_F(FlasherTest, ACompleteRunCountsDownAndClosesByItself) {
                                                                 kTolerance, {});
       EXPECT_TRUE(result.matches) << result.message;
     }
+    // The Resetter started during the write is refused and leaves the modem alone.
+    if (pictured && !resetterTried && textOf(dialog, IDC_BLOCK_COUNTER) == u"3/4") {
+      resetterTried = true;
+      const int resets = bench.withModem([](hdk::sim::Modem& m) { return m.bootLoader().resets(); });
+      std::thread([] { EXPECT_EQ(ResetterMain(GetModuleHandleW(nullptr)), 0); }).join();
+      EXPECT_EQ(bench.withModem([](hdk::sim::Modem& m) { return m.bootLoader().resets(); }), resets);
+    }
   });
   closeButtonProc = nullptr;
   EXPECT_EQ(exitCode, kFlasherDone);
   EXPECT_TRUE(pictured);
+  EXPECT_TRUE(resetterTried);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind(u"The PIN window is open.", 0), 0u);
   std::vector<std::u16string> countdown;
   for (const auto& text : closeTexts)
     if (text.find(u" - Close") != std::u16string::npos) countdown.push_back(text);
