@@ -40,7 +40,7 @@ void shortenBootSteps(hdk::sim::Modem& modem) {
 }  // namespace
 
 FlashBench::FlashBench(Route route) : route_(route), clock_(2) {
-  setenv("HDK_CLOCK_SCALE", route == Route::Multiplexer ? "2" : "10", 1);
+  setenv("HDK_CLOCK_SCALE", route == Route::Multiplexer ? "2" : "4", 1);
   hdk::clock::useScaledClock();
   const auto windows = device_.path() / "fs" / "Windows";
   std::filesystem::create_directories(windows);

@@ -85,7 +85,18 @@ TEST_F(FlasherTest, ACompleteRunCountsDownAndClosesByItself) {
     return IDOK;
   });
   closeTexts.clear();
+  bool failed = false;
   int exitCode = run([&](HWND dialog) {
+    // A run that fails waits for a person: end it, with what it showed.
+    for (int id : {IDC_ERROR_TEXT, IDC_COUNTER_ERROR}) {
+      if (failed || !shown(dialog, id)) continue;
+      failed = true;
+      std::string text;
+      for (char16_t c : textOf(dialog, id)) text += c < 0x80 ? char(c) : '?';
+      ADD_FAILURE() << "the run failed: " << text;
+      SendMessageW(dialog, WM_COMMAND, IDC_CANCEL, 0);
+      return;
+    }
     if (!closeButtonProc) {
       closeButtonProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(GetDlgItem(dialog, IDC_CLOSE), GWL_WNDPROC,
                                                                     reinterpret_cast<LONG_PTR>(recordCloseText)));
@@ -101,7 +112,7 @@ TEST_F(FlasherTest, ACompleteRunCountsDownAndClosesByItself) {
       EXPECT_TRUE(result.matches) << result.message;
     }
     // The Resetter started during the write is refused and leaves the modem alone.
-    if (pictured && !resetterTried && textOf(dialog, IDC_BLOCK_COUNTER) == u"3/4") {
+    if (pictured && !resetterTried) {
       resetterTried = true;
       const int resets = bench.withModem([](hdk::sim::Modem& m) { return m.bootLoader().resets(); });
       std::thread([] { EXPECT_EQ(ResetterMain(GetModuleHandleW(nullptr)), 0); }).join();

@@ -236,6 +236,12 @@ TEST_F(RemoteFunctionTest, RegistryAndMarkerFunctions) {
   FlashBench bench(Route::SerialDriver);
   ASSERT_TRUE(bench.ready());
   load(bench);
+  // The jacket's disk, mounted as a storage card: its path in the 522-byte reply.
+  ASSERT_TRUE(CreateDirectoryW(u"\\Velmor Disk", nullptr));
+  ASSERT_TRUE(SetFileAttributesW(u"\\Velmor Disk", FILE_ATTRIBUTE_TEMPORARY));
+  Outcome disk = call("RGetFlashDiskPath", {});
+  EXPECT_EQ(disk.result, 0u);
+  EXPECT_EQ(disk.reply, pathField(u"\\Velmor Disk"));
   SetProductDword(u"Upgrading Firmware", 1);
   EXPECT_EQ(call("RIsPortAvailable", {}).result, 1u);
   EXPECT_EQ(GetProductDword(u"Upgrading Firmware"), 0u);
