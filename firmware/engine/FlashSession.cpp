@@ -102,7 +102,10 @@ BOOL CFlashSession::SendPreloader(const BYTE* bytes, DWORD count) {
   if (!port_.Write(length, sizeof length)) return FALSE;
   for (DWORD i = 0; i < count; ++i)
     if (!port_.WriteByte(bytes[i])) return FALSE;
-  return port_.EscapeFunction(SETDTR) && port_.SetBaudRate(115200);
+  // The preloader speaks once DTR rises, at its own rate: the port takes that
+  // rate first (after the download has left the UART), so the preloader's
+  // first reply can never arrive while the port still listens at 28800.
+  return port_.SetBaudRate(115200) && port_.EscapeFunction(SETDTR);
 }
 
 BOOL CFlashSession::ReadAck(BYTE* chipType) {

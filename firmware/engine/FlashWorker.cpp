@@ -3,6 +3,8 @@
 #include <memory>
 #include <new>
 
+#include "DriverKeys.h"
+#include "FlashChip.h"
 #include "FlashCodes.h"
 #include "FlashSession.h"
 #include "ImageSource.h"
@@ -10,6 +12,7 @@
 #include "MuxSwitch.h"
 #include "NamedObjects.h"
 #include "PinGate.h"
+#include "ProductSettings.h"
 #include "SerialPort.h"
 #include "win32/errors.h"
 #include "win32/kernel.h"
@@ -43,6 +46,10 @@ class Run {
     if (!Flash()) {
       DWORD error = GetLastError();
       GiveBack();
+      // A modem whose flash was erased and not written whole must not get the
+      // multiplexer registered over it by the installer: the update still
+      // owns the jacket until a run completes or the desktop cleans up.
+      if (eraseBegun_) SetProductDword(kUpgradingFirmware, 1);
       Send(WM_FLASH_ERROR, 0, error);
       return DWORD(-1);
     }
@@ -88,11 +95,15 @@ class Run {
     BYTE chip = 0;
     if (!session_.ReadAck(&chip)) return false;
     Send(WM_FLASH_INFO, INFO_CHIP_TYPE, chip);
+    // The images are opaque, but a firmware the chip cannot hold, or a modem
+    // without flash, is known before anything is erased.
+    DWORD firmwareSize = 0;
+    if (!firmware_.GetSize(&firmwareSize) || !FirmwareFitsChip(chip, firmwareSize)) return false;
     if (!session_.WaitCancel(kStepPause)) return false;
     Send(WM_FLASH_STEP, STEP_ERASING, 0);
+    eraseBegun_ = true;
     if (!session_.Erase() || !session_.WaitCancel(kStepPause)) return false;
-    DWORD firmwareSize = 0;
-    if (firmware_.GetSize(&firmwareSize)) Send(WM_FLASH_INFO, INFO_BLOCK_COUNT, firmwareSize / kBlockData + 1);
+    Send(WM_FLASH_INFO, INFO_BLOCK_COUNT, firmwareSize / kBlockData + 1);
     Send(WM_FLASH_STEP, STEP_UPDATING, 0);
     for (DWORD block = 1;; ++block) {
       Send(WM_FLASH_STEP, STEP_UPDATING, block);
@@ -152,6 +163,7 @@ class Run {
   CFirmwareFileSource firmware_;
   bool multiplexed_ = false;
   bool switched_ = false;
+  bool eraseBegun_ = false;
 };
 
 }  // namespace

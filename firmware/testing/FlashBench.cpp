@@ -12,6 +12,7 @@
 #include "win32/devices.h"
 #include "win32/files.h"
 #include "win32/registry.h"
+#include "win32/serial.h"
 
 namespace firmware::testing {
 namespace {
@@ -39,7 +40,7 @@ void shortenBootSteps(hdk::sim::Modem& modem) {
 }  // namespace
 
 FlashBench::FlashBench(Route route) : route_(route), clock_(2) {
-  setenv("HDK_CLOCK_SCALE", route == Route::Multiplexer ? "2" : "10", 1);
+  setenv("HDK_CLOCK_SCALE", route == Route::Multiplexer ? "2" : "4", 1);
   hdk::clock::useScaledClock();
   const auto windows = device_.path() / "fs" / "Windows";
   std::filesystem::create_directories(windows);
@@ -131,6 +132,30 @@ std::string FlashBench::revisionAfterBoot() {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return withModem([](hdk::sim::Modem& m) { return m.core().settings.firmwareRevision; });
+}
+
+std::string FlashBench::askModem(const std::string& command) {
+  HANDLE port = CreateFileW(route_ == Route::Multiplexer ? u"HDX2:" : u"COM4:", GENERIC_READ | GENERIC_WRITE, 0,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  if (port == INVALID_HANDLE_VALUE) return {};
+  COMMTIMEOUTS immediate{MAXDWORD, 0, 0, 0, 0};
+  SetCommTimeouts(port, &immediate);
+  std::string answer;
+  DWORD written = 0;
+  if (WriteFile(port, command.data(), DWORD(command.size()), &written, nullptr) && written == command.size()) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline && answer.find("\r\nOK\r\n") == std::string::npos &&
+           answer.find("\r\nERROR\r\n") == std::string::npos) {
+      char buffer[256];
+      DWORD n = 0;
+      if (ReadFile(port, buffer, sizeof buffer, &n, nullptr) && n > 0)
+        answer.append(buffer, n);
+      else
+        std::this_thread::sleep_for(10ms);
+    }
+  }
+  CloseHandle(port);
+  return answer;
 }
 
 }  // namespace firmware::testing

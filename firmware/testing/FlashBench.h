@@ -58,6 +58,11 @@ class FlashBench {
   // The firmware revision the modem reports once its boot loader has let the
   // firmware start (waited for up to ten seconds).
   std::string revisionAfterBoot();
+  // What the running modem answers to an AT command line, as a program of the
+  // handheld hears it: on the multiplexer's command channel once the
+  // multiplexer runs, else on the jacket's port. Empty when no final result
+  // came within twenty seconds.
+  std::string askModem(const std::string& command);
 
  private:
 

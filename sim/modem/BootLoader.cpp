@@ -53,6 +53,7 @@ void BootLoader::endListening() { stage_ = intact_ && !faults_.silent ? Stage::F
 bool BootLoader::take(uint8_t byte, uint32_t hostRate, Milliseconds now) {
   poll(now);
   if (stage_ == Stage::Firmware) return false;
+  hostBytes_.push_back({byte, hostRate});
   if (stage_ == Stage::Lost || stage_ == Stage::Finished || faults_.silent) return true;
   auto rate = lineRate().value_or(0);
   uint8_t octet = heard(byte, hostRate, rate);
@@ -90,6 +91,7 @@ bool BootLoader::take(uint8_t byte, uint32_t hostRate, Milliseconds now) {
       }
       preloader_.push_back(octet);
       if (preloader_.size() == length_) {
+        lastPreloader_ = preloader_;
         auto chip = preloaderChipType(preloader_);
         if (!chip) {
           stage_ = Stage::Lost;  // the boot ROM jumps into something that is no preloader

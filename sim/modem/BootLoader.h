@@ -78,9 +78,20 @@ class BootLoader {
   bool firmwareIntact() const { return intact_; }
   const std::vector<uint8_t>& flash() const { return flash_; }
   int blocksAccepted() const { return blocksAccepted_; }
+  // Every byte the host sent while the boot ROM or the preloader had the
+  // line, as sent, with the rate it was sent at (0: unknown).
+  struct HostByte {
+    uint8_t byte;
+    uint32_t rate;
+    bool operator==(const HostByte&) const = default;
+  };
+  const std::vector<HostByte>& hostBytes() const { return hostBytes_; }
+  void clearHostBytes() { hostBytes_.clear(); }
   // Resets and power-ups so far.
   int resets() const { return resets_; }
   std::size_t preloaderSize() const { return preloader_.size(); }
+  // The last whole preloader downloaded, as the boot ROM heard it.
+  const std::vector<uint8_t>& lastPreloader() const { return lastPreloader_; }
 
  private:
   void send(uint8_t byte);
@@ -98,10 +109,12 @@ class BootLoader {
   std::vector<uint8_t> lengthBytes_;
   uint32_t length_ = 0;
   std::vector<uint8_t> preloader_;
+  std::vector<uint8_t> lastPreloader_;
   uint8_t chipType_ = 0;
   std::vector<uint8_t> frame_;
   bool erased_ = false;
   int blocksAccepted_ = 0;
+  std::vector<HostByte> hostBytes_;
   int resets_ = 0;
   std::vector<uint8_t> flash_;
   bool intact_ = true;

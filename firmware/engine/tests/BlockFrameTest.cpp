@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "FlashChip.h"
 #include "FlashCodes.h"
 #include "FlashSession.h"
 #include "win32/errors.h"
@@ -25,6 +26,28 @@ TEST(BlockFrame, PaddingWithFFAndTheWordSumLowByteFirst) {
       ASSERT_EQ(frame[2 + i], i < c.data.size() ? c.data[i] : 0xFF) << i;
     EXPECT_EQ(frame[4098], c.sumLow);
     EXPECT_EQ(frame[4099], c.sumHigh);
+  }
+}
+
+TEST(FlashChip, TheFirmwareAndItsClosingBlockMustFitTheChip) {
+  constexpr DWORD kKb = 1024;
+  struct Case {
+    BYTE chip;
+    DWORD size;
+    DWORD error;  // 0: fits
+  } cases[] = {
+      {0, 512 * kKb - 1, 0},  {0, 512 * kKb, ERROR_FILE_TOO_LARGE},          // AM29LV004
+      {2, 1024 * kKb - 1, 0}, {2, 1024 * kKb, ERROR_FILE_TOO_LARGE},         // AM29LV800
+      {5, 2048 * kKb - 1, 0}, {5, 0xFFFFFFFF, ERROR_FILE_TOO_LARGE},         // AM29LV160; no wrap
+      {kChipNoFlash, 100, ERROR_NOT_SUPPORTED}, {5, 0, ERROR_INVALID_DATA},
+      {kChipUnknown, 4 * 1024 * kKb, 0},  // no type byte came: only the emptiness is judged
+  };
+  for (const auto& c : cases) {
+    SetLastError(0);
+    EXPECT_EQ(FirmwareFitsChip(c.chip, c.size) != FALSE, c.error == 0) << int(c.chip) << " " << c.size;
+    if (c.error) {
+      EXPECT_EQ(GetLastError(), c.error) << int(c.chip) << " " << c.size;
+    }
   }
 }
 

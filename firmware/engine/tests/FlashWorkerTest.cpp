@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "FlashBench.h"
+#include "FlashChip.h"
 #include "FlashCodes.h"
 #include "FlashWorker.h"
 #include "ProductSettings.h"
@@ -33,9 +34,10 @@ Report error(DWORD code) { return {WM_FLASH_ERROR, 0, LPARAM(code)}; }
 
 class FlashWorkerTest : public ::testing::Test {
  protected:
-  void stage(size_t firmwareSize) {
-    writeDeviceFile(kPreloader, hdk::sim::makePreloaderImage(5, 64));
-    writeDeviceFile(kFirmware, hdk::sim::makeFirmwareImage(kNewFirmware, firmwareSize));
+  void stage(size_t firmwareSize, uint8_t chipType = 5) {
+    writeDeviceFile(kPreloader, hdk::sim::makePreloaderImage(chipType, 64));
+    writeDeviceFile(kFirmware, firmwareSize ? hdk::sim::makeFirmwareImage(kNewFirmware, firmwareSize)
+                                            : std::vector<uint8_t>{});
   }
   DWORD run(WorkerWindow& window) {
     HANDLE thread = nullptr;
@@ -68,6 +70,8 @@ TEST_F(FlashWorkerTest, AFullRunOnThePlatformsSerialDriver) {
   WorkerWindow window;
   EXPECT_EQ(run(window), 0u);
   EXPECT_EQ(window.reports, kCompleteRun);
+  EXPECT_EQ(bench.withModem([](hdk::sim::Modem& m) { return m.bootLoader().lastPreloader(); }),
+            hdk::sim::makePreloaderImage(5, 64));  // every byte at the boot ROM's rate
 
   // No multiplexer codes were needed; the keys that would bring the
   // multiplexer back are gone until the installer writes them again.
@@ -96,6 +100,8 @@ TEST_F(FlashWorkerTest, AFullRunTakesThePortFromTheMultiplexerAndGivesItBack) {
                                   info(INFO_CHIP_TYPE, 5), step(5), info(INFO_BLOCK_COUNT, 2), step(6),
                                   step(6, 1), step(6, 2), step(7), step(8)};
   EXPECT_EQ(window.reports, expected);
+  EXPECT_EQ(bench.withModem([](hdk::sim::Modem& m) { return m.bootLoader().lastPreloader(); }),
+            hdk::sim::makePreloaderImage(5, 64));
   // The multiplexer's own keys stay; the card's key keeps the platform's driver off.
   EXPECT_TRUE(keyExists(u"Drivers\\BuiltIn\\RQM"));
   RegistryKey card(HKEY_LOCAL_MACHINE, u"Drivers\\PCMCIA\\Velmor-eDRO_Halcyon_Deck_for_GSM/GPRS-7C70");
@@ -126,6 +132,48 @@ TEST_F(FlashWorkerTest, ACancelAtEachStepEndsTheRunThere) {
       if (r.message == WM_FLASH_STEP) lastStep = DWORD(r.w);
     EXPECT_EQ(lastStep, at);
   }
+}
+
+TEST_F(FlashWorkerTest, AFirmwareTheChipCannotTakeIsRefusedBeforeAnythingIsErased) {
+  FlashBench bench(Route::SerialDriver);
+  ASSERT_TRUE(bench.ready());
+  struct Case {
+    uint8_t chip;
+    size_t size;
+    DWORD error;
+  } cases[] = {
+      {0, 512 * 1024, ERROR_FILE_TOO_LARGE},  // 512 KB chip: the closing empty block would not fit
+      {6, 5000, ERROR_NOT_SUPPORTED},         // a modem without flash
+      {5, 0, ERROR_INVALID_DATA},             // an empty firmware would leave an empty flash
+  };
+  for (const auto& c : cases) {
+    stage(c.size, c.chip);
+    WorkerWindow window;
+    EXPECT_EQ(run(window), DWORD(-1)) << int(c.chip);
+    ASSERT_FALSE(window.reports.empty());
+    EXPECT_EQ(window.reports.back(), error(c.error)) << int(c.chip);
+    for (const auto& r : window.reports) EXPECT_FALSE(r.message == WM_FLASH_STEP && r.w >= STEP_ERASING);
+    EXPECT_TRUE(bench.withModem([](hdk::sim::Modem& m) { return m.bootLoader().firmwareIntact(); }));
+    EXPECT_EQ(GetProductDword(u"Upgrading Firmware"), 0u);  // the installer is not held off
+  }
+}
+
+TEST_F(FlashWorkerTest, AWriteThatFailsAfterTheEraseKeepsTheInstallerAway) {
+  FlashBench bench(Route::SerialDriver);
+  ASSERT_TRUE(bench.ready());
+  stage(5000);
+  bench.withModem([](hdk::sim::Modem& m) { m.bootLoader().faults().blockReplies[2] = {0x0F}; });
+  WorkerWindow window;
+  EXPECT_EQ(run(window), DWORD(-1));
+  EXPECT_EQ(window.reports.back(), error(FLASH_E_WRITE));
+  EXPECT_FALSE(bench.withModem([](hdk::sim::Modem& m) { return m.bootLoader().firmwareIntact(); }));
+  EXPECT_EQ(GetProductDword(u"Upgrading Firmware"), 1u);
+
+  // The retry completes and gives the jacket back to the installer.
+  WorkerWindow retry;
+  EXPECT_EQ(run(retry), 0u);
+  EXPECT_EQ(GetProductDword(u"Upgrading Firmware"), 0u);
+  EXPECT_EQ(bench.revisionAfterBoot(), "HDX 3.36");
 }
 
 TEST_F(FlashWorkerTest, WithoutTheJacketTheRunEndsAndTheUpdateMarkerIsSet) {

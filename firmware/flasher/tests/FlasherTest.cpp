@@ -12,6 +12,7 @@
 #include "FlashBench.h"
 #include "FlasherDialog.h"
 #include "HandheldDriver.h"
+#include "ResetterDialog.h"
 #include "ToolsMutex.h"
 #include "hdk/HandheldScreen.h"
 #include "hdk/MessageBoxes.h"
@@ -77,9 +78,25 @@ TEST_F(FlasherTest, ACompleteRunCountsDownAndClosesByItself) {
   stage();
   hdk::testing::FailureScreenshot screenshot(
       [](const std::string& path) { return hdk::HandheldScreen::writePng(path); });
-  bool pictured = false;
+  bool pictured = false, resetterTried = false;
+  std::vector<std::u16string> boxes;
+  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+    boxes.push_back(box.text);
+    return IDOK;
+  });
   closeTexts.clear();
+  bool failed = false;
   int exitCode = run([&](HWND dialog) {
+    // A run that fails waits for a person: end it, with what it showed.
+    for (int id : {IDC_ERROR_TEXT, IDC_COUNTER_ERROR}) {
+      if (failed || !shown(dialog, id)) continue;
+      failed = true;
+      std::string text;
+      for (char16_t c : textOf(dialog, id)) text += c < 0x80 ? char(c) : '?';
+      ADD_FAILURE() << "the run failed: " << text;
+      SendMessageW(dialog, WM_COMMAND, IDC_CANCEL, 0);
+      return;
+    }
     if (!closeButtonProc) {
       closeButtonProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(GetDlgItem(dialog, IDC_CLOSE), GWL_WNDPROC,
                                                                     reinterpret_cast<LONG_PTR>(recordCloseText)));
@@ -94,10 +111,20 @@ TEST_F(FlasherTest, ACompleteRunCountsDownAndClosesByItself) {
                                                                 kTolerance, {});
       EXPECT_TRUE(result.matches) << result.message;
     }
+    // The Resetter started during the write is refused and leaves the modem alone.
+    if (pictured && !resetterTried) {
+      resetterTried = true;
+      const int resets = bench.withModem([](hdk::sim::Modem& m) { return m.bootLoader().resets(); });
+      std::thread([] { EXPECT_EQ(ResetterMain(GetModuleHandleW(nullptr)), 0); }).join();
+      EXPECT_EQ(bench.withModem([](hdk::sim::Modem& m) { return m.bootLoader().resets(); }), resets);
+    }
   });
   closeButtonProc = nullptr;
   EXPECT_EQ(exitCode, kFlasherDone);
   EXPECT_TRUE(pictured);
+  EXPECT_TRUE(resetterTried);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind(u"The PIN window is open.", 0), 0u);
   std::vector<std::u16string> countdown;
   for (const auto& text : closeTexts)
     if (text.find(u" - Close") != std::u16string::npos) countdown.push_back(text);

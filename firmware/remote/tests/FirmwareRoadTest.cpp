@@ -17,6 +17,7 @@
 #include "DeviceServer.h"
 #include "FlashBench.h"
 #include "RemoteCallHost.h"
+#include "hdk/HandheldSettings.h"
 #include "modem/FirmwareImage.h"
 
 namespace firmware::testing {
@@ -68,6 +69,8 @@ TEST(FirmwareRoadTest, TheDesktopFlashesTheModemThroughTheLink) {
   hdk::rapi::RemoteCallHost host;
   ASSERT_TRUE(host.start());
 
+  // A German handheld: the desktop stages the flasher's German texts too.
+  ASSERT_TRUE(hdk::settings::setLocale(0x0407));
   DesktopSide desktop(bench.device());
   const hdk::sim::FirmwareIdentity fresh{"HDX 3.37", "3.37.00"};
   writeFile(desktop.path() / "preloader.bin", hdk::sim::makePreloaderImage(5, 64));
@@ -75,25 +78,29 @@ TEST(FirmwareRoadTest, TheDesktopFlashesTheModemThroughTheLink) {
   const std::string output = (desktop.path() / "road.txt").string();
   auto outcome = desktop.run(ROAD_CLIENT_PATH,
                              {FLASHER_DLL_PATH, FLASHER_EXE_PATH, (desktop.path() / "preloader.bin").string(),
-                              (desktop.path() / "firmware.adi").string()},
+                              (desktop.path() / "firmware.adi").string(), GERMAN_FLASHER_TEXTS_PATH},
                              output);
   std::ifstream printed(output);
   std::string log{std::istreambuf_iterator<char>(printed), {}};
   ASSERT_TRUE(outcome.exited) << log;
   EXPECT_EQ(outcome.exitCode, 0) << log;
-  EXPECT_NE(log.find("port available 1"), std::string::npos) << log;
+  for (const char* line : {"port available 1\n", "language 1\n", "language file staged\n", "flasher ended 0 "})
+    EXPECT_NE(log.find(line), std::string::npos) << line << log;
 
   // The staged files are gone from the handheld, the port is the
   // multiplexer's again and the modem runs the new firmware.
   auto temp = bench.device() / "fs" / "Temp";
   EXPECT_FALSE(std::filesystem::exists(temp / "HD Firmware.exe"));
+  EXPECT_FALSE(std::filesystem::exists(temp / "HD FirmwareLang.dll"));
   EXPECT_FALSE(std::filesystem::exists(temp / "Flasher.Dll"));
   for (int i = 0; i < 1000; ++i) {
     if (bench.withModem([](hdk::sim::Modem& m) { return !m.bootLoader().firmwareMayStart(); })) break;
     std::this_thread::sleep_for(10ms);
   }
-  EXPECT_EQ(bench.withModem([](hdk::sim::Modem& m) { return m.core().settings.firmwareRevision; }), "HDX 3.37");
-  EXPECT_TRUE(bench.startMultiplexer());
+  // The GSM library's start on the handheld: the multiplexer comes up, and
+  // the modem names its new firmware on the command channel.
+  ASSERT_TRUE(bench.startMultiplexer());
+  EXPECT_NE(bench.askModem("AT+CGMR\r").find("\r\nHDX 3.37\r\n"), std::string::npos);
   host.stop();
   EXPECT_EQ(host.sessionsEnded(), 1);
 }

@@ -2,9 +2,13 @@
 // function called with good and bad blocks.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FlashBench.h"
@@ -18,6 +22,7 @@
 #include "win32/memory.h"
 #include "win32/modules.h"
 #include "win32/serial.h"
+#include "win32/user.h"
 
 namespace firmware::testing {
 namespace {
@@ -52,6 +57,10 @@ class RemoteFunctionTest : public ::testing::Test {
     if (library_) FreeLibrary(library_);
   }
   Outcome call(const char* name, const Bytes& input, void* stream = nullptr) {
+    return callSized(name, DWORD(input.size()), input, stream);
+  }
+  // `size` is what the caller claims; `input` is the block really there.
+  Outcome callSized(const char* name, DWORD size, const Bytes& input, void* stream = nullptr) {
     auto function = reinterpret_cast<RemoteFunction>(GetProcAddress(library_, name));
     EXPECT_NE(function, nullptr) << name;
     if (!function) return {};
@@ -62,7 +71,7 @@ class RemoteFunctionTest : public ::testing::Test {
     }
     DWORD replySize = 0;
     BYTE* reply = nullptr;
-    DWORD result = function(DWORD(input.size()), in, &replySize, &reply, stream);
+    DWORD result = function(size, in, &replySize, &reply, stream);
     Outcome outcome{result, Bytes(reply, reply + (reply ? replySize : 0))};
     if (reply) LocalFree(reply);
     return outcome;
@@ -93,6 +102,9 @@ TEST_F(RemoteFunctionTest, TheBlockContractOfEveryFunction) {
     Outcome refused = call(f.name, Bytes(8, 1), &streamToken);
     EXPECT_EQ(refused.result, DWORD(ERROR_INVALID_PARAMETER)) << f.name;
     if (f.size == 0) continue;
+    // A claimed size that wraps when the function adds to it: refused without
+    // a read past the real block (the sanitizer would see one).
+    EXPECT_EQ(callSized(f.name, 0xFFFFFFFF, Bytes(8, 0)).result, DWORD(ERROR_BAD_LENGTH)) << f.name;
     for (DWORD size : {f.size - 1, f.size + 1}) {
       Outcome bad = call(f.name, Bytes(size, 0));
       EXPECT_EQ(bad.result, DWORD(ERROR_BAD_LENGTH)) << f.name << " " << size;
@@ -224,6 +236,12 @@ TEST_F(RemoteFunctionTest, RegistryAndMarkerFunctions) {
   FlashBench bench(Route::SerialDriver);
   ASSERT_TRUE(bench.ready());
   load(bench);
+  // The jacket's disk, mounted as a storage card: its path in the 522-byte reply.
+  ASSERT_TRUE(CreateDirectoryW(u"\\Velmor Disk", nullptr));
+  ASSERT_TRUE(SetFileAttributesW(u"\\Velmor Disk", FILE_ATTRIBUTE_TEMPORARY));
+  Outcome disk = call("RGetFlashDiskPath", {});
+  EXPECT_EQ(disk.result, 0u);
+  EXPECT_EQ(disk.reply, pathField(u"\\Velmor Disk"));
   SetProductDword(u"Upgrading Firmware", 1);
   EXPECT_EQ(call("RIsPortAvailable", {}).result, 1u);
   EXPECT_EQ(GetProductDword(u"Upgrading Firmware"), 0u);
@@ -285,6 +303,96 @@ TEST_F(RemoteFunctionTest, TheGprsProviderIsRegisteredOnce) {
   provider.getValue(u"FileName", file, size);
   EXPECT_EQ(std::u16string(file), u"CeGprsModem.dll");
   EXPECT_EQ(call("RLineAddProvider", {}).result, DWORD(0x8000003A));  // the platform's answer to a second one
+}
+
+}  // namespace
+}  // namespace firmware::testing
+
+namespace firmware::testing {
+namespace {
+
+TEST_F(RemoteFunctionTest, TheMultiplexerIsSwitchedOffOnlyThroughItsOwnPort) {
+  FlashBench bench(Route::Multiplexer);
+  ASSERT_TRUE(bench.ready());
+  load(bench);
+  HANDLE control = CreateFileW(u"HDX1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(control, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(call("RSwitchMuxOff", dword(handleOf(control))).result, 0u);
+  CloseHandle(control);
+  // The multiplexer stopped in flashing mode: the modem left 27.010 and the
+  // jacket's port is free for the boot loader.
+  EXPECT_FALSE(bench.withModem([](hdk::sim::Modem& m) { return m.multiplexed(); }));
+}
+
+// The main program's window and running mutex on a thread of their own; the
+// window either closes when asked or stays.
+class MainProgramStandIn {
+ public:
+  explicit MainProgramStandIn(bool obeys) : thread_([this, obeys] { run(obeys); }) {
+    std::unique_lock lock(mutex_);
+    shown_.wait(lock, [this] { return window_ != nullptr; });
+  }
+  ~MainProgramStandIn() {
+    PostMessageW(window_, WM_USER, 0, 0);  // ends a window that stayed
+    thread_.join();
+  }
+  bool closed() const { return closed_; }
+
+ private:
+  static LRESULT proc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    auto* self = reinterpret_cast<MainProgramStandIn*>(GetWindowLongPtrW(window, GWL_USERDATA));
+    if (message == WM_CLOSE && self && !self->obeys_) return 0;
+    if (message == WM_CLOSE || message == WM_USER) {
+      if (self && message == WM_CLOSE) self->closed_ = true;
+      DestroyWindow(window);
+      return 0;
+    }
+    if (message == WM_DESTROY) {
+      PostQuitMessage(0);
+      return 0;
+    }
+    return DefWindowProcW(window, message, w, l);
+  }
+  void run(bool obeys) {
+    obeys_ = obeys;
+    HANDLE running = CreateMutexW(nullptr, TRUE, u"hdkHalcyonDeckSoftware");
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = proc;
+    windowClass.lpszClassName = u"MainProgramStandIn";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, u"MainProgramStandIn", u"Halcyon Deck Software", 0, 0, 0, 10, 10, nullptr,
+                                  nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    {
+      std::lock_guard lock(mutex_);
+      window_ = window;
+    }
+    shown_.notify_all();
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    ReleaseMutex(running);
+    CloseHandle(running);
+  }
+
+  std::mutex mutex_;
+  std::condition_variable shown_;
+  HWND window_ = nullptr;
+  bool obeys_ = true;
+  std::atomic<bool> closed_{false};
+  std::thread thread_;
+};
+
+TEST_F(RemoteFunctionTest, TheMainProgramCountsAsStoppedOnlyOnceItHasLetGo) {
+  FlashBench bench(Route::NoJacket);
+  load(bench);
+  {
+    MainProgramStandIn program(true);
+    EXPECT_EQ(call("RStopSoftware", {}).result, 0u);
+    EXPECT_TRUE(program.closed());
+  }
+  MainProgramStandIn stubborn(false);
+  EXPECT_EQ(call("RStopSoftware", {}).result, DWORD(ERROR_TIMEOUT));  // never "stopped" while it runs
+  EXPECT_FALSE(stubborn.closed());
 }
 
 }  // namespace

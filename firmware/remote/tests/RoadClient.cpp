@@ -1,9 +1,10 @@
 // The desktop's firmware run in small, as a process of the desktop side: the
 // link to the joined handheld, Flasher.dll staged and its functions called,
 // the flasher and its images written in blocks to "\Temp", the flasher run.
-// Arguments: Flasher.dll, Flasher.exe, preloader image, firmware image (files
-// of the desktop). Prints one line per step; the exit code is the flasher's,
-// or 100 + the step that failed.
+// Arguments: Flasher.dll, Flasher.exe, preloader image, firmware image and
+// the flasher's language file for a handheld that is not in English (files of
+// the desktop). Prints one line per step; the exit code is the flasher's, or
+// 100 + the step that failed.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -63,7 +64,7 @@ void putPath(std::vector<uint8_t>& block, size_t at, const std::u16string& path)
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  if (argc != 5) return 2;
+  if (argc != 6) return 2;
   HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   RAPIINIT init{sizeof(RAPIINIT), ready, E_FAIL};
   if (CeRapiInitEx(&init) != S_OK || WaitForSingleObject(ready, 8192) != WAIT_OBJECT_0) return 101;
@@ -74,11 +75,14 @@ int main(int argc, char** argv) {
   HRESULT port = invoke(u"RIsPortAvailable");
   std::printf("port available %d\n", int(port));
   if (port <= 0) return 104;
-  std::printf("language %d\n", int(invoke(u"RGetLanguage")));
+  const HRESULT language = invoke(u"RGetLanguage");
+  std::printf("language %d\n", int(language));
   auto flasher = readDesktopFile(argv[2]);
   auto preloader = readDesktopFile(argv[3]);
   auto firmware = readDesktopFile(argv[4]);
-  const DWORD total = DWORD(flasher.size() + preloader.size() + firmware.size());
+  std::vector<uint8_t> languageFile;
+  if (language > 0) languageFile = readDesktopFile(argv[5]);
+  const DWORD total = DWORD(flasher.size() + preloader.size() + firmware.size() + languageFile.size());
   std::vector<uint8_t> pair(8);
   std::memcpy(pair.data(), &total, 4);
   const DWORD program = 900000;
@@ -87,6 +91,10 @@ int main(int argc, char** argv) {
   if (!writeRemote(u"\\Temp\\HD Firmware.exe", flasher) || !writeRemote(u"\\Temp\\Preloader.bin", preloader) ||
       !writeRemote(u"\\Temp\\Firmware.adi", firmware))
     return 106;
+  if (!languageFile.empty()) {
+    if (!writeRemote(u"\\Temp\\HD FirmwareLang.dll", languageFile)) return 107;
+    std::printf("language file staged\n");
+  }
   std::printf("staged\n");
   std::vector<uint8_t> paths(1044, 0);
   putPath(paths, 0, u"\\Temp\\HD Firmware.exe");

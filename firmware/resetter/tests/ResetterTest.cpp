@@ -2,9 +2,13 @@
 // "COM4:" under the platform's serial driver, answered as a person would.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "FlashBench.h"
+#include "FlasherDialog.h"
 #include "ResetterDialog.h"
 #include "ToolsMutex.h"
 #include "hdk/MessageBoxes.h"
@@ -107,17 +111,40 @@ TEST_F(ResetterTest, APortHeldByAnotherOwnerShowsTheErrorAndLetsThePersonCancel)
   EXPECT_EQ(seen.status, u"Error: 0x5.");
 }
 
-TEST_F(ResetterTest, RefusedWhileTheOtherToolRuns) {
-  HANDLE other = nullptr;
-  ASSERT_EQ(AcquireToolsMutex(&other), ToolsMutex::Obtained);
-  std::u16string shown;
+TEST_F(ResetterTest, RefusedWhileTheOtherToolRunsAndTheFlasherRefusedWhileItRuns) {
+  std::vector<std::u16string> boxes;
   hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
-    shown = box.caption + u": " + box.text;
+    boxes.push_back(box.caption + u": " + box.text);
     return IDOK;
   });
+  // The flasher started while the Resetter's dialog is open.
+  int flasherExit = 1;
+  std::atomic<bool> flasherStarting{false}, otherDialog{false};
+  hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+    if (flasherStarting) {
+      otherDialog = true;
+      return;
+    }
+    // Once the query is done, as a person would find it.
+    if (flasherExit != 1 || !IsWindowEnabled(GetDlgItem(request.dialog, IDC_SET_AND_RESET))) return;
+    flasherStarting = true;
+    std::thread([&] { flasherExit = FlasherMain(GetModuleHandleW(nullptr), u"\\Temp\\"); }).join();
+    flasherStarting = false;
+    SendMessageW(request.dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(ResetterMain(GetModuleHandleW(nullptr)), 0);
+  EXPECT_EQ(flasherExit, kFlasherFailedBeforeErase);  // never a success for the desktop
+  EXPECT_FALSE(otherDialog);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], u"Error.: The PIN window is open.\n\r(0x0)");
+
+  // And the Resetter while the other tool holds the port.
+  HANDLE other = nullptr;
+  ASSERT_EQ(AcquireToolsMutex(&other), ToolsMutex::Obtained);
   hdk::setModalDialogResponder([](const hdk::ModalDialogRequest&) { ADD_FAILURE() << "no dialog expected"; });
   EXPECT_EQ(ResetterMain(GetModuleHandleW(nullptr)), 0);
-  EXPECT_EQ(shown, u"Error.: The PIN window is open.\n\r(0x0)");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1], u"Error.: The PIN window is open.\n\r(0x0)");
   CloseHandle(other);
   HANDLE again = nullptr;
   EXPECT_EQ(AcquireToolsMutex(&again), ToolsMutex::Obtained);

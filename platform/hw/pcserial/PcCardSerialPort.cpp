@@ -26,7 +26,8 @@ constexpr uint8_t FCR_ENABLE_CLEAR_TRIGGER_8 = 0x87, FCR_FIFO_ENABLE = 0x01, FCR
                   FCR_XMIT_FIFO_RESET = 0x04, FCR_TRIGGER_8 = 0x80;
 constexpr uint8_t LCR_DLAB = 0x80, LCR_BREAK = 0x40, LCR_STB = 0x04;
 constexpr uint8_t MCR_DTR = 0x01, MCR_RTS = 0x02, MCR_OUT2 = 0x08;
-constexpr uint8_t LSR_DR = 0x01, LSR_OE = 0x02, LSR_PE = 0x04, LSR_FE = 0x08, LSR_BI = 0x10, LSR_THRE = 0x20;
+constexpr uint8_t LSR_DR = 0x01, LSR_OE = 0x02, LSR_PE = 0x04, LSR_FE = 0x08, LSR_BI = 0x10, LSR_THRE = 0x20,
+                  LSR_TEMT = 0x40;
 constexpr uint8_t MSR_DCTS = 0x01, MSR_DDSR = 0x02, MSR_TERI = 0x04, MSR_DDCD = 0x08, MSR_CTS = 0x10;
 constexpr unsigned kFifoDepth = 16;
 // The baud generator's input clock divided by 16.
@@ -345,6 +346,22 @@ DWORD PcCardSerialPort::write(const void* buffer, DWORD count) {
   return sent;
 }
 
+void PcCardSerialPort::drainTransmitter() {
+  // At most the FIFO and the shift register, at the slowest rate the port
+  // takes; a card that stops answering ends the wait at once.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      if (cardGone()) return;
+      auto lsr = in(LSR);
+      if (!lsr || (*lsr & LSR_TEMT)) return;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return;
+    std::this_thread::sleep_for(200us);
+  }
+}
+
 BOOL PcCardSerialPort::waitOnMask(BYTE* out, DWORD outSize, DWORD* returned) {
   std::unique_lock lock(mutex_);
   if (!out || outSize < sizeof(DWORD)) {
@@ -371,6 +388,14 @@ BOOL PcCardSerialPort::ioControl(DWORD code, const BYTE* in, DWORD inSize, BYTE*
   };
   if (code == IOCTL_SERIAL_WAIT_ON_MASK) return waitOnMask(out, outSize, returned);
   if (code == IOCTL_PSL_NOTIFY) return TRUE;
+  // New line settings wait for the octets already written to leave the UART:
+  // a rate changed under them would send them at the new rate, garbled for
+  // the peer (a boot loader switched to a faster rate after its download).
+  std::unique_lock<std::mutex> transmit;
+  if (code == IOCTL_SERIAL_SET_DCB) {
+    transmit = std::unique_lock(transmitMutex_);
+    drainTransmitter();
+  }
   std::lock_guard lock(mutex_);
   if (cardGone()) return FALSE;
   auto lineChange = [&](bool ok) -> BOOL {

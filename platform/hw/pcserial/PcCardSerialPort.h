@@ -41,6 +41,8 @@ class PcCardSerialPort {
   void raise(DWORD events);
   bool cardGone();
   BOOL waitOnMask(BYTE* out, DWORD outSize, DWORD* returned);
+  // Waits until the UART has sent every octet it holds.
+  void drainTransmitter();
   // Register access; nothing (or false) when the card faults.
   std::optional<uint8_t> in(unsigned reg);
   bool out(unsigned reg, uint8_t value);
