@@ -103,10 +103,12 @@ bool answerFits(const ToolkitCommand& command, const AtArguments& answer, Charac
 AtResult terminalResponse(CommandContext& c) {
   if (!c.isSet()) return AtResult::error();
   AtArguments args(c.command.args);
-  // type, result, and the answer's text with its coding scheme before it
-  bool ok = args.valid() && (args.size() == 2 || args.size() == 4);
+  // type and result; then the chosen item's id (SELECT ITEM), or the
+  // answer's text with its coding scheme before it
+  bool ok = args.valid() && args.size() >= 2 && args.size() <= 4;
   const auto type = hexType(args.text(0));
   args.integer(1, ok, 0, 255);
+  if (args.size() == 3) args.integer(2, ok, 0, 255);
   const auto coding = args.size() == 4 ? args.integer(2, ok, 0, 255) : std::nullopt;
   if (coding && *coding != 0 && *coding != 4 && *coding != 8) ok = false;
   if (!ok || !type) return badParameters();

@@ -1,6 +1,8 @@
 // Supplementary services by command and by 22.030 service string, USSD
 // sessions, and the SIM toolkit exchange.
 
+#include <charconv>
+
 #include "ModemFixture.h"
 
 namespace hdk::sim::testing {
@@ -124,9 +126,12 @@ TEST_F(Services, ToolkitAnswersMustFitTheCommandTheyAnswer) {
       {"+STGC: 23,0,\"PIN\",1,1,0,4,8", "AT+CMGF=1;+STCR=23,0,4,\"1234\"", true},
       {"+STGC: 23,0,\"PIN\",1,1,0,4,8", "AT+CMGF=1;+STCR=23,0,4,\"123\"", false},
       {"+STGC: 23,0,\"PIN\",1,1,0,4,8", "AT+CMGF=1;+STCR=23,0,4,\"123456789\"", false},
+      {"+STGC: 24,2,0,0,\"Pick\"", "AT+CMGF=1;+STCR=24,0,8", true},  // the item chosen
+      {"+STGC: 24,2,0,0,\"Pick\"", "AT+CMGF=1;+STCR=24,0,x", false},
   };
   for (const Case& c : cases) {
-    const int type = std::string_view(c.fetched).substr(7, 2) == "22" ? 0x22 : 0x23;  // after "+STGC: "
+    int type = 0;  // the two hexadecimal digits after "+STGC: "
+    std::from_chars(c.fetched + 7, c.fetched + 9, type, 16);
     modem.toolkitCommand(type, {c.fetched});
     take();
     const size_t before = modem.core().toolkit.answers.size();
