@@ -29,6 +29,8 @@ class SimToolkit {
   virtual bool isHiddenInput() = 0;
   virtual bool isValidInputChar(WCHAR character) = 0;
   virtual const SimToolkitAnswer* getAnswers() = 0;
+  // The answer to an input, or to a key request: then one character that
+  // isValidInputChar takes (anything else fails and sends nothing).
   virtual Result respondText(const WCHAR* text) = 0;
   virtual Result respond(SimToolkitAnswer answer) = 0;
   virtual Result selectItem(int index, bool help) = 0;

@@ -7,6 +7,7 @@
 #include "AtCommandsSTGC.h"
 #include "AtCommandsSTMS.h"
 #include "GsmAlphabet.h"
+#include "ResultCodes.h"
 #include "ServiceLinks.h"
 #include "SimToolkitMenuCache.h"
 
@@ -125,8 +126,20 @@ const GSM::SimToolkitAnswer* SimToolkitImpl::getAnswers() {
 }
 
 GSM::Result SimToolkitImpl::respondText(const WCHAR* text) {
-  if (!pending_ || pending_->kind != SimToolkitCommand::cKindInput) return GSM::Result();
+  if (!pending_) return GSM::Result();
+  if (pending_->kind == SimToolkitCommand::cKindInput) {
+    pending_->answerOutstanding = false;
+    return submit(new (std::nothrow) AtCommands::STCR(pending_->type, GSM::cOk, text));
+  }
+  // GET INKEY shows as a text, but its answer is the one key pressed; a
+  // yes/no question (input mode 0) is answered with its buttons instead.
+  if (pending_->type != AtCommands::STGC::kGetInkey || pending_->inputMode == 0) return GSM::Result();
+  if (text == nullptr || text[0] == 0 || text[1] != 0 || !isValidInputChar(text[0])) {
+    return GSM::Result(0, ResultCodes::kBadDataFormat, GSM::Result::cStringId);
+  }
+  if (!pending_->answerOutstanding) return GSM::Result();
   pending_->answerOutstanding = false;
+  timer_.stop();
   return submit(new (std::nothrow) AtCommands::STCR(pending_->type, GSM::cOk, text));
 }
 

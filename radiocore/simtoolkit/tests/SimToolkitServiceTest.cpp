@@ -113,7 +113,7 @@ TEST_F(ToolkitSession, MenuTextInputAndEndOfSession) {
   run();
   EXPECT_EQ(answers(), (Answers{"+STCR=21,0"}));
 
-  announce(0x23, {"+STGC: 23,0,\"Account PIN\",1,0,0,4,8"});
+  announce(0x23, {"+STGC: 23,0,\"Account PIN\",1,0,0,4,16"});
   EXPECT_EQ(toolkit.getCommandKind(), 3);
   EXPECT_TRUE(toolkit.isHiddenInput());
   EXPECT_TRUE(toolkit.isValidInputChar(u'7'));
@@ -132,6 +132,43 @@ TEST_F(ToolkitSession, MenuTextInputAndEndOfSession) {
   EXPECT_EQ(narrow(toolkit.getDefaultText()), "");
   EXPECT_FALSE(toolkit.isHiddenInput());
   EXPECT_EQ(toolkit.getMaxLength(), 0);
+  EXPECT_TRUE(recorder.failures.empty());
+}
+
+TEST_F(ToolkitSession, AKeyRequestIsAnsweredWithTheOneKeyOrWithYesOrNo) {
+  toolkit.enterToolkit();
+  toolkit.setIdleScreen(true);
+  answers();
+  // Digits only: a letter or two keys fail and send nothing; one digit goes.
+  announce(0x22, {"+STGC: 22,0,\"Press a digit\",0,0"});
+  EXPECT_EQ(toolkit.getCommandKind(), 1);
+  EXPECT_FALSE(toolkit.respondText(u"a").isOk());
+  EXPECT_FALSE(toolkit.respondText(u"12").isOk());
+  EXPECT_FALSE(toolkit.respondText(u"").isOk());
+  run();
+  EXPECT_EQ(answers(), Answers{});
+  ASSERT_TRUE(toolkit.respondText(u"7").isOk());
+  run();
+  EXPECT_EQ(answers(), (Answers{"+STCR=22,0,4,\"7\""}));
+  // A second key meets an answered command.
+  ASSERT_TRUE(toolkit.respondText(u"8").isOk());
+  run();
+  EXPECT_EQ(answers(), Answers{});
+
+  announce(0x22, {"+STGC: 22,0,\"Any key\",1,0"});
+  ASSERT_TRUE(toolkit.respondText(u"k").isOk());
+  run();
+  EXPECT_EQ(answers(), (Answers{"+STCR=22,0,4,\"k\""}));
+
+  // A yes/no question takes no key; its buttons answer.
+  announce(0x22, {"+STGC: 22,0,\"Go on?\",3,0"});
+  EXPECT_EQ(toolkit.getAnswers()[0], GSM::cYes);
+  ASSERT_TRUE(toolkit.respondText(u"1").isOk());
+  run();
+  EXPECT_EQ(answers(), Answers{});
+  ASSERT_TRUE(toolkit.respond(GSM::cNo).isOk());
+  run();
+  EXPECT_EQ(answers(), (Answers{"+STCR=22,0,4,\"00\""}));
   EXPECT_TRUE(recorder.failures.empty());
 }
 

@@ -1,6 +1,8 @@
 // Supplementary services by command and by 22.030 service string, USSD
 // sessions, and the SIM toolkit exchange.
 
+#include <charconv>
+
 #include "ModemFixture.h"
 
 namespace hdk::sim::testing {
@@ -102,6 +104,43 @@ TEST_F(Services, ToolkitCommandIsAnnouncedFetchedAndAnswered) {
   modem.toolkitNotice("+STUD: 10,\"Call?\",\"5550100\"");
   EXPECT_EQ(take(), "\r\n+STUD: 10,\"Call?\",\"5550100\"\r\n");
   EXPECT_EQ(send("AT+STPD=5,1F7F\r"), "\r\n+CME ERROR: 50\r\n");
+}
+
+TEST_F(Services, ToolkitAnswersMustFitTheCommandTheyAnswer) {
+  struct Case {
+    const char* fetched;  // the pending command's fetch line
+    const char* answer;   // the host's terminal response
+    bool taken;
+  };
+  const Case cases[] = {
+      {"+STGC: 22,0,\"Digit?\",0,0", "AT+CMGF=1;+STCR=22,0,4,\"7\"", true},
+      {"+STGC: 22,0,\"Digit?\",0,0", "AT+CMGF=1;+STCR=22,0,4,\"a\"", false},   // not a digit
+      {"+STGC: 22,0,\"Digit?\",0,0", "AT+CMGF=1;+STCR=22,0,4,\"12\"", false},  // two keys
+      {"+STGC: 22,0,\"Digit?\",0,0", "AT+CMGF=1;+STCR=22,0", false},           // no key at all
+      {"+STGC: 22,0,\"Digit?\",0,0", "AT+CMGF=1;+STCR=22,3", true},            // back
+      {"+STGC: 22,0,\"Key?\",1,0", "AT+CMGF=1;+STCR=22,0,4,\"k\"", true},
+      {"+STGC: 22,0,\"Key?\",1,0", "AT+CMGF=1;+STCR=22,0,7,\"k\"", false},     // no such coding
+      {"+STGC: 22,0,\"Go on?\",3,0", "AT+CMGF=1;+STCR=22,0,4,\"01\"", true},
+      {"+STGC: 22,0,\"Go on?\",3,0", "AT+CMGF=1;+STCR=22,0,4,\"00\"", true},
+      {"+STGC: 22,0,\"Go on?\",3,0", "AT+CMGF=1;+STCR=22,0,4,\"y\"", false},
+      {"+STGC: 23,0,\"PIN\",1,1,0,4,8", "AT+CMGF=1;+STCR=23,0,4,\"1234\"", true},
+      {"+STGC: 23,0,\"PIN\",1,1,0,4,8", "AT+CMGF=1;+STCR=23,0,4,\"123\"", false},
+      {"+STGC: 23,0,\"PIN\",1,1,0,4,8", "AT+CMGF=1;+STCR=23,0,4,\"123456789\"", false},
+      {"+STGC: 24,2,0,0,\"Pick\"", "AT+CMGF=1;+STCR=24,0,8", true},  // the item chosen
+      {"+STGC: 24,2,0,0,\"Pick\"", "AT+CMGF=1;+STCR=24,0,x", false},
+  };
+  for (const Case& c : cases) {
+    int type = 0;  // the two hexadecimal digits after "+STGC: "
+    std::from_chars(c.fetched + 7, c.fetched + 9, type, 16);
+    modem.toolkitCommand(type, {c.fetched});
+    take();
+    const size_t before = modem.core().toolkit.answers.size();
+    EXPECT_EQ(send(std::string(c.answer) + "\r"), c.taken ? "\r\nOK\r\n" : "\r\n+CME ERROR: 50\r\n") << c.answer;
+    // A refused answer leaves the command waiting for a fitting one.
+    EXPECT_EQ(modem.core().toolkit.answers.size(), before + (c.taken ? 1 : 0)) << c.answer;
+    EXPECT_EQ(modem.core().toolkit.pending.count(type), c.taken ? 0u : 1u) << c.answer;
+    modem.core().toolkit.pending.clear();
+  }
 }
 
 }  // namespace

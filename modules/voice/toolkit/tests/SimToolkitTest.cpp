@@ -241,4 +241,25 @@ TEST_F(SimToolkit, InputIsFilteredCheckedForItsLengthAndSentOnOneLine) {
   EXPECT_TRUE(SimReceived("+STCR=23,0,4,\"12 34\"")) << handheld_.log();
 }
 
+TEST_F(SimToolkit, AKeyPressedForTheSimsKeyRequestIsItsAnswer) {
+  ASSERT_NO_FATAL_FAILURE(OpenPhoneWithSimMenu());
+  ASSERT_TRUE(OpenSimMenuFromTools()) << handheld_.log();
+  ASSERT_TRUE(ShowsMenu()) << handheld_.log();
+  ASSERT_TRUE(TapItem(2, 3));
+  ASSERT_TRUE(SimReceived("+STMS=5,0")) << handheld_.log();
+
+  // A digit asked for: the question shows as a text, a letter is passed
+  // over and the digit typed goes to the SIM, once.
+  Announce(0x22, {"+STGC: 22,0,\"Pick a level (1-9)\",0,0"});
+  ASSERT_TRUE(ShowsText()) << handheld_.log();
+  const size_t before = AnswerCount();
+  ASSERT_TRUE(MainProgramFixture::type(u"x7"));
+  ASSERT_TRUE(SimReceived("+STCR=22,0,4,\"7\"")) << handheld_.log();
+  ASSERT_TRUE(MainProgramFixture::type(u"8"));
+  // The next command shows: the second key was met by the disabled dialog.
+  Announce(0x21, {"+STGC: 21,0,\"Level 7\",0,1"});
+  ASSERT_TRUE(ShowsText()) << handheld_.log();
+  EXPECT_EQ(AnswerCount(), before + 1);
+}
+
 }  // namespace
