@@ -9,7 +9,8 @@
 //
 // Lines on its input: "remove" / "insert" take the jacket out of the slot or
 // put it in, "restart" restarts, "quit" ends the handheld. The jacket's place
-// survives restarts, as a jacket stays on the handheld.
+// survives restarts, as a jacket stays on the handheld. A jacket disk laid out
+// as a folder of the handheld goes out and comes back with the jacket.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,6 +29,7 @@
 #include "hdk/DeviceLog.h"
 #include "hdk/JacketManager.h"
 #include "hdk/Text.h"
+#include "win32/files.h"
 
 extern char** environ;
 
@@ -93,6 +95,35 @@ bool boot(Boot& running, bool jacketIn) {
   return running.shell != 0;
 }
 
+// A build too large for the jacket's flash lays the jacket disk out as a
+// folder of the handheld (a folder with the card attributes at the root of
+// the store). The disk is on the jacket: the folder leaves the store with
+// the jacket, to the run folder, and comes back when it is put in again.
+// Programs holding its files keep them, as they keep a file of a card
+// pulled under them.
+void carryFolderDisk(bool jacketIn) {
+  namespace fs = std::filesystem;
+  const fs::path store = hdk::objectStoreRoot();
+  const fs::path aside = hdk::deviceDirectory() / "run" / "jacket disk";
+  std::error_code ignored;
+  if (jacketIn) {
+    for (const auto& entry : fs::directory_iterator(aside, ignored)) {
+      fs::rename(entry.path(), store / entry.path().filename(), ignored);
+    }
+    return;
+  }
+  constexpr DWORD kCard = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY;
+  for (const auto& entry : fs::directory_iterator(store, ignored)) {
+    const std::u16string path = u"\\" + hdk::fromUtf8(entry.path().filename().string());
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (!entry.is_directory(ignored) || attributes == INVALID_FILE_ATTRIBUTES || (attributes & kCard) != kCard) {
+      continue;
+    }
+    fs::create_directories(aside, ignored);
+    fs::rename(entry.path(), aside / entry.path().filename(), ignored);
+  }
+}
+
 void shutDown(Boot& running, int signal) {
   if (running.group) killpg(running.group, signal);
   for (pid_t pid : {running.deviceManager, running.shell}) {
@@ -134,6 +165,7 @@ int main(int argc, char** argv) {
     }
   }).detach();
 
+  if (!jacketIn) carryFolderDisk(false);
   Boot running;
   int restarts = 0;
   if (!boot(running, jacketIn)) {
@@ -148,6 +180,9 @@ int main(int argc, char** argv) {
     sigwait(&signals, &signal);
     if (signal == SIGUSR1 || signal == SIGUSR2) {
       jacketIn = signal == SIGUSR2;
+      // The disk goes before the card is seen gone, and is back before the
+      // card is seen in the slot.
+      carryFolderDisk(jacketIn);
       if (running.deviceManager) kill(running.deviceManager, signal);
       continue;
     }

@@ -14,6 +14,7 @@
 #include "MainProgramFixture.h"
 #include "NamedObjects.h"
 #include "SharedWindows.h"
+#include "StripPlace.h"
 #include "hdk/CePath.h"
 #include "hdk/Device.h"
 #include "hdk/HandheldSettings.h"
@@ -24,6 +25,7 @@ namespace {
 
 using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
+using striptest::stripPlace;
 
 // The strip's background where the colour setting is missing: red 0,
 // green 0x20, blue 0x9C.
@@ -48,18 +50,6 @@ std::array<uint32_t, 256> iconPixels(int id) {
     }
   }
   return pixels;
-}
-
-// The strip's place on the screen (its parent is the task bar at the top).
-bool stripPlace(RECT& place) {
-  return waitUntil([&] {
-    for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
-      if (record.title != u"Statusstrip" || !(record.style & WS_CHILD)) continue;
-      place = RECT{record.rect[0], record.rect[1], record.rect[2], record.rect[3]};
-      return true;
-    }
-    return false;
-  });
 }
 
 class StatusStrip : public ::testing::Test {

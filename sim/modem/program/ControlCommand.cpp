@@ -19,7 +19,7 @@ constexpr const char* kHelp =
     "phonebook <index> <number> <text> | netloss | netreturn | signal <rssi> <ber> | battery <level> <status> | sim-remove | sim-insert | "
     "silent on|off | refuse <command>|off | bare-cr-line on|off | late <ms> | garbage <hex> | crash | clear-crash-marker | power-down | power-up | ringwake <number> | "
     "drop-data | msc <dlci> <v24-hex> | fcon | fcoff | psc | cld | rls <dlci> <status> | test <hex> | "
-    "calls | sent | sim-state | sim-files | registration | quit";
+    "calls | sent | sim-state | sim-files | registration | packet | quit";
 
 std::string rest(std::istringstream& in) {
   std::string text;
@@ -198,6 +198,16 @@ std::string runControlCommand(Modem& modem, const std::string& line) {
   if (verb == "registration") {
     // The 27.007 +CREG <stat>: 1 home, 5 roaming, 2 searching.
     return "ok " + std::to_string(modem.core().network.stat);
+  }
+  if (verb == "packet") {
+    // The GPRS attachment, each defined context as "<cid>,<apn>,<active>",
+    // and how many octets of data sessions the network echoed.
+    const PacketData& packet = modem.core().packet;
+    std::string answer = std::string("ok attached ") + (packet.attached ? "1" : "0");
+    for (const auto& [cid, context] : packet.contexts) {
+      answer += " " + std::to_string(cid) + "," + context.apn + "," + (context.active ? "1" : "0");
+    }
+    return answer + " echoed " + std::to_string(modem.dataEchoed());
   }
   if (verb == "sim-remove") {
     modem.removeSim();

@@ -2,16 +2,20 @@
 // boots it: the jacket's disk laid out, the installer run from it and the
 // handheld restarted, the PIN typed on the screen, the launcher, a call
 // dialled and answered by the network, a message from the network in the
-// inbox and one written and sent, the main program killed and started again
-// with its messages kept, the diagnostics program's check of the software
-// map and its report, and the jacket taken out, which uninstalls the
-// software. Every program is a process of its own; the network's side goes
-// through the modem's control socket. A failure names the step it came in
-// and keeps the handheld's log and its last screen.
+// inbox and one written and sent, a contact chosen from the phone book and
+// called, a GPRS connection made in the connection applet and dialled
+// through the multiplexer with its data echoed by the network, the main
+// program killed and started again with its messages, contacts and
+// connections kept, the diagnostics program's check of the software map and
+// its report, and the jacket taken out, which uninstalls the software.
+// Every program is a process of its own; the network's side goes through the
+// modem's control socket. A failure names the step it came in and keeps the
+// handheld's log and its last screen.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,15 +32,19 @@
 #include "PhoneTestSupport.h"
 #include "SharedWindows.h"
 #include "SmsScreen.h"
+#include "StripPlace.h"
 #include "TempDevice.h"
 #include "hdk/CePath.h"
 #include "hdk/Device.h"
 #include "hdk/DeviceLog.h"
+#include "hdk/RasLink.h"
 #include "hdk/TitleBar.h"
 #include "win32/commctrl.h"
 #include "win32/files.h"
 #include "win32/kernel.h"
+#include "win32/pimstore.h"
 #include "win32/process.h"
+#include "win32/ras.h"
 #include "win32/registry.h"
 
 namespace {
@@ -45,6 +53,7 @@ namespace fs = std::filesystem;
 using roadtest::network;
 using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
+using striptest::stripPlace;
 
 constexpr auto kBoot = std::chrono::seconds(300);
 
@@ -91,6 +100,151 @@ bool writeHandheldFile(const std::u16string& path, const std::string& text) {
   DWORD written = 0;
   const bool ok = WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr) && written == text.size();
   return CloseHandle(file) && ok;
+}
+
+// The handheld's contact store, opened as the desktop's synchronisation
+// opens it; `use` gets its contacts folder's items.
+template <typename Use>
+bool withContacts(Use use) {
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  CLSID clsid{};
+  IPOutlookApp* app = nullptr;
+  bool done = false;
+  if (CLSIDFromProgID(u"PocketOutlook.Application", &clsid) == S_OK &&
+      CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IPOutlookApp, reinterpret_cast<void**>(&app)) == S_OK) {
+    app->Logon(nullptr);
+    IFolder* folder = nullptr;
+    IPOutlookItemCollection* items = nullptr;
+    if (app->GetDefaultFolder(olFolderContacts, &folder) == S_OK && folder->get_Items(&items) == S_OK) {
+      done = use(items);
+    }
+    if (items) items->Release();
+    if (folder) folder->Release();
+    app->Logoff();
+    app->Release();
+  }
+  CoUninitialize();
+  return done;
+}
+
+bool saveContact(const char16_t* last, const char16_t* first, const char16_t* mobile) {
+  return withContacts([&](IPOutlookItemCollection* items) {
+    IContact* contact = nullptr;
+    if (items->Add(&contact) != S_OK) return false;
+    contact->put_LastName(last);
+    contact->put_FirstName(first);
+    contact->put_MobileTelephoneNumber(mobile);
+    const bool saved = contact->Save() == S_OK;
+    contact->Release();
+    return saved;
+  });
+}
+
+int contactCount() {
+  int count = -1;
+  withContacts([&](IPOutlookItemCollection* items) { return items->get_Count(&count) == S_OK; });
+  return count;
+}
+
+uint32_t handleOf(HWND window) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window)); }
+
+// The shown windows of another process whose ancestor is `top`, by class and
+// text, with their places on the screen, top first.
+std::vector<std::pair<HWND, RECT>> shownIn(HWND top, const std::u16string& className, const std::u16string& text) {
+  std::vector<std::pair<HWND, RECT>> found;
+  for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+    if (record.className != className || record.title != text || !(record.style & WS_VISIBLE)) continue;
+    RECT rect{record.rect[0], record.rect[1], record.rect[2], record.rect[3]};
+    bool inside = false;
+    for (uint32_t parent = record.parent; parent && !inside;) {
+      const auto above = hdk::user::SharedWindows::find(parent);
+      if (!above || !(above->style & WS_VISIBLE)) break;
+      rect.left += above->rect[0];
+      rect.right += above->rect[0];
+      rect.top += above->rect[1];
+      rect.bottom += above->rect[1];
+      inside = parent == handleOf(top);
+      parent = (above->style & WS_CHILD) ? above->parent : 0;
+    }
+    if (inside) found.emplace_back(reinterpret_cast<HWND>(static_cast<uintptr_t>(handle)), rect);
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.second.top < b.second.top; });
+  return found;
+}
+
+// A shown top-level window titled `title` (not `other`) that holds a shown
+// window of `className` and `text`, with that window's place; waited for.
+// (A sheet's command bar is a top-level window with the sheet's title.)
+HWND windowHolding(const std::u16string& title, const std::u16string& className, const std::u16string& text,
+                   RECT& place, HWND other = nullptr) {
+  HWND found = nullptr;
+  waitUntil([&] {
+    for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+      HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(handle));
+      if (record.title != title || window == other || (record.style & WS_CHILD) || !(record.style & WS_VISIBLE)) {
+        continue;
+      }
+      const auto inside = shownIn(window, className, text);
+      if (inside.empty()) continue;
+      place = inside.front().second;
+      found = window;
+      return true;
+    }
+    return false;
+  });
+  return found;
+}
+
+// The network's index of the first call it lists.
+std::string firstCallIndex() {
+  const std::string calls = network("calls");
+  if (calls.rfind("ok ", 0) != 0) return {};
+  return calls.substr(3, calls.find(',') - 3);
+}
+
+// Whether the connection's dial-up settings for the multiplexer are stored
+// (the 644-byte block under its phone-book entry).
+bool connectionStored(const std::u16string& name) {
+  HKEY entry = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, (u"Comm\\RasBook\\" + name).c_str(), 0, KEY_READ, &entry) != ERROR_SUCCESS) {
+    return false;
+  }
+  DWORD size = 0;
+  const LONG result = RegQueryValueExW(entry, u"HDDevCfg", nullptr, nullptr, nullptr, &size);
+  RegCloseKey(entry);
+  return result == ERROR_SUCCESS && size == 644;
+}
+
+bool tapTitleOk() {
+  constexpr RECT ok = hdk::titlebar::kOkButton;
+  return MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+}
+
+// The status strip's menu opened with a tap on the strip, and its item
+// `row` tapped: rows 0 to 3 open the launcher, the phone book, the phone and
+// the messages; row 4, below the separator, the connection applet.
+bool tapStripMenu(int row) {
+  RECT strip{}, menu{};
+  if (!stripPlace(strip) || hdk::user::SharedWindows::value("capture") != 0 ||
+      !MainProgramFixture::tapAt((strip.left + strip.right) / 2, (strip.top + strip.bottom) / 2) ||
+      !waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &menu) != nullptr; },
+                 std::chrono::seconds(10))) {
+    return false;
+  }
+  // Five rows of one height and a separator of 7 pixels, inside a border.
+  const int height = (menu.bottom - menu.top - 2 - 7) / 5;
+  const int y = menu.top + 1 + row * height + (row == 4 ? 7 : 0) + height / 2;
+  return MainProgramFixture::tapAt((menu.left + menu.right) / 2, y);
+}
+
+// The launcher brought to the front through the status strip's menu, as a
+// person does from any window.
+bool backTo(HWND launcher) {
+  return waitUntil([&] {
+    if (GetForegroundWindow() == launcher) return true;
+    tapStripMenu(0);
+    return waitUntil([&] { return GetForegroundWindow() == launcher; }, std::chrono::seconds(5));
+  }, std::chrono::seconds(90));
 }
 
 bool tapCaption(const std::u16string& className, const std::u16string& caption) {
@@ -150,6 +304,19 @@ class Road : public ::testing::Test {
     ASSERT_TRUE(shows(u"Static", u"SIM PIN", kBoot)) << HandheldProcess::log();
   }
 
+  // The phone button: 100 x 62 at (12, 64) of the launcher. It acts once
+  // the library reports the voice service.
+  void openPhone(const RECT& launcher) {
+    ASSERT_TRUE(waitUntil([&] {
+      MainProgramFixture::tapAt(launcher.left + 62, launcher.top + 95);
+      return waitUntil([] { return MainProgramFixture::findWindow(voicetest::kSimpleViewClass, u"", nullptr,
+                                                                  WS_CHILD) != nullptr; },
+                       std::chrono::seconds(5));
+    }, std::chrono::seconds(90))) << HandheldProcess::log();
+    HWND view = voicetest::SimpleView();
+    ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == voicetest::PhoneWindowOf(view); }));
+  }
+
   void enterPin() {
     step("the PIN typed on the screen's keypad");
     for (char16_t key : std::u16string(u"1234")) ASSERT_TRUE(tapCaption(u"Button", std::u16string(1, key)));
@@ -170,16 +337,7 @@ class Road : public ::testing::Test {
   // Up to the network's ringing of the dialled number.
   void dial(const RECT& launcher) {
     step("a call dialled on the simple view and answered by the network");
-    // The phone button: 100 x 62 at (12, 64) of the launcher. It acts once
-    // the library reports the voice service.
-    ASSERT_TRUE(waitUntil([&] {
-      MainProgramFixture::tapAt(launcher.left + 62, launcher.top + 95);
-      return waitUntil([] { return MainProgramFixture::findWindow(voicetest::kSimpleViewClass, u"", nullptr,
-                                                                  WS_CHILD) != nullptr; },
-                       std::chrono::seconds(5));
-    }, std::chrono::seconds(90))) << HandheldProcess::log();
-    HWND view = voicetest::SimpleView();
-    ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == voicetest::PhoneWindowOf(view); }));
+    ASSERT_NO_FATAL_FAILURE(openPhone(launcher));
     // A person dials once the phone shows the network; before that the modem
     // refuses the call.
     ASSERT_TRUE(networkShows("registration", "ok 1")) << network("registration");
@@ -228,8 +386,7 @@ TEST_F(Road, AFreshHandheldFromTheInstallToTheUninstall) {
   // cannot tap twice at once.
   ASSERT_TRUE(waitUntil([] { return hdk::user::SharedWindows::value("capture") == 0; }));
   // OK in the title bar closes the phone: the launcher is in front again.
-  const RECT ok = hdk::titlebar::kOkButton;
-  ASSERT_TRUE(MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+  ASSERT_TRUE(tapTitleOk());
 
   step("a message from the network in the inbox");
   // The Messages button: 100 x 62 at (128, 64) of the launcher.
@@ -256,6 +413,104 @@ TEST_F(Road, AFreshHandheldFromTheInstallToTheUninstall) {
   // The greeting and the signature round the text; no sender data is set.
   ASSERT_TRUE(networkShows("sent", "ok 1 +15550123 Hello ,\\rOn my way\\rRegards, ")) << network("sent");
 
+  step("a contact chosen from the phone book and called");
+  // Saved on the handheld as the desktop's synchronisation saves it.
+  ASSERT_TRUE(saveContact(u"Brown", u"Anne", u"+15550111"));
+  // The launcher in front again. (The title bar shows no OK for the message
+  // list once the received message's view has closed: the foreground went
+  // elsewhere.)
+  const HWND launcherWindow = MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar");
+  ASSERT_TRUE(backTo(launcherWindow)) << HandheldProcess::log();
+  // The phone book from the status strip's menu: the contact tapped in its
+  // list, and Call on its menu bar.
+  ASSERT_TRUE(waitUntil([] {
+    tapStripMenu(1);
+    return shows(u"Dialog", u"Divuva Duzerevar", std::chrono::seconds(10));
+  }, std::chrono::seconds(90))) << HandheldProcess::log();
+  RECT contacts{};
+  HWND contactList = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    contactList = MainProgramFixture::findWindow(WC_LISTVIEWW, u"Contact list", &contacts);
+    return contactList && SendMessageW(contactList, LVM_GETITEMCOUNT, 0, 0) == 1;
+  })) << "the list shows " << (contactList ? SendMessageW(contactList, LVM_GETITEMCOUNT, 0, 0) : -1)
+      << " contacts; the store holds " << contactCount() << "\n" << HandheldProcess::log();
+  ASSERT_TRUE(MainProgramFixture::tapAt(contacts.left + 40, contacts.top + 6));
+  // Call (beside Clear on the menu bar) comes alive with the selection.
+  ASSERT_TRUE(waitUntil([] {
+    MainProgramFixture::tapMenuBar(58);
+    return waitUntil([] { return network("calls").find(",0,+15550111") != std::string::npos; },
+                     std::chrono::seconds(5));
+  }, std::chrono::seconds(90))) << network("calls") << "\n" << HandheldProcess::log();
+  // Call ends the phone book's window.
+  EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Divuva Duzerevar") == nullptr; }));
+  // The network hangs up.
+  ASSERT_EQ(network("hangup " + firstCallIndex()), "ok");
+  ASSERT_TRUE(waitUntil([] { return network("calls") == "ok"; })) << network("calls");
+  ASSERT_TRUE(backTo(launcherWindow)) << HandheldProcess::log();
+
+  step("a GPRS connection made in the connection applet");
+  // The status strip's menu starts the control panel with the connection
+  // applet.
+  ASSERT_TRUE(waitUntil([] { return tapStripMenu(4); }));
+  // The connections page lists what can be made: "New GPRS Connection..."
+  // first.
+  RECT kinds{};
+  const HWND settings = windowHolding(u"GPRS/GSM", WC_LISTVIEWW, u"", kinds);
+  ASSERT_NE(settings, nullptr) << HandheldProcess::log();
+  ASSERT_TRUE(MainProgramFixture::tapAt(kinds.left + 40, kinds.top + 6));
+  // The connection's sheet at its APN page, with the name the applet offers
+  // ("My GPRS Connection"); the access point name typed into the field below.
+  RECT label{};
+  const HWND connection = windowHolding(u"GPRS/GSM", u"Static", u"Access Point Name (APN):", label, settings);
+  ASSERT_NE(connection, nullptr) << HandheldProcess::log();
+  const auto fields = shownIn(connection, u"Edit", u"");
+  const auto below = std::find_if(fields.begin(), fields.end(),
+                                  [&](const auto& field) { return field.second.top > label.top; });
+  ASSERT_NE(below, fields.end());
+  const auto [apnField, apnPlace] = *below;
+  ASSERT_TRUE(MainProgramFixture::tapAt(apnPlace.left + 20, (apnPlace.top + apnPlace.bottom) / 2));
+  // The tap brings the sheet to the front: the keys go to its field.
+  ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == connection; }))
+      << "in front: " << GetForegroundWindow() << ", the sheet " << connection;
+  const std::u16string apn = u"road.apn.example";
+  ASSERT_TRUE(MainProgramFixture::type(apn));
+  // Every key handled before the sheet is closed.
+  ASSERT_TRUE(waitUntil([&] { return SendMessageW(apnField, WM_GETTEXTLENGTH, 0, 0) == LRESULT(apn.size()); }))
+      << SendMessageW(apnField, WM_GETTEXTLENGTH, 0, 0);
+  // The platform's modal sheets show no OK in the title bar: the sheets are
+  // given the command its tap gives.
+  ASSERT_TRUE(PostMessageW(connection, WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(waitUntil([&] { return !hdk::user::SharedWindows::find(handleOf(connection)); }));
+  ASSERT_TRUE(PostMessageW(settings, WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(waitUntil([&] { return !hdk::user::SharedWindows::find(handleOf(settings)); }))
+      << HandheldProcess::log();
+  // What the multiplexer driver reads when the platform dials the entry.
+  EXPECT_TRUE(connectionStored(u"My GPRS Connection"));
+  EXPECT_TRUE(exists(u"\\Windows\\prv.dat"));
+
+  step("the GPRS connection dialled through the multiplexer, its data echoed");
+  RASDIALPARAMS params{};
+  params.dwSize = sizeof params;
+  std::u16string_view(u"My GPRS Connection").copy(params.szEntryName, RAS_MaxEntryName);
+  HRASCONN call = nullptr;
+  ASSERT_EQ(RasDial(nullptr, nullptr, &params, 0, nullptr, &call), static_cast<DWORD>(ERROR_SUCCESS))
+      << HandheldProcess::log();
+  const HANDLE port = hdk::ras::connectionPort(call);
+  ASSERT_NE(port, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(networkShows("packet", " 1,road.apn.example,1")) << network("packet");
+  const std::string payload = "a datagram along the road;";
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(port, payload.data(), static_cast<DWORD>(payload.size()), &written, nullptr));
+  std::string echoed;
+  EXPECT_TRUE(waitUntil([&] {
+    char buffer[256];
+    DWORD read = 0;
+    if (ReadFile(port, buffer, sizeof buffer, &read, nullptr)) echoed.append(buffer, read);
+    return echoed.find(payload) != std::string::npos;
+  })) << echoed << " / " << network("packet");
+  EXPECT_EQ(RasHangUp(call), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_TRUE(networkShows("packet", " 1,road.apn.example,0")) << network("packet");
+
   step("the main program killed and started again: no message lost");
   const std::vector<pid_t> running = HandheldProcess::processesNamed("Halcyon Deck.exe");
   ASSERT_EQ(running.size(), 1u);
@@ -273,6 +528,8 @@ TEST_F(Road, AFreshHandheldFromTheInstallToTheUninstall) {
       << "the list holds " << SendMessageW(inbox, LVM_GETITEMCOUNT, 0, 0) << "; the inbox is shown: "
       << (MainProgramFixture::findWindow(u"Static", u"Inbox") != nullptr);
   EXPECT_TRUE(fileHolds(GetFilePath(FILE_INBOX), u"Meet at noon")) << "the library's inbox file keeps the message";
+  EXPECT_EQ(contactCount(), 1);
+  EXPECT_TRUE(connectionStored(u"My GPRS Connection"));
 
   step("the diagnostics program checks the software on the jacket and saves its report");
   // Started from the jacket disk, where the release puts it.
@@ -316,6 +573,38 @@ TEST_F(Road, AFreshHandheldFromTheInstallToTheUninstall) {
   HKEY software = nullptr;
   EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Halcyon Deck for GSM/GPRS Networks", 0, 0, &software),
             ERROR_SUCCESS);
+}
+
+// The jacket pulled while its installer runs: the install ends, and the
+// uninstaller takes back what was made. Put in again, the jacket installs
+// from the start and the main program asks for the PIN; the contact saved
+// on the handheld before is still there.
+TEST_F(Road, TheJacketPulledDuringTheInstallIsInstalledAgainWhenPutBack) {
+  step("the jacket pulled while its installer runs");
+  boot();
+  ASSERT_TRUE(handheld_->waitForLog("jacket manager: started \\Velmor Disk\\Autosetup.exe", 1, kBoot));
+  ASSERT_TRUE(saveContact(u"Brown", u"Anne", u"+15550111"));
+  ASSERT_TRUE(handheld_->command("remove"));
+  // The install stops at the disk gone with the jacket, and the uninstaller
+  // runs after it; an install that came to its restart first restarts the
+  // handheld without the jacket instead.
+  ASSERT_TRUE(waitUntil([] {
+    return (HandheldProcess::countInLog("hostutil: PPC_InstallCompleted") >= 1 &&
+            HandheldProcess::countInLog("hostutil: PPC_UninstallCompleted 0") >= 1) ||
+           HandheldProcess::countInLog("handheld: restart") >= 1;
+  }, kBoot)) << HandheldProcess::log();
+  EXPECT_TRUE(HandheldProcess::processesNamed("Halcyon Deck.exe").empty());
+  EXPECT_FALSE(exists(u"\\Windows\\Start Menu\\Halcyon Deck.lnk"));
+
+  step("the jacket put back: installed again up to the PIN screen");
+  const int restarts = HandheldProcess::countInLog("handheld: restart");
+  ASSERT_TRUE(handheld_->command("insert"));
+  ASSERT_TRUE(shows(u"Static", u"SIM PIN", kBoot)) << HandheldProcess::log();
+  EXPECT_TRUE(exists(u"\\Program Files\\Velmor\\Phone\\Halcyon Deck.exe"));
+  EXPECT_TRUE(exists(u"\\Windows\\Start Menu\\Halcyon Deck.lnk"));
+  EXPECT_LE(HandheldProcess::countInLog("handheld: restart"), restarts + 1) << HandheldProcess::log();
+  EXPECT_EQ(contactCount(), 1);
+  ASSERT_NO_FATAL_FAILURE(enterPin());
 }
 
 // The modem's firmware crashes in the middle of a call: the call is gone
