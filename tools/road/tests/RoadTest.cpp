@@ -609,6 +609,13 @@ TEST_F(Road, TheJacketPulledDuringTheInstallIsInstalledAgainWhenPutBack) {
             HandheldProcess::countInLog("hostutil: PPC_UninstallCompleted 0") >= 1) ||
            HandheldProcess::countInLog("handheld: restart") >= 1;
   }, kBoot)) << HandheldProcess::log();
+  if (HandheldProcess::countInLog("handheld: restart") == 0) {
+    // Recognised by the GSM library gone from the disk, quietly, and
+    // reported as failed, so that the next insertion installs again.
+    EXPECT_EQ(HandheldProcess::countInLog("Autosetup: The jacket was removed during the install"), 1)
+        << HandheldProcess::log();
+    EXPECT_EQ(HandheldProcess::countInLog("hostutil: PPC_InstallCompleted 65535"), 1) << HandheldProcess::log();
+  }
   EXPECT_TRUE(HandheldProcess::processesNamed("Halcyon Deck.exe").empty());
   EXPECT_FALSE(exists(u"\\Windows\\Start Menu\\Halcyon Deck.lnk"));
 
