@@ -247,9 +247,14 @@ bool backTo(HWND launcher) {
   }, std::chrono::seconds(90));
 }
 
+// Taps the window once it shows, as a person taps a key once it is there:
+// on a loaded handheld the PIN screen's keys were once not found right after
+// its text showed.
 bool tapCaption(const std::u16string& className, const std::u16string& caption) {
-  HWND window = MainProgramFixture::findWindow(className, caption);
-  return window && MainProgramFixture::tap(window);
+  return waitUntil([&] {
+    HWND window = MainProgramFixture::findWindow(className, caption);
+    return window && MainProgramFixture::tap(window);
+  });
 }
 
 // Taps at a place of the launcher until the window `title` opens: the
@@ -301,6 +306,9 @@ class Road : public ::testing::Test {
     step("the jacket's installer runs and restarts the handheld");
     boot();
     ASSERT_TRUE(handheld_->waitForLog("handheld: restart 1", 1, kBoot)) << HandheldProcess::log();
+    // The install's second run ends with the main program started: its PIN
+    // screen is the one a person meets.
+    ASSERT_TRUE(handheld_->waitForLog("Autosetup: The install finished", 1, kBoot)) << HandheldProcess::log();
     ASSERT_TRUE(shows(u"Static", u"SIM PIN", kBoot)) << HandheldProcess::log();
   }
 
@@ -319,8 +327,10 @@ class Road : public ::testing::Test {
 
   void enterPin() {
     step("the PIN typed on the screen's keypad");
-    for (char16_t key : std::u16string(u"1234")) ASSERT_TRUE(tapCaption(u"Button", std::u16string(1, key)));
-    ASSERT_TRUE(tapCaption(u"Button", u"OK"));
+    for (char16_t key : std::u16string(u"1234")) {
+      ASSERT_TRUE(tapCaption(u"Button", std::u16string(1, key))) << HandheldProcess::log();
+    }
+    ASSERT_TRUE(tapCaption(u"Button", u"OK")) << HandheldProcess::log();
     ASSERT_TRUE(networkShows("sim-state", "ok ready")) << HandheldProcess::log();
     // The screen goes once the library has the SIM's answer: until then it
     // takes the taps.
@@ -360,7 +370,12 @@ class Road : public ::testing::Test {
 
 TEST_F(Road, AFreshHandheldFromTheInstallToTheUninstall) {
   ASSERT_NO_FATAL_FAILURE(installToThePinScreen());
-  EXPECT_EQ(HandheldProcess::countInLog("handheld: restart"), 1);
+  // One restart, for the driver. On a heavily loaded handheld the main
+  // program that the StartUp folder started may not close within the
+  // installer's 10 s, and the installer restarts once more, as it must then.
+  EXPECT_EQ(HandheldProcess::countInLog("handheld: restart"),
+            1 + HandheldProcess::countInLog("Autosetup: The running software could not be closed"))
+      << HandheldProcess::log();
   EXPECT_TRUE(exists(u"\\Program Files\\Velmor\\Phone\\Halcyon Deck.exe"));
   EXPECT_TRUE(exists(u"\\Windows\\StartUp\\Halcyon Deck.lnk"));
   EXPECT_EQ(network("sim-state"), "ok pin");
@@ -564,7 +579,8 @@ TEST_F(Road, AFreshHandheldFromTheInstallToTheUninstall) {
   EXPECT_TRUE(waitUntil([] { return FindWindowW(nullptr, u"Halcyon Deck Software") == nullptr; }))
       << "the main program is closed";
   // The diagnostics program ends with the main program.
-  EXPECT_EQ(WaitForSingleObject(diagnostics.hProcess, 60000), WAIT_OBJECT_0);
+  const DWORD bound = DWORD(std::chrono::milliseconds(kBoot).count());
+  EXPECT_EQ(WaitForSingleObject(diagnostics.hProcess, bound), WAIT_OBJECT_0);
   CloseHandle(diagnostics.hProcess);
   // The shortcuts of the Start Menu and the help go; the StartUp one stays
   // for the next insertion.
@@ -593,6 +609,13 @@ TEST_F(Road, TheJacketPulledDuringTheInstallIsInstalledAgainWhenPutBack) {
             HandheldProcess::countInLog("hostutil: PPC_UninstallCompleted 0") >= 1) ||
            HandheldProcess::countInLog("handheld: restart") >= 1;
   }, kBoot)) << HandheldProcess::log();
+  if (HandheldProcess::countInLog("handheld: restart") == 0) {
+    // Recognised by the GSM library gone from the disk, quietly, and
+    // reported as failed, so that the next insertion installs again.
+    EXPECT_EQ(HandheldProcess::countInLog("Autosetup: The jacket was removed during the install"), 1)
+        << HandheldProcess::log();
+    EXPECT_EQ(HandheldProcess::countInLog("hostutil: PPC_InstallCompleted 65535"), 1) << HandheldProcess::log();
+  }
   EXPECT_TRUE(HandheldProcess::processesNamed("Halcyon Deck.exe").empty());
   EXPECT_FALSE(exists(u"\\Windows\\Start Menu\\Halcyon Deck.lnk"));
 
