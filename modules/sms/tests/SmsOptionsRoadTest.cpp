@@ -212,6 +212,10 @@ TEST_F(SmsOptionsRoad, TheSendingPageRestoresTheCentresAndTheCurrentCentreCarrie
   ASSERT_TRUE(waitUntil([&] { return (rows = Below(list, u"SysListView32")) != nullptr && ItemCount(rows) == shipped; }));
   ASSERT_TRUE(PostMessageW(list, WM_COMMAND, IDOK, 0));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Service Center") == nullptr; }));
+  // The page fills its list again once the dialog has ended; a choice made
+  // before that would be undone. The sheet takes input again only then.
+  ASSERT_TRUE(waitUntil([&] { return IsWindowEnabled(sheet) != FALSE; }));
+  SendMessageW(sheet, WM_NULL, 0, 0);
 
   // The first shipped centre chosen, and GPRS preferred: the sheet's OK
   // hands both to the library.
