@@ -180,6 +180,27 @@ TEST(SimPhoneBookSheet, ASimTakenOutDuringTheReadLeavesTheInputFree) {
   EXPECT_TRUE(waitUntil(inputIsFree)) << pb.log();
 }
 
+// The sheet closed while "Load" reads (the main program closing it, as its
+// end would): the job's progress window goes with it and the pen is free.
+TEST(SimPhoneBookSheet, TheSheetClosedDuringTheReadLeavesTheInputFree) {
+  hdk::sim::ModemSettings settings = smallSim();
+  settings.phoneBookReadDelay = hdk::sim::Milliseconds(1500);
+  PhoneBookHandheld pb(settings);
+  fillSim(pb);
+  ASSERT_TRUE(pb.start()) << pb.log();
+  ASSERT_TRUE(openSimList(pb)) << pb.log();
+  ASSERT_TRUE(tapCommandShown(pb, ID_SIM_LOAD)) << pb.log();
+  ASSERT_TRUE(waitUntil(progressShows)) << pb.log();
+  EXPECT_FALSE(inputIsFree());
+
+  HWND sheet = pb.window(kSheet, kSheetTitle);
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(PostMessageW(sheet, WM_COMMAND, IDOK, 0));
+  EXPECT_TRUE(pb.gone(kSheet, kSheetTitle)) << pb.log();
+  EXPECT_TRUE(waitUntil([] { return !progressShows(); })) << pb.log();
+  EXPECT_TRUE(waitUntil(inputIsFree)) << pb.log();
+}
+
 // A contact of the handheld's store as the SIM-to-Outlook copy leaves it.
 struct StoredContact {
   std::u16string surname;
