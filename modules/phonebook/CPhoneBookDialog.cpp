@@ -158,6 +158,7 @@ void CPhoneBookDialog::ShowMessage(UINT stringId, UINT icon) {
 }
 
 void CPhoneBookDialog::eventFolderChanged(GSM::Folder* folder) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!m_initialised) return;
   if (folder == m_pFolder) {
     m_selection.FollowFolder();
@@ -167,6 +168,7 @@ void CPhoneBookDialog::eventFolderChanged(GSM::Folder* folder) {
 }
 
 void CPhoneBookDialog::eventSpecialFolderChanged(SpecialFolderId) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   // The contact store changed: the library is back at the root folder.
   if (!m_initialised) return;
   m_search.SetWindowText(u"");

@@ -49,6 +49,9 @@ BOOL CSimProgressDialog::OnInitDialog() {
 }
 
 void CSimProgressDialog::eventSimEntryProcessed(int done, int total) {
+  // The library's events reach the module from the main program's loop:
+  // the texts and dialogs are the module's own.
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   m_done = done;
   m_total = total;
   if (!m_bar.m_hWnd) return;
@@ -57,6 +60,7 @@ void CSimProgressDialog::eventSimEntryProcessed(int done, int total) {
 }
 
 void CSimProgressDialog::eventSimCompletion(GSM::Result&) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   // The pages answer a completion only while they show; however the job
   // ends, the input is given back.
   if (TheModule().progress == this) HideProgress();
@@ -249,6 +253,7 @@ void CSIM2OutlookDlg::OnCopy() {
 }
 
 void CSIM2OutlookDlg::eventSimCompletion(GSM::Result& result) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!m_hWnd || !IsWindowVisible()) return;
   HideProgress();
   const int item = m_category.GetCurSel();
@@ -343,6 +348,7 @@ void COutlookToSimPage::OnCopy() {
 }
 
 void COutlookToSimPage::eventSimCompletion(GSM::Result& result) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!m_hWnd || !IsWindowVisible()) return;
   HideProgress();
   if (result.isOk()) {
@@ -408,6 +414,7 @@ void CSimListPage::OnSave() {
 }
 
 void CSimListPage::eventSimCompletion(GSM::Result& result) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!m_hWnd || !IsWindowVisible()) return;
   HideProgress();
   if (!result.isOk()) {
@@ -437,6 +444,7 @@ void CSimPhoneBookSheet::OnOK() { DestroyWindow(); }
 void CSimPhoneBookSheet::OnClose() { DestroyWindow(); }
 
 void CSimPhoneBookSheet::eventStatusChanged() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   // The card is gone: the sheet closes (and with it a job's progress window).
   if (GSM::device.getStatus() == kDeviceStatusNoSim && m_hWnd) PostMessage(WM_COMMAND, IDOK);
 }

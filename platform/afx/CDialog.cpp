@@ -69,6 +69,10 @@ INT_PTR CDialog::DoModal() {
       if (GetStyle() & DS_NOIDLEMSG) flags |= MLF_NOIDLEMSG;
       RunModalLoop(flags);
     }
+    // The owner takes the activation back before the dialog hides: hidden
+    // while its owner is still disabled, the dialog would pass the activation
+    // to the topmost other window.
+    owner.restore(m_hWnd);
     if (m_hWnd) {
       SetWindowPos(nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     }

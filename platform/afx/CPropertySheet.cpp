@@ -255,6 +255,8 @@ INT_PTR CPropertySheet::DoModal() {
   m_nFlags |= WF_CONTINUEMODAL;
   if (createSheet()) {
     if (m_nFlags & WF_CONTINUEMODAL) RunModalLoop(MLF_SHOWONIDLE);
+    // As a modal dialog: the owner takes the activation back first.
+    owner.restore(m_hWnd);
     if (m_hWnd) {
       SetWindowPos(nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     }

@@ -238,6 +238,13 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
   }
   state->ended = true;
   state->result = result;
+  // As on the desktop system, the owner a modal run disabled takes input
+  // again before the dialog hides, so the activation the dialog had goes
+  // back to it rather than to the topmost other window (often a command
+  // bar the owner owns).
+  auto window = hdk::user::WindowManager::instance().find(dialog);
+  HWND owner = window ? window->owner : nullptr;
+  if (owner && IsWindow(owner) && !IsWindowEnabled(owner)) EnableWindow(owner, TRUE);
   // The modal loop destroys it; what is ended is hidden at once.
   ShowWindow(dialog, SW_HIDE);
   return TRUE;

@@ -21,7 +21,9 @@ CCellBroadcastDlg::CCellBroadcastDlg(CWnd* parent, int channel) : CDialog(IDD_CE
     m_message = text.c_str();
     delete message;
   }
-  Create(IDD_CELL_BROADCAST, parent);
+  // The template carries no visible style (nor may a translated one): a
+  // message that arrives is shown.
+  if (Create(IDD_CELL_BROADCAST, parent)) ShowWindow(SW_SHOW);
 }
 
 BOOL CCellBroadcastDlg::OnInitDialog() {

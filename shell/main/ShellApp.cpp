@@ -188,6 +188,10 @@ void CShellApp::DestroyCellBroadcast() {
 }
 
 void CShellApp::OnDeviceStatusChanged() {
+  // A module's code may raise the library's events (a page starting an
+  // operator search): here and in every handler below, the program's own
+  // resources are the ones to use, not the module's.
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   const int status = GSM::device.getStatus();
   switch (ActionForDeviceStatus(status)) {
     case PhoneStateAction::Remove: DestroyPhoneState(); break;
@@ -197,12 +201,14 @@ void CShellApp::OnDeviceStatusChanged() {
 }
 
 void CShellApp::OnDeviceFailure(const GSM::Result& result) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (m_phoneState) m_phoneState->EnableWindow(FALSE);
   GSM::Io::showErrorMessage(result);
   if (m_phoneState) m_phoneState->EnableWindow(TRUE);
 }
 
 void CShellApp::OnOperatorStatusChanged() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!GSM::serviceLoaded(kOperatorSelectionService)) return;
   switch (GSM::OperatorSelection::getStatus()) {
     case GSM::OperatorSelection::cNoList:
@@ -214,10 +220,12 @@ void CShellApp::OnOperatorStatusChanged() {
 }
 
 void CShellApp::OnOperatorFailure(const GSM::Result&) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (GSM::serviceLoaded(kOperatorSelectionService)) DestroyPhoneState();
 }
 
 void CShellApp::eventMessage(int channel) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   GSM::MainPreferences* preferences = GSM::Preferences::getMainPreferences();
   if (!preferences) return;
   GSM::CbMessage* message = GSM::CbFolder().get(channel);
@@ -235,6 +243,7 @@ void CShellApp::eventMessage(int channel) {
 }
 
 void CShellApp::eventMainPreferencesChanged() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   GSM::MainPreferences* preferences = GSM::Preferences::getMainPreferences();
   if (preferences && !preferences->getCbDialog()) DestroyCellBroadcast();
 }

@@ -96,6 +96,8 @@ public:
   void setBattery(int level, int status);
   void announceOperatorName();
   std::string registrationLine(const char* prefix, int n, int stat) const;
+  // Answers the operator scans held so far and holds no more (NetworkCommands.cpp).
+  void finishOperatorScans();
 
   // Calls (CallEvents.cpp).
   Call* dial(const std::string& number, int type, bool voice);

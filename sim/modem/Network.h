@@ -57,6 +57,10 @@ public:
   int band;
   std::string gprsClass;
   int smsService = 3;             // +CGSMS: 3 circuit switched preferred
+  // A scan of the operators in reach (+COPS=?) takes a real network many
+  // seconds: while held, its answer waits for `ModemCore::finishOperatorScans`.
+  bool holdScans = false;
+  std::vector<int> heldScans;     // channels whose scan waits
 };
 
 }  // namespace hdk::sim

@@ -1,5 +1,7 @@
 // Network registration and selection: 27.007 +CREG, +COPS, +CSQ.
 
+#include <utility>
+
 #include "modem/CommandHelpers.h"
 
 namespace hdk::sim {
@@ -57,6 +59,10 @@ AtResult selectOperator(CommandContext& c) {
   }
   if (c.isTest()) {
     if (auto access = simAccess(core); !access.isOk()) return access;
+    if (net.holdScans) {
+      net.heldScans.push_back(c.channel.id());
+      return AtResult::pending();
+    }
     c.info(operatorList(core));
     return AtResult::ok();
   }
@@ -117,6 +123,16 @@ AtResult signalQuality(CommandContext& c) {
 }
 
 }  // namespace
+
+void ModemCore::finishOperatorScans() {
+  network.holdScans = false;
+  for (int id : std::exchange(network.heldScans, {})) {
+    AtChannel* channel = hooks.channel(id);
+    if (channel == nullptr) continue;
+    channel->information(operatorList(*this));
+    channel->complete(AtResult::ok());
+  }
+}
 
 void registerNetworkCommands(CommandTable& t) {
   t.add("+CREG", registration);

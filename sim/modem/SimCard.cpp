@@ -14,13 +14,15 @@ SimCard::SimCard(const ModemSettings& s)
       pinAttempts_(s.pinAttempts), pukAttempts_(s.pukAttempts),
       pinEnabled_(s.pinEnabled), imsi_(s.imsi),
       sm_(s.phoneBookCapacity), fd_(s.fixedDialingCapacity), on_(2) {
-  if (s.simInserted) powerUp();
+  if (s.simInserted) insert();
   on_.write(1, PhoneBookEntry{s.ownNumber, typeOfAddress(s.ownNumber), s.ownNumberAlpha});
 }
 
 void SimCard::powerUp() {
   filesReady_ = false;
   pin2Verified_ = false;
+  // A power cycle brings no card into an empty holder.
+  if (state_ == State::Absent) return;
   if (state_ == State::Blocked) return;
   if (state_ == State::PukRequired) return;  // the PUK state survives a power cycle
   state_ = pinEnabled_ ? State::PinRequired : State::Ready;

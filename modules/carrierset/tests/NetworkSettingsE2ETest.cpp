@@ -64,8 +64,17 @@ hdk::sim::ModemSettings withOperators() {
 TEST(NetworkSettings, AManualOperatorIsSelectedAndARefusalIsShown) {
   PhoneBookHandheld pb(withOperators());
   ASSERT_TRUE(pb.start()) << pb.log();
+  // The device ready: its status change would take any phone-state screen
+  // away.
+  ASSERT_TRUE(pb.reached(composestandin::kDeviceReady)) << pb.log();
   ASSERT_TRUE(pb.post(kOpenService, GSM::cOperatorSelection));
+  // The network's scan is held, as a real one takes seconds: meanwhile the
+  // main program covers the page with its search screen.
+  pb.handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.core().network.holdScans = true; });
   ASSERT_TRUE(tapButton(pb, u"Query")) << pb.log();
+  ASSERT_NE(pb.window(u"Static", u"Searching for networks\u2026"), nullptr) << pb.log();
+  pb.handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.core().finishOperatorScans(); });
+  ASSERT_TRUE(pb.gone(u"Static", u"Searching for networks\u2026")) << pb.log();
   ASSERT_TRUE(waitUntil([&] { return PhoneBookHandheld::enabled(kButton, u"Accept"); })) << pb.log();
   RECT list{};
   ASSERT_NE(pb.window(u"ListBox", u"", &list), nullptr);

@@ -95,8 +95,6 @@ bool tapCommand(int command) {
   HWND page = isPropertySheet(front) ? PropSheet_GetCurrentPageHwnd(front) : nullptr;
   HWND bar = page != nullptr ? commandBarOf(page) : nullptr;
   if (bar == nullptr) bar = commandBarOf(front);
-  // After a modal dialog over a page the bar itself may hold the foreground.
-  if (bar == nullptr && isOfClass(front, u"ToolbarWindow32")) bar = front;
   RECT r{};
   if (bar == nullptr || !SendMessageW(bar, TB_GETRECT, static_cast<WPARAM>(command), reinterpret_cast<LPARAM>(&r)) ||
       r.right <= r.left) {
@@ -176,6 +174,8 @@ LRESULT driverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         GSM::SimFolder* folder = GSM::PhoneBook::getSimFolder();
         const int state = folder != nullptr ? folder->getState() : 0;
         yes = state == 2 || state == 3;
+      } else if (wParam == composestandin::kDeviceReady) {
+        yes = GSM::device.getStatus() >= 17;
       }
       note(u"state " + hdk::fromUtf8(std::to_string(wParam)) + (yes ? u" yes" : u" no"));
       return 0;

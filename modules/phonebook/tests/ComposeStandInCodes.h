@@ -24,6 +24,8 @@ constexpr UINT kReportState = WM_APP + 6;
 inline constexpr WPARAM kRegistered = 0;  // registered to a network
 // The library's SIM phone book knows the SIM's positions (folder state 2 or 3).
 inline constexpr WPARAM kSimPhoneBookReady = 1;
+// The device has started: status 17 (ready) or 18 (a call).
+inline constexpr WPARAM kDeviceReady = 2;
 // Writes "standin: operator <code>": the serving operator's code as the
 // library knows it.
 constexpr UINT kReportOperator = WM_APP + 7;

@@ -4,12 +4,15 @@
 // the sheet reads leaves the handheld taking input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "PhoneBookHandheld.h"
 #include "PhoneBookIds.h"
 #include "ServiceId.h"
 #include "SharedWindows.h"
+#include "OutlookApp.h"
 #include "modem/Modem.h"
 
 namespace {
@@ -23,6 +26,8 @@ constexpr char16_t kSheet[] = u"PropertySheet";
 constexpr char16_t kSheetTitle[] = u"SIM PhoneBook";
 constexpr char16_t kEditor[] = u"PhoneBook";
 constexpr char16_t kSimList[] = u"SIM entries";
+constexpr int kSimToOutlookTab = 0;
+constexpr int kOutlookToSimTab = 1;
 constexpr int kSimListTab = 2;
 
 hdk::sim::ModemSettings smallSim() {
@@ -173,6 +178,145 @@ TEST(SimPhoneBookSheet, ASimTakenOutDuringTheReadLeavesTheInputFree) {
   pb.handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.removeSim(); });
   EXPECT_TRUE(waitUntil([] { return !progressShows(); })) << pb.log();
   EXPECT_TRUE(waitUntil(inputIsFree)) << pb.log();
+}
+
+// The sheet closed while "Load" reads (the main program closing it, as its
+// end would): the job's progress window goes with it and the pen is free.
+TEST(SimPhoneBookSheet, TheSheetClosedDuringTheReadLeavesTheInputFree) {
+  hdk::sim::ModemSettings settings = smallSim();
+  settings.phoneBookReadDelay = hdk::sim::Milliseconds(1500);
+  PhoneBookHandheld pb(settings);
+  fillSim(pb);
+  ASSERT_TRUE(pb.start()) << pb.log();
+  ASSERT_TRUE(openSimList(pb)) << pb.log();
+  ASSERT_TRUE(tapCommandShown(pb, ID_SIM_LOAD)) << pb.log();
+  ASSERT_TRUE(waitUntil(progressShows)) << pb.log();
+  EXPECT_FALSE(inputIsFree());
+
+  HWND sheet = pb.window(kSheet, kSheetTitle);
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(PostMessageW(sheet, WM_COMMAND, IDOK, 0));
+  EXPECT_TRUE(pb.gone(kSheet, kSheetTitle)) << pb.log();
+  EXPECT_TRUE(waitUntil([] { return !progressShows(); })) << pb.log();
+  EXPECT_TRUE(waitUntil(inputIsFree)) << pb.log();
+}
+
+// A contact of the handheld's store as the SIM-to-Outlook copy leaves it.
+struct StoredContact {
+  std::u16string surname;
+  std::u16string home;
+  bool inFriends = false;
+};
+
+// The store's contacts that have a home number, with whether they are in
+// the category "Friends".
+std::vector<StoredContact> contactsWithAHomeNumber() {
+  using namespace hdk::pim;
+  std::vector<StoredContact> found;
+  auto store = Store::current();
+  if (!store) return found;
+  int friends = -1;
+  if (auto categories = store->view(Store::kCategoriesDatabase, 0)) {
+    for (int i = 0; i < categories->size(); ++i) {
+      const PropertyList& properties = categories->at(i).properties;
+      const Property* name = findProperty(properties, CategoryProperty::kName);
+      const Property* index = findProperty(properties, CategoryProperty::kIndex);
+      if (name != nullptr && index != nullptr && name->asText() == u"Friends") friends = index->asInteger();
+    }
+  }
+  auto contacts = store->view(Store::kContactsDatabase, 0);
+  for (int i = 0; contacts && i < contacts->size(); ++i) {
+    const PropertyList& properties = contacts->at(i).properties;
+    const Property* home = findProperty(properties, ContactProperty::kHome);
+    if (home == nullptr) continue;
+    StoredContact contact;
+    contact.home = home->asText();
+    if (const Property* surname = findProperty(properties, ContactProperty::kSurname)) contact.surname = surname->asText();
+    if (const Property* bits = findProperty(properties, ContactProperty::kCategories); bits != nullptr && friends >= 0) {
+      const auto byte = static_cast<size_t>(friends / 8);
+      contact.inFriends = byte < bits->data.size() && (bits->data[byte] & (1u << (friends % 8))) != 0;
+    }
+    found.push_back(contact);
+  }
+  return found;
+}
+
+// Ten contacts go to the SIM on the Outlook-to-SIM page, one moved onto an
+// occupied place (the two change places) and one renamed in the editor; the
+// SIM then holds names it can store: a quote, which would end the AT
+// parameter, is left out and a long name is cut to the SIM's 14 characters.
+// The SIM's entries come back into the category "Friends" on the
+// SIM-to-Outlook page, as home numbers.
+TEST(SimPhoneBookSheet, ContactsGoToTheSimAndComeBackIntoACategory) {
+  hdk::sim::ModemSettings settings = ChanmuxModem::unlockedSim();
+  settings.phoneBookCapacity = 12;
+  PhoneBookHandheld pb(settings);
+  const char16_t* names[] = {u"Adams", u"Baker", u"Clark",  u"Davis", u"Evans", u"Fox", u"Green",
+                             u"Montgomery-Wolfenstein", u"O\"Neil", u"Young"};
+  for (int i = 0; i < 10; ++i) {
+    const std::u16string mobile = u"+155502" + std::u16string(1, static_cast<char16_t>(u'0' + i)) + u"0";
+    ASSERT_TRUE(pb.save({.last = names[i], .mobile = mobile.c_str(), .categories = i < 2 ? u"Friends" : nullptr}));
+  }
+  ASSERT_TRUE(pb.start()) << pb.log();
+  ASSERT_TRUE(pb.reached(composestandin::kSimPhoneBookReady)) << pb.log();
+  ASSERT_TRUE(pb.post(kOpenService, GSM::cSimPhoneBook));
+  ASSERT_NE(pb.window(kSheet, kSheetTitle), nullptr) << pb.log();
+  ASSERT_TRUE(tapTab(pb, kOutlookToSimTab)) << pb.log();
+  RECT list{};
+  ASSERT_NE(pb.window(u"SysListView32", u"SIM entries for Outlook", &list), nullptr);
+
+  // Adams moved to place 2, where Baker stands: they change places.
+  ASSERT_TRUE(PhoneBookHandheld::tapListItem(list, 0, 15));
+  ASSERT_NE(pb.window(u"Dialog", kEditor), nullptr) << pb.log();
+  ASSERT_TRUE(pb.controlShows(IDC_SIM_ENTRY_INDEX, "1")) << pb.log();
+  ASSERT_TRUE(retype(2, u"2"));
+  ASSERT_TRUE(pb.tap(u"Button", u"OK"));
+  ASSERT_TRUE(pb.gone(u"Dialog", kEditor));
+  // Clark renamed: the typed quotes are refused, the name stops at 14.
+  ASSERT_TRUE(PhoneBookHandheld::tapListItem(list, 2, 15));
+  ASSERT_NE(pb.window(u"Dialog", kEditor), nullptr) << pb.log();
+  ASSERT_TRUE(pb.controlShows(IDC_SIM_ENTRY_INDEX, "3")) << pb.log();
+  ASSERT_TRUE(retype(0, u"Bartholomew \"Bart\" Jones"));
+  ASSERT_TRUE(pb.tap(u"Button", u"OK"));
+  ASSERT_TRUE(pb.gone(u"Dialog", kEditor));
+
+  // "Copy" asks before it overwrites the SIM; its default answer is Yes.
+  ASSERT_TRUE(pb.tap(u"Button", u"Copy"));
+  ASSERT_TRUE(pb.logShows("Copying Pocket Outlook contacts to SIM card was successful.")) << pb.log();
+  const char* expected[] = {"Baker (m)|+15550210", "Adams (m)|+15550200", "Bartholomew Ba|+15550220",
+                            "Davis (m)|+15550230", "Evans (m)|+15550240", "Fox (m)|+15550250",
+                            "Green (m)|+15550260", "Montgomery-Wol|+15550270", "ONeil (m)|+15550280",
+                            "Young (m)|+15550290"};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(stored(pb, i + 1), expected[i]) << i + 1;
+  EXPECT_EQ(stored(pb, 11), "|");
+  EXPECT_TRUE(inputIsFree());
+
+  // Back into Outlook: the category "Friends", the home numbers.
+  ASSERT_TRUE(tapTab(pb, kSimToOutlookTab)) << pb.log();
+  ASSERT_TRUE(waitUntil([] { return PhoneBookHandheld::places(u"ComboBox", u"").size() == 2; }));
+  const auto combos = PhoneBookHandheld::places(u"ComboBox", u"");
+  ASSERT_TRUE(PhoneBookHandheld::stepCombo(combos[0], 2));  // "None", "Friends"
+  ASSERT_TRUE(pb.controlShows(IDC_SIM_CATEGORY, "1")) << pb.log();
+  ASSERT_TRUE(PhoneBookHandheld::stepCombo(combos[1], 6));  // the kinds in order: home is the sixth
+  ASSERT_TRUE(pb.controlShows(IDC_FIELD, "5")) << pb.log();
+  ASSERT_TRUE(waitUntil([] { return PhoneBookHandheld::enabled(u"Button", u"Copy"); }));
+  ASSERT_TRUE(pb.tap(u"Button", u"Copy"));
+  ASSERT_TRUE(pb.logShows("Copying SIM entries to Pocket Outlook was successful.")) << pb.log();
+  std::vector<StoredContact> copied;
+  ASSERT_TRUE(waitUntil([&] { return (copied = contactsWithAHomeNumber()).size() == 10; }));
+  for (int i = 0; i < 10; ++i) {
+    const std::string entry = expected[i];
+    const std::string number = entry.substr(entry.find('|') + 1);
+    const auto match = std::find_if(copied.begin(), copied.end(), [&](const StoredContact& c) {
+      return std::string(c.home.begin(), c.home.end()) == number;
+    });
+    ASSERT_NE(match, copied.end()) << number;
+    EXPECT_TRUE(match->inFriends) << number;
+    // The kind's label is taken off the SIM's text.
+    const std::string name = entry.substr(0, entry.find(" (m)") < entry.find('|') ? entry.find(" (m)") : entry.find('|'));
+    EXPECT_EQ(std::string(match->surname.begin(), match->surname.end()).substr(0, name.size()), name) << number;
+  }
+  EXPECT_TRUE(inputIsFree());
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ END_MESSAGE_MAP()
 // A sheet that runs a script from inside its modal loop, once shown.
 class CScriptedSheet : public CPropertySheet {
  public:
-  explicit CScriptedSheet(UINT captionId) : CPropertySheet(captionId) {}
+  explicit CScriptedSheet(UINT captionId, CWnd* parent = nullptr) : CPropertySheet(captionId, parent) {}
   std::function<void(CScriptedSheet&)> script;
 
  protected:
@@ -147,6 +147,42 @@ TEST_F(PropertySheetTest, CommandsReachTheActivePageBeforeTheSheet) {
   sheet.SendMessage(WM_COMMAND, kSheetCommand);
   EXPECT_EQ(gLog, (std::vector<std::string>{"set name", "command name", "command sheet"}));
   sheet.DestroyWindow();
+}
+
+// A sheet with a pop-up it owns above it (a command bar) opens a modal sheet
+// over itself: once that one ends, the first sheet is active and in front
+// again, not its bar, so the keys typed next reach the sheet.
+TEST_F(PropertySheetTest, AModalSheetThatEndsGivesTheActivationBackToTheSheetUnderIt) {
+  CScriptedSheet outer(IDS_SHEET);
+  CRecordingPage name(IDD_PAGE_NAME, "name");
+  outer.AddPage(&name);
+  ASSERT_TRUE(outer.Create());
+  WNDCLASSW plain{};
+  plain.lpfnWndProc = DefWindowProcW;
+  plain.lpszClassName = u"Bar";
+  RegisterClassW(&plain);
+  HWND bar = CreateWindowExW(0, u"Bar", u"Bar", WS_POPUP | WS_VISIBLE, 0, 294, 240, 26, outer.m_hWnd, nullptr,
+                             nullptr, nullptr);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(::SetForegroundWindow(outer.m_hWnd));
+  ASSERT_EQ(::GetActiveWindow(), outer.m_hWnd);
+
+  CScriptedSheet inner(IDS_SHEET, &outer);
+  CRecordingPage line(IDD_PAGE_LINE, "line");
+  inner.AddPage(&line);
+  bool outerDisabled = false;
+  inner.script = [&](CScriptedSheet& s) {
+    outerDisabled = !outer.IsWindowEnabled();
+    PropSheet_PressButton(s.m_hWnd, PSBTN_OK);
+  };
+  EXPECT_EQ(inner.DoModal(), IDOK);
+  EXPECT_TRUE(outerDisabled);
+  EXPECT_TRUE(outer.IsWindowEnabled());
+  EXPECT_EQ(::GetActiveWindow(), outer.m_hWnd);
+  EXPECT_EQ(::GetForegroundWindow(), outer.m_hWnd);
+  DestroyWindow(bar);
+  UnregisterClassW(u"Bar", nullptr);
+  outer.DestroyWindow();
 }
 
 }  // namespace

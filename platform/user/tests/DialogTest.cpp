@@ -188,6 +188,30 @@ TEST_F(DialogTest, ModalDialogEndsWithOkOnEnterAndCancelOnEscape) {
   UnregisterClassW(u"Owner", nullptr);
 }
 
+// A window with a pop-up it owns above it (a command bar): once the modal
+// dialog over the window ends, the window is active and in front again, so
+// the keys typed next reach it and not the bar.
+TEST_F(DialogTest, AnEndedModalDialogGivesTheActivationBackToItsOwner) {
+  WNDCLASSW plain{};
+  plain.lpfnWndProc = DefWindowProcW;
+  plain.lpszClassName = u"Owner";
+  RegisterClassW(&plain);
+  HWND owner = CreateWindowExW(0, u"Owner", u"Owner", WS_VISIBLE, 0, 26, 240, 268, nullptr, nullptr, nullptr, nullptr);
+  HWND bar = CreateWindowExW(0, u"Owner", u"Bar", WS_POPUP | WS_VISIBLE, 0, 294, 240, 26, owner, nullptr, nullptr,
+                             nullptr);
+  ASSERT_TRUE(owner && bar);
+  ASSERT_TRUE(SetForegroundWindow(owner));
+  ASSERT_EQ(GetActiveWindow(), owner);
+  bool ownerDisabled = false;
+  for (UINT key : {VK_RETURN, VK_ESCAPE}) {
+    EXPECT_NE(runModal(key, owner, &ownerDisabled), IDABORT);
+    EXPECT_EQ(GetActiveWindow(), owner) << key;
+    EXPECT_EQ(GetForegroundWindow(), owner) << key;
+  }
+  DestroyWindow(owner);
+  UnregisterClassW(u"Owner", nullptr);
+}
+
 TEST_F(DialogTest, MissingOrDamagedTemplateMakesNoDialog) {
   EXPECT_EQ(CreateDialogParamW(nullptr, MAKEINTRESOURCEW(555), nullptr, recorder, 0), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));

@@ -12,6 +12,7 @@
 #include "hdk/TitleBar.h"
 #include "win32/files.h"
 #include "win32/input.h"
+#include "win32/sound.h"
 
 namespace {
 
@@ -72,6 +73,23 @@ TEST(Launcher, ATapOnThePhoneButtonOpensTheVoiceModule) {
   ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 62, place.top + 95));
   EXPECT_TRUE(handheld.logShows("module: Voice.hdm openPhone", opened + 1)) << handheld.log();
   EXPECT_EQ(handheld.logCount("module: Voice.hdm openPhone"), opened + 1);
+}
+
+// With the handheld's sound turned off, the launcher tells so for about
+// four seconds in a small notice at its top left corner.
+TEST(Launcher, WithTheSoundOffTheLauncherShowsTheVolumeNotice) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), withLauncher());
+  ASSERT_EQ(waveOutSetVolume(nullptr, 0), MMSYSERR_NOERROR);
+  handheld.start();
+  RECT place{};
+  ASSERT_TRUE(launcherShown(place)) << handheld.log();
+  RECT notice{};
+  ASSERT_TRUE(waitUntil([&] {
+    return MainProgramFixture::findWindow(u"Static", u"The sound is turned off.", &notice) != nullptr;
+  })) << handheld.log();
+  EXPECT_LT(notice.left, 20);
+  EXPECT_LT(notice.top, 20);
+  EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"The sound is turned off.") == nullptr; }));
 }
 
 TEST(Launcher, TheSkinChosenInTheDialogComesBackAfterARestart) {

@@ -99,7 +99,9 @@ TEST_F(PinScreen, ThreeWrongPinsBringThePukScreenWhereANewPinIsSet) {
     tapKeys(u"1111");
     tapKey(u"OK");
     ASSERT_TRUE(attemptsLeft(left));
-    // The PIN screen stays, emptied for the next try.
+    // The library's error message is shown; the PIN screen stays, emptied
+    // for the next try.
+    EXPECT_TRUE(handheld_.logShows("message box:", 3 - left)) << handheld_.log();
     ASSERT_TRUE(shows(u"Static", u"SIM PIN"));
   }
   tapKeys(u"1111");
@@ -153,6 +155,23 @@ TEST_F(PinScreen, SosOpensTheEmergencyPageWhoseCallDialsTheEmergencyNumber) {
   const auto dialled = calls();
   ASSERT_EQ(dialled.size(), 1u);
   EXPECT_EQ(dialled.front().number, "112");
+}
+
+// Without a SIM the start-up page asks for one and offers SOS and Cancel;
+// Cancel clears the device's state, which takes the page away.
+TEST(StartupScreen, WithoutASimThePageAsksForOneAndCancelTakesItAway) {
+  hdk::sim::ModemSettings settings = ChanmuxModem::unlockedSim();
+  settings.simInserted = false;
+  MainProgramFixture handheld(settings);
+  handheld.start();
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"Please insert your SIM card."); }))
+      << handheld.log();
+  EXPECT_NE(MainProgramFixture::findWindow(u"Button", u"SOS"), nullptr);
+  HWND cancel = MainProgramFixture::findWindow(u"Button", u"Cancel");
+  ASSERT_NE(cancel, nullptr);
+  ASSERT_TRUE(MainProgramFixture::tap(cancel));
+  EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HalcyonDeckPhoneState", u"HDX") == nullptr; }))
+      << handheld.log();
 }
 
 }  // namespace

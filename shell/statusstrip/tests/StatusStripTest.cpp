@@ -14,6 +14,7 @@
 #include "MainProgramFixture.h"
 #include "NamedObjects.h"
 #include "SharedWindows.h"
+#include "StatusStripMenu.h"
 #include "StripPlace.h"
 #include "hdk/CePath.h"
 #include "hdk/Device.h"
@@ -54,12 +55,19 @@ std::array<uint32_t, 256> iconPixels(int id) {
 
 class StatusStrip : public ::testing::Test {
  protected:
-  StatusStrip() : handheld_(ChanmuxModem::unlockedSim()) {}
+  // The modules the strip's menu opens are the library's test modules.
+  StatusStrip() : handheld_(ChanmuxModem::unlockedSim(), withModuleStandIns()) {}
+
+  static shelltest::DiskContents withModuleStandIns() {
+    shelltest::DiskContents disk;
+    disk.modules = {"Launcher.hdm", "Statusstrip.hdm", "PhoneBook.hdm", "Voice.hdm", "Sms.hdm"};
+    return disk;
+  }
 
   void startReady() {
     handheld_.start();
     ASSERT_TRUE(handheld_.logShows("module: Launcher.hdm openLauncher")) << handheld_.log();
-    ASSERT_TRUE(stripPlace(strip_));
+    ASSERT_TRUE(shelltest::statusStripPlace(strip_));
   }
 
   // Whether the screen shows the icon at the set's place within the strip,
@@ -151,6 +159,21 @@ TEST_F(StatusStrip, TheTaskBarShowsTheStrip) {
   EXPECT_EQ(shelltest::screenPixels()[corner], kBackground);
   ASSERT_TRUE(PostMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, 242, 0));
   EXPECT_TRUE(waitUntil([&] { return shelltest::screenPixels()[corner] == 0x008000u; }));
+}
+
+TEST_F(StatusStrip, TheMenuOpensTheModules) {
+  startReady();
+  struct Row {
+    int row;
+    const char* opened;
+  };
+  for (const Row& r : {Row{0, "module: Launcher.hdm openLauncher"}, Row{1, "module: PhoneBook.hdm openPhoneBook"},
+                       Row{2, "module: Voice.hdm openPhone"}, Row{3, "module: Sms.hdm openSms"}}) {
+    const int before = handheld_.logCount(r.opened);
+    ASSERT_TRUE(shelltest::chooseFromStatusStripMenu(r.row)) << r.opened;
+    EXPECT_TRUE(handheld_.logShows(r.opened, before + 1)) << handheld_.log();
+    ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"PopupMenu", u"") == nullptr; }));
+  }
 }
 
 TEST_F(StatusStrip, TheMenuStartsTheControlPanelWithTheConnectionApplet) {

@@ -143,6 +143,13 @@ TEST_F(SimAndNetwork, PowerIndicationsAndSimInsertion) {
   modem.powerUp();
   EXPECT_EQ(take(), "\r\n_QPU\r\n");
   EXPECT_EQ(send("AT\r"), "AT\r\r\nOK\r\n");
+
+  // A power cycle brings no card into an empty holder.
+  modem.removeSim();
+  modem.powerDown();
+  modem.powerUp();
+  output.clear();
+  EXPECT_EQ(send("AT_QBLS\r"), "AT_QBLS\r\r\n_QBLS: 2,0,0\r\n\r\nOK\r\n");
 }
 
 }  // namespace

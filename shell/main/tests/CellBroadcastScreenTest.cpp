@@ -1,0 +1,83 @@
+// The cell-broadcast dialog of the running main program: a page the
+// simulated network broadcasts shows in it when the preference asks for a
+// dialog, but not while the phone is in front with the message ticker on
+// (the ticker shows the message there).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "MainPreferences.h"
+#include "MainProgramFixture.h"
+#include "PhoneTestSupport.h"
+#include "Preferences.h"
+#include "StatusStripMenu.h"
+#include "StoredPreferences.h"
+#include "hdk/TitleBar.h"
+#include "modem/Modem.h"
+#include "win32/input.h"
+
+namespace {
+
+using shelltest::MainProgramFixture;
+using shelltest::waitUntil;
+
+// The preferences as the SMS module's broadcast page leaves them: a dialog
+// for every message, and the ticker on.
+bool preferBroadcastDialogAndTicker() {
+  return shelltest::writeLibraryPreferences([] {
+    GSM::MainPreferences* preferences = GSM::Preferences::getMainPreferences();
+    if (preferences == nullptr) return false;
+    preferences->setCbDialog(true);
+    preferences->setCbDialogForEvery(true);
+    preferences->setCbTicker(true);
+    return true;
+  });
+}
+
+bool broadcastDialogShown() { return MainProgramFixture::findWindow(u"Dialog", u"Cell Broadcast") != nullptr; }
+
+TEST(CellBroadcastScreen, ShownByThePreferenceButNotWhileThePhoneTickerShowsTheMessage) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), voicetest::WithVoiceModule());
+  ASSERT_TRUE(preferBroadcastDialogAndTicker());
+  ASSERT_TRUE(voicetest::OpenSimplePhone(handheld)) << handheld.log();
+  // The library has asked for broadcasts (new-message indications set); the
+  // network sends on two channels the handheld listens to.
+  ASSERT_TRUE(waitUntil([&] {
+    return handheld.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().messages.cnmi[2] == 2; });
+  }));
+  handheld.modem()->withModem([](hdk::sim::Modem& modem) {
+    modem.core().messages.cbIds[50] = true;
+    modem.core().messages.cbIds[51] = true;
+  });
+
+  // The phone closed (OK in the title bar): a page shows in the dialog.
+  const RECT ok = hdk::titlebar::kOkButton;
+  ASSERT_TRUE(MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+  ASSERT_TRUE(waitUntil(
+      [] { return MainProgramFixture::findWindow(voicetest::kSimpleViewClass, u"", nullptr, WS_CHILD) == nullptr; }));
+  // The library keeps pages once it knows the network's cell; the network
+  // repeats its page, as networks do, until one shows.
+  int serial = 1;
+  ASSERT_TRUE(waitUntil([&] {
+    handheld.modem()->withModem(
+        [&](hdk::sim::Modem& modem) { modem.broadcastPage(serial++, 50, 1, 1, 1, "Storm warning\nfor the coast"); });
+    return waitUntil(broadcastDialogShown, std::chrono::seconds(2));
+  })) << handheld.log();
+  EXPECT_NE(MainProgramFixture::findWindow(u"Static", u"Channel 50"), nullptr);
+  EXPECT_NE(MainProgramFixture::findWindow(u"Static", u"Storm warning\r\nfor the coast"), nullptr);
+
+  // The phone opened again from the status strip: its ticker shows the next
+  // page, no dialog comes (the one shown keeps its page). A short message sent after the page arrives after
+  // it: once the SMS module is told of it, the page has been handled.
+  ASSERT_TRUE(shelltest::chooseFromStatusStripMenu(2));
+  HWND view = voicetest::SimpleView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == voicetest::PhoneWindowOf(view); }));
+  handheld.modem()->withModem([&](hdk::sim::Modem& modem) { modem.broadcastPage(serial, 51, 1, 1, 1, "Flood warning"); });
+  handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.deliverMessage("+4912345", "After the page"); });
+  ASSERT_TRUE(handheld.logShows("module: Sms.hdm openMessageNotification")) << handheld.log();
+  EXPECT_EQ(MainProgramFixture::findWindow(u"Static", u"Channel 51"), nullptr);
+  EXPECT_NE(MainProgramFixture::findWindow(u"Static", u"Channel 50"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+// The status strip in the shell's task bar, as a person finds and taps it.
+#pragma once
+
+#include "win32/types.h"
+#include "win32/user.h"
+
+namespace shelltest {
+
+// The strip's place on the screen, waited for.
+bool statusStripPlace(RECT& place);
+// Taps the strip and, in the menu it opens, the row `row` from the top:
+// 0 launcher, 1 phone book, 2 phone, 3 messages, 4 (below the separator)
+// the control panel.
+bool chooseFromStatusStripMenu(int row);
+
+}  // namespace shelltest
