@@ -87,15 +87,20 @@ TEST(CallControl, ASecondCallIsAnsweredWithTheFirstHeldAndBothJoinAConference) {
       << "see " << ACTUAL_DIR;
 }
 
-// Off: after the busy report and Call, the digits typed never showed in the
-// list (the idle screen stayed), so the number was not dialled; whether the
-// test or the view is at fault is not found yet.
+// Off: passed twice, but once under load the busy notice's picture was not
+// seen on the screen within the wait (the notice lives ten seconds at this
+// clock); not yet found whether the screen polling misses it or the notice
+// never came.
 TEST(CallControl, DISABLED_ANumberStartedWhileTheBusyNoticeShowsOutlivesTheNotice) {
   MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
-  ASSERT_TRUE(OpenPhone(handheld)) << handheld.log();
+  // The program's clock at a fifth of real time: the busy notice's two
+  // seconds are ten, time to look at it and tap.
+  ASSERT_TRUE(OpenPhone(handheld, "0.2")) << handheld.log();
   ASSERT_TRUE(TypeAndCall(handheld, u"5551234", "5551234")) << handheld.log();
   handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.remoteBusy(); });
   ASSERT_TRUE(ModemHasNoCall(handheld));
+  // The phone has seen the busy report: the notice's grey picture on top.
+  ASSERT_TRUE(CallRowPictureIs(0, 0x606060));
   // Call on the busy notice starts a new number above it; the notice goes
   // after its two seconds and the new number stays, taking digits.
   ASSERT_TRUE(TapToolbarButton(0));
@@ -113,6 +118,7 @@ TEST(CallControl, LettersAreNotTakenAndALongNumberIsCutAsTheLibraryDials) {
   ASSERT_TRUE(CallRowsListed(1));
   ASSERT_TRUE(TapToolbarButton(1));
   ASSERT_TRUE(ModemHasNoCall(handheld)) << handheld.log();
+  ASSERT_TRUE(IdleScreenShown());
   // Forty digits: the list keeps 32, the library dials at most 20.
   std::u16string forty;
   for (int i = 0; i < 40; ++i) forty += static_cast<char16_t>(u'0' + (i + 1) % 10);

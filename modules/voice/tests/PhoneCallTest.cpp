@@ -32,7 +32,7 @@ TEST(PhoneCall, TheRedialNumberOutlivesTheModulesEndAndIsDialledByRedial) {
   ASSERT_TRUE(CallRowsListed(1));
   ASSERT_TRUE(TapToolbarButton(1));
   ASSERT_TRUE(ModemHasNoCall(handheld)) << handheld.log();
-  ASSERT_TRUE(ShowsText(u"No missed calls."));
+  ASSERT_TRUE(IdleScreenShown());
   // The caption OK ends the module, which stores its record. A call coming
   // in loads it again, which reads the record back; answered, it brings the
   // phone window in the advanced view it was left in.
@@ -48,7 +48,7 @@ TEST(PhoneCall, TheRedialNumberOutlivesTheModulesEndAndIsDialledByRedial) {
   ASSERT_TRUE(PhoneInFront());
   ASSERT_TRUE(TapToolbarButton(1));
   ASSERT_TRUE(ModemHasNoCall(handheld)) << handheld.log();
-  ASSERT_TRUE(ShowsText(u"No missed calls."));
+  ASSERT_TRUE(IdleScreenShown());
   // Redial.
   ASSERT_TRUE(TapToolbarButton(3));
   EXPECT_TRUE(ModemHasCall(handheld, "5551234", -1)) << handheld.log();

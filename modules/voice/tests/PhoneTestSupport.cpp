@@ -48,15 +48,15 @@ bool TapSkinKeys(const std::u16string& keys) {
   return true;
 }
 
-bool OpenSimplePhone(MainProgramFixture& handheld) {
-  handheld.start("Voice.hdm");
+bool OpenSimplePhone(MainProgramFixture& handheld, const char* clockScale) {
+  handheld.start("Voice.hdm", clockScale);
   HWND view = SimpleView();
   return view && waitUntil([&] { return GetForegroundWindow() == PhoneWindowOf(view); });
 }
 
-bool OpenPhone(MainProgramFixture& handheld) {
+bool OpenPhone(MainProgramFixture& handheld, const char* clockScale) {
   // The phone starts in the simple view; Tools, Advanced Mode.
-  if (!OpenSimplePhone(handheld)) return false;
+  if (!OpenSimplePhone(handheld, clockScale)) return false;
   PostMessageW(GetForegroundWindow(), WM_COMMAND, ID_ADVANCED_MODE, 0);
   RECT toolbar{};
   return PhoneToolbar(toolbar) && ShowsText(u"No missed calls.") && PhoneInFront();
@@ -155,6 +155,13 @@ bool ShowsText(const std::u16string& text) {
   return waitUntil([&] { return MainProgramFixture::findWindow(u"Static", text) != nullptr; });
 }
 
+bool IdleScreenShown() {
+  return waitUntil([] {
+    return MainProgramFixture::findWindow(u"Static", u"No missed calls.", nullptr, WS_VISIBLE) != nullptr &&
+           !MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD | WS_VISIBLE);
+  });
+}
+
 bool CallListPlace(RECT& place) {
   return waitUntil([&] {
     return MainProgramFixture::findWindow(WC_LISTVIEWW, u"", &place, WS_CHILD | WS_VISIBLE) != nullptr;
@@ -195,6 +202,17 @@ bool CallTimeShown(int row) {
       }
     }
     return false;
+  });
+}
+
+bool CallRowPictureIs(int row, uint32_t colour) {
+  RECT list{};
+  if (!CallListPlace(list)) return false;
+  // Inside the handset's bar, left of the row's text.
+  const size_t at = static_cast<size_t>((list.top + row * kCallRowHeight + 15) * 240 + list.left + 20);
+  return waitUntil([&] {
+    const std::vector<uint32_t> screen = shelltest::screenPixels();
+    return at < screen.size() && (screen[at] & 0xFFFFFF) == colour;
   });
 }
 

@@ -19,10 +19,11 @@ inline constexpr char16_t kSimpleViewClass[] = u"Afx:8:0:0:0";
 
 // Starts the main program on the phone and waits for the simple view (the
 // first start's view) in front.
-bool OpenSimplePhone(shelltest::MainProgramFixture& handheld);
+// A clock scale below 1 lets the program's short-lived notices stay longer.
+bool OpenSimplePhone(shelltest::MainProgramFixture& handheld, const char* clockScale = nullptr);
 // The same, then switches to the advanced view and waits for it in front,
 // the network registered and the idle screen filled.
-bool OpenPhone(shelltest::MainProgramFixture& handheld);
+bool OpenPhone(shelltest::MainProgramFixture& handheld, const char* clockScale = nullptr);
 // The simple view shown, waited for, with its place on the screen.
 HWND SimpleView(RECT* place = nullptr);
 HWND PhoneWindowOf(HWND view);
@@ -59,6 +60,8 @@ bool CallListShown();
 bool CallRowsListed(int rows, bool noneSelected = true);
 // A static text of the phone window showing `text`, waited for.
 bool ShowsText(const std::u16string& text);
+// The advanced view's idle screen shown again (no row listed), waited for.
+bool IdleScreenShown();
 
 // The call list's place on the screen, waited for; every row is 30 pixels high.
 bool CallListPlace(RECT& place);
@@ -73,6 +76,9 @@ bool TapPopupItem(int item, int texts, int separatorsBefore = 0, int separators 
 // Row `row` of the call list shows a running call's time (drawn only for an
 // active or held call, so the phone has seen the call answered), waited for.
 bool CallTimeShown(int row);
+// Row `row` of the call list shows its state picture in `colour`
+// (0x00RRGGBB; the busy notice's is grey, 0x606060), waited for.
+bool CallRowPictureIs(int row, uint32_t colour);
 // The modem's tones sent during calls.
 std::string ModemTones(shelltest::MainProgramFixture& handheld);
 
