@@ -45,14 +45,16 @@ class SmsPhoneBookRoad : public ::testing::Test {
            MainProgramFixture::tapAt(list.left + 40, list.top + 6);
   }
 
-  // The main program with the SMS main window and a new compose window; the
-  // compose window's place.
-  HWND OpenCompose(RECT* place) {
-    if (!pb_.start() || !pb_.post(composestandin::kOpenService, GSM::cMessages) ||
-        pb_.window(u"Dialog", u"SMS") == nullptr || !smstest::SimCentreKnown() || !smstest::TapMenuBar(12)) {
-      return nullptr;
-    }
-    return pb_.window(u"Dialog", u"New Message", place);
+  // The main program with the SMS main window and a new compose window, and
+  // the compose window's place.
+  void OpenCompose(HWND* compose, RECT* place) {
+    ASSERT_TRUE(pb_.start()) << pb_.log();
+    ASSERT_TRUE(pb_.post(composestandin::kOpenService, GSM::cMessages));
+    ASSERT_NE(pb_.window(u"Dialog", u"SMS"), nullptr) << pb_.log();
+    ASSERT_TRUE(smstest::SimCentreKnown()) << pb_.log();
+    ASSERT_TRUE(smstest::TapMenuBar(12));  // New
+    *compose = pb_.window(u"Dialog", u"New Message", place);
+    ASSERT_NE(*compose, nullptr) << pb_.log();
   }
 
   pbtest::PhoneBookHandheld pb_;
@@ -61,8 +63,9 @@ class SmsPhoneBookRoad : public ::testing::Test {
 TEST_F(SmsPhoneBookRoad, RecipientsChosenInThePhoneBookEachGetAMessageWithTheirOwnName) {
   ASSERT_TRUE(pb_.save({u"Brown", u"Anne", u"+15550111"}));
   ASSERT_TRUE(pb_.save({u"Carter", u"Bob", u"+15550122"}));
+  HWND compose = nullptr;
   RECT place{};
-  ASSERT_NE(OpenCompose(&place), nullptr) << pb_.log();
+  ASSERT_NO_FATAL_FAILURE(OpenCompose(&compose, &place));
   ASSERT_TRUE(MainProgramFixture::type(u"Lunch?"));
 
   // The menu bar's PhoneBook: the chooser, two contacts chosen, its OK.
@@ -87,9 +90,9 @@ TEST_F(SmsPhoneBookRoad, RecipientsChosenInThePhoneBookEachGetAMessageWithTheirO
 
 TEST_F(SmsPhoneBookRoad, AContactPickedForAContactFieldIsSentInItsPlace) {
   ASSERT_TRUE(pb_.save({u"Carter", u"Bob", u"+15550122"}));
+  HWND compose = nullptr;
   RECT place{};
-  HWND compose = OpenCompose(&place);
-  ASSERT_NE(compose, nullptr) << pb_.log();
+  ASSERT_NO_FATAL_FAILURE(OpenCompose(&compose, &place));
   // "Incoming call", the third name of the dropped template list, goes in
   // on the empty second line: "[Contact:Name and Phone] has called."
   RECT combo{}, dropped{};
