@@ -176,8 +176,10 @@ TEST_F(InstallRoadTest, InstallFromTheJacketDiskOnTheFlashChips) {
   writeText(disk_ / "RadioCore.dll", "library");
   const fs::path source = device_.path() / "jacket disk";
   fs::rename(disk_, source);
-  auto layout = hdk::testing::ChildProcess::run(HDK_LAYOUT, {"--flash", source.string()});
-  ASSERT_TRUE(layout.exited && layout.exitCode == 0);
+  // Bounded only against a hang: on a loaded machine laying out a handheld
+  // (its registry, and every program stripped onto the volume) takes minutes.
+  auto layout = hdk::testing::ChildProcess::run(HDK_LAYOUT, {"--flash", source.string()}, std::chrono::minutes(10));
+  ASSERT_TRUE(layout.exited && layout.exitCode == 0) << (layout.timedOut ? "the layout tool hung" : "");
   ASSERT_FALSE(fs::exists(disk_)) << "no folder stands in for the disk";
   for (const auto& library : split(FLASH_DISK_LIBRARIES, ':'))
     fs::copy_file(library, device_.path() / "fs" / "Windows" / fs::path(library).filename());

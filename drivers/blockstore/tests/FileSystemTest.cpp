@@ -176,6 +176,28 @@ TEST_F(FileSystemTest, BlankFlashFormattedOnAgreementAndWrittenThroughTheFileCal
   EXPECT_NE(runTool("mdir" + i + "\"::/Images/Short lived note.txt\""), 0);
 }
 
+// A disk that holds no volume is formatted only when the person agrees: "No"
+// leaves it unmounted and its bytes as they were.
+TEST_F(FileSystemTest, RefusedFormatLeavesTheDiskUnmountedAndUntouched) {
+  const auto before = pattern(kDiskBytes, 7);
+  writeHostFile(device_.path() / "flash.img", before);
+  int asked = 0;
+  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+    ++asked;
+    EXPECT_NE(box.text.find(u"Velmor DISK"), std::u16string::npos);
+    return IDNO;
+  });
+  insert();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(jacketFolder(), u"");
+  EXPECT_EQ(GetFileAttributesW(u"\\Velmor DISK"), INVALID_FILE_ATTRIBUTES);
+  DWORD error = 0;
+  EXPECT_FALSE(writeWhole(u"\\Velmor DISK\\new.txt", before, &error));
+
+  auto image = removeAndDump("refused.img");
+  EXPECT_EQ(readHostFile(image), before);
+}
+
 TEST_F(FileSystemTest, MkfsVolumeReadsAtOnceAndIsWrittenOnlyOnceWritingIsAllowed) {
   const fs::path made = work_ / "made.img";
   ASSERT_EQ(runTool("mkfs.fat -F 12 -n JACKET -C " + made.string() + " 1024"), 0);
