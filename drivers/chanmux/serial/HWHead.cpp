@@ -390,13 +390,26 @@ void HWHead::purge(uint32_t flags) {
 bool HWHead::setDcb(const DCB& dcb) {
   bool ok = true;
   if (openCount_ > 0) {
-    if (dcb.BaudRate != baudRate_) ok = setBaudRate(dcb.BaudRate) && ok;
+    if (dcb.BaudRate != baudRate_) {
+      drainTransmitter();
+      ok = setBaudRate(dcb.BaudRate) && ok;
+    }
     if (dcb.ByteSize != byteSize_) ok = setByteSize(dcb.ByteSize) && ok;
     if (dcb.Parity != parity_) ok = setParity(dcb.Parity) && ok;
     if (dcb.StopBits != stopBits_) ok = setStopBits(dcb.StopBits) && ok;
   }
   dcb_ = dcb;
   return ok;
+}
+
+// Octets still in the UART when the rate changes would leave at the new rate,
+// garbled for the peer (the boot loader's download before its faster rate).
+void HWHead::drainTransmitter() {
+  hdk::hw::AccessGuard guard;
+  for (int i = 0; i < kDrainPolls && !guard.faulted(); ++i) {
+    if (in(LSR) & LSR_TEMT) break;
+    environment_.sleep(kDrainPollMs);
+  }
 }
 
 bool HWHead::setBaudRate(uint32_t rate) {

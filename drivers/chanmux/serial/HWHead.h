@@ -99,6 +99,8 @@ class HWHead {
   uint8_t readMsr();
   void setMcrBits(uint8_t bits, bool on);
   bool setBaudRate(uint32_t rate);
+  // Waits until the UART has sent what it holds.
+  void drainTransmitter();
   bool setByteSize(uint8_t size);
   bool setParity(uint8_t parity);
   bool setStopBits(uint8_t stopBits);
