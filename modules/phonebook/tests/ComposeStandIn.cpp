@@ -115,13 +115,30 @@ bool tapTab(int index) {
   if (tabs == nullptr || !SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r))) {
     return false;
   }
-  // Tabs wider than the control show in part: the tap goes to the part shown.
+  // Tabs wider than the control show in part: the tap goes to the part shown,
+  // left of the scroll arrows at the row's end when the tabs do not all fit.
   RECT client{};
   GetClientRect(tabs, &client);
+  RECT first{}, last{};
+  const auto count = static_cast<WPARAM>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+  SendMessageW(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+  SendMessageW(tabs, TCM_GETITEMRECT, count - 1, reinterpret_cast<LPARAM>(&last));
+  const bool arrows = first.left < client.left || last.right > client.right;
+  const int arrow = GetSystemMetrics(SM_CXHSCROLL);
+  const int shownRight = client.right - (arrows ? 2 * arrow : 0);
+  POINT middle{};
+  if (arrows && (r.right <= client.left || r.left >= shownRight)) {
+    // Out of sight: the arrow toward it scrolls the row, and the next ask taps.
+    middle = {r.right <= client.left ? shownRight + arrow / 2 : shownRight + arrow + arrow / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(tabs, &middle);
+    hdk::input::pen(hdk::input::Pen::Down, middle);
+    hdk::input::pen(hdk::input::Pen::Up, middle);
+    return false;
+  }
   r.left = std::max(r.left, client.left);
-  r.right = std::min(r.right, client.right);
+  r.right = std::min(r.right, static_cast<LONG>(shownRight));
   if (r.right <= r.left) return false;
-  POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  middle = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   ClientToScreen(tabs, &middle);
   const bool down = hdk::input::pen(hdk::input::Pen::Down, middle);
   return hdk::input::pen(hdk::input::Pen::Up, middle) && down;

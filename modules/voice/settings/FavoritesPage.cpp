@@ -249,7 +249,8 @@ BOOL CFavoritesPage::OnInitDialog() {
 }
 
 BOOL CFavoritesPage::OnSetActive() {
-  if (!CVoiceSettingsPage::OnSetActive()) return FALSE;
+  // Its menu bar only when no editor is open, so the base's is not used.
+  if (!CPropertyPage::OnSetActive()) return FALSE;
   if (m_list.HasEditor()) {
     m_list.BringEditorToFront();
     return TRUE;

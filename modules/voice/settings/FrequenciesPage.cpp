@@ -20,10 +20,6 @@ int RadioOf(int bandMode) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CFrequenciesPage, CVoiceSettingsPage)
-  ON_WM_DESTROY()
-END_MESSAGE_MAP()
-
 CFrequenciesPage::CFrequenciesPage(CVoiceSettingsSheet* sheet) : CVoiceSettingsPage(IDD_FREQUENCIES_PAGE, sheet) {}
 
 void CFrequenciesPage::DoDataExchange(CDataExchange* exchange) {
@@ -39,7 +35,7 @@ BOOL CFrequenciesPage::OnInitDialog() {
 }
 
 BOOL CFrequenciesPage::OnSetActive() {
-  if (!CVoiceSettingsPage::OnSetActive()) return FALSE;
+  if (!CPropertyPage::OnSetActive()) return FALSE;
   ApplyEnableRule();
   PutUp(0, SIP_FORCEDOWN, m_hWnd);
   return TRUE;
@@ -48,11 +44,6 @@ BOOL CFrequenciesPage::OnSetActive() {
 BOOL CFrequenciesPage::OnKillActive() {
   Store();
   return CVoiceSettingsPage::OnKillActive();
-}
-
-void CFrequenciesPage::OnDestroy() {
-  Store();
-  CVoiceSettingsPage::OnDestroy();
 }
 
 void CFrequenciesPage::ShowRadios(int value) {

@@ -25,13 +25,13 @@ constexpr int kCheckFontHeight = -11;
 // ---- Autoredial ----------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CAutoredialPage, CVoiceSettingsPage)
-  ON_WM_DESTROY()
   ON_BN_CLICKED(IDC_AUTOREDIAL, OnAutoredialClicked)
   ON_EN_CHANGE(IDC_RETRIES, OnRetriesChanged)
   ON_EN_KILLFOCUS(IDC_RETRIES, OnRetriesLeft)
 END_MESSAGE_MAP()
 
-CAutoredialPage::CAutoredialPage(CVoiceSettingsSheet* sheet) : CVoiceSettingsPage(IDD_AUTOREDIAL_PAGE, sheet) {}
+CAutoredialPage::CAutoredialPage(CVoiceSettingsSheet* sheet)
+    : CVoiceSettingsPage(IDD_AUTOREDIAL_PAGE, sheet, 0, SIP_UP) {}
 
 void CAutoredialPage::DoDataExchange(CDataExchange* exchange) {
   CVoiceSettingsPage::DoDataExchange(exchange);
@@ -67,13 +67,7 @@ BOOL CAutoredialPage::OnInitDialog() {
   return TRUE;
 }
 
-BOOL CAutoredialPage::OnSetActive() {
-  if (!CVoiceSettingsPage::OnSetActive()) return FALSE;
-  PutUp(0, SIP_UP);
-  return TRUE;
-}
-
-void CAutoredialPage::OnDestroy() {
+void CAutoredialPage::Store() {
   if (GSM::MainPreferences* preferences = MainPreferences()) {
     preferences->setAutoRedial(m_autoredial.GetCheck() == BST_CHECKED);
     const int delay = m_delay.GetCurSel();
@@ -82,7 +76,6 @@ void CAutoredialPage::OnDestroy() {
     }
     preferences->setRedialAttempts(m_retries);
   }
-  CVoiceSettingsPage::OnDestroy();
 }
 
 void CAutoredialPage::ApplyEnableRule() {
@@ -133,12 +126,12 @@ void CAutoredialPage::OnRetriesLeft() {
 // ---- Voicemail -----------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CVoicemailPage, CVoiceSettingsPage)
-  ON_WM_DESTROY()
   ON_COMMAND(ID_EDIT_CLEAR_TEXT, OnClear)
   ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAll)
 END_MESSAGE_MAP()
 
-CVoicemailPage::CVoicemailPage(CVoiceSettingsSheet* sheet) : CVoiceSettingsPage(IDD_VOICEMAIL_PAGE, sheet) {}
+CVoicemailPage::CVoicemailPage(CVoiceSettingsSheet* sheet)
+    : CVoiceSettingsPage(IDD_VOICEMAIL_PAGE, sheet, IDM_BAR_EDIT, SIP_UP) {}
 
 void CVoicemailPage::DoDataExchange(CDataExchange* exchange) {
   CVoiceSettingsPage::DoDataExchange(exchange);
@@ -156,6 +149,10 @@ BOOL CVoicemailPage::OnInitDialog() {
 void CVoicemailPage::eventMainPreferencesChanged() {
   if (!m_hWnd) return;
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  // Any preference the library saves is reported here (the SIM's service
+  // centre or mailbox number read at start-up, for one): a number the user
+  // has typed since the edit was filled is kept, not replaced.
+  if (m_mailbox.SendMessage(EM_GETMODIFY)) return;
   GSM::MainPreferences* preferences = MainPreferences();
   LPCWSTR number = preferences ? preferences->getVoiceMailboxNumber() : nullptr;
   m_mailbox.SetWindowText(number ? number : u"");
@@ -163,18 +160,16 @@ void CVoicemailPage::eventMainPreferencesChanged() {
 
 BOOL CVoicemailPage::OnSetActive() {
   if (!CVoiceSettingsPage::OnSetActive()) return FALSE;
-  PutUp(IDM_BAR_EDIT, SIP_UP);
   m_mailbox.SetFocus();
   return TRUE;
 }
 
-void CVoicemailPage::OnDestroy() {
+void CVoicemailPage::Store() {
   if (GSM::MainPreferences* preferences = MainPreferences()) {
     CString number;
     m_mailbox.GetWindowText(number);
     preferences->setVoiceMailboxNumber(number);
   }
-  CVoiceSettingsPage::OnDestroy();
 }
 
 void CVoicemailPage::OnClear() { m_mailbox.Clear(); }
@@ -182,10 +177,6 @@ void CVoicemailPage::OnClear() { m_mailbox.Clear(); }
 void CVoicemailPage::OnSelectAll() { SelectAllText(m_mailbox); }
 
 // ---- Dialing -------------------------------------------------------------------------------
-
-BEGIN_MESSAGE_MAP(CDialingPage, CVoiceSettingsPage)
-  ON_WM_DESTROY()
-END_MESSAGE_MAP()
 
 CDialingPage::CDialingPage(CVoiceSettingsSheet* sheet) : CVoiceSettingsPage(IDD_DIALING_PAGE, sheet) {}
 
@@ -202,15 +193,8 @@ BOOL CDialingPage::OnInitDialog() {
   return TRUE;
 }
 
-BOOL CDialingPage::OnSetActive() {
-  if (!CVoiceSettingsPage::OnSetActive()) return FALSE;
-  PutUp(0, SIP_FORCEDOWN);
-  return TRUE;
-}
-
-void CDialingPage::OnDestroy() {
+void CDialingPage::Store() {
   if (GSM::MainPreferences* preferences = MainPreferences()) {
     preferences->setHideOwnNumber(m_anonymous.GetCheck() == BST_CHECKED);
   }
-  CVoiceSettingsPage::OnDestroy();
 }

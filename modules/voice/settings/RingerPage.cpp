@@ -24,7 +24,6 @@ CString SoundName(LPCWSTR fileName) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CRingerPage, CVoiceSettingsPage)
-  ON_WM_DESTROY()
   ON_WM_HSCROLL()
   ON_CBN_SELCHANGE(IDC_SOUND_LIST, OnSoundChanged)
   ON_CBN_SELCHANGE(IDC_PRIMARY_LIST, OnPrimaryChanged)
@@ -68,7 +67,6 @@ BOOL CRingerPage::OnInitDialog() {
 
 BOOL CRingerPage::OnSetActive() {
   if (!CVoiceSettingsPage::OnSetActive()) return FALSE;
-  PutUp(0, SIP_FORCEDOWN);
   Refill();
   return TRUE;
 }
@@ -76,11 +74,6 @@ BOOL CRingerPage::OnSetActive() {
 BOOL CRingerPage::OnKillActive() {
   Store();
   return CVoiceSettingsPage::OnKillActive();
-}
-
-void CRingerPage::OnDestroy() {
-  Store();
-  CVoiceSettingsPage::OnDestroy();
 }
 
 void CRingerPage::Refill() {

@@ -76,7 +76,8 @@ BOOL CSecurityPage::OnInitDialog() {
 }
 
 BOOL CSecurityPage::OnSetActive() {
-  if (!CVoiceSettingsPage::OnSetActive()) return FALSE;
+  // The input panel goes with the page's own window.
+  if (!CPropertyPage::OnSetActive()) return FALSE;
   PutUp(0, SIP_UP, m_hWnd);
   EmptyEdits();
   ApplyEnableRule();
@@ -157,57 +158,64 @@ void CSecurityPage::OnSelectionChanged() { Update(); }
 
 void CSecurityPage::OnPasswordChanged() { ApplyEnableRule(); }
 
+// A request the library took waits for its event with Accept off; one it
+// refused is shown at once.
+bool CSecurityPage::Requested(const GSM::Result& result) {
+  if (!result.isOk()) {
+    GSM::Io::showErrorMessage(result);
+    return false;
+  }
+  m_requestPending = true;
+  m_accept.EnableWindow(FALSE);
+  return true;
+}
+
+void CSecurityPage::RequestStatus(GSM::Security::Facility facility, GSM::Security::Status status) {
+  if (Requested(GSM::security->setStatus(facility, status, TextOf(m_old)))) {
+    if (status == GSM::Security::cEnabled) m_justEnabled = true;
+  } else {
+    ClearForRetry();
+  }
+}
+
+void CSecurityPage::ClearForRetry() {
+  EmptyEdits();
+  ApplyEnableRule();
+}
+
 void CSecurityPage::OnAccept() {
   if (m_requestPending) return;
   const int entry = m_list.GetCurSel();
   if (entry < 0 || entry >= kEntries) return;
   const GSM::Security::Facility facility = FacilityOf(entry);
-  if (m_new.GetStyle() & WS_VISIBLE) {
-    const CString fresh = TextOf(m_new);
-    if (fresh != TextOf(m_confirm)) {
-      GSM::Io::showErrorMessage(LoadText(IDS_CONFIRM_WRONG));
-      m_confirm.SetWindowText(u"");
-      return;
-    }
-    GSM::Result result = GSM::security->changePassword(facility, TextOf(m_old), fresh);
-    if (result.isOk()) {
-      m_requestPending = true;
-      m_accept.EnableWindow(FALSE);
-    } else {
-      GSM::Io::showErrorMessage(result);
-    }
+  if (!(m_new.GetStyle() & WS_VISIBLE)) {
+    RequestStatus(facility, GSM::Security::cEnabled);
     return;
   }
-  GSM::Result result = GSM::security->setStatus(facility, GSM::Security::cEnabled, TextOf(m_old));
-  if (result.isOk()) {
-    m_requestPending = true;
-    m_accept.EnableWindow(FALSE);
-    m_justEnabled = true;
-  } else {
-    GSM::Io::showErrorMessage(result);
-    EmptyEdits();
-    ApplyEnableRule();
+  const CString fresh = TextOf(m_new);
+  if (fresh != TextOf(m_confirm)) {
+    GSM::Io::showErrorMessage(LoadText(IDS_CONFIRM_WRONG));
+    m_confirm.SetWindowText(u"");
+    return;
   }
+  Requested(GSM::security->changePassword(facility, TextOf(m_old), fresh));
 }
 
 void CSecurityPage::OnDisable() {
   if (m_requestPending) return;
   const int entry = m_list.GetCurSel();
   if (entry < 0 || entry >= kEntries) return;
-  GSM::Result result = GSM::security->setStatus(FacilityOf(entry), GSM::Security::cDisabled, TextOf(m_old));
-  if (result.isOk()) {
-    m_requestPending = true;
-    m_accept.EnableWindow(FALSE);
-  } else {
-    GSM::Io::showErrorMessage(result);
-    EmptyEdits();
-    ApplyEnableRule();
-  }
+  RequestStatus(FacilityOf(entry), GSM::Security::cDisabled);
+}
+
+// Every outcome ends the request; the page follows it while it is there.
+bool CSecurityPage::EndRequest() {
+  m_requestPending = false;
+  return m_hWnd != nullptr;
 }
 
 void CSecurityPage::eventStatusChanged(GSM::Security::Facility facility) {
-  m_requestPending = false;
-  if (!m_hWnd) return;
+  if (!EndRequest()) return;
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!Matches(facility)) return;
   // The query's own "being queried" report changes nothing on the page.
@@ -221,33 +229,27 @@ void CSecurityPage::eventStatusChanged(GSM::Security::Facility facility) {
 }
 
 void CSecurityPage::eventStatusFailure(GSM::Security::Facility facility, const GSM::Result& result) {
-  m_requestPending = false;
-  if (!m_hWnd) return;
+  if (!EndRequest()) return;
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   m_justEnabled = false;
   GSM::Io::showErrorMessage(result);
   if (!Matches(facility)) return;
   EnableChoice(true);
-  EmptyEdits();
-  ApplyEnableRule();
+  ClearForRetry();
 }
 
 void CSecurityPage::eventPasswordChanged(GSM::Security::Facility facility) {
-  m_requestPending = false;
-  if (!m_hWnd) return;
+  if (!EndRequest()) return;
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!Matches(facility)) return;
-  EmptyEdits();
-  ApplyEnableRule();
+  ClearForRetry();
   m_changed.ShowWindow(SW_SHOW);
 }
 
 void CSecurityPage::eventPasswordFailure(GSM::Security::Facility facility, const GSM::Result& result) {
-  m_requestPending = false;
-  if (!m_hWnd) return;
+  if (!EndRequest()) return;
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!Matches(facility)) return;
-  EmptyEdits();
-  ApplyEnableRule();
+  ClearForRetry();
   GSM::Io::showErrorMessage(result);
 }

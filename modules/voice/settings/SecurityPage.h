@@ -35,6 +35,10 @@ class CSecurityPage : public CVoiceSettingsPage, public GSM::SecurityEventHandle
   void ApplyEnableRule();
   void EmptyEdits();
   void EnableChoice(bool enable);
+  void ClearForRetry();
+  bool Requested(const GSM::Result& result);
+  void RequestStatus(GSM::Security::Facility facility, GSM::Security::Status status);
+  bool EndRequest();
   bool Matches(GSM::Security::Facility facility) const;
   void ShowChangeControls(bool newAndConfirm, bool disable, bool disabledNote);
 

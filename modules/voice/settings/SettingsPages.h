@@ -10,6 +10,7 @@
 #include "afx/CommonControls.h"
 #include "afx/Controls.h"
 #include "afx/Gdi.h"
+#include "win32/aygshell.h"
 
 class CVoiceSettingsSheet;
 
@@ -18,13 +19,27 @@ void SelectAllText(CEdit& edit);
 
 class CVoiceSettingsPage : public CPropertyPage {
  public:
-  CVoiceSettingsPage(UINT templateId, CVoiceSettingsSheet* sheet) : CPropertyPage(templateId), m_pSheet(sheet) {}
+  // `menuBarId` (0: none) and `inputPanel` are put up each time the page
+  // becomes active.
+  CVoiceSettingsPage(UINT templateId, CVoiceSettingsSheet* sheet, UINT menuBarId = 0, int inputPanel = SIP_FORCEDOWN)
+      : CPropertyPage(templateId), m_pSheet(sheet), m_menuBarId(menuBarId), m_inputPanel(inputPanel) {}
+  BOOL OnSetActive() override;
 
  protected:
   // The page's menu bar (0: none) and the input panel's preference
   // (SIP_UP or SIP_FORCEDOWN) for `window` (null: the sheet's window).
   void PutUp(UINT menuBarId, int inputPanel, HWND window = nullptr);
+  // Writes the page's settings back: when its window goes, and for some
+  // pages when they are left.
+  virtual void Store() {}
+  void OnDestroy();
+  DECLARE_MESSAGE_MAP()
+
   CVoiceSettingsSheet* m_pSheet;
+
+ private:
+  UINT m_menuBarId;
+  int m_inputPanel;
 };
 
 class CRingerPage : public CVoiceSettingsPage {
@@ -36,7 +51,7 @@ class CRingerPage : public CVoiceSettingsPage {
  protected:
   void DoDataExchange(CDataExchange* exchange) override;
   BOOL OnInitDialog() override;
-  void OnDestroy();
+  void Store() override;
   void OnSoundChanged();
   void OnPrimaryChanged();
   void OnHScroll(UINT code, UINT position, CScrollBar* bar);
@@ -47,7 +62,6 @@ class CRingerPage : public CVoiceSettingsPage {
   void FillSecondary(int primary, int selected);
   void ApplyPrimaryRule();
   void PlaySelectedSound(DWORD flags);
-  void Store();
 
   CComboBox m_sounds, m_primary, m_secondary;
   CButton m_ringOnce;
@@ -60,12 +74,11 @@ class CRingerPage : public CVoiceSettingsPage {
 class CAutoredialPage : public CVoiceSettingsPage {
  public:
   explicit CAutoredialPage(CVoiceSettingsSheet* sheet);
-  BOOL OnSetActive() override;
 
  protected:
   void DoDataExchange(CDataExchange* exchange) override;
   BOOL OnInitDialog() override;
-  void OnDestroy();
+  void Store() override;
   void OnAutoredialClicked();
   void OnRetriesChanged();
   void OnRetriesLeft();
@@ -95,7 +108,7 @@ class CVoicemailPage : public CVoiceSettingsPage, public GSM::Preferences {
  protected:
   void DoDataExchange(CDataExchange* exchange) override;
   BOOL OnInitDialog() override;
-  void OnDestroy();
+  void Store() override;
   void OnClear();
   void OnSelectAll();
   DECLARE_MESSAGE_MAP()
@@ -109,13 +122,11 @@ class CVoicemailPage : public CVoiceSettingsPage, public GSM::Preferences {
 class CDialingPage : public CVoiceSettingsPage {
  public:
   explicit CDialingPage(CVoiceSettingsSheet* sheet);
-  BOOL OnSetActive() override;
 
  protected:
   void DoDataExchange(CDataExchange* exchange) override;
   BOOL OnInitDialog() override;
-  void OnDestroy();
-  DECLARE_MESSAGE_MAP()
+  void Store() override;
 
  private:
   CButton m_anonymous;
@@ -135,13 +146,11 @@ class CFrequenciesPage : public CVoiceSettingsPage, public GSM::DeviceEventHandl
  protected:
   void DoDataExchange(CDataExchange* exchange) override;
   BOOL OnInitDialog() override;
-  void OnDestroy();
-  DECLARE_MESSAGE_MAP()
+  void Store() override;
 
  private:
   void ApplyEnableRule();
   void ShowRadios(int value);
-  void Store();
 
   CBoldFontLabel m_title;
   CSmallFontLabel m_note;

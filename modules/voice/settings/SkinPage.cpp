@@ -81,7 +81,6 @@ BOOL CSkinPage::OnInitDialog() {
 
 BOOL CSkinPage::OnSetActive() {
   if (!CVoiceSettingsPage::OnSetActive()) return FALSE;
-  PutUp(0, SIP_FORCEDOWN);
   Refill();
   return TRUE;
 }

@@ -102,6 +102,21 @@ void CVoiceSettingsSheet::OnWindowPosChanged(WINDOWPOS* position) {
   UpdateWindow();
 }
 
+BEGIN_MESSAGE_MAP(CVoiceSettingsPage, CPropertyPage)
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+BOOL CVoiceSettingsPage::OnSetActive() {
+  if (!CPropertyPage::OnSetActive()) return FALSE;
+  PutUp(m_menuBarId, m_inputPanel);
+  return TRUE;
+}
+
+void CVoiceSettingsPage::OnDestroy() {
+  Store();
+  CPropertyPage::OnDestroy();
+}
+
 void CVoiceSettingsPage::PutUp(UINT menuBarId, int inputPanel, HWND window) {
   m_pSheet->SetMenuBar(menuBarId, 0);
   SHSipPreference(window ? window : m_pSheet->m_hWnd, static_cast<SIPSTATE>(inputPanel));

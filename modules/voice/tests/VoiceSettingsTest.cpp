@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <numeric>
 #include <tuple>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "SharedWindows.h"
 #include "hdk/CePath.h"
 #include "hdk/Input.h"
+#include "hdk/Shell.h"
 #include "hdk/SoundLog.h"
 #include "hdk/TitleBar.h"
 #include "modem/Modem.h"
@@ -25,6 +27,7 @@
 #include "win32/commctrl.h"
 #include "win32/prsht.h"
 #include "win32/sound.h"
+#include "win32/tabctrl.h"
 
 namespace {
 
@@ -148,7 +151,64 @@ HWND OpenSettings() {
   return Sheet();
 }
 
-bool ShowPage(HWND sheet, int page) { return PostMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(page), 0); }
+// The tabs' widths as the tab control measures them: the text in the system
+// font with 6 pixels each side, at least 24.
+std::vector<int> TabWidths() {
+  static const char16_t* const kTabs[] = {u"Ringer",   u"Autoredial", u"Voicemail", u"Skin",
+                                          u"Security", u"Dialing",    u"Favorites", u"Frequencies"};
+  std::vector<int> widths;
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  for (const char16_t* text : kTabs) {
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text, static_cast<int>(std::char_traits<char16_t>::length(text)), &extent);
+    widths.push_back(std::max(24, static_cast<int>(extent.cx) + 12));
+  }
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return widths;
+}
+
+// The page's tab tapped, as a person reaches it: the row is scrolled back to
+// its start with the left arrow, then on with the right one until the tab
+// shows whole, and the tab is tapped. The arrows sit at the row's right end
+// when the tabs do not fit.
+// The tabs where the sheet ends: at the bottom of the desktop left free by
+// the input panel (one pixel past it, or cut there), which the page shown
+// may have raised or lowered; the phone window follows it, then the sheet.
+bool TabsSettled(HWND tabs, RECT& strip) {
+  return waitUntil([&] {
+    const int bottom = static_cast<int>(hdk::shell::visibleDesktop().bottom);
+    return PlaceOf(tabs, strip) && (strip.bottom == bottom || strip.bottom == bottom + 1);
+  });
+}
+
+bool ShowPage(HWND sheet, int page) {
+  HWND tabs = WaitBelow(sheet, WC_TABCONTROLW);
+  RECT strip{};
+  if (!tabs || !TabsSettled(tabs, strip)) return false;
+  const std::vector<int> widths = TabWidths();
+  const int arrow = GetSystemMetrics(SM_CXHSCROLL);
+  const int width = static_cast<int>(strip.right - strip.left);
+  const bool scrolls = std::accumulate(widths.begin(), widths.end(), 0) > width;
+  const int shown = scrolls ? width - 2 * arrow : width;
+  int first = 0;
+  while (std::accumulate(widths.begin() + first, widths.begin() + page + 1, 0) > shown && first < page) ++first;
+  const int y = static_cast<int>(strip.bottom) - 6;
+  if (scrolls) {
+    for (int i = 0; i < static_cast<int>(widths.size()); ++i) {
+      if (!MainProgramFixture::tapAt(static_cast<int>(strip.right) - 2 * arrow + arrow / 2, y)) return false;
+    }
+    for (int i = 0; i < first; ++i) {
+      if (!MainProgramFixture::tapAt(static_cast<int>(strip.right) - arrow + arrow / 2, y)) return false;
+    }
+  }
+  const int left = std::accumulate(widths.begin() + first, widths.begin() + page, 0);
+  if (!MainProgramFixture::tapAt(static_cast<int>(strip.left) + left + widths[static_cast<size_t>(page)] / 2, y)) {
+    return false;
+  }
+  return waitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == page; }) && TabsSettled(tabs, strip);
+}
 
 bool TapText(HWND top, const std::u16string& className, const std::u16string& text) {
   HWND control = WaitBelow(top, className, &text);
@@ -230,12 +290,7 @@ class VoiceSettings : public ::testing::Test {
   MainProgramFixture handheld_{ChanmuxModem::unlockedSim(), WithVoiceModule()};
 };
 
-// Off until a fault is found: run alone it passes; with other tests beside it
-// the voice mailbox number typed on its page often never reaches the
-// preferences file after OK, while the band reaches the modem. Suspected: the
-// order in which the closing sheet stores its pages, ends the preferences edit
-// and refreshes the Voicemail page from the stored preferences.
-TEST_F(VoiceSettings, DISABLED_PagesChangedInTheSheetReachTheModemAndThePreferencesWhenItCloses) {
+TEST_F(VoiceSettings, PagesChangedInTheSheetReachTheModemAndThePreferencesWhenItCloses) {
   HWND sheet = OpenSettings();
   ASSERT_NE(sheet, nullptr) << handheld_.log();
   // The first opening shows the Ringer page with the sounds of \Windows,
@@ -260,8 +315,12 @@ TEST_F(VoiceSettings, DISABLED_PagesChangedInTheSheetReachTheModemAndThePreferen
   ASSERT_TRUE(ShowPage(sheet, kVoicemailPage));
   HWND mailbox = nullptr;
   ASSERT_TRUE(waitUntil([&] { return (mailbox = EditAt(sheet, 0)) != nullptr && mailbox != retries; }));
-  // The number the SIM holds is there already: typed after it.
-  ASSERT_TRUE(TypeInto(mailbox, u"+4917012345", TextLength(mailbox) + 11));
+  // The number the SIM holds ("+15550123") is read by the library once the
+  // SIM is ready and replaces the stored one whenever it lands, under load
+  // even after the sheet has closed: it is waited for on the page, and the
+  // new number typed after it.
+  ASSERT_TRUE(waitUntil([&] { return TextLength(mailbox) == 9; })) << handheld_.log();
+  ASSERT_TRUE(TypeInto(mailbox, u"+4917012345", 20));
 
   ASSERT_TRUE(ShowPage(sheet, kFrequenciesPage));
   ASSERT_TRUE(TapText(sheet, u"Button", u"900/1900 MHz (Europe, U.S.)"));
@@ -282,6 +341,40 @@ TEST_F(VoiceSettings, DISABLED_PagesChangedInTheSheetReachTheModemAndThePreferen
   EXPECT_TRUE(call.numberHidden);
   handheld_.modem()->withModem([&](hdk::sim::Modem& modem) { modem.remoteHangUp(call.index); });
   ASSERT_TRUE(ModemHasNoCall(handheld_));
+}
+
+TEST_F(VoiceSettings, EveryPageIsReachedByTappingItsTab) {
+  HWND sheet = OpenSettings();
+  ASSERT_NE(sheet, nullptr) << handheld_.log();
+  // What only each page shows: a control's class and text, or a list view
+  // with its items (the five skins; no favourites yet).
+  struct Shown {
+    int page;
+    std::u16string className;
+    std::u16string text;
+    LRESULT items = -1;
+  };
+  const Shown pages[] = {
+      {kFrequenciesPage, u"Button", u"900/1800 MHz (Europe)"},
+      {kRingerPage, u"Button", u"Indicate call only once"},
+      {kSecurityPage, u"Static", u"Password:"},
+      {kAutoredialPage, u"Button", u"Auto redial on busy"},
+      {kFavoritesPage, WC_LISTVIEWW, u"", 0},
+      {kVoicemailPage, u"Static", u"Mailbox:"},
+      {kDialingPage, u"Button", u"Make anonymous calls"},
+      {kSkinPage, WC_LISTVIEWW, u"", 5},
+  };
+  for (const Shown& shown : pages) {
+    ASSERT_TRUE(ShowPage(sheet, shown.page)) << shown.page;
+    if (shown.items >= 0) {
+      EXPECT_TRUE(waitUntil([&] {
+        HWND list = Below(sheet, WC_LISTVIEWW);
+        return list && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == shown.items;
+      })) << shown.page;
+    } else {
+      EXPECT_NE(WaitBelow(sheet, shown.className, &shown.text), nullptr) << shown.page;
+    }
+  }
 }
 
 TEST_F(VoiceSettings, TheSheetReopensOnThePageItWasLeftOn) {

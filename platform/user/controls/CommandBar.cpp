@@ -16,6 +16,17 @@ ToolbarState* commandBarState(HWND bar) {
   return state;
 }
 
+// A top-level window that runs down under its menu bar (a full-screen sheet
+// or dialog) is made to end above the bar, so that nothing of it, such as a
+// sheet's tabs along the bottom, lies beneath the bar.
+void endAbove(HWND window, int barTop) {
+  if (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) return;
+  RECT place{};
+  if (!GetWindowRect(window, &place) || place.bottom <= barTop || place.top >= barTop) return;
+  SetWindowPos(window, nullptr, 0, 0, place.right - place.left, barTop - place.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 }  // namespace hdk::user::controls
 
@@ -27,10 +38,11 @@ HWND CommandBar_Create(HINSTANCE instance, HWND parent, int id) {
     return nullptr;
   }
   int height = GetSystemMetrics(SM_CYMENU);
-  HWND bar = CreateWindowExW(WS_EX_NOACTIVATE, TOOLBARCLASSNAMEW, u"", WS_POPUP | TBSTYLE_FLAT, 0,
-                             GetSystemMetrics(SM_CYSCREEN) - height, GetSystemMetrics(SM_CXSCREEN), height, parent,
-                             nullptr, instance, nullptr);
+  const int top = GetSystemMetrics(SM_CYSCREEN) - height;
+  HWND bar = CreateWindowExW(WS_EX_NOACTIVATE, TOOLBARCLASSNAMEW, u"", WS_POPUP | TBSTYLE_FLAT, 0, top,
+                             GetSystemMetrics(SM_CXSCREEN), height, parent, nullptr, instance, nullptr);
   if (!bar) return nullptr;
+  hdk::user::controls::endAbove(parent, top);
   SetWindowLongW(bar, GWL_ID, id);
   auto* state = hdk::user::controls::toolbarState(bar);
   state->commandBar = true;

@@ -1,6 +1,9 @@
 // The tab control: tabs as wide as their text, along the top or (TCS_BOTTOM)
 // the bottom edge; the rest of the window is the display area where a
-// property sheet shows its pages.
+// property sheet shows its pages. When the tabs do not fit the one row, a
+// pair of scroll arrows at the row's right end moves the first tab shown;
+// tabs scrolled out of sight keep their places (item rectangles left of the
+// control) and take no taps.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -26,6 +29,7 @@ struct TabState : ControlState {
   std::vector<Tab> tabs;
   int selected = -1;
   int focused = -1;
+  int first = 0;  // the first tab shown
 };
 
 bool valid(const TabState& state, WPARAM index) {
@@ -64,20 +68,90 @@ RECT stripRect(HWND control, const Metrics& m) {
   return {client.left, client.top, client.right, client.top + m.stripHeight};
 }
 
-RECT itemRect(HWND control, const Metrics& m, size_t index) {
+int widthOf(const Metrics& m, size_t from, size_t to) {
+  int sum = 0;
+  for (size_t i = from; i < to; ++i) sum += m.widths[i];
+  return sum;
+}
+
+bool overflows(HWND control, const Metrics& m) {
   RECT strip = stripRect(control, m);
-  int left = strip.left;
-  for (size_t i = 0; i < index; ++i) left += m.widths[i];
+  return widthOf(m, 0, m.widths.size()) > strip.right - strip.left;
+}
+
+// Each arrow is as wide as a scroll bar's arrow.
+int arrowWidth() { return GetSystemMetrics(SM_CXHSCROLL); }
+
+// The two arrows at the strip's right end, left arrow first; empty when
+// every tab fits.
+RECT arrowsRect(HWND control, const Metrics& m) {
+  RECT strip = stripRect(control, m);
+  if (!overflows(control, m)) return {strip.right, strip.top, strip.right, strip.bottom};
+  return {strip.right - 2 * arrowWidth(), strip.top, strip.right, strip.bottom};
+}
+
+// The part of the strip where tabs show.
+RECT tabsArea(HWND control, const Metrics& m) {
+  RECT strip = stripRect(control, m);
+  strip.right = arrowsRect(control, m).left;
+  return strip;
+}
+
+// The largest first tab that still leaves no room unused at the right.
+int lastFirst(HWND control, const Metrics& m) {
+  if (!overflows(control, m)) return 0;
+  RECT area = tabsArea(control, m);
+  int first = static_cast<int>(m.widths.size());
+  while (first > 0 && widthOf(m, static_cast<size_t>(first) - 1, m.widths.size()) <= area.right - area.left) --first;
+  return std::min(first, static_cast<int>(m.widths.size()) - 1);
+}
+
+RECT itemRect(HWND control, const Metrics& m, const TabState& state, size_t index) {
+  RECT strip = stripRect(control, m);
+  const size_t first = static_cast<size_t>(state.first);
+  int left = strip.left + (index >= first ? widthOf(m, first, index) : -widthOf(m, index, first));
   return {left, strip.top, left + m.widths[index], strip.bottom};
 }
 
 int hitTest(HWND control, const TabState& state, POINT point) {
   Metrics m = measure(control, state);
+  RECT area = tabsArea(control, m);
+  if (!PtInRect(&area, point)) return -1;
   for (size_t i = 0; i < state.tabs.size(); ++i) {
-    RECT r = itemRect(control, m, i);
+    RECT r = itemRect(control, m, state, i);
     if (PtInRect(&r, point)) return static_cast<int>(i);
   }
   return -1;
+}
+
+void scrollTo(HWND control, TabState& state, int first) {
+  Metrics m = measure(control, state);
+  first = std::clamp(first, 0, lastFirst(control, m));
+  if (first == state.first) return;
+  state.first = first;
+  InvalidateRect(control, nullptr, TRUE);
+}
+
+// Scrolls the least that shows the selected tab whole (or first, when the
+// row is narrower than the tab).
+void showSelected(HWND control, TabState& state) {
+  if (state.selected < 0) return scrollTo(control, state, state.first);
+  Metrics m = measure(control, state);
+  RECT area = tabsArea(control, m);
+  int first = std::min(state.first, state.selected);
+  while (first < state.selected &&
+         widthOf(m, static_cast<size_t>(first), static_cast<size_t>(state.selected) + 1) > area.right - area.left) {
+    ++first;
+  }
+  scrollTo(control, state, first);
+}
+
+// A tap on the arrows: -1 left, +1 right, 0 elsewhere.
+int arrowAt(HWND control, const TabState& state, POINT point) {
+  Metrics m = measure(control, state);
+  RECT arrows = arrowsRect(control, m);
+  if (!PtInRect(&arrows, point)) return 0;
+  return point.x < arrows.left + arrowWidth() ? -1 : 1;
 }
 
 LRESULT notify(HWND control, UINT code) {
@@ -95,6 +169,7 @@ void choose(HWND control, TabState& state, int index) {
   state.selected = index;
   state.focused = index;
   InvalidateRect(control, nullptr, TRUE);
+  showSelected(control, state);
   notify(control, TCN_SELCHANGE);
 }
 
@@ -116,6 +191,25 @@ void applyItem(Tab& tab, const TCITEMW& item) {
   if (item.mask & TCIF_STATE) tab.state = (tab.state & ~item.dwStateMask) | (item.dwState & item.dwStateMask);
 }
 
+// Each arrow a framed button with a small triangle, grey when it can move no
+// further.
+void paintArrows(HDC dc, const RECT& arrows, bool leftEnabled, bool rightEnabled) {
+  for (int i = 0; i < 2; ++i) {
+    RECT r{arrows.left + i * arrowWidth(), arrows.top, arrows.left + (i + 1) * arrowWidth(), arrows.bottom};
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    drawFrame(dc, r, GetSysColor(COLOR_WINDOWFRAME));
+    const bool enabled = i == 0 ? leftEnabled : rightEnabled;
+    HBRUSH mark = GetSysColorBrush(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    for (int k = 0; k < 4; ++k) {
+      // A column k pixels from the point, 2k+1 high.
+      const int x = i == 0 ? cx - 2 + k : cx + 1 - k;
+      RECT line{x, cy - k, x + 1, cy + k + 1};
+      FillRect(dc, &line, mark);
+    }
+  }
+}
+
 void paint(HWND control, const TabState& state) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(control, &ps);
@@ -130,7 +224,7 @@ void paint(HWND control, const TabState& state) {
   SetBkMode(dc, TRANSPARENT);
   const bool bottom = atBottom(control);
   for (size_t i = 0; i < state.tabs.size(); ++i) {
-    RECT r = itemRect(control, m, i);
+    RECT r = itemRect(control, m, state, i);
     const bool selected = static_cast<int>(i) == state.selected;
     if (selected) FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
     drawFrame(dc, r, GetSysColor(COLOR_WINDOWFRAME));
@@ -144,6 +238,8 @@ void paint(HWND control, const TabState& state) {
     DrawTextW(dc, tab.text.c_str(), static_cast<int>(tab.text.size()), &r,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
+  // Drawn last, the arrows cover the tab cut at the row's end.
+  if (overflows(control, m)) paintArrows(dc, arrowsRect(control, m), state.first > 0, state.first < lastFirst(control, m));
   EndPaint(control, &ps);
 }
 
@@ -174,11 +270,13 @@ LRESULT handle(HWND control, TabState& state, UINT message, WPARAM wParam, LPARA
       if (state.focused == index) state.focused = -1;
       else if (state.focused > index) --state.focused;
       InvalidateRect(control, nullptr, TRUE);
+      scrollTo(control, state, state.first);
       return TRUE;
     }
     case TCM_DELETEALLITEMS:
       state.tabs.clear();
       state.selected = state.focused = -1;
+      state.first = 0;
       InvalidateRect(control, nullptr, TRUE);
       return TRUE;
     case TCM_GETITEMW:
@@ -196,7 +294,7 @@ LRESULT handle(HWND control, TabState& state, UINT message, WPARAM wParam, LPARA
     case TCM_GETITEMRECT: {
       auto* rect = reinterpret_cast<RECT*>(lParam);
       if (!rect || !valid(state, wParam)) return FALSE;
-      *rect = itemRect(control, measure(control, state), wParam);
+      *rect = itemRect(control, measure(control, state), state, wParam);
       return TRUE;
     }
     case TCM_GETCURSEL:
@@ -206,6 +304,7 @@ LRESULT handle(HWND control, TabState& state, UINT message, WPARAM wParam, LPARA
       int previous = state.selected;
       state.selected = state.focused = static_cast<int>(wParam);
       InvalidateRect(control, nullptr, TRUE);
+      showSelected(control, state);
       return previous;
     }
     case TCM_GETCURFOCUS:
@@ -232,9 +331,19 @@ LRESULT handle(HWND control, TabState& state, UINT message, WPARAM wParam, LPARA
       return 0;
     }
     case WM_LBUTTONDOWN:
-      choose(control, state, hitTest(control, state, POINT{static_cast<int16_t>(LOWORD(lParam)),
-                                                           static_cast<int16_t>(HIWORD(lParam))}));
+    case WM_LBUTTONDBLCLK: {  // quick taps on an arrow scroll again
+      const POINT point{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+      if (int arrow = arrowAt(control, state, point)) {
+        scrollTo(control, state, state.first + arrow);
+      } else if (message == WM_LBUTTONDOWN) {
+        choose(control, state, hitTest(control, state, point));
+      }
       return 0;
+    }
+    case WM_SIZE:
+      // Wider, fewer tabs need scrolling; keep the selected one in sight.
+      showSelected(control, state);
+      return DefWindowProcW(control, message, wParam, lParam);
     case WM_KEYDOWN:
       if (wParam == VK_LEFT && state.selected > 0) choose(control, state, state.selected - 1);
       if (wParam == VK_RIGHT && state.selected + 1 < static_cast<int>(state.tabs.size())) {

@@ -55,6 +55,39 @@ TEST_F(CommandBarTest, LiesInTheMenuBarAreaOwnedByItsWindow) {
   EXPECT_EQ(CommandBar_Create(nullptr, owner_, 0xE800), nullptr);
 }
 
+TEST_F(CommandBarTest, AFullScreenWindowEndsAboveItsMenuBar) {
+  const int screen = GetSystemMetrics(SM_CYSCREEN);
+  const int barTop = screen - GetSystemMetrics(SM_CYMENU);
+  struct Case {
+    const char* what;
+    DWORD style;
+    RECT place;  // in the parent's client area for a child
+    int bottom;  // the window's bottom once it has a bar
+  } cases[] = {
+      {"full screen below the title bar", WS_POPUP | WS_VISIBLE, {0, 26, 240, screen}, barTop},
+      {"already above the bar", WS_POPUP | WS_VISIBLE, {0, 26, 240, barTop - 10}, barTop - 10},
+      {"wholly inside the bar's strip", WS_POPUP | WS_VISIBLE, {0, barTop + 2, 240, screen}, screen},
+      {"a child window keeps its place", WS_CHILD | WS_VISIBLE, {0, 0, 240, screen}, screen},
+  };
+  for (const Case& c : cases) {
+    HWND window = CreateWindowExW(0, u"MenuOwner", u"", c.style, c.place.left, c.place.top, c.place.right - c.place.left,
+                                  c.place.bottom - c.place.top, (c.style & WS_CHILD) ? owner_ : nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr) << c.what;
+    RECT client{};
+    GetClientRect(window, &client);
+    HWND bar = CommandBar_Create(nullptr, window, 1);
+    ASSERT_NE(bar, nullptr) << c.what;
+    RECT after{};
+    GetWindowRect(window, &after);
+    RECT parentPlace{};
+    if (c.style & WS_CHILD) GetWindowRect(owner_, &parentPlace);
+    EXPECT_EQ(after.bottom - parentPlace.top, c.bottom) << c.what;
+    EXPECT_EQ(after.top - parentPlace.top, c.place.top) << c.what;
+    DestroyWindow(window);
+  }
+}
+
 TEST_F(CommandBarTest, AnOkAdornmentSendsIdOkAndNoFlagsAddNothing) {
   ASSERT_TRUE(CommandBar_AddAdornments(bar_, 0, 0));
   EXPECT_EQ(SendMessageW(bar_, TB_BUTTONCOUNT, 0, 0), 0);

@@ -131,6 +131,65 @@ TEST_F(TabControlTest, ItemsInsertDeleteAndKeepTheSelection) {
   EXPECT_EQ(got.lParam, 100);
 }
 
+TEST_F(TabControlTest, TabsThatDoNotFitScrollWithTheArrowsAtTheRowsEnd) {
+  HWND tab = makeTabs(0, {u"Ringer", u"Autoredial", u"Voicemail", u"Skin", u"Security", u"Dialing", u"Favorites",
+                          u"Frequencies"});
+  const int last = 7;
+  RECT strip = itemRect(tab, 0);
+  const int arrow = GetSystemMetrics(SM_CXHSCROLL);
+  auto tapArrow = [&](bool right) {
+    POINT at{240 - arrow - (right ? 0 : arrow) + arrow / 2, (strip.top + strip.bottom) / 2};
+    MapWindowPoints(tab, nullptr, &at, 1);
+    HandheldDriver::tap(at.x, at.y);
+  };
+  auto hit = [&](POINT point) {
+    TCHITTESTINFO info{point, 0};
+    return SendMessageW(tab, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&info));
+  };
+  // The last tab lies past the control's edge: the arrows cover the row's end.
+  ASSERT_GT(itemRect(tab, last).right, 240);
+  EXPECT_EQ(hit(POINT{240 - arrow, strip.top + 2}), -1);
+
+  tapArrow(false);  // nothing to the left yet
+  EXPECT_EQ(itemRect(tab, 0).left, 0);
+  tapArrow(true);
+  RECT first = itemRect(tab, 0), second = itemRect(tab, 1);
+  EXPECT_EQ(second.left, 0);
+  EXPECT_EQ(first.right, 0);  // out of sight, its place kept
+  EXPECT_EQ(hit(POINT{1, strip.top + 2}), 1);
+  EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 0);  // scrolling selects nothing
+  EXPECT_TRUE(notifications.empty());
+
+  for (int i = 0; i < 20; ++i) tapArrow(true);  // stops once the last tab shows whole
+  RECT end = itemRect(tab, last);
+  EXPECT_LE(end.right, 240 - 2 * arrow);
+  int shown = 0;
+  while (itemRect(tab, shown).left < 0) ++shown;
+  ASSERT_GT(shown, 0);
+  RECT before = itemRect(tab, shown - 1);
+  EXPECT_GT(end.right + (before.right - before.left), 240 - 2 * arrow) << "scrolled further than needed";
+  tapItem(tab, last);
+  EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), last);
+  EXPECT_EQ(notifications, (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGE}));
+
+  // Selecting a tab out of sight scrolls it into view, keys as well.
+  SendMessageW(tab, TCM_SETCURSEL, 0, 0);
+  EXPECT_EQ(itemRect(tab, 0).left, 0);
+  SendMessageW(tab, TCM_SETCURSEL, last, 0);
+  EXPECT_LE(itemRect(tab, last).right, 240 - 2 * arrow);
+  SendMessageW(tab, TCM_SETCURSEL, 1, 0);
+  SetFocus(tab);
+  HandheldDriver::key(VK_LEFT);
+  EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(itemRect(tab, 0).left, 0);
+
+  // Wide enough for every tab: no arrows, the row starts at the left again.
+  SendMessageW(tab, TCM_SETCURSEL, last, 0);
+  MoveWindow(tab, 0, 0, 1000, 200, TRUE);
+  EXPECT_EQ(itemRect(tab, 0).left, 0);
+  EXPECT_EQ(hit(POINT{itemRect(tab, last).right - 2, strip.top + 2}), last);
+}
+
 TEST_F(TabControlTest, IndexesOutOfRangeGiveTheErrorAnswers) {
   HWND tab = makeTabs(0, {u"A", u"B"});
   RECT r;
