@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -280,6 +281,10 @@ class JacketPulledDuringTheInstall : public InstallRoadTest, public ::testing::W
 };
 
 TEST_P(JacketPulledDuringTheInstall, PuttingItBackInstallsTheSoftware) {
+  // The jacket's disk leaves the handheld with the jacket: the sizes to
+  // compare with are taken while it is in.
+  std::map<std::string, uintmax_t> onTheDisk;
+  for (const char* name : {"RadioCore.dll", "Chanmux.dll"}) onTheDisk[name] = fs::file_size(disk_ / name);
   boot();
   ASSERT_TRUE(until(GetParam().reached)) << HandheldProcess::log();
   ASSERT_TRUE(handheld_->command("remove"));
@@ -290,7 +295,7 @@ TEST_P(JacketPulledDuringTheInstall, PuttingItBackInstallsTheSoftware) {
   for (const char* name : {"RadioCore.dll", "Chanmux.dll"}) {
     const fs::path installed = device_.path() / "fs" / "Windows" / name;
     if (fs::exists(installed)) {
-      EXPECT_EQ(fs::file_size(installed), fs::file_size(disk_ / name)) << "a copied file is whole: " << name;
+      EXPECT_EQ(fs::file_size(installed), onTheDisk[name]) << "a copied file is whole: " << name;
     }
   }
   EXPECT_FALSE(exists(u"\\Windows\\_Autosetup_.tmp"));
