@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -192,22 +193,28 @@ HANDLE CeCreateFile(LPCWSTR path, DWORD access, DWORD share, void*, DWORD dispos
   return reinterpret_cast<HANDLE>(uintptr_t(*id));
 }
 
+// A write larger than one message of the link goes as consecutive writes of
+// the handheld's file; it ends at the first that fails or stores less than
+// it was given, with what was stored so far.
 BOOL CeWriteFile(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, void*) {
   if (written) *written = 0;
-  if (size > hdk::devices::kMaxTransfer) {
-    std::lock_guard lock(link().mutex);
-    link().linkError = S_OK;
-    link().deviceError = ERROR_INVALID_PARAMETER;
-    return FALSE;
-  }
-  Exchange exchange;
-  WireWriter request;
-  request.u32(uint32_t(LinkCall::WriteFile)).u32(DWORD(reinterpret_cast<uintptr_t>(file))).blob(data, size);
-  auto ok = exchange.run(request);
-  if (!ok) return FALSE;
-  auto count = exchange.reader().u32();
-  if (written && count) *written = *count;
-  return BOOL(*ok);
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  DWORD done = 0;
+  do {
+    const DWORD piece = std::min<DWORD>(size - done, hdk::devices::kMaxTransfer);
+    Exchange exchange;
+    WireWriter request;
+    request.u32(uint32_t(LinkCall::WriteFile)).u32(DWORD(reinterpret_cast<uintptr_t>(file))).blob(bytes + done, piece);
+    auto ok = exchange.run(request);
+    if (!ok) return FALSE;
+    auto count = exchange.reader().u32();
+    const DWORD stored = count ? std::min(*count, piece) : 0;
+    done += stored;
+    if (written) *written = done;
+    if (!*ok) return FALSE;
+    if (stored < piece) break;
+  } while (done < size);
+  return TRUE;
 }
 
 BOOL CeCloseHandle(HANDLE object) {

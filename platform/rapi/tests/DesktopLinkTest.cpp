@@ -12,6 +12,7 @@
 
 #include "RemoteCallHost.h"
 #include "TempDevice.h"
+#include "WireMessage.h"
 #include "hdk/HandheldSettings.h"
 #include "win32/errors.h"
 #include "win32/files.h"
@@ -107,6 +108,24 @@ TEST_F(DesktopLinkTest, FilesAndPowerOfTheHandheld) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), "0123456789");
   EXPECT_TRUE(CeDeleteFile(u"\\Store\\a.bin"));
   EXPECT_FALSE(std::filesystem::exists(file("Store/a.bin")));
+}
+
+// A program file of the release is far larger than one message of the link:
+// the write goes whole, in order.
+TEST_F(DesktopLinkTest, AWriteLargerThanTheLinksMessagesArrivesWhole) {
+  ASSERT_TRUE(host_.start());
+  ASSERT_TRUE(connect());
+  Bytes data(2 * hdk::devices::kMaxTransfer + 12345);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 31 + (i >> 16));
+  HANDLE remote = CeCreateFile(u"\\Temp\\big.bin", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
+  ASSERT_NE(remote, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ASSERT_TRUE(CeWriteFile(remote, data.data(), DWORD(data.size()), &written, nullptr)) << CeGetLastError();
+  EXPECT_EQ(written, data.size());
+  ASSERT_TRUE(CeCloseHandle(remote));
+  std::ifstream stored(file("Temp/big.bin"), std::ios::binary);
+  EXPECT_TRUE(Bytes(std::istreambuf_iterator<char>(stored), {}) == data);
 }
 
 TEST_F(DesktopLinkTest, InvokeCarriesBlocksBothWays) {
