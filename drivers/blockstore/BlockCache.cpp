@@ -109,12 +109,10 @@ void resetEntry(CacheEntry& e) {
   LeaveCriticalSection(&e.lock);
 }
 
-// Makes an entry hold the block of `sector`; -1 when a dirty entry that had
-// to make room could not be written.
-int entryFor(const FlashDisk& disk, uint32_t sector) {
-  int i = findEntry(sector);
-  if (i >= 0) return i;
-  i = chooseEntry();
+// Writes back the entry chosen to make room when it is dirty and loads the
+// block of `sector` into it; -1 when that write-back failed.
+int loadEntry(const FlashDisk& disk, uint32_t sector) {
+  int i = chooseEntry();
   CacheEntry& e = cache.entries[i];
   if (!e.buffer) return -1;
   if (e.attached) {
@@ -143,6 +141,21 @@ int entryFor(const FlashDisk& disk, uint32_t sector) {
   e.lastUse = ++cache.useCounter;
   LeaveCriticalSection(&e.lock);
   cache.lastHit = uint16_t(i);
+  return i;
+}
+
+// Makes an entry hold the block of `sector`; -1 when a dirty entry that had
+// to make room could not be written. The chip takes one command sequence at a
+// time and its array cannot be read while it programs: the write-back and the
+// load go under the cache lock, which the write-back thread's flush holds too,
+// so neither meets the chip busy with the other's block.
+int entryFor(const FlashDisk& disk, uint32_t sector) {
+  int i = findEntry(sector);
+  if (i >= 0) return i;
+  if (!cache.lockReady) return -1;  // no buffers before the set-up
+  EnterCriticalSection(&cache.lock);
+  i = loadEntry(disk, sector);
+  LeaveCriticalSection(&cache.lock);
   return i;
 }
 

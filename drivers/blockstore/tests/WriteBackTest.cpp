@@ -84,7 +84,9 @@ class CacheTest : public DiskFixture {};
 // With the boot block and a second block cached, a third block takes the
 // second's entry, whichever was used last.
 TEST_F(CacheTest, TheBootBlockStaysAndTheOtherMakesRoom) {
-  prepare();
+  // On the hand-stepped clock: a write-back after five quiet seconds would
+  // count an erase of its own.
+  prepare({.clock = hdk::testing::ClockMode::Manual});
   ASSERT_NE(start(), 0u);
   std::vector<uint8_t> a(512, 0xA1), b(512, 0xB2), back(512);
   ASSERT_EQ(writeSectors(256, 1, b.data()), 0u);  // block 1
@@ -95,6 +97,29 @@ TEST_F(CacheTest, TheBootBlockStaysAndTheOtherMakesRoom) {
   EXPECT_EQ(raw()[512], 0xFF);
   ASSERT_EQ(readSectors(1, 1, back.data()), 0u);
   EXPECT_EQ(back, a);
+}
+
+// The write-back thread and a request that loads another block never drive
+// the chip at once: while the thread erases and programs the boot block (at
+// the datasheet's pace), a request for a block not cached waits for it. Read
+// from a chip busy with another block, the array would give status words.
+TEST_F(CacheTest, ALoadWaitsForTheWriteBackOfAnotherBlock) {
+  prepare({.typicalTimes = true});
+  const std::vector<uint8_t> stored(512, 0x5A), a(512, 0xA1);
+  std::memcpy(flash().image().data() + 512 * 512, stored.data(), stored.size());  // block 2
+  ASSERT_NE(start(), 0u);
+  ASSERT_EQ(writeSectors(1, 1, a.data()), 0u);  // block 0
+  const uint64_t backs = CacheWriteBacks();
+  HANDLE force = CreateEventW(nullptr, FALSE, FALSE, u"ForceWriteEvent");
+  ASSERT_NE(force, nullptr);
+  SetEvent(force);
+  CloseHandle(force);
+  while (flash().erases() == 0) std::this_thread::yield();
+  std::vector<uint8_t> back(512);
+  ASSERT_EQ(readSectors(512, 1, back.data()), 0u);
+  EXPECT_EQ(back, stored);
+  CacheWaitForWriteBacks(backs + 1);
+  EXPECT_EQ(raw()[512], 0xA1);
 }
 
 }  // namespace
