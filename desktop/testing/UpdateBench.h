@@ -32,14 +32,7 @@ class UpdateBench {
     unsetenv("HALCYON_RAPI_LINK");
   }
   // 1 while the disk takes writes, 0 while protected, 99 before the driver ran.
-  DWORD writable() const {
-    HKEY key = nullptr;
-    DWORD value = 99, size = sizeof value;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Test\\FlashDisk", 0, KEY_READ, &key) != ERROR_SUCCESS) return 99;
-    RegQueryValueExW(key, u"Writable", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
-    RegCloseKey(key);
-    return value;
-  }
+  DWORD writable() const { return diskWritable(); }
   std::filesystem::path disk(const char* relative) const { return bench_.device() / "fs" / "Velmor DISK" / relative; }
   const std::filesystem::path& device() const { return bench_.device(); }
   hdk::rapi::RemoteCallHost& host() { return host_; }

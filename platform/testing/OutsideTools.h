@@ -43,4 +43,10 @@ inline int runTool(const std::string& command, std::string* output = nullptr) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Whether dosfstools and mtools are on the path (tools/install-deps.sh
+// installs them).
+inline bool diskToolsInstalled() {
+  return runTool("command -v mkfs.fat && command -v fsck.fat && command -v mcopy") == 0;
+}
+
 }  // namespace hdk::testing

@@ -6,6 +6,7 @@
 #include "BytesSource.h"
 #include "DesktopTesting.h"
 #include "UpdateBench.h"
+#include "UpdatePage.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -40,64 +41,8 @@ using desktop::testing::BytesSource;
 using desktop::testing::readFile;
 namespace fs = std::filesystem;
 
-
-
-struct Report {
-  UINT message;
-  WPARAM w;
-  LPARAM l;
-  std::u16string path;  // of an info 3
-};
-
-// The page a run reports to; `onReport` sees every report as it comes.
-class Page {
- public:
-  Page() {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = proc;
-    windowClass.lpszClassName = u"UpdatePage";
-    RegisterClassW(&windowClass);
-    window_ = CreateWindowExW(0, u"UpdatePage", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    current = this;
-  }
-  ~Page() {
-    current = nullptr;
-    DestroyWindow(window_);
-  }
-  HWND handle() const { return window_; }
-  void run(HANDLE thread) {
-    firmware::testing::PumpUntilThreadEnds(thread);
-    CloseHandle(thread);
-  }
-  // The one final report of the run.
-  Report final() const {
-    for (const auto& r : reports)
-      if (r.message == WM_UPDATE_ERROR || (r.message == WM_UPDATE_STATUS && r.w == STATUS_COMPLETED)) return r;
-    return {0, 0, 0, {}};
-  }
-  int finals() const {
-    int n = 0;
-    for (const auto& r : reports) n += r.message == WM_UPDATE_ERROR || (r.message == WM_UPDATE_STATUS && r.w == 7);
-    return n;
-  }
-
-  std::vector<Report> reports;
-  std::function<void(const Report&)> onReport;
-
- private:
-  static inline Page* current = nullptr;
-  static LRESULT proc(HWND window, UINT message, WPARAM w, LPARAM l) {
-    if (current && message >= WM_UPDATE_STATUS && message <= WM_UPDATE_INFO) {
-      Report r{message, w, l, {}};
-      if (message == WM_UPDATE_INFO && w == INFO_DEVICE_PATH) r.path = reinterpret_cast<const WCHAR*>(l);
-      current->reports.push_back(r);
-      if (current->onReport) current->onReport(r);
-      return 0;
-    }
-    return DefWindowProcW(window, message, w, l);
-  }
-  HWND window_ = nullptr;
-};
+using Page = desktop::testing::UpdatePage;
+using desktop::testing::Report;
 
 HMODULE loadTable(const fs::path& device, const char* name) {
   fs::copy_file(fs::path(TABLES_DIR) / name, device / "fs" / "Temp" / name, fs::copy_options::overwrite_existing);
@@ -179,14 +124,7 @@ class SoftwareRunTest : public ::testing::Test {
     files_.reset();
     if (table_) FreeLibrary(table_);
   }
-  void run(Page& page) {
-    HANDLE cancel = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE thread = nullptr;
-    DWORD id = 0;
-    ASSERT_TRUE(StartSoftwareUpdate(page.handle(), &flasherDll_, files_.get(), cancel, &thread, &id));
-    page.run(thread);
-    CloseHandle(cancel);
-  }
+  void run(Page& page) { ASSERT_TRUE(desktop::testing::runSoftwareUpdate(page, &flasherDll_, files_.get())); }
   DWORD writable() { return bench_.writable(); }
   fs::path disk(const char* relative) { return bench_.disk(relative); }
 

@@ -78,8 +78,7 @@ std::vector<uint8_t> readWhole(const std::u16string& path) {
 class FileSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(runTool("command -v mkfs.fat && command -v fsck.fat && command -v mcopy"), 0)
-        << "dosfstools and mtools are installed by tools/install-deps.sh";
+    ASSERT_TRUE(hdk::testing::diskToolsInstalled()) << "dosfstools and mtools are installed by tools/install-deps.sh";
     blockstore::testing::writeJacketDiskKey(device_.path(), {HOSTUTIL_PATH, BLOCKSTORE_PATH, FATFS_PATH},
                                             DWORD(kDiskBytes), true);
     manager_ = &DeviceManager::host();

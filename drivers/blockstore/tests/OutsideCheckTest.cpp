@@ -28,8 +28,7 @@ using hdk::testing::writeHostFile;
 class OutsideCheckTest : public DiskFixture {};
 
 TEST_F(OutsideCheckTest, MkfsVolumeThroughTheDriverPassesFsckAndMtools) {
-  ASSERT_EQ(runTool("command -v mkfs.fat && command -v fsck.fat && command -v mcopy"), 0)
-      << "dosfstools and mtools are installed by tools/install-deps.sh";
+  ASSERT_TRUE(hdk::testing::diskToolsInstalled()) << "dosfstools and mtools are installed by tools/install-deps.sh";
   prepare();
   const fs::path work = device_->path() / "outside";
   fs::create_directories(work);

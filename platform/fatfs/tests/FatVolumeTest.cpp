@@ -32,8 +32,7 @@ std::vector<uint8_t> pattern(size_t size, uint8_t seed) {
 class FatVolumeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(runTool("command -v mkfs.fat && command -v fsck.fat && command -v mcopy"), 0)
-        << "dosfstools and mtools are installed by tools/install-deps.sh";
+    ASSERT_TRUE(hdk::testing::diskToolsInstalled()) << "dosfstools and mtools are installed by tools/install-deps.sh";
     work_ = device_.path() / "work";
     fs::create_directories(work_);
   }
