@@ -211,6 +211,10 @@ void CSendingPage::FillControls() {
   Check(m_roaming, preferences && preferences->getSendSetting());
   Check(m_sameCentre, preferences && preferences->getDefaultUseSameServiceCentre());
   Check(m_statusReport, preferences && preferences->getDefaultRequestStatusReport());
+  m_filled.showProgress = Checked(m_showProgress);
+  m_filled.roaming = Checked(m_roaming);
+  m_filled.sameCentre = Checked(m_sameCentre);
+  m_filled.statusReport = Checked(m_statusReport);
   FillPreferGprs();
   FillValidity();
   FillServiceCentres();
@@ -220,6 +224,7 @@ void CSendingPage::FillPreferGprs() {
   const int service = GSM::device.getSmsService();
   m_preferGprs.EnableWindow(service != kNoServiceKnown);
   if (service != kNoServiceKnown) Check(m_preferGprs, service == kGprsPreferred);
+  m_filled.preferGprs = Checked(m_preferGprs);
 }
 
 void CSendingPage::FillValidity() {
@@ -227,6 +232,7 @@ void CSendingPage::FillValidity() {
   for (int i = 0; i < kValidityTexts; ++i) m_validity.AddString(LoadSmsString(static_cast<UINT>(IDS_VALIDITY_FIRST + i)));
   GSM::MainPreferences* preferences = Main();
   m_validity.SetCurSel(IndexOfValidity(preferences ? preferences->getDefaultValidityPeriod() : 0));
+  m_filled.validity = m_validity.GetCurSel();
 }
 
 void CSendingPage::FillServiceCentres() {
@@ -244,6 +250,37 @@ void CSendingPage::FillServiceCentres() {
     if (m_centre.AddString(CentreLine(i, name, number)) < 0) break;
   }
   m_centre.SetCurSel(list->getCurrent());
+  m_filled.centre = m_centre.GetCurSel();
+}
+
+CSendingPage::Choices CSendingPage::Shown() const {
+  Choices shown;
+  shown.showProgress = Checked(m_showProgress);
+  shown.roaming = Checked(m_roaming);
+  shown.sameCentre = Checked(m_sameCentre);
+  shown.statusReport = Checked(m_statusReport);
+  shown.preferGprs = Checked(m_preferGprs);
+  shown.validity = m_validity.GetCurSel();
+  shown.centre = m_centre.GetCurSel();
+  return shown;
+}
+
+void CSendingPage::KeepChoices(const Choices& filled, const Choices& shown) {
+  const auto keep = [](CButton& box, bool was, bool chosen) {
+    if (chosen != was) Check(box, chosen);
+  };
+  keep(m_showProgress, filled.showProgress, shown.showProgress);
+  keep(m_roaming, filled.roaming, shown.roaming);
+  keep(m_sameCentre, filled.sameCentre, shown.sameCentre);
+  keep(m_statusReport, filled.statusReport, shown.statusReport);
+  // Without a service known the box cannot be chosen, nor stored.
+  if (m_preferGprs.IsWindowEnabled()) keep(m_preferGprs, filled.preferGprs, shown.preferGprs);
+  if (shown.validity != filled.validity && shown.validity >= 0) m_validity.SetCurSel(shown.validity);
+  // Only this sheet adds or removes centres, and it fills the list again
+  // after it did, so a chosen position still names the chosen centre.
+  if (shown.centre != filled.centre && shown.centre >= 0 && shown.centre < m_centre.GetCount()) {
+    m_centre.SetCurSel(shown.centre);
+  }
 }
 
 void CSendingPage::OnServiceCentres() {
@@ -286,10 +323,22 @@ BOOL CSendingPage::OnKillActive() {
 
 void CSendingPage::eventMainPreferencesChanged() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (m_centre.m_hWnd) FillControls();
+  if (!m_centre.m_hWnd) return;
+  // The page shows what changed elsewhere (the library saves the SIM's centre
+  // and voice mailbox as it reads them, whatever page is open), but a choice
+  // made on the page stays until the page is left and stores it: the person
+  // sees it and sends with it.
+  const Choices filled = m_filled;
+  const Choices shown = Shown();
+  FillControls();
+  KeepChoices(filled, shown);
 }
 
 void CSendingPage::eventSmsServiceChanged() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (m_hWnd) FillPreferGprs();
+  if (!m_hWnd) return;
+  const Choices filled = m_filled;
+  const Choices shown = Shown();
+  FillPreferGprs();
+  KeepChoices(filled, shown);
 }

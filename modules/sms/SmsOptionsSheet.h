@@ -74,12 +74,29 @@ class CSendingPage : public CPropertyPage, public GSM::Preferences, public GSM::
   DECLARE_MESSAGE_MAP()
 
  private:
+  // What a person can choose on the page.
+  struct Choices {
+    bool showProgress = false;
+    bool roaming = false;
+    bool sameCentre = false;
+    bool statusReport = false;
+    bool preferGprs = false;
+    int validity = -1;
+    int centre = -1;
+  };
+
   void FillControls();
   void FillPreferGprs();
   void FillValidity();
   void FillServiceCentres();
+  Choices Shown() const;
+  // After a refill: puts back each choice that `shown` holds and `filled`
+  // (the page's previous fill) did not, a choice not yet stored.
+  void KeepChoices(const Choices& filled, const Choices& shown);
 
   CCommandBar* m_commandBar;
+  // The choices as the last fill of each control left them.
+  Choices m_filled;
   CButton m_showProgress;
   CButton m_sameCentre;
   CButton m_roaming;

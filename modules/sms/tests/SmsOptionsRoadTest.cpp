@@ -185,11 +185,9 @@ TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTick
   EXPECT_TRUE(waitUntil([] { return WithEdit(u"Cell Broadcast") == nullptr; }));
 }
 
-// Off until mended: on a loaded machine (about 1 run in 5) the message goes
-// with the SIM's centre instead of the one chosen on the page. Choosing only
-// once the page has refilled its list after the service-centre dialog did not
-// cure it; the SIM's centre read at start-up may land after the choice.
-TEST_F(SmsOptionsRoad, DISABLED_TheSendingPageRestoresTheCentresAndTheCurrentCentreCarriesTheNextMessage) {
+// The library saves the voice mailbox number it reads from the SIM at about
+// the time the centre is chosen here; the page keeps the choice all the same.
+TEST_F(SmsOptionsRoad, TheSendingPageRestoresTheCentresAndTheCurrentCentreCarriesTheNextMessage) {
   HWND main = OpenSms();
   ASSERT_NE(main, nullptr) << handheld_.log();
   ASSERT_TRUE(SimCentreKnown());

@@ -1,15 +1,22 @@
 // The template and variable pages in a small sheet of this program, with
 // the dialogs they open driven as a person would: the templates list and a
 // new template whose angled field is stored as a field of its variable, an
-// overwrite refused, a new variable typed on the placeholder row.
+// overwrite refused, a new variable typed on the placeholder row; the
+// Sending page keeping what a person chose while the library saves what it
+// read from the SIM.
 #include <string>
 #include <vector>
 
 #include "KitFixture.h"
+#include "MainPreferences.h"
+#include "Preferences.h"
 #include "ScriptedMessageBoxes.h"
+#include "ServiceCentreContainer.h"
 #include "SignaturePage.h"
 #include "SmsApp.h"
 #include "SmsIds.h"
+#include "SmsOptionIds.h"
+#include "SmsOptionsSheet.h"
 #include "SmsSettings.h"
 #include "TemplateStore.h"
 #include "TemplatesPage.h"
@@ -168,6 +175,47 @@ TEST_F(SmsPages, TheSignaturePageShowsTheSenderAndKeepsWhatIsTyped) {
   ::SetWindowTextW(Item(page.m_hWnd, IDC_LAST_NAME), u"Lovelace");
   page.OnKillActive();
   EXPECT_EQ(TheSmsSettings().senderLastName, u"Lovelace");
+}
+
+// The library saves the voice mailbox number (and the SIM's centre) it reads
+// at start-up, and every page that shows main preferences hears of it. A
+// person who has meanwhile chosen a centre on the Sending page, and tapped a
+// box, keeps both; what changed elsewhere and was not touched here shows.
+TEST_F(SmsPages, TheSendingPageKeepsItsChoicesWhenThePreferencesChangeElsewhere) {
+  GSM::Preferences::unload();
+  GSM::Preferences::loadFile();
+  GSM::MainPreferences* main = GSM::Preferences::getMainPreferences();
+  ASSERT_NE(main, nullptr);
+  CSendingPage page(nullptr);
+  Open(page);
+  HWND centres = Item(page.m_hWnd, IDC_CENTRE);
+  HWND statusReport = Item(page.m_hWnd, IDC_STATUS_REPORT);
+  HWND validity = Item(page.m_hWnd, IDC_VALIDITY);
+  // A fresh system: the SIM's entry and the shipped centres, the SIM's current.
+  ASSERT_GT(::SendMessageW(centres, CB_GETCOUNT, 0, 0), 2);
+  ASSERT_EQ(::SendMessageW(centres, CB_GETCURSEL, 0, 0), 0);
+  ASSERT_EQ(::SendMessageW(statusReport, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+
+  ::SendMessageW(centres, CB_SETCURSEL, 1, 0);
+  ::SendMessageW(statusReport, BM_CLICK, 0, 0);
+  pump();
+  ASSERT_EQ(::SendMessageW(statusReport, BM_GETCHECK, 0, 0), BST_CHECKED);
+
+  main->setVoiceMailboxNumber(u"+15550123");
+  main->setDefaultValidityPeriod(167);
+  GSM::Preferences::endEdit();
+  pump();
+  EXPECT_EQ(::SendMessageW(centres, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(::SendMessageW(statusReport, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(::SendMessageW(validity, CB_GETCURSEL, 0, 0), 2) << "1 Day";
+
+  // Leaving the page stores the choices.
+  page.OnKillActive();
+  EXPECT_EQ(main->getServiceCentres()->getCurrent(), 1);
+  EXPECT_TRUE(main->getDefaultRequestStatusReport());
+  EXPECT_EQ(main->getDefaultValidityPeriod(), 167);
+  sheet_.DestroyWindow();
+  GSM::Preferences::unload();
 }
 
 }  // namespace
