@@ -327,11 +327,13 @@ class Road : public ::testing::Test {
     ASSERT_TRUE(shows(u"Static", u"SIM PIN", kBoot)) << HandheldProcess::log();
   }
 
-  // The phone button: 100 x 62 at (12, 64) of the launcher. It acts once
-  // the library reports the voice service.
-  void openPhone(const RECT& launcher) {
+  // The phone opened in its simple view by `tap`, tapped again until the
+  // view shows (the launcher's phone button acts once the library reports
+  // the voice service), and in front.
+  template <typename Tap>
+  void openPhone(Tap tap) {
     ASSERT_TRUE(waitUntil([&] {
-      MainProgramFixture::tapAt(launcher.left + 62, launcher.top + 95);
+      tap();
       return waitUntil([] { return MainProgramFixture::findWindow(voicetest::kSimpleViewClass, u"", nullptr,
                                                                   WS_CHILD) != nullptr; },
                        std::chrono::seconds(5));
@@ -359,10 +361,18 @@ class Road : public ::testing::Test {
     answer();
   }
 
-  // Up to the network's ringing of the dialled number.
+  // Up to the network's ringing of the dialled number. The phone button:
+  // 100 x 62 at (12, 64) of the launcher.
   void dial(const RECT& launcher) {
     step("a call dialled on the simple view and answered by the network");
-    ASSERT_NO_FATAL_FAILURE(openPhone(launcher));
+    dialFrom([&] { MainProgramFixture::tapAt(launcher.left + 62, launcher.top + 95); });
+  }
+
+  // The phone opened by `tap`, a number tapped on its skin's keys and sent,
+  // up to the network's ringing of it.
+  template <typename Tap>
+  void dialFrom(Tap tap) {
+    ASSERT_NO_FATAL_FAILURE(openPhone(tap));
     // A person dials once the phone shows the network; before that the modem
     // refuses the call.
     ASSERT_TRUE(networkShows("registration", "ok 1")) << network("registration");
@@ -678,17 +688,7 @@ TEST_F(Road, TheModemCrashingDuringACallEndsTheCallAndTheSimIsOpenedAgain) {
   step("a call dialled again after the modem's restart");
   // The phone from the status strip's menu, as a person opens it from any
   // window.
-  ASSERT_TRUE(waitUntil([] {
-    tapStripMenu(2);
-    return waitUntil([] { return MainProgramFixture::findWindow(voicetest::kSimpleViewClass, u"", nullptr,
-                                                                WS_CHILD) != nullptr; },
-                     std::chrono::seconds(5));
-  }, std::chrono::seconds(90))) << HandheldProcess::log();
-  HWND view = voicetest::SimpleView();
-  ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == voicetest::PhoneWindowOf(view); }));
-  ASSERT_TRUE(networkShows("registration", "ok 1")) << network("registration");
-  ASSERT_TRUE(voicetest::TapSkinKeys(u"5550123S"));
-  ASSERT_TRUE(networkShows("calls", ",0,5550123")) << HandheldProcess::log();
+  dialFrom([] { tapStripMenu(2); });
 }
 
 }  // namespace
