@@ -151,11 +151,10 @@ void EveryModuleOpen(benchmark::State& state) {
       PostMessageW(GetForegroundWindow(), WM_COMMAND, kNetworkSettings, 0);
       return waitUntil([&] { return modulesLoaded(program).count("Carrierset.hdm") == 1; }, std::chrono::seconds(5));
     });
-    for (int row : {3, 1}) {
-      const HWND before = GetForegroundWindow();
+    for (const auto& [row, module] : {std::pair{3, "Sms.hdm"}, std::pair{1, "PhoneBook.hdm"}}) {
       waitUntil([&] {
         shelltest::chooseFromStatusStripMenu(row);
-        return waitUntil([&] { return GetForegroundWindow() != before; }, std::chrono::seconds(5));
+        return waitUntil([&] { return modulesLoaded(program).count(module) == 1; }, std::chrono::seconds(5));
       });
     }
     waitUntil([&] { return modulesLoaded(program).size() == kModules.size(); });
