@@ -147,6 +147,10 @@ std::optional<WireWriter> DeviceServer::handle(const std::vector<uint8_t>& body,
     auto share = in.u32();
     auto name = in.text(64);
     if (!access || !share || !name || !in.atEnd()) return std::nullopt;
+    // The handles of a process that has ended are closed before the next
+    // open, as the kernel closes them when it ends: a program started again
+    // at once after it was killed finds its port free, not taken by itself.
+    reapExitedClients();
     auto device = manager_.open(*name, *access, *share, processId);
     if (!device) {
       out = answer(FALSE, GetLastError());
@@ -253,6 +257,9 @@ std::optional<WireWriter> DeviceServer::handle(const std::vector<uint8_t>& body,
 }
 
 void DeviceServer::reapExitedClients() {
+  // Closes already under way (a driver's close may wait for the calls that
+  // the ended process left running) are waited for.
+  std::lock_guard reaping(reapMutex_);
   std::vector<std::shared_ptr<OpenDevice>> orphans;
   std::set<DWORD> ended;
   for (DWORD pid : volumes_.owners())

@@ -31,7 +31,8 @@ class DeviceServer {
   bool start();
   void stop();
 
-  // Closes the handles of processes that have ended (also run periodically).
+  // Closes the handles of processes that have ended (also run periodically,
+  // and before every open); returns once they are closed.
   void reapExitedClients();
 
  private:
@@ -55,6 +56,7 @@ class DeviceServer {
   std::thread reaperThread_;
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;
+  std::mutex reapMutex_;
   std::vector<std::unique_ptr<Client>> clients_;
   std::map<uint64_t, std::shared_ptr<OpenDevice>> handles_;
   uint64_t nextId_ = 1;

@@ -158,6 +158,14 @@ int main(int argc, char** argv) {
   if (scenario == "wait") result = wait(h);
   if (scenario == "read-blocks") result = readBlocks(h);
   if (scenario == "error") result = error(h);
+  if (scenario == "closes") {
+    // How many opens the driver has closed by the time this one was made.
+    TestCounters counters{};
+    DWORD n = 0;
+    if (!DeviceIoControl(h, kTestCounters, nullptr, 0, &counters, sizeof counters, &n, nullptr)) return 2;
+    std::printf("%u\n", static_cast<unsigned>(counters.closes));
+    result = 0;
+  }
   if (scenario == "hold") {
     say("opened");
     pause();

@@ -160,6 +160,20 @@ TEST_F(DeviceManagerTest, KilledClientsHandlesAreClosedWithTheExitNotice) {
   CloseHandle(local);
 }
 
+// A program killed and started again at once: its new open comes after the
+// old one's close, however long the driver takes to close.
+TEST_F(DeviceManagerTest, AnOpenAfterAClientWasKilledFindsItsHandleClosed) {
+  ASSERT_NE(RegisterDevice(u"TST", 1, u"Testdrv.dll", reinterpret_cast<DWORD_PTR>(u"lingering")), nullptr);
+  serve();
+  Child killed = Child::start("hold");
+  ASSERT_EQ(killed.readLine(), "opened");
+  kill(killed.pid, SIGKILL);
+  killed.exitCode();
+  Child next = Child::start("closes");
+  EXPECT_EQ(next.readLine(), "1");
+  EXPECT_EQ(next.exitCode(), 0);
+}
+
 TEST_F(DeviceManagerTest, SuspendAndWakeReachEveryDriverInOrder) {
   ASSERT_NE(registerTestDevice(), nullptr);
   std::vector<std::string> seen;

@@ -76,6 +76,9 @@ DWORD_PTR TST_Open(DWORD_PTR context, DWORD, DWORD) {
 BOOL TST_Close(DWORD_PTR openContext) {
   auto* open = reinterpret_cast<Open*>(openContext);
   Device* device = open->device;
+  // A driver whose close takes its time, as one that waits for the calls
+  // still running on the open.
+  if (device->context == u"lingering") Sleep(300);
   {
     std::lock_guard lock(device->mutex);
     open->closed = true;

@@ -77,15 +77,21 @@ int pixelsDifferingFrom(const std::string& goldenPng, int tolerance, int firstRo
 
 int pixelsDifferingFrom(const std::string& goldenPng, int tolerance, const std::vector<RECT>& masked, int firstRow) {
   // What the screen showed is kept in the build folder, for a look when the
-  // picture differs; the checked-in picture is never written.
-  const std::string actual = std::string(ACTUAL_DIR) + "/" + std::filesystem::path(goldenPng).filename().string();
-  std::filesystem::create_directories(ACTUAL_DIR);
-  std::filesystem::remove(actual);
-  hdk::testing::ChildProcess::run(SCREENSHOT_PROGRAM, {actual});
+  // picture differs; the checked-in picture is never written. It is taken
+  // into the handheld's own folder first: two handhelds compared with the
+  // same picture at once never read each other's screen.
+  const std::string name = std::filesystem::path(goldenPng).filename().string();
+  const std::string taken = (hdk::deviceDirectory() / ("taken-" + name)).string();
+  std::filesystem::remove(taken);
+  hdk::testing::ChildProcess::run(SCREENSHOT_PROGRAM, {taken});
   std::vector<uint32_t> screen, golden;
   int width = 0, height = 0;
-  if (!readPng(actual, screen, width, height)) return -1;
-  if (!masked.empty() && !blankMasked(actual, screen, width, height, masked)) return -1;
+  if (!readPng(taken, screen, width, height)) return -1;
+  if (!masked.empty() && !blankMasked(taken, screen, width, height, masked)) return -1;
+  std::error_code ignored;
+  std::filesystem::create_directories(ACTUAL_DIR, ignored);
+  std::filesystem::copy_file(taken, std::string(ACTUAL_DIR) + "/" + name,
+                             std::filesystem::copy_options::overwrite_existing, ignored);
   if (!readPng(goldenPng, golden, width, height)) return -1;
   if (screen.size() != golden.size()) return -1;
   int differing = 0;

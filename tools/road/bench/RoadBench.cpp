@@ -1,21 +1,33 @@
-// A person's run on a fresh handheld, measured once: from the start of the
-// boot script to the PIN screen (the layout, the install, the restart and the
-// main program's start, with the simulated modem's own waits in it), and the
-// resident memory of "Halcyon Deck.exe" once the PIN is in and the modules
-// of the launcher have been opened.
+// A person's run on a fresh handheld, measured.
+//
+// BootToThePinScreen: from the start of the boot script to the PIN screen
+// (the layout, the install, the restart and the main program's start). The
+// simulated modem and the system wait on purpose along the way (the modem's
+// start and registration, the installer's and the library's pauses); every
+// such wait runs on the layer's clock, so the boot is repeated with that clock
+// run faster by 1, 2, 4 and 8 and the times are fitted to
+// time = work + waits / scale: the work, the time the boot costs beyond the
+// waits, is the fit at an endless scale.
+//
+// EveryModuleOpen: the resident memory of "Halcyon Deck.exe" once the PIN is
+// in and every module of the main program is loaded at once (the launcher and
+// the status strip, the phone with its network settings, the messages and the
+// phone book, each opened as a person opens it).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <sstream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "HandheldProcess.h"
 #include "MainProgramFixture.h"
+#include "StatusStripMenu.h"
 #include "TempDevice.h"
 #include "hdk/Device.h"
-#include "hdk/TitleBar.h"
 #include "win32/input.h"
 #include "win32/user.h"
 
@@ -24,63 +36,140 @@ namespace {
 using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
 
-// The resident set of the handheld's main program in kB, 0 when none runs.
-long mainProgramResidentKb() {
-  long kb = 0;
-  for (pid_t pid : HandheldProcess::processesNamed("Halcyon Deck.exe")) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.rfind("VmRSS:", 0) == 0) kb = std::stol(line.substr(6));
+constexpr int kNetworkSettings = 2101;  // the phone's Tools menu: Network Settings
+const std::set<std::string> kModules = {"Launcher.hdm", "Statusstrip.hdm", "Voice.hdm",
+                                        "Sms.hdm",      "PhoneBook.hdm",   "Carrierset.hdm"};
+
+pid_t mainProgram() {
+  const auto running = HandheldProcess::processesNamed("Halcyon Deck.exe");
+  return running.size() == 1 ? running.front() : 0;
+}
+
+long residentKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
+// The modules the process has mapped.
+std::set<std::string> modulesLoaded(pid_t pid) {
+  std::set<std::string> loaded;
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const auto slash = line.rfind('/');
+    if (slash != std::string::npos && kModules.count(line.substr(slash + 1))) loaded.insert(line.substr(slash + 1));
+  }
+  return loaded;
+}
+
+bool pinScreenShows() { return MainProgramFixture::findWindow(u"Static", u"SIM PIN") != nullptr; }
+
+// Boots a fresh handheld with the layer's clock run `scale` times faster;
+// the seconds to its PIN screen, or a negative number when it never shows.
+double bootToThePinScreen(double scale, std::unique_ptr<HandheldProcess>& handheld) {
+  setenv("HDK_CLOCK_SCALE", std::to_string(scale).c_str(), 1);
+  const auto start = std::chrono::steady_clock::now();
+  handheld = std::make_unique<HandheldProcess>(RUN_HANDHELD, std::vector<std::string>{BUILD_DIR});
+  const bool shown = waitUntil(pinScreenShows, std::chrono::minutes(5));
+  unsetenv("HDK_CLOCK_SCALE");
+  if (!shown) return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BootToThePinScreen(benchmark::State& state) {
+  const std::vector<double> scales = {1, 2, 4, 8};
+  for (auto _ : state) {
+    // Least squares of the time over 1 / scale.
+    double sumX = 0, sumY = 0, sumXX = 0, sumXY = 0, atScaleOne = 0;
+    for (double scale : scales) {
+      hdk::testing::TempDevice device;
+      std::unique_ptr<HandheldProcess> handheld;
+      const double seconds = bootToThePinScreen(scale, handheld);
+      if (seconds < 0) {
+        state.SkipWithError("the PIN screen never showed");
+        return;
+      }
+      if (scale == 1) atScaleOne = seconds;
+      const double x = 1 / scale;
+      sumX += x;
+      sumY += seconds;
+      sumXX += x * x;
+      sumXY += x * seconds;
+      state.counters["at_scale_" + std::to_string(int(scale)) + "_s"] = seconds;
     }
+    const double n = static_cast<double>(scales.size());
+    const double waits = (n * sumXY - sumX * sumY) / (n * sumXX - sumX * sumX);
+    state.counters["pin_screen_s"] = atScaleOne;
+    state.counters["waits_s"] = waits;
+    state.counters["beyond_waits_s"] = (sumY - waits * sumX) / n;
   }
-  return kb;
 }
 
-bool tapKeys(const std::u16string& captions) {
-  for (char16_t caption : captions) {
-    HWND key = MainProgramFixture::findWindow(u"Button", std::u16string(1, caption));
-    if (!key || !MainProgramFixture::tap(key)) return false;
-  }
-  HWND ok = MainProgramFixture::findWindow(u"Button", u"OK");
-  return ok && MainProgramFixture::tap(ok);
+bool tapKey(const std::u16string& caption) {
+  return waitUntil([&] {
+    HWND key = MainProgramFixture::findWindow(u"Button", caption);
+    return key && MainProgramFixture::tap(key);
+  });
 }
 
-void PersonsRun(benchmark::State& state) {
+// Taps at a place of the launcher until the foreground leaves it: its
+// buttons act once the library reports the network's service.
+bool openFromLauncher(HWND launcher, const RECT& place, int x, int y) {
+  return waitUntil([&] {
+    MainProgramFixture::tapAt(place.left + x, place.top + y);
+    return waitUntil([&] { return GetForegroundWindow() != launcher; }, std::chrono::seconds(5));
+  });
+}
+
+void EveryModuleOpen(benchmark::State& state) {
   for (auto _ : state) {
     hdk::testing::TempDevice device;
-    const auto start = std::chrono::steady_clock::now();
-    auto handheld = std::make_unique<HandheldProcess>(RUN_HANDHELD, std::vector<std::string>{BUILD_DIR});
-    if (!waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"SIM PIN") != nullptr; },
-                   std::chrono::minutes(5))) {
+    std::unique_ptr<HandheldProcess> handheld;
+    if (bootToThePinScreen(1, handheld) < 0) {
       state.SkipWithError("the PIN screen never showed");
       return;
     }
-    state.counters["pin_screen_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-    RECT launcher{};
-    if (!tapKeys(u"1234") ||
-        !waitUntil([&] { return MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar", &launcher) != nullptr; })) {
+    for (char16_t digit : std::u16string(u"1234")) tapKey(std::u16string(1, digit));
+    tapKey(u"OK");
+    RECT place{};
+    HWND launcher = nullptr;
+    if (!waitUntil([&] { return (launcher = MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar", &place)); })) {
       state.SkipWithError("the launcher never showed");
       return;
     }
-    // The launcher's modules (the phone and the messages buttons of its
-    // Grey skin, 100 x 62 at (12, 64) and (128, 64)) opened in turn; OK in
-    // the title bar brings the launcher back between them. The main program
-    // loads every other module at its start.
-    for (int x : {62, 178}) {
-      HWND shown = MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar");
-      waitUntil([&] {
-        MainProgramFixture::tapAt(launcher.left + x, launcher.top + 95);
-        return waitUntil([&] { return GetForegroundWindow() != shown; }, std::chrono::seconds(5));
-      });
-      const RECT ok = hdk::titlebar::kOkButton;
-      MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
-      waitUntil([&] { return GetForegroundWindow() == shown; }, std::chrono::seconds(10));
+    // The phone (the Grey skin's button of 100 x 62 at (12, 64)), and its
+    // network settings from its Tools menu; then the messages and the phone
+    // book from the status strip's menu, each in front of the last.
+    if (!openFromLauncher(launcher, place, 62, 95)) {
+      state.SkipWithError("the phone never opened");
+      return;
     }
-    state.counters["resident_MB"] = static_cast<double>(mainProgramResidentKb()) / 1024.0;
+    const pid_t program = mainProgram();
+    waitUntil([&] {
+      PostMessageW(GetForegroundWindow(), WM_COMMAND, kNetworkSettings, 0);
+      return waitUntil([&] { return modulesLoaded(program).count("Carrierset.hdm") == 1; }, std::chrono::seconds(5));
+    });
+    for (const auto& [row, module] : {std::pair{3, "Sms.hdm"}, std::pair{1, "PhoneBook.hdm"}}) {
+      waitUntil([&] {
+        shelltest::chooseFromStatusStripMenu(row);
+        return waitUntil([&] { return modulesLoaded(program).count(module) == 1; }, std::chrono::seconds(5));
+      });
+    }
+    waitUntil([&] { return modulesLoaded(program).size() == kModules.size(); });
+    const std::set<std::string> loaded = modulesLoaded(program);
+    std::string missing;
+    for (const auto& module : kModules) {
+      if (!loaded.count(module)) missing += (missing.empty() ? "not loaded: " : ", ") + module;
+    }
+    state.SetLabel(missing);
+    state.counters["modules_loaded"] = static_cast<double>(loaded.size());
+    state.counters["resident_MB"] = static_cast<double>(residentKb(program)) / 1024.0;
   }
 }
 
-BENCHMARK(PersonsRun)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BootToThePinScreen)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(EveryModuleOpen)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -277,9 +277,14 @@ class Road : public ::testing::Test {
 
   void boot() { handheld_ = std::make_unique<HandheldProcess>(RUN_HANDHELD, std::vector<std::string>{BUILD_DIR}); }
 
-  // The step the road is at; a failure names the first step that failed.
+  // The step the road is at; a failure names the first step that failed,
+  // and the screen is kept as that step left it (the steps after it go on
+  // where they can).
   void step(const char* name) {
-    if (HasFailure() && failedAt_.empty()) failedAt_ = step_;
+    if (HasFailure() && failedAt_.empty()) {
+      failedAt_ = step_;
+      keepScreen();
+    }
     step_ = name;
     std::printf("road: %s\n", name);
     std::fflush(stdout);
@@ -288,15 +293,25 @@ class Road : public ::testing::Test {
   // The handheld's log and what its screen last showed, kept beside the
   // build for a look.
   void keep() {
-    fs::create_directories(KEPT_DIR);
+    fs::create_directories(keptDir());
     std::error_code ignored;
-    fs::copy_file(hdk::deviceLogFile(), fs::path(KEPT_DIR) / "handheld.log", fs::copy_options::overwrite_existing,
-                  ignored);
-    const std::vector<uint32_t> screen = shelltest::screenPixels();
-    fs::copy_file(hdk::deviceDirectory() / "screen.png", fs::path(KEPT_DIR) / "last-screen.png",
-                  fs::copy_options::overwrite_existing, ignored);
+    fs::copy_file(hdk::deviceLogFile(), keptDir() / "handheld.log", fs::copy_options::overwrite_existing, ignored);
+    if (failedAt_.empty()) keepScreen();
     ADD_FAILURE() << "the road failed at the step \"" << (failedAt_.empty() ? step_ : failedAt_)
-                  << "\"; the handheld's log and its last screen are in " << KEPT_DIR;
+                  << "\"; the handheld's log and its last screen are in " << keptDir().string();
+  }
+
+  void keepScreen() {
+    fs::create_directories(keptDir());
+    std::error_code ignored;
+    const std::vector<uint32_t> screen = shelltest::screenPixels();
+    fs::copy_file(hdk::deviceDirectory() / "screen.png", keptDir() / "last-screen.png",
+                  fs::copy_options::overwrite_existing, ignored);
+  }
+
+  // A folder of each road's own: the roads run side by side.
+  static fs::path keptDir() {
+    return fs::path(KEPT_DIR) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
   }
 
   bool screenMatches(const char* picture) { return shelltest::screenMatches(ROAD_GOLDEN_DIR, picture); }
@@ -312,11 +327,13 @@ class Road : public ::testing::Test {
     ASSERT_TRUE(shows(u"Static", u"SIM PIN", kBoot)) << HandheldProcess::log();
   }
 
-  // The phone button: 100 x 62 at (12, 64) of the launcher. It acts once
-  // the library reports the voice service.
-  void openPhone(const RECT& launcher) {
+  // The phone opened in its simple view by `tap`, tapped again until the
+  // view shows (the launcher's phone button acts once the library reports
+  // the voice service), and in front.
+  template <typename Tap>
+  void openPhone(Tap tap) {
     ASSERT_TRUE(waitUntil([&] {
-      MainProgramFixture::tapAt(launcher.left + 62, launcher.top + 95);
+      tap();
       return waitUntil([] { return MainProgramFixture::findWindow(voicetest::kSimpleViewClass, u"", nullptr,
                                                                   WS_CHILD) != nullptr; },
                        std::chrono::seconds(5));
@@ -344,10 +361,18 @@ class Road : public ::testing::Test {
     answer();
   }
 
-  // Up to the network's ringing of the dialled number.
+  // Up to the network's ringing of the dialled number. The phone button:
+  // 100 x 62 at (12, 64) of the launcher.
   void dial(const RECT& launcher) {
     step("a call dialled on the simple view and answered by the network");
-    ASSERT_NO_FATAL_FAILURE(openPhone(launcher));
+    dialFrom([&] { MainProgramFixture::tapAt(launcher.left + 62, launcher.top + 95); });
+  }
+
+  // The phone opened by `tap`, a number tapped on its skin's keys and sent,
+  // up to the network's ringing of it.
+  template <typename Tap>
+  void dialFrom(Tap tap) {
+    ASSERT_NO_FATAL_FAILURE(openPhone(tap));
     // A person dials once the phone shows the network; before that the modem
     // refuses the call.
     ASSERT_TRUE(networkShows("registration", "ok 1")) << network("registration");
@@ -368,11 +393,7 @@ class Road : public ::testing::Test {
   std::string failedAt_;
 };
 
-// Off until mended: in a full run beside the other tests, after the main
-// program was killed and started again, the SMS window the launcher opened
-// was gone before its inbox list was found, and the launcher was in front
-// again. The cause is not found yet.
-TEST_F(Road, DISABLED_AFreshHandheldFromTheInstallToTheUninstall) {
+TEST_F(Road, AFreshHandheldFromTheInstallToTheUninstall) {
   ASSERT_NO_FATAL_FAILURE(installToThePinScreen());
   // One restart, for the driver. On a heavily loaded handheld the main
   // program that the StartUp folder started may not close within the
@@ -427,7 +448,12 @@ TEST_F(Road, DISABLED_AFreshHandheldFromTheInstallToTheUninstall) {
     HWND send = MainProgramFixture::findWindow(u"Button", u"SEND");
     return send && IsWindowEnabled(send);
   }));
-  EXPECT_TRUE(screenMatches("message.png")) << "see " << ACTUAL_DIR;
+  // Right of the compose window, which ends short of the screen's edge, the
+  // message list behind it shows its column titles in some runs and not in
+  // others: that strip is left out, as the SMS module's own pictures leave
+  // it out.
+  EXPECT_TRUE(shelltest::screenMatches(ROAD_GOLDEN_DIR, "message.png", {RECT{229, 26, 240, 294}}))
+      << "see " << ACTUAL_DIR;
   ASSERT_TRUE(smstest::TapSend());
   // The greeting and the signature round the text; no sender data is set.
   ASSERT_TRUE(networkShows("sent", "ok 1 +15550123 Hello ,\\rOn my way\\rRegards, ")) << network("sent");
@@ -534,7 +560,11 @@ TEST_F(Road, DISABLED_AFreshHandheldFromTheInstallToTheUninstall) {
   const std::vector<pid_t> running = HandheldProcess::processesNamed("Halcyon Deck.exe");
   ASSERT_EQ(running.size(), 1u);
   ASSERT_EQ(kill(running.front(), SIGKILL), 0);
-  ASSERT_TRUE(waitUntil([] { return HandheldProcess::processesNamed("Halcyon Deck.exe").empty(); }));
+  // Started again once the killed program has ended, as the handheld sees
+  // it: its windows leave the screen and its ports are let go then. (Its
+  // name leaves the process list earlier, while its memory is let go, and
+  // its last windows were still listed then.)
+  ASSERT_TRUE(waitUntil([&] { return !hdk::user::processIsAlive(static_cast<uint32_t>(running.front())); }));
   // Started again as the Start menu's shortcut starts it.
   hdk::ResolvedPath program;
   ASSERT_EQ(hdk::resolveCePath(u"\\Program Files\\Velmor\\Phone\\Halcyon Deck.exe", program), 0u);
@@ -629,14 +659,17 @@ TEST_F(Road, TheJacketPulledDuringTheInstallIsInstalledAgainWhenPutBack) {
   ASSERT_TRUE(shows(u"Static", u"SIM PIN", kBoot)) << HandheldProcess::log();
   EXPECT_TRUE(exists(u"\\Program Files\\Velmor\\Phone\\Halcyon Deck.exe"));
   EXPECT_TRUE(exists(u"\\Windows\\Start Menu\\Halcyon Deck.lnk"));
-  EXPECT_LE(HandheldProcess::countInLog("handheld: restart"), restarts + 1) << HandheldProcess::log();
+  // One restart at the most, and one more where the installer says why.
+  EXPECT_LE(HandheldProcess::countInLog("handheld: restart"),
+            restarts + 1 + HandheldProcess::countInLog("Autosetup: The running software could not be closed"))
+      << HandheldProcess::log();
   EXPECT_EQ(contactCount(), 1);
   ASSERT_NO_FATAL_FAILURE(enterPin());
 }
 
 // The modem's firmware crashes in the middle of a call: the call is gone
-// from the modem and from the phone's list, the modem restarts and its SIM
-// asks for the PIN again, which the PIN screen takes.
+// from the modem, the modem restarts and its SIM asks for the PIN again,
+// which the PIN screen takes; then the phone dials again.
 TEST_F(Road, TheModemCrashingDuringACallEndsTheCallAndTheSimIsOpenedAgain) {
   ASSERT_NO_FATAL_FAILURE(installToThePinScreen());
   ASSERT_NO_FATAL_FAILURE(enterPin());
@@ -651,6 +684,11 @@ TEST_F(Road, TheModemCrashingDuringACallEndsTheCallAndTheSimIsOpenedAgain) {
   step("the PIN asked again after the modem's restart");
   ASSERT_TRUE(shows(u"Static", u"SIM PIN")) << HandheldProcess::log();
   ASSERT_NO_FATAL_FAILURE(enterPin());
+
+  step("a call dialled again after the modem's restart");
+  // The phone from the status strip's menu, as a person opens it from any
+  // window.
+  dialFrom([] { tapStripMenu(2); });
 }
 
 }  // namespace

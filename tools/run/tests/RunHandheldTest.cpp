@@ -21,6 +21,7 @@
 
 #include "SharedWindows.h"
 #include "TempDevice.h"
+#include "hdk/Device.h"
 #include "hdk/DeviceLog.h"
 #include "win32/files.h"
 #include "win32/kernel.h"
@@ -70,6 +71,25 @@ bool pinScreenShows() {
   }
   return false;
 }
+
+// Whether a shown top-level window of the desktop side (its own environment
+// in `folder`) has the title: its windows are listed in that folder as a
+// handheld's are in its own.
+bool showsWindowTitled(const std::string& folder, const std::u16string& title) {
+  const char* own = std::getenv("HALCYON_DEVICE");
+  const std::string handheld = own ? own : "";
+  setenv("HALCYON_DEVICE", folder.c_str(), 1);
+  hdk::resetDeviceDirectory();
+  bool shown = false;
+  for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+    shown = shown || (record.title == title && (record.style & WS_VISIBLE) && !(record.style & WS_CHILD));
+  }
+  setenv("HALCYON_DEVICE", handheld.c_str(), 1);
+  hdk::resetDeviceDirectory();
+  return shown;
+}
+
+constexpr char16_t kUpdaterTitle[] = u"Halcyon Deck for GSM/GPRS Networks Update Release 3";
 
 class RunHandheldTest : public ::testing::Test {
  protected:
@@ -142,34 +162,45 @@ TEST_F(RunHandheldTest, BootsToThePinScreenAndCtrlCLeavesNothingRunning) {
   const auto deadline = Clock::now() + std::chrono::seconds(240);
   while (!pinScreenShows() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(pinScreenShows()) << readText(output_);
-  // The installer restarted the handheld once.
+  // The installer restarted the handheld once. (On a heavily loaded machine
+  // the main program that the StartUp folder started may not close within
+  // the installer's 10 s; the installer then says so and restarts once more,
+  // as it must.)
   const std::string handheldLog = readText(hdk::deviceLogFile().string());
-  EXPECT_NE(handheldLog.find("handheld: restart 1"), std::string::npos) << handheldLog;
-  EXPECT_EQ(handheldLog.find("handheld: restart 2"), std::string::npos) << handheldLog;
+  const auto count = [&](const std::string& text) {
+    int n = 0;
+    for (size_t at = handheldLog.find(text); at != std::string::npos; at = handheldLog.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("handheld: restart "), 1 + count("Autosetup: The running software could not be closed"))
+      << handheldLog;
 
   interruptAndExpectNothingLeft();
 }
 
-// Off until mended: in one full run beside the other tests the updater was
-// seen running and then gone within the same second, with no box shown; it
-// passes on its own. Another updater started by a test at the same time may
-// take its single instance; the cause is not found yet.
-TEST_F(RunHandheldTest, DISABLED_WithTheDesktopTheUpdaterRunsJoinedOverTheLinkAndCtrlCEndsBoth) {
+// The updater's wizard waits for its person: once its first page shows, it
+// keeps running, joined to the handheld, until Ctrl-C ends it with the rest.
+TEST_F(RunHandheldTest, WithTheDesktopTheUpdaterRunsJoinedOverTheLinkAndCtrlCEndsBoth) {
   // The handheld on the modem's line alone: the desktop side starts the same
   // way in both boots, and this one is quick.
   start({"--host-line", "--desktop"});
-  // The updater checks its own package and then shows its wizard, which
-  // waits for its person: it is still running, joined to the handheld, and
-  // has shown no box (a damaged package would).
+  const std::string desktop = device_.path().string() + ".desktop";
+  // The updater itself, not the copy that puts it on the desktop's disk
+  // (whose command line names it too).
   const auto updaterRuns = [this] {
     for (pid_t pid : processesOf(device_.path().string())) {
-      if (readText("/proc/" + std::to_string(pid) + "/cmdline").find("KilnApp.exe") != std::string::npos) return true;
+      const std::string program = readText("/proc/" + std::to_string(pid) + "/cmdline").c_str();
+      if (std::filesystem::path(program).filename() == "KilnApp.exe") return true;
     }
     return false;
   };
-  const auto deadline = Clock::now() + std::chrono::seconds(120);
-  while (!updaterRuns() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_TRUE(updaterRuns()) << readText(output_);
+  // It checks its own package first (a damaged one shows a box and ends it),
+  // then shows its wizard's first page.
+  const auto ended = [this] { return readText(output_).find("desktop: KilnApp.exe ended") != std::string::npos; };
+  const auto deadline = Clock::now() + std::chrono::seconds(240);
+  while (!showsWindowTitled(desktop, kUpdaterTitle) && !ended() && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(showsWindowTitled(desktop, kUpdaterTitle)) << readText(output_) << readText(desktop + "/handheld.log");
   // The handheld's end of the link answers a desktop program.
   setenv("HALCYON_RAPI_LINK", device_.path().c_str(), 1);
   RAPIINIT init{sizeof(RAPIINIT), CreateEventW(nullptr, TRUE, FALSE, nullptr), E_FAIL};
@@ -180,7 +211,9 @@ TEST_F(RunHandheldTest, DISABLED_WithTheDesktopTheUpdaterRunsJoinedOverTheLinkAn
   CeRapiUninit();
   unsetenv("HALCYON_RAPI_LINK");
   EXPECT_TRUE(updaterRuns()) << readText(output_);
-  EXPECT_EQ(readText(output_).find("desktop: KilnApp.exe ended"), std::string::npos) << readText(output_);
+  EXPECT_FALSE(ended()) << readText(output_);
+  // A box the updater shows goes to its side's log.
+  EXPECT_EQ(readText(desktop + "/handheld.log"), "");
   interruptAndExpectNothingLeft();
 }
 
