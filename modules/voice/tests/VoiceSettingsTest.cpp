@@ -556,4 +556,39 @@ TEST_F(VoiceSettings, FavoritesAreAddedThroughTheEditorAndADuplicateIsRefused) {
   EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), -1);
 }
 
+// Auto-redial on with one retry, on a program clock five times real time:
+// the delay of 120 s (the page's default) passes in 24 s, and a typed
+// number keeps its 30 s (6 s) before it is dropped.
+TEST(AutoRedial, ABusyNumberIsDialledAgainAfterTheDelayUntilTheRetriesAreSpent) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
+  ASSERT_TRUE(OpenSimplePhone(handheld, "5")) << handheld.log();
+  HWND sheet = OpenSettings();
+  ASSERT_NE(sheet, nullptr) << handheld.log();
+  ASSERT_TRUE(ShowPage(sheet, kAutoredialPage));
+  ASSERT_TRUE(TapText(sheet, u"Button", u"Auto redial on busy"));
+  HWND retries = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (retries = EditAt(sheet, 0)) != nullptr && IsWindowEnabled(retries); }));
+  ASSERT_TRUE(TypeInto(retries, u"\b", 0));
+  ASSERT_TRUE(MainProgramFixture::type(u"1"));
+  ASSERT_TRUE(waitUntil([&] { return TextLength(retries) == 1; }));
+  ASSERT_TRUE(TapOk());
+  ASSERT_TRUE(SimpleView()) << handheld.log();
+  ASSERT_TRUE(ShowAdvancedView()) << handheld.log();
+
+  ASSERT_TRUE(TypeAndCall(handheld, u"5551234", "5551234")) << handheld.log();
+  ASSERT_TRUE(CallRowsListed(1));
+  handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.remoteBusy(); });
+  ASSERT_TRUE(ModemHasNoCall(handheld));
+  // The countdown row's amber picture in place of the call's, then the
+  // attempt after the delay.
+  EXPECT_TRUE(CallRowPictureIs(0, 0xC08000));
+  ASSERT_TRUE(ModemHasCall(handheld, "5551234", -1)) << handheld.log();
+  // Busy again: the one retry is spent, so the list empties.
+  ASSERT_TRUE(CallRowsListed(1));
+  handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.remoteBusy(); });
+  ASSERT_TRUE(ModemHasNoCall(handheld));
+  EXPECT_TRUE(IdleScreenShown()) << handheld.log();
+  EXPECT_TRUE(ModemCalls(handheld).empty());
+}
+
 }  // namespace
