@@ -271,6 +271,16 @@ bool PreferencesHold(const std::u16string& text) {
   });
 }
 
+// The Autoredial page shown, auto-redial turned on and `retries` typed in
+// place of the page's number: the retries edit, or null.
+HWND AutoredialOnWithRetries(HWND sheet, const std::u16string& retries) {
+  HWND edit = nullptr;
+  const bool done = ShowPage(sheet, kAutoredialPage) && TapText(sheet, u"Button", u"Auto redial on busy") &&
+                    waitUntil([&] { return (edit = EditAt(sheet, 0)) != nullptr && IsWindowEnabled(edit); }) &&
+                    TypeInto(edit, u"\b", 0) && MainProgramFixture::type(retries);
+  return done ? edit : nullptr;
+}
+
 class VoiceSettings : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -303,13 +313,9 @@ TEST_F(VoiceSettings, PagesChangedInTheSheetReachTheModemAndThePreferencesWhenIt
   ASSERT_TRUE(TapText(sheet, u"Button", u"Make anonymous calls"));
   ASSERT_TRUE(waitUntil([&] { return Checked(sheet, u"Make anonymous calls"); }));
 
-  ASSERT_TRUE(ShowPage(sheet, kAutoredialPage));
-  ASSERT_TRUE(TapText(sheet, u"Button", u"Auto redial on busy"));
-  HWND retries = nullptr;
-  ASSERT_TRUE(waitUntil([&] { return (retries = EditAt(sheet, 0)) != nullptr && IsWindowEnabled(retries); }));
   // "5" emptied, then 1, 15 and 150, which becomes 99.
-  ASSERT_TRUE(TypeInto(retries, u"\b", 0));
-  ASSERT_TRUE(MainProgramFixture::type(u"150"));
+  HWND retries = AutoredialOnWithRetries(sheet, u"150");
+  ASSERT_NE(retries, nullptr);
   EXPECT_TRUE(waitUntil([&] { return TextLength(retries) == 2; }));
 
   ASSERT_TRUE(ShowPage(sheet, kVoicemailPage));
@@ -564,13 +570,8 @@ TEST(AutoRedial, ABusyNumberIsDialledAgainAfterTheDelayUntilTheRetriesAreSpent) 
   ASSERT_TRUE(OpenSimplePhone(handheld, "5")) << handheld.log();
   HWND sheet = OpenSettings();
   ASSERT_NE(sheet, nullptr) << handheld.log();
-  ASSERT_TRUE(ShowPage(sheet, kAutoredialPage));
-  ASSERT_TRUE(TapText(sheet, u"Button", u"Auto redial on busy"));
-  HWND retries = nullptr;
-  ASSERT_TRUE(waitUntil([&] { return (retries = EditAt(sheet, 0)) != nullptr && IsWindowEnabled(retries); }));
-  ASSERT_TRUE(TypeInto(retries, u"\b", 0));
-  ASSERT_TRUE(MainProgramFixture::type(u"1"));
-  ASSERT_TRUE(waitUntil([&] { return TextLength(retries) == 1; }));
+  HWND retries = AutoredialOnWithRetries(sheet, u"1");
+  ASSERT_TRUE(retries && waitUntil([&] { return TextLength(retries) == 1; }));
   ASSERT_TRUE(TapOk());
   ASSERT_TRUE(SimpleView()) << handheld.log();
   ASSERT_TRUE(ShowAdvancedView()) << handheld.log();
