@@ -73,7 +73,7 @@ BEGIN_MESSAGE_MAP(CCallListCtrl, CTapHoldListCtrl)
   ON_WM_TIMER()
   ON_WM_DESTROY()
   ON_WM_CHAR()
-  ON_NOTIFY_REFLECT(NM_CLICK, OnClick)
+  ON_NOTIFY_REFLECT_EX(NM_CLICK, OnClick)
   ON_WM_KEYUP()
   ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
@@ -435,22 +435,26 @@ void CCallListCtrl::ShowCallError(const GSM::Result& result) {
   VoiceMessageBox(m_hWnd, result.getErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CCallListCtrl::OnClick(NMHDR*, LRESULT* result) {
+// A tap on a row's text goes on to the dialog (FALSE), whose toolbar follows
+// the selection the tap made. A row's menu is left to the call events its
+// command brings: the menu's loop may have let the dialog go.
+BOOL CCallListCtrl::OnClick(NMHDR*, LRESULT* result) {
   *result = 0;
   const DWORD pos = GetMessagePos();
   CPoint point(GET_X_LPARAM(pos), GET_Y_LPARAM(pos));
   ScreenToClient(&point);
   if (point.x < kIconArea && HitTest(point) >= 0) {
     OnTapAndHold();
-    return;
+    return TRUE;
   }
   CCallListRow* row = GetRow(SelectedPosition());
-  if (!row || row->callIndex == 0) return;
+  if (!row || row->callIndex == 0) return FALSE;
   if (row->state == GSM::Call::cIncoming || row->state == GSM::Call::cWaiting) {
     Send();
   } else if (row->state == GSM::Call::cHeld && !HasToBeDialledRow()) {
     RunMenuCommand(ID_ACTIVATE, SelectedPosition());
   }
+  return FALSE;
 }
 
 void CCallListCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {

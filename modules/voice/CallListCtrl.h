@@ -65,7 +65,7 @@ class CCallListCtrl : public CTapHoldListCtrl {
   void OnChar(UINT ch, UINT repeat, UINT flags);
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
   void OnKeyUp(UINT key, UINT repeat, UINT flags);
-  void OnClick(NMHDR* header, LRESULT* result);
+  BOOL OnClick(NMHDR* header, LRESULT* result);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -72,7 +72,13 @@ void CHLD::keepLaterChanges() {
       continue;
     }
     if (mine == nullptr) {
-      table_.copyPlace(index, global);
+      // The request released this very call (same place, direction and
+      // mode) while its state moved on, say answered by the far end: it is
+      // gone at the modem and stays gone here. Only another call that took
+      // the place comes back.
+      const bool sameCall = then != nullptr && then->mobileTerminated == now->mobileTerminated &&
+                            then->mode == now->mode;
+      if (!sameCall) table_.copyPlace(index, global);
     } else {
       mine->state = now->state;
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PhoneTestSupport.h"
+#include "VoiceIds.h"
 #include "modem/Modem.h"
 #include "win32/commandbar.h"
 #include "win32/commctrl.h"
@@ -30,6 +31,28 @@ std::vector<RECT> CallTimers(int rows) {
   RECT list{};
   if (!CallListPlace(list)) return {};
   return {RECT{list.right - 50, list.top, list.right, list.top + rows * kCallRowHeight}};
+}
+
+// The toolbar's Call button is enabled: the phone may start a number.
+bool CallOffered() {
+  HWND toolbar = MainProgramFixture::findWindow(TOOLBARCLASSNAMEW, u"", nullptr, WS_CHILD);
+  return toolbar && SendMessageW(toolbar, TB_GETSTATE, ID_SEND, 0) == TBSTATE_ENABLED;
+}
+
+// The conference bracket at the left edge of rows 0, 1, ... as `rows`
+// says, waited for: each member's bracket piece crosses the row's middle.
+bool ConferenceBracketOn(const std::vector<bool>& rows) {
+  RECT list{};
+  if (!CallListPlace(list)) return false;
+  return waitUntil([&] {
+    const std::vector<uint32_t> screen = shelltest::screenPixels();
+    for (size_t row = 0; row < rows.size(); ++row) {
+      const size_t at = static_cast<size_t>((list.top + static_cast<int>(row) * kCallRowHeight + kCallRowHeight / 2) * 240 +
+                                            list.left + 4);
+      if (at >= screen.size() || ((screen[at] & 0xFFFFFF) == 0) != rows[row]) return false;
+    }
+    return true;
+  });
 }
 
 bool AllCallsActiveInOneConference(MainProgramFixture& handheld, size_t count) {
@@ -85,35 +108,59 @@ TEST(CallControl, ASecondCallIsAnsweredWithTheFirstHeldAndBothJoinAConference) {
   EXPECT_TRUE(AllCallsActiveInOneConference(handheld, 2)) << Describe(ModemCalls(handheld)) << handheld.log();
   EXPECT_TRUE(shelltest::screenMatches(VOICE_GOLDEN_DIR, "advanced-conference.png", CallTimers(2)))
       << "see " << ACTUAL_DIR;
+
+  // The conference held from a member's menu: Hold, Hang Up, a separator,
+  // Private Conversation, a separator, Copy To PhoneBook, Send SMS, Mute.
+  ASSERT_TRUE(TapCallRow(0, true));
+  ASSERT_TRUE(TapPopupItem(0, 6, 0, 2));
+  ASSERT_TRUE(waitUntil([&] {
+    const auto calls = ModemCalls(handheld);
+    return calls.size() == 2u && calls[0].stat == callstat::kHeld && calls[1].stat == callstat::kHeld;
+  })) << Describe(ModemCalls(handheld));
+  // With no row selected (a tap below the rows), Call starts a number above
+  // the held conference, whose bracket moves down with its rows.
+  RECT list{};
+  ASSERT_TRUE(CallListPlace(list));
+  ASSERT_TRUE(MainProgramFixture::tapAt(list.left + 100, list.top + 2 * kCallRowHeight + kCallRowHeight / 2));
+  ASSERT_TRUE(CallRowsListed(2));
+  // Call is offered once the phone too has the calls held.
+  ASSERT_TRUE(waitUntil([] { return CallOffered(); }));
+  ASSERT_TRUE(TapToolbarButton(0));
+  ASSERT_TRUE(CallRowsListed(3, false)) << handheld.log();
+  EXPECT_TRUE(ConferenceBracketOn({false, true, true}));
 }
 
-// Off: passed twice, but once under load the busy notice's picture was not
-// seen on the screen within the wait (the notice lives ten seconds at this
-// clock); not yet found whether the screen polling misses it or the notice
-// never came.
-TEST(CallControl, DISABLED_ANumberStartedWhileTheBusyNoticeShowsOutlivesTheNotice) {
+// The busy notice lives two seconds of the program's clock. The party is
+// busy only once the phone lists the call it dials, and the number is
+// started while the notice still shows (two rows), so that its end is what
+// the new number outlives.
+TEST(CallControl, ANumberStartedWhileTheBusyNoticeShowsOutlivesTheNotice) {
   MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
-  // The program's clock at a fifth of real time: the busy notice's two
-  // seconds are ten, time to look at it and tap.
-  ASSERT_TRUE(OpenPhone(handheld, "0.2")) << handheld.log();
+  // The program's clock at a tenth of real time: the notice's two seconds
+  // are twenty, time to look at it and tap.
+  ASSERT_TRUE(OpenPhone(handheld, "0.1")) << handheld.log();
   ASSERT_TRUE(TypeAndCall(handheld, u"5551234", "5551234")) << handheld.log();
+  ASSERT_TRUE(CallRowsListed(1));
   handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.remoteBusy(); });
   ASSERT_TRUE(ModemHasNoCall(handheld));
-  // The phone has seen the busy report: the notice's grey picture on top.
-  ASSERT_TRUE(CallRowPictureIs(0, 0x606060));
-  // Call on the busy notice starts a new number above it; the notice goes
-  // after its two seconds and the new number stays, taking digits.
+  // The notice in place of the call: one row, no call, and Call offered
+  // again (it is not while a call is being dialled).
+  ASSERT_TRUE(waitUntil([] {
+    HWND list = MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD);
+    return CallOffered() && list && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1;
+  })) << handheld.log();
+  EXPECT_TRUE(CallRowPictureIs(0, 0x606060));
+  // Call on the notice starts a new number above it; the notice goes after
+  // its two seconds and the new number stays, taking digits.
   ASSERT_TRUE(TapToolbarButton(0));
+  ASSERT_TRUE(CallRowsListed(2, false)) << handheld.log();
   ASSERT_TRUE(MainProgramFixture::type(u"0301"));
   ASSERT_TRUE(CallRowsListed(1, false)) << handheld.log();
   ASSERT_TRUE(TapToolbarButton(0));
   EXPECT_TRUE(ModemHasCall(handheld, "0301", -1)) << handheld.log();
 }
 
-// Off until mended: in every run of the merged tree the advanced view does not
-// come back to its idle screen after the end key hung up the call (the modem
-// has no call left); the cause is not found yet.
-TEST(CallControl, DISABLED_LettersAreNotTakenAndALongNumberIsCutAsTheLibraryDials) {
+TEST(CallControl, LettersAreNotTakenAndALongNumberIsCutAsTheLibraryDials) {
   MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
   ASSERT_TRUE(OpenPhone(handheld)) << handheld.log();
   ASSERT_TRUE(TypeAndCall(handheld, u"555xy12-34", "5551234")) << handheld.log();

@@ -2,8 +2,14 @@
 // listed in the call history.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <vector>
+
+#include "Folders.h"
 #include "PhoneTestSupport.h"
 #include "VoiceIds.h"
+#include "hdk/CePath.h"
+#include "hdk/Clock.h"
 #include "modem/Modem.h"
 #include "win32/commctrl.h"
 
@@ -12,6 +18,17 @@ namespace {
 using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
 using namespace voicetest;
+
+// Tools, Call History, from the phone view in front: the history's list,
+// waited for with `entries` entries, or null.
+HWND OpenCallHistory(int entries) {
+  HWND history = nullptr;
+  const bool shown = PostMessageW(GetForegroundWindow(), WM_COMMAND, ID_CALL_HISTORY, 0) && waitUntil([&] {
+    history = MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD | LVS_REPORT);
+    return history && SendMessageW(history, LVM_GETITEMCOUNT, 0, 0) == entries;
+  });
+  return shown ? history : nullptr;
+}
 
 TEST(CallHistory, AMissedCallIsCountedInTheAdvancedViewAndListedInTheHistory) {
   MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
@@ -28,14 +45,9 @@ TEST(CallHistory, AMissedCallIsCountedInTheAdvancedViewAndListedInTheHistory) {
   handheld.modem()->withModem([&](hdk::sim::Modem& modem) { modem.remoteHangUp(*index); });
   EXPECT_TRUE(ShowsText(u"1 missed call.")) << handheld.log();
 
-  // Tools, Call History.
   HWND phone = GetForegroundWindow();
-  ASSERT_TRUE(PostMessageW(phone, WM_COMMAND, ID_CALL_HISTORY, 0));
-  HWND history = nullptr;
-  ASSERT_TRUE(waitUntil([&] {
-    history = MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD | LVS_REPORT);
-    return history && SendMessageW(history, LVM_GETITEMCOUNT, 0, 0) == 1;
-  }));
+  HWND history = OpenCallHistory(1);
+  ASSERT_NE(history, nullptr);
   // The Date column shows the time of day of today's call: left out.
   RECT list{};
   ASSERT_TRUE(MainProgramFixture::findWindow(WC_LISTVIEWW, u"", &list, WS_CHILD | LVS_REPORT));
@@ -52,32 +64,36 @@ TEST(CallHistory, AMissedCallIsCountedInTheAdvancedViewAndListedInTheHistory) {
 // The middle of the history's first row, below the column headings.
 constexpr int kFirstHistoryRow = 30;
 
-// A call from `number` that rings and ends unanswered.
+// A call from `number` that rings and ends unanswered once the phone shows
+// it: its row in the call list in front, or the incoming-call window over
+// another view. A call gone before the phone heard of it is missed by no one.
 void MissedCall(MainProgramFixture& handheld, const char* number) {
   std::optional<int> index;
   ASSERT_TRUE(waitUntil([&] {
     return (index = handheld.modem()->withModem([&](hdk::sim::Modem& modem) { return modem.incomingCall(number); }))
         .has_value();
   }));
-  ASSERT_TRUE(ModemHasCall(handheld, number, -1));
+  ASSERT_TRUE(waitUntil([] {
+    HWND calls = MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD | LVS_OWNERDRAWFIXED);
+    return MainProgramFixture::findWindow(u"Button", u"Answer") != nullptr ||
+           (calls && SendMessageW(calls, LVM_GETITEMCOUNT, 0, 0) == 1);
+  })) << handheld.log();
   handheld.modem()->withModem([&](hdk::sim::Modem& modem) { modem.remoteHangUp(*index); });
   ASSERT_TRUE(ModemHasNoCall(handheld));
 }
 
-// Off until mended: in every run of the merged tree the info dialog's Call
-// reaches no modem; the cause is not found yet.
+// Off: passes alone and beside the other voice tests, but with two copies of
+// it side by side on two cores the second caller's incoming-call window
+// (title "Voice") stays open behind the information after the caller hung
+// up, and Call in the information's menu bar then reaches no modem; not yet
+// found whether the phone still holds that call as ringing.
 TEST(CallHistory, DISABLED_TheInfoDialogCallsTheEntryItShowsAfterTheListChangedUnderIt) {
   MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
   ASSERT_TRUE(OpenPhone(handheld)) << handheld.log();
   MissedCall(handheld, "+4930555");
   ASSERT_TRUE(ShowsText(u"1 missed call.")) << handheld.log();
-  HWND phone = GetForegroundWindow();
-  ASSERT_TRUE(PostMessageW(phone, WM_COMMAND, ID_CALL_HISTORY, 0));
-  HWND history = nullptr;
-  ASSERT_TRUE(waitUntil([&] {
-    history = MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD | LVS_REPORT);
-    return history && SendMessageW(history, LVM_GETITEMCOUNT, 0, 0) == 1;
-  }));
+  HWND history = OpenCallHistory(1);
+  ASSERT_NE(history, nullptr);
   // A tap on the entry: its information.
   RECT list{};
   ASSERT_TRUE(MainProgramFixture::findWindow(WC_LISTVIEWW, u"", &list, WS_CHILD | LVS_REPORT));
@@ -96,6 +112,58 @@ TEST(CallHistory, DISABLED_TheInfoDialogCallsTheEntryItShowsAfterTheListChangedU
   ASSERT_TRUE(MainProgramFixture::tapMenuBar(12));
   EXPECT_TRUE(ModemHasCall(handheld, "+4930555", -1)) << handheld.log();
   EXPECT_TRUE(ModemCalls(handheld).size() == 1u);
+}
+
+// The bytes of one stored call: its contact holding the number alone,
+// padded to a word, then the call's tail (identifier, state, a reserved
+// word, duration, start time, roaming and incoming flags, presentation).
+std::vector<unsigned char> CallRecord(uint32_t id, uint32_t state, const std::u16string& number, uint64_t start) {
+  std::vector<unsigned char> out{0xE2};
+  for (int i = 0; i < 7; ++i) out.insert(out.end(), {0, 0});
+  out.insert(out.end(), {0x00, 0x00, 0xB0, 0x00});
+  for (char16_t c : number) out.insert(out.end(), {static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8)});
+  out.insert(out.end(), {0, 0, 0xE1});
+  out.resize((out.size() + 3) / 4 * 4);
+  auto put = [&](uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+  };
+  put(id, 4);
+  put(state, 4);
+  put(0, 4);
+  put(61, 4);
+  put(start, 8);
+  put(0, 1);
+  put(state == 11 || state == 12 ? 1 : 0, 1);
+  put(0, 2);
+  put(0, 4);
+  return out;
+}
+
+TEST(CallHistory, ADamagedHistoryFileShowsTheCallsBeforeTheDamage) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
+  // Two whole records, the older first, and a third cut short.
+  constexpr uint64_t kHour = 36000000000ull;
+  const uint64_t now = hdk::clock::systemTime();
+  std::vector<unsigned char> file{0, 0, 0, 0};
+  for (const auto& record : {CallRecord(1, 12, u"+4930111", now - 3 * kHour), CallRecord(2, 11, u"+4930222", now - 2 * kHour)}) {
+    file.insert(file.end(), record.begin(), record.end());
+  }
+  const auto cut = CallRecord(3, 13, u"+4930333", now - kHour);
+  file.insert(file.end(), cut.begin(), cut.end() - 5);
+  hdk::ResolvedPath path;
+  ASSERT_EQ(hdk::resolveCePath(GetFilePath(FILE_CALL_HISTORY), path), 0u);
+  std::ofstream(path.host, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                    static_cast<std::streamsize>(file.size()));
+
+  ASSERT_TRUE(OpenPhone(handheld)) << handheld.log();
+  HWND history = OpenCallHistory(2);
+  ASSERT_NE(history, nullptr) << handheld.log();
+  // The newest whole record heads the list.
+  RECT list{};
+  ASSERT_TRUE(MainProgramFixture::findWindow(WC_LISTVIEWW, u"", &list, WS_CHILD | LVS_REPORT));
+  ASSERT_TRUE(MainProgramFixture::tapAt(list.left + 80, list.top + kFirstHistoryRow));
+  EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"+4930222") != nullptr; }));
+  EXPECT_EQ(SendMessageW(history, LVM_GETITEMCOUNT, 0, 0), 2);
 }
 
 }  // namespace

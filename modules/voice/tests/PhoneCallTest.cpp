@@ -24,10 +24,9 @@ TEST(PhoneCall, ANumberTypedAndSentIsDialledAndHungUpFromTheToolbar) {
   EXPECT_TRUE(ModemHasNoCall(handheld)) << handheld.log();
 }
 
-// Off until mended: in every run of the merged tree the advanced view does not
-// come back to its idle screen after the end key hung up the call (the modem
-// has no call left); the cause is not found yet.
-TEST(PhoneCall, DISABLED_TheRedialNumberOutlivesTheModulesEndAndIsDialledByRedial) {
+// The calls are hung up as soon as they show answered, before the phone has
+// heard of the answer: the call list still goes back to the idle screen.
+TEST(PhoneCall, TheRedialNumberOutlivesTheModulesEndAndIsDialledByRedial) {
   MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
   ASSERT_TRUE(OpenPhone(handheld)) << handheld.log();
   ASSERT_TRUE(TypeAndCall(handheld, u"5551234", "5551234")) << handheld.log();

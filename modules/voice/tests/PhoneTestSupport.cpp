@@ -55,8 +55,12 @@ bool OpenSimplePhone(MainProgramFixture& handheld, const char* clockScale) {
 }
 
 bool OpenPhone(MainProgramFixture& handheld, const char* clockScale) {
-  // The phone starts in the simple view; Tools, Advanced Mode.
-  if (!OpenSimplePhone(handheld, clockScale)) return false;
+  // The phone starts in the simple view.
+  return OpenSimplePhone(handheld, clockScale) && ShowAdvancedView();
+}
+
+bool ShowAdvancedView() {
+  // Tools, Advanced Mode.
   PostMessageW(GetForegroundWindow(), WM_COMMAND, ID_ADVANCED_MODE, 0);
   RECT toolbar{};
   return PhoneToolbar(toolbar) && ShowsText(u"No missed calls.") && PhoneInFront();

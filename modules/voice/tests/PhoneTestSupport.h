@@ -24,6 +24,8 @@ bool OpenSimplePhone(shelltest::MainProgramFixture& handheld, const char* clockS
 // The same, then switches to the advanced view and waits for it in front,
 // the network registered and the idle screen filled.
 bool OpenPhone(shelltest::MainProgramFixture& handheld, const char* clockScale = nullptr);
+// From the simple view in front to the advanced view, waited for as above.
+bool ShowAdvancedView();
 // The simple view shown, waited for, with its place on the screen.
 HWND SimpleView(RECT* place = nullptr);
 HWND PhoneWindowOf(HWND view);

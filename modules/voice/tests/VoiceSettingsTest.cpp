@@ -271,6 +271,16 @@ bool PreferencesHold(const std::u16string& text) {
   });
 }
 
+// The Autoredial page shown, auto-redial turned on and `retries` typed in
+// place of the page's number: the retries edit, or null.
+HWND AutoredialOnWithRetries(HWND sheet, const std::u16string& retries) {
+  HWND edit = nullptr;
+  const bool done = ShowPage(sheet, kAutoredialPage) && TapText(sheet, u"Button", u"Auto redial on busy") &&
+                    waitUntil([&] { return (edit = EditAt(sheet, 0)) != nullptr && IsWindowEnabled(edit); }) &&
+                    TypeInto(edit, u"\b", 0) && MainProgramFixture::type(retries);
+  return done ? edit : nullptr;
+}
+
 class VoiceSettings : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -303,13 +313,9 @@ TEST_F(VoiceSettings, PagesChangedInTheSheetReachTheModemAndThePreferencesWhenIt
   ASSERT_TRUE(TapText(sheet, u"Button", u"Make anonymous calls"));
   ASSERT_TRUE(waitUntil([&] { return Checked(sheet, u"Make anonymous calls"); }));
 
-  ASSERT_TRUE(ShowPage(sheet, kAutoredialPage));
-  ASSERT_TRUE(TapText(sheet, u"Button", u"Auto redial on busy"));
-  HWND retries = nullptr;
-  ASSERT_TRUE(waitUntil([&] { return (retries = EditAt(sheet, 0)) != nullptr && IsWindowEnabled(retries); }));
   // "5" emptied, then 1, 15 and 150, which becomes 99.
-  ASSERT_TRUE(TypeInto(retries, u"\b", 0));
-  ASSERT_TRUE(MainProgramFixture::type(u"150"));
+  HWND retries = AutoredialOnWithRetries(sheet, u"150");
+  ASSERT_NE(retries, nullptr);
   EXPECT_TRUE(waitUntil([&] { return TextLength(retries) == 2; }));
 
   ASSERT_TRUE(ShowPage(sheet, kVoicemailPage));
@@ -554,6 +560,36 @@ TEST_F(VoiceSettings, FavoritesAreAddedThroughTheEditorAndADuplicateIsRefused) {
   }
   // The second pair was the same: nothing is selected after it.
   EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), -1);
+}
+
+// Auto-redial on with one retry, on a program clock five times real time:
+// the delay of 120 s (the page's default) passes in 24 s, and a typed
+// number keeps its 30 s (6 s) before it is dropped.
+TEST(AutoRedial, ABusyNumberIsDialledAgainAfterTheDelayUntilTheRetriesAreSpent) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
+  ASSERT_TRUE(OpenSimplePhone(handheld, "5")) << handheld.log();
+  HWND sheet = OpenSettings();
+  ASSERT_NE(sheet, nullptr) << handheld.log();
+  HWND retries = AutoredialOnWithRetries(sheet, u"1");
+  ASSERT_TRUE(retries && waitUntil([&] { return TextLength(retries) == 1; }));
+  ASSERT_TRUE(TapOk());
+  ASSERT_TRUE(SimpleView()) << handheld.log();
+  ASSERT_TRUE(ShowAdvancedView()) << handheld.log();
+
+  ASSERT_TRUE(TypeAndCall(handheld, u"5551234", "5551234")) << handheld.log();
+  ASSERT_TRUE(CallRowsListed(1));
+  handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.remoteBusy(); });
+  ASSERT_TRUE(ModemHasNoCall(handheld));
+  // The countdown row's amber picture in place of the call's, then the
+  // attempt after the delay.
+  EXPECT_TRUE(CallRowPictureIs(0, 0xC08000));
+  ASSERT_TRUE(ModemHasCall(handheld, "5551234", -1)) << handheld.log();
+  // Busy again: the one retry is spent, so the list empties.
+  ASSERT_TRUE(CallRowsListed(1));
+  handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.remoteBusy(); });
+  ASSERT_TRUE(ModemHasNoCall(handheld));
+  EXPECT_TRUE(IdleScreenShown()) << handheld.log();
+  EXPECT_TRUE(ModemCalls(handheld).empty());
 }
 
 }  // namespace

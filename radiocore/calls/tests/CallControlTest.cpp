@@ -171,6 +171,16 @@ TEST_F(CallControlTest, ACallThatArrivesWhileARequestRunsIsKept) {
   EXPECT_EQ(GSM::Phone::getCallHistory()->size(), 0);
 }
 
+TEST_F(CallControlTest, ACallReleasedAsTheFarEndAnswersStaysReleased) {
+  situation("3");
+  port.answer("AT+CHLD=11", kOk);
+  GSM::Phone::disconnect(1);
+  PhoneImpl::instance().callConnected(0);  // "+COLP:" before the release completes
+  run();
+  EXPECT_EQ(states(), "-------");
+  EXPECT_EQ(GSM::Phone::getCallHistory()->size(), 1);
+}
+
 TEST_F(CallControlTest, TheTablesAreTheLibrarysResources) {
   const std::pair<int, int> sizes[] = {{CmdMapTable::kActivate, 27},
                                        {CmdMapTable::kRelease, 46},
