@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -14,7 +15,7 @@ extern char** environ;
 namespace hdk::testing {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                           const std::string& outputFile) {
+                           const std::string& outputFile, const std::vector<std::string>& environment) {
   std::vector<std::string> all{program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -25,7 +26,21 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   if (!outputFile.empty()) {
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
-  int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+  std::vector<char*> envp;
+  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  // Every inherited variable the child is given anew is left out.
+  auto givenAnew = [&](std::string_view inherited) {
+    const std::string_view name = inherited.substr(0, inherited.find('='));
+    for (const std::string& own : environment) {
+      if (own.size() > name.size() && own.starts_with(name) && own[name.size()] == '=') return true;
+    }
+    return false;
+  };
+  for (char** entry = environ; *entry; ++entry) {
+    if (!givenAnew(*entry)) envp.push_back(*entry);
+  }
+  envp.push_back(nullptr);
+  int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) throw std::runtime_error("cannot start " + program);
 }

@@ -14,8 +14,11 @@ namespace hdk::testing {
 class ChildProcess {
  public:
   // With outputFile, the child's standard output goes to that file.
+  // `environment` ("NAME=value") sets variables for the child alone: changing
+  // this process's own environment would race with its other threads that
+  // start programs.
   ChildProcess(const std::string& program, const std::vector<std::string>& args,
-               const std::string& outputFile = {});
+               const std::string& outputFile = {}, const std::vector<std::string>& environment = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

@@ -152,8 +152,10 @@ class DeviceImpl : public GSM::Device {
   int gsmRegistration_ = 0;
   int gprsRegistration_ = 0;
   int simState_ = cSimUnknown;
-  int bandMode_ = 0;
-  int gprsClass_ = 0;
+  // Set on the user-interface thread, read also by the callback forwarder's
+  // thread for the connection settings applet.
+  std::atomic<int> bandMode_{0};
+  std::atomic<int> gprsClass_{0};
   int smsService_ = -1;
   int handheldBattery_ = 0;
   int jacketBattery_ = 0;

@@ -36,7 +36,8 @@ void SecurityImpl::reset() {
 }
 
 void SecurityImpl::simFound() {
-  if (status_[cFixedDialling] == cNotAvailable) status_[cFixedDialling] = cNotRead;
+  Status unknown = cNotAvailable;
+  status_[cFixedDialling].compare_exchange_strong(unknown, cNotRead);
 }
 
 const char* SecurityImpl::lockCode(Facility facility) {
@@ -57,7 +58,7 @@ const char* SecurityImpl::passwordCode(Facility facility) {
 }
 
 GSM::Security::Status SecurityImpl::getStatus(Facility facility) {
-  return isFacility(facility) ? status_[facility] : cNotAvailable;
+  return isFacility(facility) ? status_[facility].load() : cNotAvailable;
 }
 
 GSM::Result SecurityImpl::setStatus(Facility facility, Status status, const WCHAR* password) {
@@ -66,7 +67,8 @@ GSM::Result SecurityImpl::setStatus(Facility facility, Status status, const WCHA
   if (status != cDisabled && status != cEnabled) {
     return result(ResultCodes::kInvalidStatus, GSM::Result::cStringId);
   }
-  result = Command::submit(new (std::nothrow) AtCommands::CLCKSecurity(facility, status, password, status_[facility]));
+  const Status previous = status_[facility];
+  result = Command::submit(new (std::nothrow) AtCommands::CLCKSecurity(facility, status, password, previous));
   return result;
 }
 

@@ -3,6 +3,8 @@
 // completions come back here.
 #pragma once
 
+#include <atomic>
+
 #include "Security.h"
 #include "SecurityEventHandler.h"
 
@@ -41,7 +43,10 @@ class SecurityImpl : public GSM::Security {
   static bool isFacility(Facility facility) { return facility >= cSimPin && facility <= cFacility3; }
 
   EventHandlerList<GSM::SecurityEventHandler> handlers_;
-  Status status_[4];
+  // Completions set these on the user-interface thread while the driver
+  // thread reads them (the SIM phone book picks its storage by the
+  // fixed-dialling lock).
+  std::atomic<Status> status_[4];
 
   friend class GSM::SecurityEventHandler;
 };

@@ -45,12 +45,8 @@ class DesktopSide {
   // program only.
   hdk::testing::ChildProcess::Outcome run(const std::string& program, const std::vector<std::string>& args,
                                           const std::string& output) {
-    std::string previous = std::getenv("HALCYON_DEVICE");
-    setenv("HALCYON_DEVICE", path_.c_str(), 1);
-    setenv("HALCYON_RAPI_LINK", handheld_.c_str(), 1);
-    hdk::testing::ChildProcess child(program, args, output);
-    setenv("HALCYON_DEVICE", previous.c_str(), 1);
-    unsetenv("HALCYON_RAPI_LINK");
+    hdk::testing::ChildProcess child(program, args, output,
+                                     {"HALCYON_DEVICE=" + path_.string(), "HALCYON_RAPI_LINK=" + handheld_});
     return child.wait(std::chrono::seconds(240));
   }
 

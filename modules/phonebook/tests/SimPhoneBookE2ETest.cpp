@@ -172,8 +172,9 @@ TEST(SimPhoneBookSheet, ASimTakenOutDuringTheReadLeavesTheInputFree) {
   ASSERT_TRUE(pb.start()) << pb.log();
   ASSERT_TRUE(openSimList(pb)) << pb.log();
   ASSERT_TRUE(tapCommandShown(pb, ID_SIM_LOAD)) << pb.log();
+  // The progress bar exists a moment before its window takes the pen.
   ASSERT_TRUE(waitUntil(progressShows)) << pb.log();
-  EXPECT_FALSE(inputIsFree());
+  EXPECT_TRUE(waitUntil([] { return !inputIsFree(); })) << pb.log();
 
   pb.handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.removeSim(); });
   EXPECT_TRUE(waitUntil([] { return !progressShows(); })) << pb.log();
@@ -190,8 +191,9 @@ TEST(SimPhoneBookSheet, TheSheetClosedDuringTheReadLeavesTheInputFree) {
   ASSERT_TRUE(pb.start()) << pb.log();
   ASSERT_TRUE(openSimList(pb)) << pb.log();
   ASSERT_TRUE(tapCommandShown(pb, ID_SIM_LOAD)) << pb.log();
+  // The progress bar exists a moment before its window takes the pen.
   ASSERT_TRUE(waitUntil(progressShows)) << pb.log();
-  EXPECT_FALSE(inputIsFree());
+  EXPECT_TRUE(waitUntil([] { return !inputIsFree(); })) << pb.log();
 
   HWND sheet = pb.window(kSheet, kSheetTitle);
   ASSERT_NE(sheet, nullptr);
