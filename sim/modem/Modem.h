@@ -69,7 +69,9 @@ public:
   void remoteAnswer(int index = 0);  // 0: the outgoing call being set up
   void remoteBusy(int index = 0);
   void remoteHangUp(int index);
-  std::optional<int> deliverMessage(const std::string& from, const std::string& text, int dcs = 0, int firstOctet = 4);
+  // `scts` is the centre's time stamp, in the form +CMGR shows it.
+  std::optional<int> deliverMessage(const std::string& from, const std::string& text, int dcs = 0, int firstOctet = 4,
+                                    const std::string& scts = "26/12/14,17:45:00+04");
   void statusReport(int reference, int status, const std::string& recipient);
   void broadcastPage(int serial, int id, int dcs, int page, int pages, const std::string& text);
   void setUssdAnswer(const std::string& request, int m, const std::string& text);

@@ -40,7 +40,8 @@ void Modem::remoteHangUp(int index) {
   core_.remoteHangUp(index);
 }
 
-std::optional<int> Modem::deliverMessage(const std::string& from, const std::string& text, int dcs, int firstOctet) {
+std::optional<int> Modem::deliverMessage(const std::string& from, const std::string& text, int dcs, int firstOctet,
+                                         const std::string& scts) {
   ShortMessage m;
   m.address = from;
   m.addressType = typeOfAddress(from);
@@ -49,7 +50,7 @@ std::optional<int> Modem::deliverMessage(const std::string& from, const std::str
   m.firstOctet = firstOctet;
   m.sca = core_.settings.serviceCentre;
   m.scaType = typeOfAddress(m.sca);
-  m.scts = "26/12/14,17:45:00+04";
+  m.scts = scts;
   return core_.deliverMessage(std::move(m));
 }
 
