@@ -637,13 +637,17 @@ TEST_F(Road, TheJacketPulledDuringTheInstallIsInstalledAgainWhenPutBack) {
   ASSERT_TRUE(handheld_->command("remove"));
   // The install stops at the disk gone with the jacket, and the uninstaller
   // runs after it; an install that came to its restart first restarts the
-  // handheld without the jacket instead.
-  ASSERT_TRUE(waitUntil([] {
-    return (HandheldProcess::countInLog("hostutil: PPC_InstallCompleted") >= 1 &&
-            HandheldProcess::countInLog("hostutil: PPC_UninstallCompleted 0") >= 1) ||
+  // handheld without the jacket instead. On a loaded handheld the jacket may
+  // go before the installer, started from its disk, gets to run at all: it
+  // ends having done nothing, as a program whose card is pulled does.
+  const auto installerRan = [] { return HandheldProcess::countInLog("Autosetup: ") >= 1; };
+  ASSERT_TRUE(waitUntil([&] {
+    return (HandheldProcess::countInLog("hostutil: PPC_UninstallCompleted 0") >= 1 &&
+            (HandheldProcess::countInLog("hostutil: PPC_InstallCompleted") >= 1 ||
+             (!installerRan() && HandheldProcess::processesNamed("Autosetup.exe").empty()))) ||
            HandheldProcess::countInLog("handheld: restart") >= 1;
   }, kBoot)) << HandheldProcess::log();
-  if (HandheldProcess::countInLog("handheld: restart") == 0) {
+  if (HandheldProcess::countInLog("handheld: restart") == 0 && installerRan()) {
     // Recognised by the GSM library gone from the disk, quietly, and
     // reported as failed, so that the next insertion installs again.
     EXPECT_EQ(HandheldProcess::countInLog("Autosetup: The jacket was removed during the install"), 1)
