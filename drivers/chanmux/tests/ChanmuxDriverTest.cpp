@@ -238,7 +238,9 @@ TEST_F(ChanmuxTracingTest, TheLogMuxMaskWritesTheTraceFile) {
   ASSERT_EQ(echo.rfind("AT+CPIN=\"1234\"\r", 0), 0u) << echo;
   const std::string text = traceText();
   EXPECT_NE(text.find("AT+CPIN=\"****\"\r"), std::string::npos) << text;
-  EXPECT_EQ(text.find("1234"), std::string::npos);
+  // Quoted, as it went out: the trace's time stamps and counters may hold
+  // the four digits by chance.
+  EXPECT_EQ(text.find("\"1234\""), std::string::npos) << text;
   EXPECT_EQ(tracedReadOctets(text), "AT+CPIN=\"****\"\r\r\n");
   EXPECT_EQ(text.find("31 32 33 34"), std::string::npos) << text;
 }
