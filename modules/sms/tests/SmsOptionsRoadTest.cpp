@@ -161,12 +161,13 @@ TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTick
     return list && ItemCount(list) == 1;
   })) << handheld_.log();
   // The ticker shows at the foot of the window: wait for its still phase.
-  // Its line holds the time of arrival, so the four digits of the clock
-  // (bold, up to 160 pixels) may differ from the picture.
+  // Its line holds the time of arrival, whose four digits are left out: how
+  // many of their pixels differ from the picture's depends on the time of day.
   const std::string ticker = std::string(SMS_GOLDEN_DIR) + "/sms-cb-ticker.png";
+  const std::vector<RECT> arrivalTime{RECT{28, 279, 68, 293}};
   EXPECT_TRUE(waitUntil([&] {
-    const int differing = shelltest::pixelsDifferingFrom(ticker, 8);
-    return differing >= 0 && differing <= 160;
+    const int differing = shelltest::pixelsDifferingFrom(ticker, 8, arrivalTime);
+    return differing >= 0 && differing <= 8;
   })) << shelltest::screenMatches(SMS_GOLDEN_DIR, "sms-cb-ticker.png") << " see " << ACTUAL_DIR;
 
   // A tap on the row opens the view with the message trimmed.
