@@ -16,6 +16,8 @@ class CLCC : public Command {
 
  private:
   CallTable table_;
+  // The global table when the refresh was asked for.
+  CallTable before_;
 };
 
 }  // namespace AtCommands

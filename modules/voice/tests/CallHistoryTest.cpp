@@ -2,7 +2,9 @@
 // listed in the call history.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "Folders.h"
@@ -82,14 +84,30 @@ void MissedCall(MainProgramFixture& handheld, const char* number) {
   ASSERT_TRUE(ModemHasNoCall(handheld));
 }
 
-// Off: passes alone and beside the other voice tests, but with two copies of
-// it side by side on two cores the second caller's incoming-call window
-// (title "Voice") stays open behind the information after the caller hung
-// up, and Call in the information's menu bar then reaches no modem; not yet
-// found whether the phone still holds that call as ringing.
-TEST(CallHistory, DISABLED_TheInfoDialogCallsTheEntryItShowsAfterTheListChangedUnderIt) {
+// Counts the phone's requests for the modem's list of calls ("AT+CLCC"):
+// with no call made or ended by the phone, the first one comes once the
+// device has finished its start and may make calls.
+std::shared_ptr<std::atomic<int>> CountCallListRequests(MainProgramFixture& handheld) {
+  auto count = std::make_shared<std::atomic<int>>(0);
+  handheld.modem()->withModem([&](hdk::sim::Modem& modem) {
+    hdk::sim::CommandTable& commands = modem.core().commands;
+    const hdk::sim::CommandHandler list = *commands.find("+CLCC");
+    commands.add("+CLCC", [list, count](hdk::sim::CommandContext& context) {
+      ++*count;
+      return list(context);
+    });
+  });
+  return count;
+}
+
+TEST(CallHistory, TheInfoDialogCallsTheEntryItShowsAfterTheListChangedUnderIt) {
   MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
+  const auto listRequests = CountCallListRequests(handheld);
   ASSERT_TRUE(OpenPhone(handheld)) << handheld.log();
+  // The information takes whether it may call when it opens, and calls ring
+  // and end while the device is still starting: on a loaded machine the
+  // information would otherwise open before calling is possible.
+  ASSERT_TRUE(waitUntil([&] { return *listRequests > 0; }));
   MissedCall(handheld, "+4930555");
   ASSERT_TRUE(ShowsText(u"1 missed call.")) << handheld.log();
   HWND history = OpenCallHistory(1);

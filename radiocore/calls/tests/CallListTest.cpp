@@ -65,6 +65,20 @@ TEST_F(CallList, ARingingCallThatVanishedIsMissed) {
   EXPECT_EQ(GSM::Phone::getMissedCalls()->size(), 1);
 }
 
+// The list was asked for before the call rang and is read without it: the
+// call goes on ringing as one call, and its next ring is not a second call.
+TEST_F(CallList, AListOlderThanARingingCallLeavesTheCallRinging) {
+  port.answer("AT+CLCC", kOk);
+  Command::submit(new AtCommands::CLCC());
+  PhoneImpl::instance().ringIndication(u"0301", 1, false);
+  run();
+  EXPECT_EQ(states(), "4------");
+  PhoneImpl::instance().ringIndication(u"0301", 1, false);
+  EXPECT_EQ(states(), "4------");
+  EXPECT_EQ(GSM::Phone::getMissedCalls()->size(), 0);
+  EXPECT_EQ(GSM::Phone::getCallHistory()->size(), 0);
+}
+
 TEST_F(CallList, TemporaryCallsOfTheListTakeNoIdentifiers) {
   const uint32_t before = nextCallId();
   refresh("\r\n+CLCC: 1,1,4,0,0,\"01\",129\r\n+CLCC: 2,1,5,0,0,\"02\",129\r\n\r\nOK\r\n");
