@@ -198,6 +198,11 @@ TEST_F(RunHandheldTest, WithTheDesktopTheUpdaterRunsJoinedOverTheLinkAndCtrlCEnd
   // then shows its wizard's first page.
   const auto ended = [this] { return readText(output_).find("desktop: KilnApp.exe ended") != std::string::npos; };
   const auto deadline = Clock::now() + std::chrono::seconds(240);
+  // Looking at the desktop's windows opens its window store in its folder:
+  // only once the script has laid that folder out, or its clearing of the
+  // folder meets the store's files and the script stops.
+  while (readText(output_).find("KilnApp.exe joined to the handheld") == std::string::npos && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   while (!showsWindowTitled(desktop, kUpdaterTitle) && !ended() && Clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(showsWindowTitled(desktop, kUpdaterTitle)) << readText(output_) << readText(desktop + "/handheld.log");
