@@ -1,15 +1,22 @@
 #include "NamedObjects.h"
 
+#include <atomic>
 #include <iterator>
 
 #include "TextBuffer.h"
 #include "win32/kernel.h"
 #include "win32/user.h"
 
+// Any thread may ask first (the flasher asks from its worker thread);
+// registering the name twice gives the same number, so racing askers agree.
 UINT GetCloseSoftwareMessage() {
-  static UINT message = 0;
-  if (!message) message = RegisterWindowMessageW(kCloseSoftwareMessage);
-  return message;
+  static std::atomic<UINT> message{0};
+  UINT known = message.load();
+  if (!known) {
+    known = RegisterWindowMessageW(kCloseSoftwareMessage);
+    message.store(known);
+  }
+  return known;
 }
 
 bool WaitForNamedMutex(LPCWSTR name, DWORD timeoutMs) {

@@ -14,6 +14,7 @@
 #include "LibraryStrings.h"
 #include "MessageBoxes.h"
 #include "PhoneBookImpl.h"
+#include "PhoneImpl.h"
 #include "Preferences.h"
 #include "ResultCodes.h"
 #include "ServiceModuleList.h"
@@ -77,6 +78,10 @@ void exitLibrary() {
   if (Driver* driver = Driver::get()) driver->getStream().getChannel().devicesUnmated();
   WaitCursorEvent::clear();
   ServiceModuleList::get().unloadAll(ServiceModuleList::cAll);
+  // A call may still ring: its tone's thread ends here, and the vibrator's
+  // off command still finds the driver. The main program ends its process
+  // without unloading the library, so nothing later would end that thread.
+  PhoneImpl::instance().stopRinging();
   Statistics::exit();
   LibraryServices::saveAttachHistory();
   LibraryServices::stopForwarder();

@@ -1,7 +1,8 @@
 // The calls in the running library: a call puts the device in its call
-// status and opens the Voice module's incoming-call window, a registration
-// lost during a call asks the modem which calls are left, and the SIM's
-// voice-mailbox number reaches the main preferences.
+// status and opens the Voice module's incoming-call window, the library's end
+// stops a call's ring, a registration lost during a call asks the modem which
+// calls are left, and the SIM's voice-mailbox number reaches the main
+// preferences.
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,6 +67,17 @@ TEST_F(CallWiring, ARingingCallPutsTheDeviceInACallAndOpensTheIncomingCallWindow
   PhoneImpl::instance().callStatusIndication(false);
   EXPECT_EQ(CallTable::global().count(), 0);
   EXPECT_EQ(GSM::device.getStatus(), Status::cRunning);
+}
+
+// The main program ends its process without unloading the library: the
+// library's end is the last moment to end the ring tone's thread.
+TEST_F(CallWiring, TheLibrarysEndStopsTheRingOfACallStillRinging) {
+  start(withoutPin());
+  PhoneImpl::instance().ringIndication(u"+4930123", 1, true);
+  ASSERT_NE(PhoneImpl::instance().getRingPlayer(), nullptr);
+  GSM::exitLibrary();
+  libraryStarted_ = false;
+  EXPECT_EQ(PhoneImpl::instance().getRingPlayer(), nullptr);
 }
 
 TEST_F(CallWiring, AQuietRingOpensNoWindow) {
