@@ -130,6 +130,73 @@ TEST(CallControl, ASecondCallIsAnsweredWithTheFirstHeldAndBothJoinAConference) {
   EXPECT_TRUE(ConferenceBracketOn({false, true, true}));
 }
 
+// A call from `number` offered by the network, waited for until the modem
+// has it; its index.
+std::optional<int> CallFrom(MainProgramFixture& handheld, const std::string& number) {
+  std::optional<int> index;
+  waitUntil([&] {
+    return (index = handheld.modem()->withModem([&](hdk::sim::Modem& modem) { return modem.incomingCall(number); }))
+        .has_value();
+  });
+  return index;
+}
+
+// Seven calls, the most the network and the library hold: five in a
+// conference on hold, one active and one waiting at index 7. Each has its
+// row, and calls ending leave no row behind.
+TEST(CallControl, TheSeventhCallHasItsRowAndEndedCallsLeaveNone) {
+  // The state pictures of a row's handset: active blue, held grey.
+  constexpr uint32_t kActive = 0x0060C0, kHeld = 0x606060;
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
+  DialAndConnect(handheld);
+  if (HasFatalFailure()) return;
+  std::optional<int> seventh;
+  for (int rows = 2; rows <= 7; ++rows) {
+    const std::string number = "+493020" + std::to_string(rows);
+    const auto index = CallFrom(handheld, number);
+    ASSERT_TRUE(index.has_value()) << Describe(ModemCalls(handheld));
+    ASSERT_TRUE(CallRowsListed(rows, false)) << Describe(ModemCalls(handheld)) << handheld.log();
+    if (rows == 7) {
+      seventh = index;
+      break;
+    }
+    // A tap on the waiting call's row answers it; the others are held.
+    // Each step is shown before the next is asked for, as a person would
+    // see it.
+    RECT list{};
+    ASSERT_TRUE(CallListPlace(list));
+    // The list shows five rows and a half: the sixth is tapped on its top.
+    ASSERT_TRUE(MainProgramFixture::tapAt(list.left + 100, list.top + (rows - 1) * kCallRowHeight + 6));
+    ASSERT_TRUE(ModemHasCall(handheld, number, callstat::kActive)) << Describe(ModemCalls(handheld));
+    ASSERT_TRUE(CallRowPictureIs(0, kHeld));
+    if (rows == 6) continue;
+    // The first row's menu joins the held calls and the answered one, up
+    // to the five a conference takes.
+    ASSERT_TRUE(TapCallRow(0, true));
+    ASSERT_TRUE(TapPopupItem(2, 5, 1, 2));
+    ASSERT_TRUE(AllCallsActiveInOneConference(handheld, static_cast<size_t>(rows)))
+        << Describe(ModemCalls(handheld)) << handheld.log();
+    ASSERT_TRUE(CallRowPictureIs(0, kActive));
+  }
+  ASSERT_EQ(seventh, 7) << Describe(ModemCalls(handheld));
+  // Scrolled to its top, the list shows the conference's five rows held.
+  HWND list = MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD);
+  SendMessageW(list, LVM_ENSUREVISIBLE, 0, FALSE);
+  ASSERT_TRUE(waitUntil([&] { return SendMessageW(list, LVM_GETTOPINDEX, 0, 0) == 0; }));
+  EXPECT_TRUE(ConferenceBracketOn({true, true, true, true, true, false}));
+  EXPECT_TRUE(CallRowPictureIs(4, kHeld));
+
+  // The far ends hang up together: the rows go with their calls, and the
+  // idle screen counts the seventh call, never answered, as missed.
+  handheld.modem()->withModem([](hdk::sim::Modem& modem) {
+    for (const auto& call : modem.core().calls.sorted()) modem.remoteHangUp(call.index);
+  });
+  EXPECT_TRUE(ModemHasNoCall(handheld));
+  EXPECT_TRUE(waitUntil([] { return !MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD | WS_VISIBLE); }))
+      << handheld.log();
+  EXPECT_TRUE(ShowsText(u"1 missed call.")) << handheld.log();
+}
+
 // The busy notice lives two seconds of the program's clock. The party is
 // busy only once the phone lists the call it dials, and the number is
 // started while the notice still shows (two rows), so that its end is what

@@ -1,9 +1,15 @@
 // The advanced view's unread-messages list: "Clear List" clears every message
-// it lists, and a message no newer than the last clearing is not listed again.
+// it lists, and only a message dated after the clearing is listed again.
 #include <gtest/gtest.h>
 
+#include "Folders.h"
+#include "MessageBoxes.h"
+#include "MessageContainer.h"
 #include "PhoneTestSupport.h"
+#include "SharedWindows.h"
+#include "StringBuffer.h"
 #include "modem/Modem.h"
+#include "win32/dialogs.h"
 
 namespace {
 
@@ -11,26 +17,29 @@ using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
 using namespace voicetest;
 
-void Deliver(MainProgramFixture& handheld, const char* from, const char* text, const char* scts) {
-  handheld.modem()->withModem([&](hdk::sim::Modem& modem) { modem.deliverMessage(from, text, 0, 4, scts); });
+// An unread message in the handheld's inbox file before the program starts.
+// The handheld dates what it receives by its own clock to the minute, so two
+// arrivals in a test would mostly share their date: stored ones can differ.
+void StoreUnread(const char16_t* sender, const char16_t* text, const char16_t* date) {
+  GSM::MessageContainer inbox(MessageBoxes::kInboxFirstId, MessageBoxes::kInboxLastId, GetFilePath(FILE_INBOX));
+  GSM::Message message(inbox.getNextId());
+  message.setStatus(GSM::Message::cUnread);
+  message.setText(text);
+  message.setDate(date);
+  message.addContact(StringBuffer(sender));
+  ASSERT_TRUE(inbox.insert(&message));
 }
 
-// The newer message arrives first: both are cleared all the same.
-// Off until mended: passed every run alone and three copies side by side, but
-// in one full run the older arrival brought back "1 unread SMS message.", as
-// if Clear List had taken the older message's date; whether the list was
-// filled again between its showing and the tap, or the clearing read a date
-// it should not, is not found yet.
-TEST(UnreadMessages, DISABLED_ClearListClearsEveryListedMessageAndAnOlderArrivalStaysUnlisted) {
+// The later message is stored first: the list puts each message above the
+// ones before it, so its first item is the earlier one. Clearing must take
+// the newest listed date, not the first item's.
+TEST(UnreadMessages, ClearListClearsEveryListedMessageAndANewerArrivalIsListedAlone) {
   MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
+  StoreUnread(u"+4930111", u"Later", u"2021-03-14, 18:30");
+  if (HasFatalFailure()) return;
+  StoreUnread(u"+4930222", u"Earlier", u"2021-03-14, 09:15");
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(OpenPhone(handheld)) << handheld.log();
-  // New messages are announced once the library has set the modem up for them.
-  ASSERT_TRUE(waitUntil([&] {
-    return handheld.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().messages.cnmi[1] != 0; });
-  }));
-  Deliver(handheld, "+4930111", "Later", "26/12/14,18:30:00+04");
-  ASSERT_TRUE(ShowsText(u"1 unread SMS message.")) << handheld.log();
-  Deliver(handheld, "+4930222", "Earlier", "26/12/14,09:15:00+04");
   ASSERT_TRUE(ShowsText(u"2 unread SMS messages.")) << handheld.log();
 
   // The caption lies over the combo box up to its drop arrow.
@@ -42,11 +51,22 @@ TEST(UnreadMessages, DISABLED_ClearListClearsEveryListedMessageAndAnOlderArrival
   ASSERT_TRUE(MainProgramFixture::tapAt((dropped.left + dropped.right) / 2,
                                         dropped.top + (dropped.bottom - dropped.top) * 5 / 6));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"ComboLBox", u"") == nullptr; }));
+  // Emptied and disabled; the caption keeps its count until the next fill.
+  HWND captionWindow = MainProgramFixture::findWindow(u"Static", u"2 unread SMS messages.");
+  ASSERT_NE(captionWindow, nullptr);
+  const auto record = hdk::user::SharedWindows::find(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(captionWindow)));
+  ASSERT_TRUE(record.has_value());
+  HWND combo = reinterpret_cast<HWND>(static_cast<uintptr_t>(record->parent));
+  EXPECT_TRUE(waitUntil([&] { return !IsWindowEnabled(combo); }));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 0);
 
-  // A message older than both fills the list again: nothing cleared shows.
-  Deliver(handheld, "+4930333", "Oldest", "26/12/13,08:00:00+04");
-  EXPECT_TRUE(ShowsText(u"No unread SMS messages.")) << handheld.log();
-  EXPECT_EQ(MainProgramFixture::findWindow(u"Static", u"1 unread SMS message."), nullptr);
+  // A message arriving now is dated after both: it alone fills the list.
+  ASSERT_TRUE(waitUntil([&] {
+    return handheld.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().messages.cnmi[1] != 0; });
+  }));
+  handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.deliverMessage("+4930333", "Newest"); });
+  EXPECT_TRUE(ShowsText(u"1 unread SMS message.")) << handheld.log();
+  EXPECT_EQ(MainProgramFixture::findWindow(u"Static", u"2 unread SMS messages."), nullptr);
 }
 
 }  // namespace
