@@ -25,6 +25,7 @@
 #include "OutsideTools.h"
 #include "RemoteCallHost.h"
 #include "TempDevice.h"
+#include "TestBytes.h"
 #include "UpdatePage.h"
 #include "hdk/FileFaults.h"
 #include "hdk/HostedJacket.h"
@@ -43,17 +44,12 @@ using desktop::testing::BytesSource;
 using desktop::testing::Report;
 using desktop::testing::UpdatePage;
 using hdk::devices::DeviceManager;
+using hdk::testing::pattern;
 using hdk::testing::readHostFile;
 using hdk::testing::runTool;
 using hdk::testing::writeHostFile;
 
 constexpr size_t kDiskBytes = 0x00100000;
-
-Bytes pattern(size_t size, uint8_t seed) {
-  Bytes bytes(size);
-  for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(i * 7 + seed + (i >> 9));
-  return bytes;
-}
 
 // What the release carries, highest id first: the GSM library (larger than
 // the driver's two cached erase blocks together), a skin in a folder whose

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DiskFixture.h"
+#include "TestBytes.h"
 #include "hdk/HalRecord.h"
 #include "hdk/HandheldSettings.h"
 #include "win32/errors.h"
@@ -16,12 +17,7 @@ namespace blockstore::testing {
 namespace {
 
 using hdk::sim::FlashKind;
-
-std::vector<uint8_t> pattern(size_t bytes, uint8_t seed) {
-  std::vector<uint8_t> data(bytes);
-  for (size_t i = 0; i < bytes; ++i) data[i] = uint8_t(seed + i * 7 + (i >> 9));
-  return data;
-}
+using hdk::testing::pattern;
 
 class ChipCommandTest : public DiskFixture {};
 

@@ -17,6 +17,7 @@
 #include "OutsideTools.h"
 #include "JacketDiskKey.h"
 #include "TempDevice.h"
+#include "TestBytes.h"
 #include "hdk/HalRecord.h"
 #include "hdk/HandheldSettings.h"
 #include "hdk/HostedFlash.h"
@@ -39,17 +40,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using hdk::devices::DeviceManager;
+using hdk::testing::pattern;
 using hdk::testing::readHostFile;
 using hdk::testing::runTool;
 using hdk::testing::writeHostFile;
 
 constexpr size_t kDiskBytes = 0x00100000;
-
-std::vector<uint8_t> pattern(size_t size, uint8_t seed) {
-  std::vector<uint8_t> bytes(size);
-  for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(i * 13 + seed + (i >> 10));
-  return bytes;
-}
 
 bool writeWhole(const std::u16string& path, const std::vector<uint8_t>& bytes, DWORD* error = nullptr) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "TempDevice.h"
+#include "TestBytes.h"
 #include "OutsideTools.h"
 #include "hdk/FatFileSystem.h"
 #include "win32/errors.h"
@@ -19,15 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 using hdk::fat::FatFileSystem;
 using hdk::fat::MemoryDisk;
+using hdk::testing::pattern;
 using hdk::testing::readHostFile;
 using hdk::testing::runTool;
 using hdk::testing::writeHostFile;
-
-std::vector<uint8_t> pattern(size_t size, uint8_t seed) {
-  std::vector<uint8_t> bytes(size);
-  for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(i * 7 + seed + (i >> 9));
-  return bytes;
-}
 
 class FatVolumeTest : public ::testing::Test {
  protected:

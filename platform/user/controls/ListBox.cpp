@@ -15,6 +15,8 @@ struct ListBoxState : ControlState {
   ItemList items;
   int top = 0;
   std::vector<int> tabStops;  // in dialog units; empty: every 32
+  int askedHeight = 0;        // as made or last sized by its owner, before whole rows
+  bool fitting = false;       // while the list sizes itself to whole rows
 };
 
 std::optional<ListOp> opOf(UINT message) {
@@ -57,11 +59,34 @@ RECT inner(HWND control) {
   return client;
 }
 
-// An item's text; with LBS_USETABSTOPS each tab moves on to the next stop
-// (dialog units, four to the average character width).
-void drawItem(HWND control, HDC dc, const ListBoxState& state, const std::u16string& text, RECT label) {
+// Unless LBS_NOINTEGRALHEIGHT, the list is cut down to the rows that fit in
+// it whole: a row shown in part would run into whatever lies below the list.
+// The rows are counted in the height its owner gave it, so that a list made
+// with one font and given another (as a dialog does) loses no further row.
+void fitWholeRows(HWND control, ListBoxState& state) {
+  if (state.fitting) return;
+  RECT place;
+  GetWindowRect(control, &place);
+  const int current = place.bottom - place.top;
+  if (styleOf(control) & LBS_NOINTEGRALHEIGHT) return;
+  const RECT area = inner(control);
+  const int rows = state.askedHeight - (current - (area.bottom - area.top));
+  const int height = itemHeight(control, state);
+  const int wanted = rows > height ? state.askedHeight - rows % height : state.askedHeight;
+  if (wanted == current) return;
+  state.fitting = true;
+  SetWindowPos(control, nullptr, 0, 0, place.right - place.left, wanted, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  state.fitting = false;
+}
+
+// An item's text, `margin` pixels in from the row's left edge; with
+// LBS_USETABSTOPS each tab moves on to the next stop (dialog units, four to
+// the average character width), counted from the row's edge, not from the
+// margin: a program places its columns from the list's own width.
+void drawItem(HWND control, HDC dc, const ListBoxState& state, const std::u16string& text, RECT row, int margin) {
   constexpr UINT kFormat = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
   if (!(styleOf(control) & LBS_USETABSTOPS)) {
+    RECT label{row.left + margin, row.top, row.right, row.bottom};
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &label, kFormat);
     return;
   }
@@ -74,11 +99,11 @@ void drawItem(HWND control, HDC dc, const ListBoxState& state, const std::u16str
     return every > 0 ? (x / every + 1) * every : x;
   };
   size_t start = 0;
-  int x = 0;
+  int x = margin;
   for (;;) {
     const size_t tab = text.find(u'\t', start);
     const std::u16string_view part(text.c_str() + start, (tab == std::u16string::npos ? text.size() : tab) - start);
-    RECT box{label.left + x, label.top, label.right, label.bottom};
+    RECT box{row.left + x, row.top, row.right, row.bottom};
     DrawTextW(dc, part.data(), static_cast<int>(part.size()), &box, kFormat);
     if (tab == std::u16string::npos) return;
     SIZE size{};
@@ -98,6 +123,8 @@ void paint(HWND control, const ListBoxState& state) {
   if (styleOf(control) & WS_BORDER) drawFrame(dc, client, GetSysColor(COLOR_WINDOWFRAME));
   RECT area = inner(control);
   int height = itemHeight(control, state);
+  // A last row in part (a list that keeps its height) stops at the frame.
+  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
   SetBkMode(dc, TRANSPARENT);
   COLORREF text = GetTextColor(dc);
   for (int i = state.top; i < state.items.count(); ++i) {
@@ -110,8 +137,7 @@ void paint(HWND control, const ListBoxState& state) {
     } else {
       SetTextColor(dc, text);
     }
-    RECT label{row.left + 2, row.top, row.right, row.bottom};
-    drawItem(control, dc, state, *state.items.text(i), label);
+    drawItem(control, dc, state, *state.items.text(i), row, 2);
   }
   EndPaint(control, &ps);
 }
@@ -128,8 +154,15 @@ void choose(HWND control, ListBoxState& state, int index) {
 }
 
 LRESULT handle(HWND control, ListBoxState& state, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (LRESULT result = 0; fontMessage(control, state, message, wParam, result)) return result;
-  if (message == WM_CREATE) state.items.setSorted(styleOf(control) & LBS_SORT);
+  if (LRESULT result = 0; fontMessage(control, state, message, wParam, result)) {
+    if (message == WM_SETFONT) fitWholeRows(control, state);
+    return result;
+  }
+  if (message == WM_CREATE) {
+    state.items.setSorted(styleOf(control) & LBS_SORT);
+    if (const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam)) state.askedHeight = create->cy;
+    fitWholeRows(control, state);
+  }
   if (auto op = opOf(message)) {
     bool changed = false;
     LRESULT result = listMessage(state.items, *op, wParam, lParam, changed);
@@ -143,6 +176,14 @@ LRESULT handle(HWND control, ListBoxState& state, UINT message, WPARAM wParam, L
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_SIZE:
+      if (!state.fitting) {
+        RECT place;
+        GetWindowRect(control, &place);
+        state.askedHeight = place.bottom - place.top;
+      }
+      fitWholeRows(control, state);
+      return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LB_GETTOPINDEX:

@@ -1,6 +1,7 @@
 // The standard controls of the sample dialog driven by taps and keys.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "DialogFixture.h"
@@ -269,6 +270,60 @@ TEST_F(ControlsTest, AComboWhoseParentChangesItsItemsOnCloseUpChoosesTheTappedIt
   EXPECT_EQ(commandsWithCode(CBN_SELCHANGE).size(), 1u);
 }
 
+// A list shows whole rows: it is cut down to the rows that fit in the height
+// its owner gave it, counted anew with each font and size, so that a list
+// made with one font and given the dialog's loses no further row. With
+// LBS_NOINTEGRALHEIGHT it keeps its height, and a row shown in part stops at
+// the frame.
+TEST_F(ControlsTest, AListBoxIsCutDownToWholeRowsUnlessItKeepsItsHeight) {
+  HWND dialog = open();
+  const auto font = static_cast<WPARAM>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+  auto make = [&](DWORD style, int height) {
+    HWND list = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | style, 0, 0, 100, height,
+                                dialog, nullptr, nullptr, nullptr);
+    SendMessageW(list, WM_SETFONT, font, FALSE);
+    return list;
+  };
+  auto heightOf = [](HWND window) {
+    RECT place;
+    GetWindowRect(window, &place);
+    return static_cast<int>(place.bottom - place.top);
+  };
+  const int row = static_cast<int>(SendMessageW(make(0, 50), LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(row, 2);
+  const int frame = 2;  // a pixel above and below the rows
+  struct Case {
+    int asked, shown;
+  };
+  const Case cases[] = {{frame + 4 * row, frame + 4 * row},
+                        {frame + 4 * row + 1, frame + 4 * row},
+                        {frame + 5 * row - 1, frame + 4 * row},
+                        {row / 2, row / 2}};  // not even one row: kept
+  for (const Case& c : cases) EXPECT_EQ(heightOf(make(0, c.asked)), c.shown) << c.asked;
+
+  HWND list = make(0, frame + 3 * row + 5);
+  MoveWindow(list, 0, 0, 100, frame + 6 * row + 3, TRUE);
+  EXPECT_EQ(heightOf(list), frame + 6 * row);
+  SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(SYSTEM_FONT)), FALSE);
+  const int bigRow = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_NE(bigRow, row);
+  EXPECT_EQ(heightOf(list), frame + (6 * row + 3) / bigRow * bigRow);
+  SendMessageW(list, WM_SETFONT, font, FALSE);
+  EXPECT_EQ(heightOf(list), frame + 6 * row);
+
+  HWND kept = make(LBS_NOINTEGRALHEIGHT, frame + 2 * row + row / 2);
+  EXPECT_EQ(heightOf(kept), frame + 2 * row + row / 2);
+  for (const char16_t* item : {u"Danish", u"Dutch", u"English"}) {
+    SendMessageW(kept, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  }
+  SendMessageW(kept, LB_SETCURSEL, 2, 0);
+  UpdateWindow(kept);
+  HDC dc = GetDC(kept);
+  EXPECT_EQ(GetPixel(dc, 50, frame + 2 * row), GetSysColor(COLOR_HIGHLIGHT)) << "the third row, in part";
+  EXPECT_EQ(GetPixel(dc, 50, heightOf(kept) - 1), GetSysColor(COLOR_WINDOWFRAME)) << "the frame below it";
+  ReleaseDC(kept, dc);
+}
+
 TEST_F(ControlsTest, AListBoxWithTabStopsStartsEachColumnAtItsStop) {
   HWND dialog = open();
   // Without the style the list keeps no stops.
@@ -287,10 +342,21 @@ TEST_F(ControlsTest, AListBoxWithTabStopsStartsEachColumnAtItsStop) {
   std::map<std::u16string, LONG> left;
   for (const auto& t : hdk::DrawLog::texts()) left[t.text] = t.bounds.left;
   ASSERT_TRUE(left.count(u"Ann") && left.count(u"Home") && left.count(u"New"));
-  // Dialog units: four to the average character width; one stop repeats.
+  // The list's edge: where its background was filled.
+  std::optional<LONG> edge;
+  for (const auto& op : hdk::DrawLog::operations()) {
+    if (op.kind == hdk::DrawOperation::Kind::Fill && op.bounds.right - op.bounds.left == 200 && !edge) {
+      edge = op.bounds.left;
+    }
+  }
+  ASSERT_TRUE(edge);
+  // Dialog units: four to the average character width, counted from the
+  // list's edge as the program that set them measured it, not from the small
+  // margin before the first column; one stop repeats.
   const LONG column = stop * LOWORD(GetDialogBaseUnits()) / 4;
-  EXPECT_EQ(left[u"Home"] - left[u"Ann"], column);
-  EXPECT_EQ(left[u"New"] - left[u"Ann"], 2 * column);
+  EXPECT_GT(left[u"Ann"], *edge);
+  EXPECT_EQ(left[u"Home"] - *edge, column);
+  EXPECT_EQ(left[u"New"] - *edge, 2 * column);
 }
 
 TEST_F(ControlsTest, ADropDownComboIsAsHighAsItsFieldSoTheControlsBelowTakeThePen) {
