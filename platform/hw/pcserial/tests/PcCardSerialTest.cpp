@@ -188,6 +188,35 @@ TEST_F(PcCardSerialTest, AForeignCardWithoutAKeyGetsNoDriver) {
   EXPECT_TRUE(activeEntries().empty());
 }
 
+// A firmware update deletes the jacket's own key so that the handheld takes
+// the card anew: put in again, the modem card gets the platform's serial
+// driver through the key for modem cards, under the jacket's identity.
+TEST_F(PcCardSerialTest, AModemCardWhoseKeyWasDeletedIsTakenByThePlatformsModemKey) {
+  ASSERT_TRUE(comArrived());
+  HKEY modem = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Drivers\\PCMCIA\\Modem", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &modem, nullptr),
+            ERROR_SUCCESS);
+  setText(modem, u"Prefix", u"COM");
+  setText(modem, u"Dll", u"pcserial.dll");
+  DWORD index = 5;
+  RegSetValueExW(modem, u"Index", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof index);
+  RegCloseKey(modem);
+  ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, kJacketKey.c_str()), ERROR_SUCCESS);
+
+  auto& socket = jacket_->jacket().socket();
+  socket.remove();
+  ASSERT_TRUE(comLeft());
+  socket.insert(hdk::sim::makeJacketCard(jacket_->jacket().uart(), nullptr));
+  ASSERT_TRUE(comArrived(2));
+  auto entries = activeEntries();
+  EXPECT_NE(std::find(entries.begin(), entries.end(),
+                      std::pair<std::u16string, std::u16string>{u"COM5:", kJacketKey.substr(15)}),
+            entries.end());
+  int exitCode = -1;
+  EXPECT_EQ(talk("AT", &exitCode), "AT\r\r\nOK\r\n");
+}
+
 }  // namespace
 
 namespace {
