@@ -5,8 +5,42 @@
 #include "DeviceManager.h"
 #include "hdk/JacketManager.h"
 #include "win32/kernel.h"
+#include "win32/registry.h"
 
 namespace hdk::hw {
+namespace {
+
+// The platform's own key for a modem card met without a key of its own.
+constexpr char16_t kModemCardKey[] = u"Drivers\\PCMCIA\\Modem";
+constexpr UINT8 kSerialFunction = 0x02;  // TPLFID_FUNCTION_SERIAL
+
+bool keyExists(const std::u16string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+// Whether the card in the slot says it is a serial (modem) card.
+bool modemCardInSlot() {
+  CARD_TUPLE_PARMS tuple{};
+  tuple.uDesiredTuple = CISTPL_FUNCID;
+  if (CardGetFirstTuple(&tuple) != CERR_SUCCESS) return false;
+  struct {
+    CARD_DATA_PARMS parms;
+    UINT8 data[2];
+  } function{};
+  function.parms.hSocket = tuple.hSocket;
+  function.parms.uDesiredTuple = CISTPL_FUNCID;
+  function.parms.uFlags = tuple.uFlags;
+  function.parms.uLinkOffset = tuple.uLinkOffset;
+  function.parms.uCISOffset = tuple.uCISOffset;
+  function.parms.uBufLen = sizeof function.data;
+  return CardGetTupleData(&function.parms) == CERR_SUCCESS && function.parms.uDataLen >= 1 &&
+         function.data[0] == kSerialFunction;
+}
+
+}  // namespace
 
 CardDriverLoader::CardDriverLoader(devices::DeviceManager& manager, std::u16string companionPnpId,
                                    std::u16string companionKey)
@@ -74,7 +108,13 @@ void CardDriverLoader::run() {
     }
     if (work == Work::Load) {
       // A card without a key, or whose key names no loadable driver, stays without one.
-      HANDLE device = manager_.activateDevice(u"Drivers\\PCMCIA\\" + pnpId, pnpId);
+      const std::u16string key = u"Drivers\\PCMCIA\\" + pnpId;
+      HANDLE device = manager_.activateDevice(key, pnpId);
+      // A card without a key of its own is detected as the handheld detects
+      // a card met for the first time: a modem card gets the platform's
+      // serial driver (the key is deleted to have the card taken anew).
+      if (!device && !keyExists(key) && keyExists(kModemCardKey) && modemCardInSlot())
+        device = manager_.activateDevice(kModemCardKey, pnpId);
       lock.lock();
       loaded_ = device;
       loadedPnpId_ = device ? pnpId : std::u16string();

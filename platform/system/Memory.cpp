@@ -3,7 +3,9 @@
 #include <system_error>
 
 #include "hdk/Device.h"
+#include "hdk/Text.h"
 #include "win32/errors.h"
+#include "win32/files.h"
 #include "win32/memory.h"
 #include "win32/registry.h"
 
@@ -51,6 +53,15 @@ unsigned long long storeUsedBytes() {
   std::error_code error;
   for (auto it = std::filesystem::recursive_directory_iterator(deviceDirectory() / "fs", error);
        !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    // A mounted card (a folder at the root with the card attributes) is a
+    // volume of its own: its files take nothing of the store.
+    if (it.depth() == 0 && it->is_directory(error)) {
+      constexpr DWORD kCard = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY;
+      const std::u16string path = u"\\" + hdk::fromUtf8(it->path().filename().string());
+      const DWORD attributes = GetFileAttributesW(path.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kCard) == kCard) it.disable_recursion_pending();
+      continue;
+    }
     if (it->is_regular_file(error)) used += it->file_size(error);
   }
   return used;

@@ -247,6 +247,9 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
   if (owner && IsWindow(owner) && !IsWindowEnabled(owner)) EnableWindow(owner, TRUE);
   // The modal loop destroys it; what is ended is hidden at once.
   ShowWindow(dialog, SW_HIDE);
+  // A loop waiting for a message (the end came with a message sent from
+  // another thread, handled inside the wait) must see the end at once.
+  PostMessageW(dialog, WM_NULL, 0, 0);
   return TRUE;
 }
 

@@ -122,6 +122,7 @@ void BootLoader::takePreloaderByte(uint8_t byte, Milliseconds now) {
         if (erased_) {
           identity_ = firmwareIdentity(flash_);
           intact_ = identity_.has_value();
+          if (intact_ && flashed_) flashed_(flash_);
         }
       }
       return;  // other bytes (a garbled or stray octet) are no command

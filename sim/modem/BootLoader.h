@@ -54,6 +54,10 @@ class BootLoader {
 
   using Output = std::function<void(uint8_t byte, uint32_t bitsPerSecond)>;
   explicit BootLoader(Output output) : output_(std::move(output)) {}
+  // Told the flash's content whenever a finished download left firmware on
+  // it: the flash outlives the modem's power, so its keeper stores it.
+  using Flashed = std::function<void(const std::vector<uint8_t>& flash)>;
+  void setFlashedHandler(Flashed handler) { flashed_ = std::move(handler); }
 
   // The modem's reset or power-up.
   void reset(Milliseconds now);
@@ -100,6 +104,7 @@ class BootLoader {
   void judgeFrame();
 
   Output output_;
+  Flashed flashed_;
   BootLoaderFaults faults_;
   BootLoaderTimings timings_;
   Stage stage_ = Stage::Firmware;

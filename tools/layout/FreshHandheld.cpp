@@ -10,6 +10,7 @@ namespace hdk::layout {
 namespace {
 
 constexpr WCHAR kJacketCardKey[] = u"Drivers\\PCMCIA\\Velmor-eDRO_Halcyon_Deck_for_GSM/GPRS-7C70";
+constexpr WCHAR kModemCardKey[] = u"Drivers\\PCMCIA\\Modem";
 constexpr DWORD kCardPortIndex = 5;
 
 bool folder(LPCWSTR path) { return CreateDirectoryW(path, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS; }
@@ -20,11 +21,16 @@ bool writeFreshHandheld() {
   bool ok = folder(u"\\Windows");
   for (auto path : {u"\\Windows\\Start Menu", u"\\Windows\\StartUp", u"\\Windows\\Help", u"\\Temp"})
     ok = folder(path) && ok;
-  RegistryKey card(HKEY_LOCAL_MACHINE, kJacketCardKey, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr);
-  DWORD index = kCardPortIndex;
-  ok = card.setText(u"Dll", u"pcserial.dll") && ok;
-  ok = card.setText(u"Prefix", u"COM") && ok;
-  ok = card.setValue(u"Index", &index, sizeof index, REG_DWORD) && ok;
+  // The jacket's card as the platform took it, and the platform's key for
+  // any modem card that has no key of its own (a firmware update deletes
+  // the jacket's key so that the card is taken anew).
+  for (auto key : {kJacketCardKey, kModemCardKey}) {
+    RegistryKey card(HKEY_LOCAL_MACHINE, key, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr);
+    DWORD index = kCardPortIndex;
+    ok = card.setText(u"Dll", u"pcserial.dll") && ok;
+    ok = card.setText(u"Prefix", u"COM") && ok;
+    ok = card.setValue(u"Index", &index, sizeof index, REG_DWORD) && ok;
+  }
   return ok;
 }
 

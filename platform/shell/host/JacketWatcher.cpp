@@ -113,6 +113,9 @@ void JacketWatcher::inserted(const std::u16string& identity) {
 }
 
 void JacketWatcher::removed() {
+  // Said also when nothing is to be uninstalled: the jacket's next insertion
+  // is only seen as one once its removal was.
+  note(u"jacket removed: " + present_);
   if (exists(kWindowsUninstaller)) start(kWindowsUninstaller);
 }
 

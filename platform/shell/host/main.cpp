@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "JacketWatcher.h"
+#include "ShellStateInternal.h"
 #include "hdk/Device.h"
 
 int main() {
@@ -15,6 +16,11 @@ int main() {
   sigaddset(&stop, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
+  // A boot shows the task bar, its input-panel button and its Start icon
+  // again, whatever full-screen program hid them before the reset.
+  hdk::shell::showTaskBar(true);
+  hdk::shell::showSipButton(true);
+  hdk::shell::showStartIcon(true);
   hdk::shell::startStartUpPrograms();
   hdk::shell::JacketWatcher jacketManager;
   std::printf("shell of %s\n", hdk::deviceDirectory().c_str());

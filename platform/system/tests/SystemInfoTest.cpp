@@ -2,6 +2,8 @@
 
 #include "TempDevice.h"
 #include "hdk/HandheldSettings.h"
+#include "win32/files.h"
+#include "win32/memory.h"
 #include "win32/system.h"
 
 namespace {
@@ -44,6 +46,30 @@ TEST_F(SystemInfo, IdleTimeOutsKeepWhatWasSetAcrossCalls) {
   EXPECT_FALSE(SystemParametersInfoW(SPI_GETBATTERYIDLETIMEOUT, 0, nullptr, 0));
   EXPECT_FALSE(SystemParametersInfoW(9999, 0, &battery, 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+// The store's free space counts the files in the store, not those on a
+// mounted card (a folder at the root with the card attributes).
+TEST_F(SystemInfo, TheStoresFreeSpaceLeavesOutTheFilesOfACard) {
+  ULARGE_INTEGER freeBefore{}, total{}, unused{};
+  ASSERT_TRUE(GetDiskFreeSpaceExW(u"\\", &freeBefore, &total, &unused));
+  const auto write = [](const char16_t* path, DWORD size) {
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    const std::string bytes(size, 'x');
+    DWORD written = 0;
+    const bool ok = file != INVALID_HANDLE_VALUE && WriteFile(file, bytes.data(), size, &written, nullptr);
+    CloseHandle(file);
+    return ok && written == size;
+  };
+  ASSERT_TRUE(CreateDirectoryW(u"\\Storage Card", nullptr));
+  ASSERT_TRUE(SetFileAttributesW(u"\\Storage Card", FILE_ATTRIBUTE_TEMPORARY));
+  ASSERT_TRUE(CreateDirectoryW(u"\\Storage Card\\Music", nullptr));
+  ASSERT_TRUE(write(u"\\Storage Card\\Music\\song.mp3", 300000));
+  ASSERT_TRUE(CreateDirectoryW(u"\\Notes", nullptr));
+  ASSERT_TRUE(write(u"\\Notes\\today.txt", 4000));
+  ULARGE_INTEGER freeAfter{};
+  ASSERT_TRUE(GetDiskFreeSpaceExW(u"\\", &freeAfter, &total, &unused));
+  EXPECT_EQ(freeBefore.QuadPart - freeAfter.QuadPart, 4000u);
 }
 
 TEST_F(SystemInfo, PowerStatusFollowsTheSettings) {

@@ -212,6 +212,39 @@ TEST_F(DialogTest, AnEndedModalDialogGivesTheActivationBackToItsOwner) {
   UnregisterClassW(u"Owner", nullptr);
 }
 
+// A worker that reports its end with a message sent to the dialog, whose
+// procedure ends the dialog: the modal loop, waiting for a message when the
+// sent one is handled, returns without another message coming.
+INT_PTR endsOnReport(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message == WM_APP) EndDialog(dialog, 7);
+  return message == WM_INITDIALOG || message == WM_APP;
+}
+
+TEST_F(DialogTest, AModalDialogEndedByAMessageFromAnotherThreadReturns) {
+  std::atomic<bool> returned{false}, nudged{false};
+  std::thread worker([&] {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    HWND dialog = nullptr;
+    while (!(dialog = FindWindowW(u"Dialog", nullptr)) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!dialog) return;
+    SendMessageW(dialog, WM_APP, 0, 0);
+    while (!returned && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // A loop that missed its end would wait for ever: a message frees it,
+    // and the test fails instead of hanging.
+    if (!returned) {
+      nudged = true;
+      PostMessageW(dialog, WM_NULL, 0, 0);
+    }
+  });
+  EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(IDD_SAMPLE), nullptr, endsOnReport, 0), 7);
+  returned = true;
+  worker.join();
+  EXPECT_FALSE(nudged);
+  EXPECT_EQ(FindWindowW(u"Dialog", nullptr), nullptr);
+}
+
 TEST_F(DialogTest, MissingOrDamagedTemplateMakesNoDialog) {
   EXPECT_EQ(CreateDialogParamW(nullptr, MAKEINTRESOURCEW(555), nullptr, recorder, 0), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));

@@ -19,6 +19,9 @@ bool statusStripPlace(RECT& place) {
 bool chooseFromStatusStripMenu(int row) {
   RECT strip{};
   if (!statusStripPlace(strip)) return false;
+  // A window that holds the pen (a key from its pen-down to its pen-up)
+  // would take the tap as its own.
+  if (!waitUntil([] { return hdk::user::SharedWindows::value("capture") == 0; })) return false;
   if (!MainProgramFixture::tapAt((strip.left + strip.right) / 2, (strip.top + strip.bottom) / 2)) return false;
   RECT menu{};
   if (!waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &menu) != nullptr; })) return false;

@@ -19,7 +19,7 @@ constexpr const char* kHelp =
     "phonebook <index> <number> <text> | netloss | netreturn | signal <rssi> <ber> | battery <level> <status> | sim-remove | sim-insert | "
     "silent on|off | refuse <command>|off | bare-cr-line on|off | late <ms> | garbage <hex> | crash | clear-crash-marker | power-down | power-up | ringwake <number> | "
     "drop-data | msc <dlci> <v24-hex> | fcon | fcoff | psc | cld | rls <dlci> <status> | test <hex> | "
-    "calls | sent | sim-state | sim-files | registration | packet | quit";
+    "calls | sent | sim-state | sim-files | registration | packet | firmware | quit";
 
 std::string rest(std::istringstream& in) {
   std::string text;
@@ -194,6 +194,11 @@ std::string runControlCommand(Modem& modem, const std::string& line) {
     // Whether the SIM has finished starting after its PIN: its files (phone
     // book, messages) answer only then.
     return modem.core().sim.filesReady() ? "ok ready" : "ok busy";
+  }
+  if (verb == "firmware") {
+    // The revision the running firmware reports (+CGMR): after a flashing,
+    // the new one's once the modem restarted into it.
+    return "ok " + modem.core().settings.firmwareRevision;
   }
   if (verb == "registration") {
     // The 27.007 +CREG <stat>: 1 home, 5 roaming, 2 searching.

@@ -1,19 +1,24 @@
-// The road a person walks on a fresh handheld, booted as `tools/hdk run`
-// boots it: the jacket's disk laid out, the installer run from it and the
-// handheld restarted, the PIN typed on the screen, the launcher, a call
-// dialled and answered by the network, a message from the network in the
-// inbox and one written and sent, a contact chosen from the phone book and
-// called, a GPRS connection made in the connection applet and dialled
-// through the multiplexer with its data echoed by the network, the main
-// program killed and started again with its messages, contacts and
-// connections kept, the diagnostics program's check of the software map and
-// its report, and the jacket taken out, which uninstalls the software.
+// The road a person walks on a fresh handheld whose jacket's disk holds no
+// software: the desktop updater, a program of the desktop side joined over
+// the link as `tools/hdk run --desktop` joins it, writes the jacket's
+// software and the modem's firmware; the jacket put in again makes its
+// installer copy the software and restart the handheld; then the PIN typed
+// on the screen, the launcher, a call dialled and answered by the network, a
+// message from the network in the inbox and one written and sent, a contact
+// chosen from the phone book and called, a GPRS connection made in the
+// connection applet and dialled through the multiplexer with its data echoed
+// by the network, the main program killed and started again with its
+// messages, contacts and connections kept, the diagnostics program's check
+// of the software map and its report, and the jacket taken out, which
+// uninstalls the software. The faults' roads boot as `tools/hdk run` boots,
+// with the software laid out on the jacket's disk.
 // Every program is a process of its own; the network's side goes through the
 // modem's control socket. A failure names the step it came in and keeps the
 // handheld's log and its last screen.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,23 +26,29 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "CarriedFiles.h"
 #include "ChildProcess.h"
+#include "DesktopTesting.h"
 #include "DiagnosticsScreen.h"
 #include "Folders.h"
+#include "FreshHandheld.h"
 #include "HandheldProcess.h"
 #include "MainProgramFixture.h"
 #include "NetworkControl.h"
 #include "PhoneTestSupport.h"
 #include "SharedWindows.h"
 #include "SmsScreen.h"
-#include "StripPlace.h"
+#include "StatusStripMenu.h"
 #include "TempDevice.h"
 #include "hdk/CePath.h"
 #include "hdk/Device.h"
 #include "hdk/DeviceLog.h"
 #include "hdk/RasLink.h"
+#include "hdk/Text.h"
 #include "hdk/TitleBar.h"
 #include "win32/commctrl.h"
 #include "win32/files.h"
@@ -53,7 +64,6 @@ namespace fs = std::filesystem;
 using roadtest::network;
 using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
-using striptest::stripPlace;
 
 constexpr auto kBoot = std::chrono::seconds(300);
 
@@ -220,29 +230,12 @@ bool tapTitleOk() {
   return MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
 }
 
-// The status strip's menu opened with a tap on the strip, and its item
-// `row` tapped: rows 0 to 3 open the launcher, the phone book, the phone and
-// the messages; row 4, below the separator, the connection applet.
-bool tapStripMenu(int row) {
-  RECT strip{}, menu{};
-  if (!stripPlace(strip) || hdk::user::SharedWindows::value("capture") != 0 ||
-      !MainProgramFixture::tapAt((strip.left + strip.right) / 2, (strip.top + strip.bottom) / 2) ||
-      !waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &menu) != nullptr; },
-                 std::chrono::seconds(10))) {
-    return false;
-  }
-  // Five rows of one height and a separator of 7 pixels, inside a border.
-  const int height = (menu.bottom - menu.top - 2 - 7) / 5;
-  const int y = menu.top + 1 + row * height + (row == 4 ? 7 : 0) + height / 2;
-  return MainProgramFixture::tapAt((menu.left + menu.right) / 2, y);
-}
-
 // The launcher brought to the front through the status strip's menu, as a
 // person does from any window.
 bool backTo(HWND launcher) {
   return waitUntil([&] {
     if (GetForegroundWindow() == launcher) return true;
-    tapStripMenu(0);
+    shelltest::chooseFromStatusStripMenu(0);
     return waitUntil([&] { return GetForegroundWindow() == launcher; }, std::chrono::seconds(5));
   }, std::chrono::seconds(90));
 }
@@ -267,15 +260,158 @@ bool openFromLauncher(const RECT& launcher, int x, int y, const std::u16string& 
   }, std::chrono::seconds(90));
 }
 
+// The lines of a software map that name files, in sorted order.
+std::vector<std::string> namedFiles(const std::string& map) {
+  std::vector<std::string> names;
+  std::stringstream in(map);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] != '#') names.push_back(line);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string readHostFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+fs::path hostPathOf(const std::u16string& cePath) {
+  hdk::ResolvedPath resolved;
+  return hdk::resolveCePath(cePath, resolved) == 0 ? resolved.host : fs::path();
+}
+
+// The desktop side as `tools/hdk run --desktop` starts it: the handheld's
+// remote-call host serving the link, and the desktop updater in an
+// environment of its own (a folder beside the handheld's) joined to the
+// handheld. Installed as FKiln.exe, the updater's wizard goes on by itself
+// wherever its pages allow; the person clicks only where a page waits.
+class DesktopSide {
+ public:
+  DesktopSide() : folder_(hdk::deviceDirectory().string() + ".desktop") {}
+  ~DesktopSide() {
+    updater_.reset();
+    host_.reset();
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  DesktopSide(const DesktopSide&) = delete;
+  DesktopSide& operator=(const DesktopSide&) = delete;
+
+  bool start() {
+    std::error_code error;
+    fs::create_directories(folder_ / "fs" / "Windows", error);
+    fs::create_directories(folder_ / "run", error);
+    // The updater runs from the desktop's own disk, as installed there (a
+    // link to the built file where the two share a disk: it is large).
+    const fs::path program = folder_ / "fs" / "FKiln.exe";
+    fs::create_hard_link(KILNAPP_PATH, program, error);
+    if (error) fs::copy_file(KILNAPP_PATH, program, error);
+    if (error) return false;
+    host_ = std::make_unique<hdk::testing::ChildProcess>(RAPI_HOST_PATH, std::vector<std::string>{},
+                                                         (folder_ / "link.txt").string());
+    updater_ = std::make_unique<hdk::testing::ChildProcess>(
+        program.string(), std::vector<std::string>{}, (folder_ / "updater.txt").string(),
+        std::vector<std::string>{"HALCYON_DEVICE=" + folder_.string(),
+                                 "HALCYON_RAPI_LINK=" + hdk::deviceDirectory().string()});
+    return host_->pid() > 0 && updater_->pid() > 0;
+  }
+
+  // Clicks Next (Finish on the last page) on the wizard's page once it shows
+  // a window with `text`.
+  bool next(const std::u16string& text) {
+    return waitUntil([&] {
+      return onTheDesktop([&] {
+        const HWND page = pageShowing(text);
+        return page && PostMessageW(page, WM_COMMAND, kNext, 0);
+      });
+    }, kBoot);
+  }
+
+  hdk::testing::ChildProcess::Outcome ended() { return updater_->wait(kBoot); }
+
+  // What the updater printed, the boxes it showed (its side's log) and the
+  // texts its page shows.
+  std::string said() {
+    std::string shown;
+    onTheDesktop([&] {
+      for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+        if (record.style & WS_VISIBLE) shown += "\n  " + hdk::toUtf8(record.title);
+      }
+      return true;
+    });
+    return readHostFile(folder_ / "updater.txt") + readHostFile(folder_ / "handheld.log") +
+           readHostFile(folder_ / "link.txt") + "the desktop shows:" + shown + "\n";
+  }
+
+ private:
+  static constexpr int kNext = 1002;
+
+  // The desktop's windows are listed in its folder as a handheld's are in
+  // its own: `use` runs with the desktop's folder as this process's.
+  template <typename Use>
+  bool onTheDesktop(Use use) {
+    const std::string handheld = hdk::deviceDirectory().string();
+    setenv("HALCYON_DEVICE", folder_.c_str(), 1);
+    hdk::resetDeviceDirectory();
+    const bool done = use();
+    setenv("HALCYON_DEVICE", handheld.c_str(), 1);
+    hdk::resetDeviceDirectory();
+    return done;
+  }
+
+  // The shown page of the updater that holds a shown window with `text`.
+  static HWND pageShowing(const std::u16string& text) {
+    for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+      if (record.title != text || !(record.style & WS_VISIBLE) || !(record.style & WS_CHILD)) continue;
+      const auto page = hdk::user::SharedWindows::find(record.parent);
+      if (page && page->title == u"Halcyon Deck for GSM/GPRS Networks Update Release 3" &&
+          (page->style & WS_VISIBLE)) {
+        return reinterpret_cast<HWND>(static_cast<uintptr_t>(record.parent));
+      }
+    }
+    return nullptr;
+  }
+
+  fs::path folder_;
+  std::unique_ptr<hdk::testing::ChildProcess> host_, updater_;
+};
+
 class Road : public ::testing::Test {
  protected:
   void TearDown() override {
     if (HasFailure()) keep();
+    desktop_.reset();
     handheld_.reset();
     mainProgramAgain_.reset();
   }
 
   void boot() { handheld_ = std::make_unique<HandheldProcess>(RUN_HANDHELD, std::vector<std::string>{BUILD_DIR}); }
+
+  // A fresh handheld under its supervisor, with the jacket in the slot and
+  // its disk mounted and empty. The disk is the folder form: the sanitizer
+  // build's programs do not fit the jacket's flash (the update onto the FAT
+  // volume on the flash chips is the update engine's own test). In place of
+  // the flash disk's driver, which serves only that volume, the handheld's
+  // device manager loads a stand-in that keeps the disk's write switch.
+  void bootFresh() {
+    ASSERT_TRUE(hdk::layout::writeFreshHandheld());
+    std::stringstream libraries(PLATFORM_LIBRARIES);
+    for (std::string library; std::getline(libraries, library, ':');)
+      fs::copy_file(library, device_.path() / "fs" / "Windows" / fs::path(library).filename());
+    fs::copy_file(DISK_DRIVER_PATH, device_.path() / "fs" / "Windows" / "WriteSwitchDisk.dll");
+    HKEY disk = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn\\JacketDisk", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &disk, nullptr), ERROR_SUCCESS);
+    const DWORD index = 1;
+    RegSetValueExW(disk, u"Prefix", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"DSK"), 8);
+    RegSetValueExW(disk, u"Dll", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"WriteSwitchDisk.dll"), 40);
+    RegSetValueExW(disk, u"Index", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof index);
+    RegCloseKey(disk);
+    ASSERT_TRUE(desktop::testing::mountJacketDisk());
+    handheld_ = std::make_unique<HandheldProcess>(SUPERVISOR);
+  }
 
   // The step the road is at; a failure names the first step that failed,
   // and the screen is kept as that step left it (the steps after it go on
@@ -316,10 +452,79 @@ class Road : public ::testing::Test {
 
   bool screenMatches(const char* picture) { return shelltest::screenMatches(ROAD_GOLDEN_DIR, picture); }
 
-  // The installer's run and restart up to the PIN screen.
+  // The installer's run from the jacket's disk laid out with the software,
+  // and its restart up to the PIN screen.
   void installToThePinScreen() {
     step("the jacket's installer runs and restarts the handheld");
     boot();
+    ASSERT_NO_FATAL_FAILURE(waitForTheInstall());
+  }
+
+  // The desktop updater's run on a fresh handheld: the jacket's software and
+  // the modem's firmware, over the link.
+  void updateFromTheDesktop() {
+    step("a fresh handheld whose jacket's disk holds no software");
+    ASSERT_NO_FATAL_FAILURE(bootFresh());
+    ASSERT_TRUE(handheld_->waitForLog("jacket manager: no installer on the jacket", 1, kBoot))
+        << HandheldProcess::log();
+    const std::string newFirmware = "ok HDX " FIRMWARE_VERSION;
+    ASSERT_TRUE(networkShows("firmware", "ok HDX ")) << network("firmware");
+    EXPECT_NE(network("firmware"), newFirmware);
+
+    step("the desktop updates the jacket's software over the link");
+    desktop_ = std::make_unique<DesktopSide>();
+    ASSERT_TRUE(desktop_->start());
+    // The person goes on from the first page, and from the one that asks
+    // for the handheld to be put into the jacket.
+    ASSERT_TRUE(desktop_->next(u"NOTE")) << desktop_->said();
+    ASSERT_TRUE(desktop_->next(u"Select Yes and OK on the eDRO Pocket PC.")) << desktop_->said();
+    // The handheld asks its person before its flash disk takes writes.
+    RECT ok{};
+    ASSERT_NE(windowHolding(u"Flash Write", u"Button", u"OK", ok), nullptr)
+        << desktop_->said() << HandheldProcess::log();
+    ASSERT_TRUE(MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+
+    step("the desktop updates the modem's firmware over the link");
+    // The last page, once both runs are through; Finish ends the updater.
+    ASSERT_TRUE(desktop_->next(u"Finish")) << desktop_->said() << HandheldProcess::log();
+    const auto outcome = desktop_->ended();
+    EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << desktop_->said();
+    // The modem restarted on the firmware the release carries; the flasher
+    // and its images staged on the handheld are gone.
+    EXPECT_TRUE(networkShows("firmware", newFirmware)) << network("firmware");
+    EXPECT_FALSE(exists(u"\\Temp\\HD Firmware.exe"));
+    EXPECT_FALSE(exists(u"\\Temp\\Firmware.adi"));
+
+    step("the jacket's disk holds the release's software");
+    // The map lists what the release carries, each of it on the disk as built.
+    const fs::path disk = hostPathOf(u"\\Velmor Disk");
+    EXPECT_EQ(namedFiles(readHostFile(disk / "Package.txt")), namedFiles(kilnapp::SoftwareMapOf(DELIVERABLES)));
+    for (const auto& entry : fs::recursive_directory_iterator(DELIVERABLES)) {
+      if (!entry.is_regular_file()) continue;
+      const auto carried = kilnapp::CarriedFileFor(fs::relative(entry.path(), DELIVERABLES).generic_string());
+      if (!carried || carried->installName.empty()) continue;
+      // "[JACKET_DIR]\..." on the disk.
+      std::string relative = carried->installName.substr(13);
+      std::replace(relative.begin(), relative.end(), '\\', '/');
+      const fs::path written = disk / relative;
+      EXPECT_TRUE(fs::exists(written) && fs::file_size(written) == entry.file_size()) << carried->installName;
+    }
+    EXPECT_EQ(desktop::testing::diskWritable(), 0u) << "the disk is write-protected again";
+    desktop_.reset();
+  }
+
+  // The jacket taken out and put in again, as the updater's last page asks:
+  // its installer runs and restarts the handheld, up to the PIN screen.
+  void installAfterTheUpdate() {
+    step("the jacket put in again: its installer runs and restarts the handheld");
+    ASSERT_TRUE(handheld_->command("remove"));
+    // Put in only once its removal was seen, or the two would be one.
+    ASSERT_TRUE(handheld_->waitForLog("jacket manager: jacket removed", 1, kBoot)) << HandheldProcess::log();
+    ASSERT_TRUE(handheld_->command("insert"));
+    ASSERT_NO_FATAL_FAILURE(waitForTheInstall());
+  }
+
+  void waitForTheInstall() {
     ASSERT_TRUE(handheld_->waitForLog("handheld: restart 1", 1, kBoot)) << HandheldProcess::log();
     // The install's second run ends with the main program started: its PIN
     // screen is the one a person meets.
@@ -389,12 +594,14 @@ class Road : public ::testing::Test {
   hdk::testing::TempDevice device_;
   std::unique_ptr<HandheldProcess> handheld_;
   std::unique_ptr<hdk::testing::ChildProcess> mainProgramAgain_;
+  std::unique_ptr<DesktopSide> desktop_;
   std::string step_ = "boot";
   std::string failedAt_;
 };
 
-TEST_F(Road, AFreshHandheldFromTheInstallToTheUninstall) {
-  ASSERT_NO_FATAL_FAILURE(installToThePinScreen());
+TEST_F(Road, AFreshHandheldFromTheDesktopUpdateToTheUninstall) {
+  ASSERT_NO_FATAL_FAILURE(updateFromTheDesktop());
+  ASSERT_NO_FATAL_FAILURE(installAfterTheUpdate());
   // One restart, for the driver. On a heavily loaded handheld the main
   // program that the StartUp folder started may not close within the
   // installer's 10 s, and the installer restarts once more, as it must then.
@@ -469,7 +676,7 @@ TEST_F(Road, AFreshHandheldFromTheInstallToTheUninstall) {
   // The phone book from the status strip's menu: the contact tapped in its
   // list, and Call on its menu bar.
   ASSERT_TRUE(waitUntil([] {
-    tapStripMenu(1);
+    shelltest::chooseFromStatusStripMenu(1);
     return shows(u"Dialog", u"Divuva Duzerevar", std::chrono::seconds(10));
   }, std::chrono::seconds(90))) << HandheldProcess::log();
   RECT contacts{};
@@ -496,7 +703,7 @@ TEST_F(Road, AFreshHandheldFromTheInstallToTheUninstall) {
   step("a GPRS connection made in the connection applet");
   // The status strip's menu starts the control panel with the connection
   // applet.
-  ASSERT_TRUE(waitUntil([] { return tapStripMenu(4); }));
+  ASSERT_TRUE(waitUntil([] { return shelltest::chooseFromStatusStripMenu(4); }));
   // The connections page lists what can be made: "New GPRS Connection..."
   // first.
   RECT kinds{};
@@ -593,6 +800,9 @@ TEST_F(Road, AFreshHandheldFromTheInstallToTheUninstall) {
   std::string report = diagnostictest::saveReport(results, u"road");
   EXPECT_NE(report.find("Software in flash memory is complete."), std::string::npos) << report;
   EXPECT_NE(report.find("The SIM card is present and ready."), std::string::npos) << report;
+  // The modem kept the firmware the desktop wrote through the restarts.
+  EXPECT_NE(report.find("\r\nFirmware: HDX " FIRMWARE_VERSION "\r\n"), std::string::npos) << report;
+  EXPECT_EQ(network("firmware"), "ok HDX " FIRMWARE_VERSION);
   ASSERT_TRUE(PostMessageW(results, WM_COMMAND, IDOK, 0));
   ASSERT_TRUE(waitUntil([] { return diagnostictest::windowsTitled(u"Diagnostics").size() == 1; }));
 
@@ -692,7 +902,7 @@ TEST_F(Road, TheModemCrashingDuringACallEndsTheCallAndTheSimIsOpenedAgain) {
   step("a call dialled again after the modem's restart");
   // The phone from the status strip's menu, as a person opens it from any
   // window.
-  dialFrom([] { tapStripMenu(2); });
+  dialFrom([] { shelltest::chooseFromStatusStripMenu(2); });
 }
 
 }  // namespace

@@ -67,15 +67,7 @@ class PcCardSerialTest : public ::testing::Test {
     std::filesystem::create_directories(windows);
     std::filesystem::copy_file(PCSERIAL_PATH, windows / "pcserial.dll");
     std::filesystem::copy_file(HOSTUTIL_PATH, windows / "hostutil.dll");
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kJacketKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS);
-    setText(key, u"Prefix", u"COM");
-    setText(key, u"Dll", u"pcserial.dll");
-    DWORD index = 5;
-    RegSetValueExW(key, u"Index", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof index);
-    RegCloseKey(key);
+    ASSERT_NO_FATAL_FAILURE(writeSerialKey(kJacketKey));
 
     manager_ = &DeviceManager::host();
     manager_->setPortListener([this](bool arrival, const std::u16string& name) {
@@ -91,6 +83,25 @@ class PcCardSerialTest : public ::testing::Test {
     server_.reset();
     jacket_.reset();
     DeviceManager::shutdownHost();
+  }
+
+  // A card key that loads the platform's serial driver as COM5:.
+  static void writeSerialKey(const std::u16string& path) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    setText(key, u"Prefix", u"COM");
+    setText(key, u"Dll", u"pcserial.dll");
+    DWORD index = 5;
+    RegSetValueExW(key, u"Index", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof index);
+    RegCloseKey(key);
+  }
+
+  // COM5: is listed active for the jacket's card.
+  static bool jacketPortActive() {
+    auto entries = activeEntries();
+    return std::find(entries.begin(), entries.end(),
+                     std::pair<std::u16string, std::u16string>{u"COM5:", kJacketKey.substr(15)}) != entries.end();
   }
 
   bool portPresent(bool present) {
@@ -139,10 +150,7 @@ class PcCardSerialTest : public ::testing::Test {
 
 TEST_F(PcCardSerialTest, TheCardsDriverIsLoadedOnInsertionAndAnotherProcessTalksToTheModem) {
   ASSERT_TRUE(comArrived());
-  auto entries = activeEntries();
-  EXPECT_NE(std::find(entries.begin(), entries.end(),
-                      std::pair<std::u16string, std::u16string>{u"COM5:", kJacketKey.substr(15)}),
-            entries.end());
+  EXPECT_TRUE(jacketPortActive());
 
   int exitCode = -1;
   EXPECT_EQ(talk("AT", &exitCode), "AT\r\r\nOK\r\n");
@@ -186,6 +194,24 @@ TEST_F(PcCardSerialTest, AForeignCardWithoutAKeyGetsNoDriver) {
   std::this_thread::sleep_for(100ms);  // the foreign card's insertion has been handled
   EXPECT_TRUE(portPresent(false));
   EXPECT_TRUE(activeEntries().empty());
+}
+
+// A firmware update deletes the jacket's own key so that the handheld takes
+// the card anew: put in again, the modem card gets the platform's serial
+// driver through the key for modem cards, under the jacket's identity.
+TEST_F(PcCardSerialTest, AModemCardWhoseKeyWasDeletedIsTakenByThePlatformsModemKey) {
+  ASSERT_TRUE(comArrived());
+  ASSERT_NO_FATAL_FAILURE(writeSerialKey(u"Drivers\\PCMCIA\\Modem"));
+  ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, kJacketKey.c_str()), ERROR_SUCCESS);
+
+  auto& socket = jacket_->jacket().socket();
+  socket.remove();
+  ASSERT_TRUE(comLeft());
+  socket.insert(hdk::sim::makeJacketCard(jacket_->jacket().uart(), nullptr));
+  ASSERT_TRUE(comArrived(2));
+  EXPECT_TRUE(jacketPortActive());
+  int exitCode = -1;
+  EXPECT_EQ(talk("AT", &exitCode), "AT\r\r\nOK\r\n");
 }
 
 }  // namespace
