@@ -1,8 +1,10 @@
 #include "FlashDisk.h"
 
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -62,12 +64,10 @@ class StrippedCopies {
       if (!it->is_regular_file(ec) || !isElf(it->path())) continue;
       const fs::path copy = fs::temp_directory_path() / ("hdk-layout-" + std::to_string(::getpid()) + "-" +
                                                          std::to_string(running.size()) + ".strip");
-      pid_t child = fork();
-      if (child == 0) {
-        execlp("objcopy", "objcopy", "--strip-debug", it->path().c_str(), copy.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      if (child > 0) running.emplace_back(child, it->path(), copy);
+      std::string file = it->path().string(), to = copy.string();
+      char* argv[] = {const_cast<char*>("objcopy"), const_cast<char*>("--strip-debug"), file.data(), to.data(), nullptr};
+      pid_t child = 0;
+      if (posix_spawnp(&child, "objcopy", nullptr, nullptr, argv, environ) == 0) running.emplace_back(child, it->path(), copy);
     }
     for (const auto& [child, file, copy] : running) {
       int status = 0;
@@ -150,6 +150,8 @@ std::string registerDisk() {
 std::string layOutFlashDisk(const fs::path& deliverables, const std::u16string& language) {
   std::error_code ec;
   if (!fs::is_directory(deliverables, ec)) return "no deliverables at " + deliverables.string();
+  // Started before the disk takes its memory.
+  const StrippedCopies files(deliverables);
   auto disk = std::make_shared<fat::MemoryDisk>(std::vector<uint8_t>(kFlashDiskBytes, 0xFF));
   fat::FormatOptions options;
   options.label = "VELMOR DISK";
@@ -158,7 +160,6 @@ std::string layOutFlashDisk(const fs::path& deliverables, const std::u16string& 
   auto volume = FatFileSystem::mount(disk, error);
   if (!volume) return "cannot mount the jacket disk";
   if (volume->makeFolder(language) != ERROR_SUCCESS) return "cannot make the language folder";
-  const StrippedCopies files(deliverables);
   for (const auto& entry : fs::directory_iterator(deliverables, ec)) {
     const fs::path& from = entry.path();
     std::u16string name = fromUtf8(from.filename().string());
@@ -176,10 +177,14 @@ std::string layOutFlashDisk(const fs::path& deliverables, const std::u16string& 
   volume.reset();  // its allocation table reaches the disk
 
   // The chips' array as the bus sees it: the volume, then erased flash.
-  std::vector<uint8_t> image = disk->bytes();
-  image.resize(size_t(2) * sim::IntelStrataChip::bytesFor(kChipDevice), 0xFF);
+  const std::vector<uint8_t>& volumeBytes = disk->bytes();
+  const size_t arrayBytes = size_t(2) * sim::IntelStrataChip::bytesFor(kChipDevice);
   std::ofstream out(deviceDirectory() / "flash.img", std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  out.write(reinterpret_cast<const char*>(volumeBytes.data()), std::streamsize(std::min(volumeBytes.size(), arrayBytes)));
+  if (arrayBytes > volumeBytes.size()) {
+    const std::vector<char> erased(arrayBytes - volumeBytes.size(), char(0xFF));
+    out.write(erased.data(), std::streamsize(erased.size()));
+  }
   if (!out) return "cannot write the flash image";
   // The folder form of the disk gives way to the volume.
   fs::remove_all(objectStoreRoot() / "Velmor Disk", ec);
