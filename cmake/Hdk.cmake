@@ -2,14 +2,18 @@
 
 # Adds every immediate subfolder of the current folder that has a CMakeLists.txt.
 # Folders own their build files, so adding a component never edits its parent.
+# The build looks again (CONFIGURE_DEPENDS), so a configured tree notices a
+# component added since without being configured anew.
 macro(hdk_add_subdirectories)
-  file(GLOB _hdk_children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  file(GLOB _hdk_lists CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  set(_hdk_children)
+  foreach(_hdk_list IN LISTS _hdk_lists)
+    get_filename_component(_hdk_child ${_hdk_list} DIRECTORY)
+    list(APPEND _hdk_children ${_hdk_child})
+  endforeach()
   list(SORT _hdk_children)
   foreach(_hdk_child IN LISTS _hdk_children)
-    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_hdk_child}
-       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_hdk_child}/CMakeLists.txt)
-      add_subdirectory(${_hdk_child})
-    endif()
+    add_subdirectory(${_hdk_child})
   endforeach()
 endmacro()
 

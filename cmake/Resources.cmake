@@ -55,7 +55,11 @@ function(hdk_resource_file target)
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS "${R_DESTINATION}/${R_FILE}")
   set_target_properties(${target} PROPERTIES HDK_RESOURCE_FILE "${R_DESTINATION}/${R_FILE}")
-  if(R_DESTINATION STREQUAL HDK_DELIVERABLE_DIR)
+  # A file in a folder of the deliverables (the voice and launcher skins) goes
+  # on the jacket disk as well: `tools/hdk run` builds it too, or a fresh
+  # tree's handheld would come up without it.
+  string(FIND "${R_DESTINATION}/" "${HDK_DELIVERABLE_DIR}/" at)
+  if(at EQUAL 0)
     hdk_handheld_part(${target})
   endif()
 endfunction()

@@ -12,9 +12,13 @@ packages=(
 )
 # Fuzzing (tools/hdk fuzz) needs clang and its libFuzzer; nothing else does.
 if [ -n "${HDK_WITH_CLANG:-}" ]; then packages+=(clang); fi
+# One query for all: every command of tools/hdk starts here. (It fails when
+# a package is unknown to the machine; those count as missing.)
+installed=" $({ dpkg-query -W -f='${Package}:${Status}\n' "${packages[@]}" 2>/dev/null || true; } |
+  sed -n 's/:install ok installed$//p' | tr '\n' ' ') "
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [[ "$installed" == *" $p "* ]] || missing+=("$p")
 done
 if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"

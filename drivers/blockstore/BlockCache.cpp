@@ -126,10 +126,11 @@ int loadEntry(const FlashDisk& disk, uint32_t sector) {
   const uint32_t first = sector - sector % perBlock;
   EnterCriticalSection(&e.lock);
   const uint32_t offset = first * kSectorBytes;
+  std::vector<uint16_t> words(e.blockSize / 2);
+  cache.bus.flash->readWords(offset, words.data(), uint32_t(words.size()));
   for (uint32_t at = 0; at < e.blockSize; at += 2) {
-    uint16_t word = cache.bus.flash->read16(offset + at);
-    e.buffer[at] = uint8_t(word);
-    e.buffer[at + 1] = uint8_t(word >> 8);
+    e.buffer[at] = uint8_t(words[at / 2]);
+    e.buffer[at + 1] = uint8_t(words[at / 2] >> 8);
   }
   if (first == 0) setMarker(e, 0);
   e.dirty = 0;

@@ -4,8 +4,14 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace hdk::gdi {
 namespace {
@@ -22,6 +28,33 @@ FT_Library library() {
     return l;
   }();
   return lib;
+}
+
+// A font file in memory, mapped once for every size and weight opened from
+// it: each face of its own mapping would count the same pages again in the
+// process's resident memory.
+struct MappedFile {
+  const FT_Byte* bytes = nullptr;
+  FT_Long size = 0;
+};
+
+// Under libraryMutex(). Faces live as long as the process, and so do their
+// files; a file that cannot be mapped answers an empty one.
+MappedFile mappedFile(const std::string& path) {
+  static auto* files = new std::map<std::string, MappedFile>;
+  auto it = files->find(path);
+  if (it != files->end()) return it->second;
+  MappedFile file;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return file;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+    void* bytes = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (bytes != MAP_FAILED) file = {static_cast<const FT_Byte*>(bytes), static_cast<FT_Long>(info.st_size)};
+  }
+  ::close(fd);
+  if (file.bytes) files->emplace(path, file);
+  return file;
 }
 
 int scaleUp(long units, int px, int upem) {
@@ -43,8 +76,10 @@ std::unique_ptr<FreeTypeFace> FreeTypeFace::open(const std::string& path, LONG l
   std::lock_guard lock(libraryMutex());
   FT_Library lib = library();
   if (!lib) return nullptr;
+  const MappedFile file = mappedFile(path);
+  if (!file.bytes) return nullptr;
   FT_Face face = nullptr;
-  if (FT_New_Face(lib, path.c_str(), 0, &face) != 0) return nullptr;
+  if (FT_New_Memory_Face(lib, file.bytes, file.size, 0, &face) != 0) return nullptr;
   std::unique_ptr<FreeTypeFace> f(new FreeTypeFace);
   f->face_ = face;
 

@@ -24,6 +24,10 @@ class WindowView final : public HardwareWindow {
   uint32_t read32(uint32_t offset) override {
     return inside(offset, 4) ? window_->read32(base_ + offset) : 0xFFFFFFFFu;
   }
+  void readWords(uint32_t offset, uint16_t* out, uint32_t count) override {
+    if (uint64_t(count) * 2 <= UINT32_MAX && inside(offset, count * 2)) return window_->readWords(base_ + offset, out, count);
+    HardwareWindow::readWords(offset, out, count);
+  }
   void write16(uint32_t offset, uint16_t value) override {
     if (inside(offset, 2)) window_->write16(base_ + offset, value);
   }

@@ -84,9 +84,12 @@ uint16_t AmdBootChip::busyStatus() {
   return s;
 }
 
-uint16_t AmdBootChip::read(uint32_t word) {
-  time_.cycle();
-  std::lock_guard lock(mutex_);
+bool AmdBootChip::readsArray() {
+  settle();
+  return operation_ == Operation::None && mode_ != Mode::EraseWindow && mode_ != Mode::Autoselect;
+}
+
+uint16_t AmdBootChip::readLocked(uint32_t word) {
   settle();
   if (word >= words_) return 0xFFFF;
   if (operation_ != Operation::None) return busyStatus();

@@ -27,9 +27,7 @@ bool IntelStrataChip::busy() const { return busyForever_ || time_.now() < busyUn
 
 uint16_t IntelStrataChip::status() const { return uint16_t((busy() ? 0 : kReady) | errors_); }
 
-uint16_t IntelStrataChip::read(uint32_t word) {
-  time_.cycle();
-  std::lock_guard lock(mutex_);
+uint16_t IntelStrataChip::readLocked(uint32_t word) {
   if (word >= words_) return 0xFFFF;
   switch (mode_) {
     case Mode::Array: return cell(word);

@@ -32,6 +32,15 @@ uint16_t SimulatedFlash::read16(uint32_t offset) {
   return chips_[(offset / 2) % 2]->read(offset / 4);
 }
 
+void SimulatedFlash::readWords(uint32_t offset, uint16_t* out, uint32_t words) {
+  if (chips_.size() == 1) return chips_[0]->readRun(offset / 2, words, out, 1);
+  // Side by side, the bus's words alternate between the two chips.
+  const uint32_t first = (offset / 2) % 2;
+  const uint32_t word = offset / 4;
+  chips_[first]->readRun(word, (words + 1) / 2, out, 2);
+  if (words > 1) chips_[1 - first]->readRun(word + first, words / 2, out + 1, 2);
+}
+
 uint32_t SimulatedFlash::read32(uint32_t offset) {
   if (chips_.size() == 1) return chips_[0]->read(offset / 2) | uint32_t(chips_[0]->read(offset / 2 + 1)) << 16;
   return chips_[0]->read(offset / 4) | uint32_t(chips_[1]->read(offset / 4)) << 16;

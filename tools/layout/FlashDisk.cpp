@@ -1,10 +1,15 @@
 #include "FlashDisk.h"
 
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <tuple>
+#include <vector>
 #include <system_error>
 
 #include "CarriedFiles.h"
@@ -45,28 +50,51 @@ bool isElf(const fs::path& file) {
   return in.gcount() == 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0;
 }
 
-// The file's bytes, an ELF file without its debugging sections.
-std::string contents(const fs::path& file, std::vector<uint8_t>& bytes) {
-  fs::path source = file;
-  fs::path stripped;
-  if (isElf(file)) {
-    stripped = fs::temp_directory_path() / ("hdk-layout-" + std::to_string(::getpid()) + ".strip");
-    pid_t child = fork();
-    if (child == 0) {
-      execlp("objcopy", "objcopy", "--strip-debug", file.c_str(), stripped.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
+// The ELF files of the deliverables without their debugging sections, made
+// side by side before the disk is written (one after the other they took a
+// good part of a person's wait for the handheld). A file whose stripping
+// failed is put on the disk as it is.
+class StrippedCopies {
+ public:
+  explicit StrippedCopies(const fs::path& deliverables) {
+    std::error_code ec;
+    std::vector<std::tuple<pid_t, fs::path, fs::path>> running;  // objcopy, file, copy
+    for (auto it = fs::recursive_directory_iterator(deliverables, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      if (!it->is_regular_file(ec) || !isElf(it->path())) continue;
+      const fs::path copy = fs::temp_directory_path() / ("hdk-layout-" + std::to_string(::getpid()) + "-" +
+                                                         std::to_string(running.size()) + ".strip");
+      std::string file = it->path().string(), to = copy.string();
+      char* argv[] = {const_cast<char*>("objcopy"), const_cast<char*>("--strip-debug"), file.data(), to.data(), nullptr};
+      pid_t child = 0;
+      if (posix_spawnp(&child, "objcopy", nullptr, nullptr, argv, environ) == 0) running.emplace_back(child, it->path(), copy);
     }
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      source = stripped;
+    for (const auto& [child, file, copy] : running) {
+      int status = 0;
+      copies_.push_back(copy);
+      if (waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0) sources_[file] = copy;
+    }
   }
-  std::ifstream in(source, std::ios::binary);
-  bytes.assign(std::istreambuf_iterator<char>(in), {});
-  std::error_code ec;
-  if (!stripped.empty()) fs::remove(stripped, ec);
-  if (!in.eof() && in.fail()) return "cannot read " + file.string();
-  return {};
-}
+  ~StrippedCopies() {
+    std::error_code ignored;
+    for (const auto& copy : copies_) fs::remove(copy, ignored);
+  }
+  StrippedCopies(const StrippedCopies&) = delete;
+  StrippedCopies& operator=(const StrippedCopies&) = delete;
+
+  // The file's bytes, an ELF file without its debugging sections.
+  std::string contents(const fs::path& file, std::vector<uint8_t>& bytes) const {
+    auto found = sources_.find(file);
+    std::ifstream in(found == sources_.end() ? file : found->second, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    if (!in.eof() && in.fail()) return "cannot read " + file.string();
+    return {};
+  }
+
+ private:
+  std::map<fs::path, fs::path> sources_;
+  std::vector<fs::path> copies_;
+};
 
 std::string putBytes(FatFileSystem& volume, const std::u16string& path, const std::vector<uint8_t>& bytes,
                      const std::string& from) {
@@ -81,19 +109,21 @@ std::string putBytes(FatFileSystem& volume, const std::u16string& path, const st
   return {};
 }
 
-std::string put(FatFileSystem& volume, const std::u16string& path, const fs::path& from) {
+std::string put(FatFileSystem& volume, const std::u16string& path, const fs::path& from, const StrippedCopies& files) {
   std::vector<uint8_t> bytes;
-  if (auto error = contents(from, bytes); !error.empty()) return error;
+  if (auto error = files.contents(from, bytes); !error.empty()) return error;
   return putBytes(volume, path, bytes, from.string());
 }
 
-std::string putTree(FatFileSystem& volume, const std::u16string& folder, const fs::path& from) {
+std::string putTree(FatFileSystem& volume, const std::u16string& folder, const fs::path& from,
+                    const StrippedCopies& files) {
   std::error_code ec;
   if (DWORD rc = volume.makeFolder(folder); rc != ERROR_SUCCESS && rc != ERROR_ALREADY_EXISTS)
     return "cannot make " + toUtf8(folder);
   for (const auto& entry : fs::directory_iterator(from, ec)) {
     std::u16string path = folder + u"\\" + fromUtf8(entry.path().filename().string());
-    std::string error = entry.is_directory() ? putTree(volume, path, entry.path()) : put(volume, path, entry.path());
+    std::string error =
+        entry.is_directory() ? putTree(volume, path, entry.path(), files) : put(volume, path, entry.path(), files);
     if (!error.empty()) return error;
   }
   return ec ? "cannot read " + from.string() : std::string();
@@ -120,6 +150,8 @@ std::string registerDisk() {
 std::string layOutFlashDisk(const fs::path& deliverables, const std::u16string& language) {
   std::error_code ec;
   if (!fs::is_directory(deliverables, ec)) return "no deliverables at " + deliverables.string();
+  // Started before the disk takes its memory.
+  const StrippedCopies files(deliverables);
   auto disk = std::make_shared<fat::MemoryDisk>(std::vector<uint8_t>(kFlashDiskBytes, 0xFF));
   fat::FormatOptions options;
   options.label = "VELMOR DISK";
@@ -132,8 +164,9 @@ std::string layOutFlashDisk(const fs::path& deliverables, const std::u16string& 
     const fs::path& from = entry.path();
     std::u16string name = fromUtf8(from.filename().string());
     std::string failure;
-    if (entry.is_directory()) failure = putTree(*volume, name, from);
-    else if (entry.is_regular_file()) failure = put(*volume, isLanguageFile(from) ? language + u"\\" + name : name, from);
+    if (entry.is_directory()) failure = putTree(*volume, name, from, files);
+    else if (entry.is_regular_file())
+      failure = put(*volume, isLanguageFile(from) ? language + u"\\" + name : name, from, files);
     if (!failure.empty()) return failure;
   }
   if (ec) return "cannot read " + deliverables.string() + ": " + ec.message();
@@ -144,10 +177,14 @@ std::string layOutFlashDisk(const fs::path& deliverables, const std::u16string& 
   volume.reset();  // its allocation table reaches the disk
 
   // The chips' array as the bus sees it: the volume, then erased flash.
-  std::vector<uint8_t> image = disk->bytes();
-  image.resize(size_t(2) * sim::IntelStrataChip::bytesFor(kChipDevice), 0xFF);
+  const std::vector<uint8_t>& volumeBytes = disk->bytes();
+  const size_t arrayBytes = size_t(2) * sim::IntelStrataChip::bytesFor(kChipDevice);
   std::ofstream out(deviceDirectory() / "flash.img", std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  out.write(reinterpret_cast<const char*>(volumeBytes.data()), std::streamsize(std::min(volumeBytes.size(), arrayBytes)));
+  if (arrayBytes > volumeBytes.size()) {
+    const std::vector<char> erased(arrayBytes - volumeBytes.size(), char(0xFF));
+    out.write(erased.data(), std::streamsize(erased.size()));
+  }
   if (!out) return "cannot write the flash image";
   // The folder form of the disk gives way to the volume.
   fs::remove_all(objectStoreRoot() / "Velmor Disk", ec);

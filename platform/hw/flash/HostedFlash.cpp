@@ -38,6 +38,7 @@ class FlashWindow final : public HardwareWindow {
  public:
   explicit FlashWindow(std::shared_ptr<sim::SimulatedFlash> flash) : flash_(std::move(flash)) {}
   uint16_t read16(uint32_t offset) override { return flash_->read16(offset); }
+  void readWords(uint32_t offset, uint16_t* out, uint32_t count) override { flash_->readWords(offset, out, count); }
   uint32_t read32(uint32_t offset) override { return flash_->read32(offset); }
   void write16(uint32_t offset, uint16_t value) override { flash_->write16(offset, value); }
   void write32(uint32_t offset, uint32_t value) override { flash_->write32(offset, value); }

@@ -18,6 +18,12 @@ class HardwareWindow {
   virtual uint32_t read32(uint32_t offset) = 0;
   virtual void write16(uint32_t offset, uint16_t value) = 0;
   virtual void write32(uint32_t offset, uint32_t value) = 0;
+  // `count` 16-bit reads from `offset` on, in address order, into `out`: what
+  // a driver's copying loop reads, in one call where the hardware behind the
+  // window can serve a run at once.
+  virtual void readWords(uint32_t offset, uint16_t* out, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) out[i] = read16(offset + 2 * i);
+  }
 };
 
 // The window of `size` bytes at kernel-virtual `address`, or null with

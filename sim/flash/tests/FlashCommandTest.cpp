@@ -216,6 +216,45 @@ TEST(FlashTime, BusCyclesMoveTimeAndTheOsTimer) {
   EXPECT_LE(elapsed, 3700u);
 }
 
+// A run read answers what word reads at the same places answer, on every bus
+// width and in every mode: the array, and the identifier or status a command
+// left (on two chips side by side the runs alternate between the chips).
+TEST(RunRead, AnswersAsWordReadsDo) {
+  struct Case {
+    FlashKind kind;
+    uint16_t device;
+    std::vector<std::pair<uint32_t, uint16_t>> commands;
+  };
+  const std::vector<Case> cases = {
+      {FlashKind::IntelX16, 0x0016, {}},
+      {FlashKind::IntelX16, 0x0016, {{0, 0x90}}},
+      {FlashKind::IntelPairX32, 0x0016, {}},
+      {FlashKind::IntelPairX32, 0x0016, {{0x40000, 0x20}, {0x40000, 0xD0}}},  // one chip busy erasing
+      {FlashKind::AmdX16, 0x2249, {}},
+      {FlashKind::AmdX16, 0x2249, {{0xAAA, 0xAA}, {0x554, 0x55}, {0xAAA, 0x90}}},
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE("case " + std::to_string(c));
+    ManualClock clock;
+    SimulatedFlash byWords(clock, quick(cases[c].kind, cases[c].device));
+    SimulatedFlash byRun(clock, quick(cases[c].kind, cases[c].device));
+    for (uint32_t at = 0; at < 0x400; at += 2) {
+      byWords.image().setWord(0x40000 + at, uint16_t(at * 7 + 1));
+      byRun.image().setWord(0x40000 + at, uint16_t(at * 7 + 1));
+    }
+    for (const auto& [offset, value] : cases[c].commands) {
+      byWords.write16(offset, value);
+      byRun.write16(offset, value);
+    }
+    // From an odd bus word, so that a pair of chips starts with the second.
+    constexpr uint32_t kFrom = 0x40000 - 6, kWords = 301;
+    std::vector<uint16_t> expected(kWords), run(kWords);
+    for (uint32_t i = 0; i < kWords; ++i) expected[i] = byWords.read16(kFrom + 2 * i);
+    byRun.readWords(kFrom, run.data(), kWords);
+    EXPECT_EQ(run, expected);
+  }
+}
+
 TEST(FlashImageFile, ProgrammedBytesOutliveTheFlash) {
   auto path = std::filesystem::temp_directory_path() / ("flash-image-" + std::to_string(getpid()));
   {

@@ -1,7 +1,8 @@
 // A person's run on a fresh handheld, measured.
 //
-// BootToThePinScreen: from the start of the boot script to the PIN screen
-// (the layout, the install, the restart and the main program's start). The
+// BootToThePinScreen: from the start of `tools/hdk run` to the PIN screen
+// (its check of the packages and of the build, the layout, the install, the
+// restart and the main program's start), as a person meets it. The
 // simulated modem and the system wait on purpose along the way (the modem's
 // start and registration, the installer's and the library's pauses); every
 // such wait runs on the layer's clock, so the boot is repeated with that clock
@@ -17,10 +18,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HandheldProcess.h"
@@ -66,19 +69,37 @@ std::set<std::string> modulesLoaded(pid_t pid) {
 
 bool pinScreenShows() { return MainProgramFixture::findWindow(u"Static", u"SIM PIN") != nullptr; }
 
-// Boots a fresh handheld with the layer's clock run `scale` times faster;
-// the seconds to its PIN screen, or a negative number when it never shows.
+// `tools/hdk run` builds and runs build/release of its own tree: the
+// benchmark times it only when it was built there itself.
+bool runsThisTree() {
+  std::error_code ignored;
+  return std::filesystem::equivalent(std::filesystem::path(HDK_ROOT) / "build" / "release", BUILD_DIR, ignored);
+}
+
+// Boots a fresh handheld through `tools/hdk run` with the layer's clock run
+// `scale` times faster; the seconds to its PIN screen, or a negative number
+// when it never shows. The screen is looked for every 2 ms, so that
+// the look adds next to nothing to the time.
 double bootToThePinScreen(double scale, std::unique_ptr<HandheldProcess>& handheld) {
   setenv("HDK_CLOCK_SCALE", std::to_string(scale).c_str(), 1);
   const auto start = std::chrono::steady_clock::now();
-  handheld = std::make_unique<HandheldProcess>(RUN_HANDHELD, std::vector<std::string>{BUILD_DIR});
-  const bool shown = waitUntil(pinScreenShows, std::chrono::minutes(5));
+  handheld = std::make_unique<HandheldProcess>(HDK_ROOT "/tools/hdk", std::vector<std::string>{"run"});
+  const auto bound = start + std::chrono::minutes(5);
+  bool shown = false;
+  while (!(shown = pinScreenShows()) && std::chrono::steady_clock::now() < bound) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const auto end = std::chrono::steady_clock::now();
   unsetenv("HDK_CLOCK_SCALE");
   if (!shown) return -1;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double>(end - start).count();
 }
 
 void BootToThePinScreen(benchmark::State& state) {
+  if (!runsThisTree()) {
+    state.SkipWithError("built outside build/release, the tree `tools/hdk run` runs");
+    return;
+  }
   const std::vector<double> scales = {1, 2, 4, 8};
   for (auto _ : state) {
     // Least squares of the time over 1 / scale.
@@ -125,6 +146,10 @@ bool openFromLauncher(HWND launcher, const RECT& place, int x, int y) {
 
 void EveryModuleOpen(benchmark::State& state) {
   for (auto _ : state) {
+    if (!runsThisTree()) {
+      state.SkipWithError("built outside build/release, the tree `tools/hdk run` runs");
+      return;
+    }
     hdk::testing::TempDevice device;
     std::unique_ptr<HandheldProcess> handheld;
     if (bootToThePinScreen(1, handheld) < 0) {

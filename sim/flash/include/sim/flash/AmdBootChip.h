@@ -21,7 +21,6 @@ class AmdBootChip final : public FlashChip {
   AmdBootChip(ImageLane lane, uint16_t manufacturer, uint16_t deviceCode, FlashTimebase& time, FlashTimes times);
   static uint32_t bytesFor(uint16_t deviceCode);
 
-  uint16_t read(uint32_t word) override;
   void write(uint32_t word, uint16_t value) override;
 
   // First word of each sector, in address order.
@@ -34,6 +33,8 @@ class AmdBootChip final : public FlashChip {
   static constexpr auto kEraseWindow = std::chrono::microseconds(50);
 
  private:
+  uint16_t readLocked(uint32_t word) override;
+  bool readsArray() override;
   enum class Mode { Read, Unlocked1, Unlocked2, Autoselect, ProgramSetup, EraseSetup, EraseUnlocked1,
                     EraseUnlocked2, EraseWindow, BypassResetPending };
   enum class Operation { None, Program, Erase };

@@ -33,7 +33,28 @@ class FlashChip {
       : lane_(lane), words_(words), time_(time), times_(times) {}
   virtual ~FlashChip() = default;
 
-  virtual uint16_t read(uint32_t word) = 0;
+  uint16_t read(uint32_t word) {
+    time_.cycle();
+    std::lock_guard lock(mutex_);
+    return readLocked(word);
+  }
+  // `count` reads of consecutive words from `word`, as that many read() calls
+  // would answer them, into out[0], out[outStride], ...: a driver copying a
+  // block out of the array takes the chip's lock once, not once a word.
+  void readRun(uint32_t word, uint32_t count, uint16_t* out, uint32_t outStride) {
+    std::lock_guard lock(mutex_);
+    if (readsArray()) {
+      // Array reads answer the cells whenever they come: the run's cycles
+      // are counted at once.
+      time_.cycles(count);
+      for (uint32_t i = 0; i < count; ++i) out[size_t(i) * outStride] = word + i < words_ ? cell(word + i) : 0xFFFF;
+      return;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+      time_.cycle();
+      out[size_t(i) * outStride] = readLocked(word + i);
+    }
+  }
   virtual void write(uint32_t word, uint16_t value) = 0;
   uint32_t words() const { return words_; }
 
@@ -55,6 +76,11 @@ class FlashChip {
   Clock::Duration busyTime() const { std::lock_guard l(mutex_); return busyTime_; }
 
  protected:
+  // One read, under the chip's lock.
+  virtual uint16_t readLocked(uint32_t word) = 0;
+  // Under the lock: whether reads answer the array, and go on doing so
+  // however much time passes until the next command.
+  virtual bool readsArray() = 0;
   uint16_t cell(uint32_t word) const { return lane_.image->word(lane_.first + word * lane_.stride); }
   // NOR programming only clears bits.
   void program(uint32_t word, uint16_t value) {

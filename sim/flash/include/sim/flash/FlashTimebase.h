@@ -18,6 +18,7 @@ class FlashTimebase {
   Clock::Duration now() const { return clock_.now() + Clock::Duration(cycles_.load() * cycle_.count()); }
   // One bus cycle (a read or a write of the flash or the timer).
   void cycle() { ++cycles_; }
+  void cycles(int64_t count) { cycles_ += count; }
 
   // The processor's OS timer: a free-running 32-bit counter at 3.6864 MHz.
   uint32_t osTimerCount() {

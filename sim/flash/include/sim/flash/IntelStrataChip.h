@@ -19,13 +19,14 @@ class IntelStrataChip final : public FlashChip {
   IntelStrataChip(ImageLane lane, uint16_t deviceCode, FlashTimebase& time, FlashTimes times);
   static uint32_t bytesFor(uint16_t deviceCode);
 
-  uint16_t read(uint32_t word) override;
   void write(uint32_t word, uint16_t value) override;
 
   // Status register bits.
   static constexpr uint16_t kReady = 0x80, kEraseError = 0x20, kProgramError = 0x10;
 
  private:
+  uint16_t readLocked(uint32_t word) override;
+  bool readsArray() override { return mode_ == Mode::Array; }
   enum class Mode { Array, Identifier, Status, EraseSetup, WordSetup, BufferCount, BufferData, BufferConfirm };
   bool busy() const;
   uint16_t status() const;

@@ -36,6 +36,9 @@ class SimulatedFlash {
 
   uint32_t size() const { return image_->size(); }
   uint16_t read16(uint32_t offset);
+  // The 16-bit reads of `words` words from `offset` (even) in address order,
+  // as read16 answers each, into `out`.
+  void readWords(uint32_t offset, uint16_t* out, uint32_t words);
   uint32_t read32(uint32_t offset);
   void write16(uint32_t offset, uint16_t value);
   void write32(uint32_t offset, uint32_t value);
