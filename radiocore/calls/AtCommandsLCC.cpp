@@ -8,7 +8,9 @@
 
 namespace AtCommands {
 
-LCC::LCC() : Command(16, cPriorityQueue, cDiscardWhenSilent) {}
+LCC::LCC() : Command(16, cPriorityQueue, cDiscardWhenSilent) {
+  for (int index = 1; index <= CallTable::kPlaces; ++index) held_[index - 1] = CallTable::global().contains(index);
+}
 
 void LCC::execute(AtStream& stream) { runQuery(stream, "_QLCC", "_QLCC:", 0); }
 
@@ -25,7 +27,10 @@ void LCC::complete() {
     CallTable& table = CallTable::global();
     bool ended = false;
     for (int index = 1; index <= CallTable::kPlaces; ++index) {
-      if (phone.savedIndex(index) && !listed_[index - 1] && table.contains(index)) {
+      // A waiting caller who gives up leaves no report behind: a call that
+      // came and went between two polls must end on the table's word alone.
+      const bool known = phone.savedIndex(index) || held_[index - 1];
+      if (known && !listed_[index - 1] && table.contains(index)) {
         phone.endCall(table.getCall(index), index, false, false);
         ended = true;
       }

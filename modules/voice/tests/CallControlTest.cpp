@@ -197,6 +197,38 @@ TEST(CallControl, TheSeventhCallHasItsRowAndEndedCallsLeaveNone) {
   EXPECT_TRUE(ShowsText(u"1 missed call.")) << handheld.log();
 }
 
+// A waiting caller who gives up while a conference is held and another
+// call is active: the modem says nothing, and its row goes all the same,
+// the conference and the active call keeping theirs.
+TEST(CallControl, AWaitingCallerWhoHangsUpBesideAHeldConferenceLeavesNoRow) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
+  DialAndConnect(handheld);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(CallFrom(handheld, "+4930201").has_value());
+  ASSERT_TRUE(CallRowsListed(2, false)) << handheld.log();
+  ASSERT_TRUE(TapCallRow(1, false));
+  ASSERT_TRUE(ModemHasCall(handheld, "+4930201", callstat::kActive)) << Describe(ModemCalls(handheld));
+  ASSERT_TRUE(CallRowPictureIs(0, 0x606060));
+  ASSERT_TRUE(TapCallRow(0, true));
+  ASSERT_TRUE(TapPopupItem(2, 5, 1, 2));
+  ASSERT_TRUE(AllCallsActiveInOneConference(handheld, 2)) << Describe(ModemCalls(handheld)) << handheld.log();
+  ASSERT_TRUE(CallRowPictureIs(0, 0x0060C0));
+  // A third call answered holds the conference.
+  ASSERT_TRUE(CallFrom(handheld, "+4930202").has_value());
+  ASSERT_TRUE(CallRowsListed(3, false)) << handheld.log();
+  ASSERT_TRUE(TapCallRow(2, false));
+  ASSERT_TRUE(ModemHasCall(handheld, "+4930202", callstat::kActive)) << Describe(ModemCalls(handheld));
+  ASSERT_TRUE(CallRowPictureIs(0, 0x606060));
+  const auto waiting = CallFrom(handheld, "+4930203");
+  ASSERT_TRUE(waiting.has_value());
+  ASSERT_TRUE(CallRowsListed(4, false)) << handheld.log();
+
+  handheld.modem()->withModem([&](hdk::sim::Modem& modem) { modem.remoteHangUp(*waiting); });
+  EXPECT_TRUE(CallRowsListed(3, false)) << Describe(ModemCalls(handheld)) << handheld.log();
+  EXPECT_TRUE(ModemHasCall(handheld, "+4930202", callstat::kActive)) << Describe(ModemCalls(handheld));
+  EXPECT_TRUE(ConferenceBracketOn({true, true, false}));
+}
+
 // The busy notice lives two seconds of the program's clock. The party is
 // busy only once the phone lists the call it dials, and the number is
 // started while the notice still shows (two rows), so that its end is what

@@ -85,7 +85,7 @@ TEST_F(CallList, TemporaryCallsOfTheListTakeNoIdentifiers) {
   EXPECT_EQ(nextCallId(), before + 1);
 }
 
-TEST_F(CallList, ThePollEndsACallItSawBeforeAndNoLongerSees) {
+TEST_F(CallList, ThePollEndsACallItSawOrHeldBeforeAndNoLongerSees) {
   enter(CallEntry::cActive, u"01");
   enter(CallEntry::cHeld, u"02");
   PhoneImpl::instance().saveCallIndexes();
@@ -95,12 +95,22 @@ TEST_F(CallList, ThePollEndsACallItSawBeforeAndNoLongerSees) {
   EXPECT_EQ(lines(), "AT_QLCC|");
   EXPECT_EQ(states(), "0------");
 
-  // A call that came after the snapshot is ended only once a poll listed it.
-  enter(CallEntry::cWaiting, u"03");
+  // A call that entered the table after the poll was asked for may be newer
+  // than the modem's answer: that poll leaves it alone.
+  port.answer("AT_QLCC", "\r\n_QLCC: 1\r\n\r\nOK\r\n");
+  Command::submit(new AtCommands::LCC());
+  enter(CallEntry::cWaiting, u"03", true);
+  run();
+  EXPECT_EQ(states(), "05-----");
+  EXPECT_EQ(GSM::Phone::getMissedCalls()->size(), 0);
+
+  // The next poll ends it although no poll ever listed it: a waiting caller
+  // who gave up in between leaves no report, and is missed.
   port.answer("AT_QLCC", "\r\n_QLCC: 1\r\n\r\nOK\r\n");
   Command::submit(new AtCommands::LCC());
   run();
-  EXPECT_EQ(states(), "05-----");
+  EXPECT_EQ(states(), "0------");
+  EXPECT_EQ(GSM::Phone::getMissedCalls()->size(), 1);
 }
 
 TEST_F(CallList, AFailedPollChangesNothing) {
