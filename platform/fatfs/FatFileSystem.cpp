@@ -794,6 +794,8 @@ DWORD FatFileSystem::makeFolder(const std::u16string& path) {
   uint8_t times[13];
   encodeTimes(now, times);
   std::vector<uint8_t> bytes(size_t(sectorsPerCluster_) * kSectorBytes, 0);
+  // A cluster too small for the two dot entries is a volume we cannot write.
+  if (bytes.size() < 2 * kEntryBytes) return ERROR_UNRECOGNIZED_VOLUME;
   auto dotEntry = [&](uint8_t* e, const char* name, uint32_t target) {
     std::memset(e, ' ', 11);
     std::memcpy(e, name, std::strlen(name));

@@ -133,8 +133,7 @@ bool toCePath(const std::filesystem::path& host, std::u16string& cePath) {
   cePath.clear();
   for (const auto& part : rel) {
     if (part == ".") continue;
-    cePath += u'\\';
-    cePath += fromUtf8(part.string());
+    cePath += u"\\" + fromUtf8(part.string());
   }
   if (cePath.empty()) cePath = u"\\";
   return true;

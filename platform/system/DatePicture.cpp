@@ -62,7 +62,7 @@ std::vector<FormatPiece> parseDatePicture(std::u16string_view picture, std::u16s
         }
         text += picture[j++];
       }
-      if (text.empty() && j == i + 1 && j < picture.size()) text = u"'";
+      if (text.empty() && j == i + 1 && j < picture.size()) text.assign(1, u'\'');
       literal(text);
       i = std::min(j + 1, picture.size());
       continue;

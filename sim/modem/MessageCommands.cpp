@@ -222,7 +222,7 @@ AtResult writeMessage(CommandContext& c) {
   const auto da = core.messages.cmgf == 1 ? args.text(0) : std::nullopt;
   const auto type = core.messages.cmgf == 1 ? args.integer(1, ok, 128, 255) : std::nullopt;
   if (!ok) return AtResult::cmsError(cms::kInvalidTextModeParameter);
-  ShortMessage m = newSubmit(core, da.value_or(""), static_cast<int>(type.value_or(da ? typeOfAddress(*da) : kUnknownNumber)));
+  ShortMessage m = newSubmit(core, da.value_or(""), static_cast<int>(type ? *type : (da ? typeOfAddress(*da) : kUnknownNumber)));
   c.channel.beginTextEntry([&core, m, &channel = c.channel](std::string typed) mutable {
     AtResult refusal;
     if (!takeText(core, typed, m, refusal)) return refusal;

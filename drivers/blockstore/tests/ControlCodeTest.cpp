@@ -108,8 +108,9 @@ TEST_F(ControlCodeTest, ScatterGatherAcrossBuffersAndSectorZero) {
   ASSERT_TRUE(control(DISK_IOCTL_READ, read.get(), DWORD(read.bytes.size())));
   std::vector<uint8_t> expected = data;
   std::memset(expected.data() + 444, 0, 4);
-  std::vector<uint8_t> got(r1.begin(), r1.begin() + 446);
-  got.insert(got.end(), r2.begin(), r2.begin() + 1090);
+  std::vector<uint8_t> got(446 + 1090);
+  std::copy(r1.begin(), r1.begin() + 446, got.begin());
+  std::copy(r2.begin(), r2.begin() + 1090, got.begin() + 446);
   EXPECT_EQ(got, expected);
   EXPECT_EQ(std::vector<uint8_t>(r1.begin() + 446, r1.end()), std::vector<uint8_t>(16, 0xEE));
   EXPECT_EQ(std::vector<uint8_t>(r2.begin() + 1090, r2.end()), std::vector<uint8_t>(16, 0xEE));
