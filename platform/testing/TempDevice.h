@@ -5,8 +5,11 @@
 // the test calls hdk::clock::advance(); the scaled clock is back afterwards.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "hdk/Device.h"
 
 namespace hdk::testing {
 
@@ -27,5 +30,20 @@ class TempDevice {
   bool hadPrevious_ = false;
   bool manualClock_ = false;
 };
+
+// Runs `use` with `folder` as this process's handheld, then the one before
+// again: a test looks at another environment's windows and objects (the
+// desktop side's) as it looks at its own handheld's.
+template <typename Use>
+auto withDeviceDirectory(const std::filesystem::path& folder, Use use) {
+  const char* own = std::getenv("HALCYON_DEVICE");
+  const std::string before = own ? own : "";
+  setenv("HALCYON_DEVICE", folder.c_str(), 1);
+  resetDeviceDirectory();
+  auto result = use();
+  setenv("HALCYON_DEVICE", before.c_str(), 1);
+  resetDeviceDirectory();
+  return result;
+}
 
 }  // namespace hdk::testing

@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -352,13 +351,7 @@ class DesktopSide {
   // its own: `use` runs with the desktop's folder as this process's.
   template <typename Use>
   bool onTheDesktop(Use use) {
-    const std::string handheld = hdk::deviceDirectory().string();
-    setenv("HALCYON_DEVICE", folder_.c_str(), 1);
-    hdk::resetDeviceDirectory();
-    const bool done = use();
-    setenv("HALCYON_DEVICE", handheld.c_str(), 1);
-    hdk::resetDeviceDirectory();
-    return done;
+    return hdk::testing::withDeviceDirectory(folder_, use);
   }
 
   // The shown page of the updater that holds a shown window with `text`.

@@ -76,17 +76,13 @@ bool pinScreenShows() {
 // in `folder`) has the title: its windows are listed in that folder as a
 // handheld's are in its own.
 bool showsWindowTitled(const std::string& folder, const std::u16string& title) {
-  const char* own = std::getenv("HALCYON_DEVICE");
-  const std::string handheld = own ? own : "";
-  setenv("HALCYON_DEVICE", folder.c_str(), 1);
-  hdk::resetDeviceDirectory();
-  bool shown = false;
-  for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
-    shown = shown || (record.title == title && (record.style & WS_VISIBLE) && !(record.style & WS_CHILD));
-  }
-  setenv("HALCYON_DEVICE", handheld.c_str(), 1);
-  hdk::resetDeviceDirectory();
-  return shown;
+  return hdk::testing::withDeviceDirectory(folder, [&] {
+    bool shown = false;
+    for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+      shown = shown || (record.title == title && (record.style & WS_VISIBLE) && !(record.style & WS_CHILD));
+    }
+    return shown;
+  });
 }
 
 constexpr char16_t kUpdaterTitle[] = u"Halcyon Deck for GSM/GPRS Networks Update Release 3";
