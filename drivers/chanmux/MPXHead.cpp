@@ -499,6 +499,11 @@ void MPXHead::receive(std::span<const uint8_t> octets) {
   decoder_.push(octets);
 }
 
+void MPXHead::receiveInformation(uint8_t dlci, std::span<const uint8_t> information) {
+  std::lock_guard lock(readMutex_);
+  dataFrameReceived(dlci, information);
+}
+
 void MPXHead::resetReceiveState() {
   std::lock_guard lock(readMutex_);
   decoder_.reset();

@@ -57,6 +57,8 @@ class MPXHead : private FrameSink {
   bool HDLCRead();
   // Decodes octets that were read from the line elsewhere (re-synchronisation).
   void receive(std::span<const uint8_t> octets);
+  // Hands a frame's information to its DLCI's reader as a decoded frame would.
+  void receiveInformation(uint8_t dlci, std::span<const uint8_t> information);
   void resetReceiveState();
 
   // Channel commands; those that wait return whether the answer came.

@@ -1,6 +1,7 @@
 #include "Resynchronisation.h"
 
 #include <array>
+#include <string_view>
 
 #include "ModemProbe.h"
 
@@ -59,6 +60,24 @@ size_t Resynchronisation::readAnswer(std::span<uint8_t> buffer, bool (*whole)(st
   return static_cast<size_t>(n);
 }
 
+std::span<const uint8_t> Resynchronisation::takeCutRing(std::span<const uint8_t> answer) {
+  static constexpr std::string_view kRing = "RING";
+  const std::string_view text(reinterpret_cast<const char*>(answer.data()), answer.size());
+  const size_t ring = text.find(kRing);
+  // A whole frame (opening flag, address, control, length, "\r\n") is the
+  // decoder's to take.
+  if (ring == std::string_view::npos || (ring >= 6 && answer[ring - 6] == kFlag)) return answer;
+  const size_t closing = text.find(static_cast<char>(kFlag), ring + kRing.size());
+  if (closing == std::string_view::npos) return answer;
+  const uint8_t dlci = ring >= 5 ? static_cast<uint8_t>(answer[ring - 5] >> 2) : head_.unsolicitedDlci();
+  const size_t start = ring >= 2 ? ring - 2 : 0;
+  // The octet before the closing flag is the frame's check sequence.
+  const size_t size = closing - 1 - start;
+  trace_.information("ParentPortMonitor: RING frame without its head, %zu octets to DLCI %d", size, dlci);
+  head_.receiveInformation(dlci, answer.subspan(start, size));
+  return answer.subspan(closing);
+}
+
 void Resynchronisation::takeAnswer(std::span<const uint8_t> answer) {
   // Whatever the modem sent is decoded as it stands, so every frame in it
   // reaches its channel (a "+CLIP:" after the "RING" as well); a ring that
@@ -67,6 +86,10 @@ void Resynchronisation::takeAnswer(std::span<const uint8_t> answer) {
     trace_.information("ParentPortMonitor: RING bit set");
     for (const auto& handle : head_.handles())
       if (handle->currentDlci() == head_.unsolicitedDlci()) handle->addEvents(EV_RING);
+    // A read still in flight when the handheld went to sleep may have taken
+    // the head of the frame that carries the ring, and the decoder would pass
+    // over the rest: its text goes to its channel all the same.
+    answer = takeCutRing(answer);
   }
   head_.receive(answer);
   head_.setMultiplexerMode(true);

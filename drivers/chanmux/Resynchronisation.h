@@ -32,6 +32,9 @@ class Resynchronisation {
   void crashRestart(const char* what);
   size_t readAnswer(std::span<uint8_t> buffer, bool (*whole)(std::span<const uint8_t>));
   void takeAnswer(std::span<const uint8_t> answer);
+  // Delivers the text of a ring frame whose head is missing from `answer`;
+  // returns the octets left for the decoder.
+  std::span<const uint8_t> takeCutRing(std::span<const uint8_t> answer);
 
   MPXHead& head_;
   SerialLine& line_;

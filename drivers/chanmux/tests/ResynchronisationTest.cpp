@@ -134,6 +134,26 @@ TEST_F(ResynchronisationTest, ARingWakeDeliversEveryFrameAndReportsTheRing) {
   EXPECT_TRUE(head.channelsEstablished());
 }
 
+// A read in flight when the handheld went to sleep took the first octets of
+// the ring's frame: what is left of its text still reaches the unsolicited
+// channel, and the frames after it are decoded.
+TEST_F(ResynchronisationTest, ARingFrameWithoutItsHeadStillBringsItsText) {
+  port.msr = 0x70;  // RI
+  port.resumedFlag = true;
+  const auto frame = bytes({0xF9, 0x05, 0xEF, 0x11, 0x0D, 0x0A, 0x52, 0x49, 0x4E, 0x47, 0x0D, 0x0A, 0x4A, 0xF9});
+  const std::string clip = "\r\n+CLIP: \"5551234\",129\r\n";
+  for (const size_t cut : {1u, 2u, 4u, 6u}) {
+    SCOPED_TRACE("first " + std::to_string(cut) + " octets taken");
+    const std::vector<uint8_t> rest(frame.begin() + static_cast<std::ptrdiff_t>(cut), frame.end());
+    modem.rawAnswers[kFourFlags] = concat({rest, modemData(1, text(clip.c_str()))});
+    run();
+    EXPECT_EQ(hdx1->takeEvents(), EV_RING);
+    // Six octets go before "\r\nRING": only a deeper cut takes some of the text.
+    const std::string ring = std::string("\r\nRING\r\n").substr(cut > 4 ? cut - 4 : 0);
+    EXPECT_EQ(readAll(*hdx1), text((ring + clip).c_str()));
+  }
+}
+
 TEST_F(ResynchronisationTest, ThreeFailedReopeningsReportTheTimeOut) {
   port.failedOpens = 3;
   const uint32_t before = environment.now;
