@@ -107,12 +107,9 @@ TEST_F(SilentModemOnChanmux, AModemThatCannotBeMultiplexedLeavesTheChannelClosed
   EXPECT_FALSE(at.isMultiplexerEnabled());
   const std::string line = "AT\r";
   EXPECT_EQ(at.write(reinterpret_cast<const BYTE*>(line.data()), static_cast<DWORD>(line.size())), notResponding);
-  // The port was released: it opens again once the modem answers.
-  modem.withModem([](hdk::sim::Modem& m) {
-    m.setSilent(false);
-    return 0;
-  });
-  EXPECT_TRUE(at.open(u"HDX2:", true).isOk());
+  // The port was released: another open takes it.
+  SerialChannel again(listener);
+  EXPECT_TRUE(again.open(u"HDX2:", false).isOk());
 }
 
 TEST_F(SerialChannelOnChanmux, ASilentPortTimesOutAndAClosedOneSaysSo) {
