@@ -9,9 +9,22 @@
 namespace AtCommands {
 
 CHLD::CHLD(int index, Operation operation)
-    : Command(0, cPriorityQueue, cKeepWhenSilent), index_(static_cast<int16_t>(index)), operation_(operation) {
-  table_.copyWithoutCalls(CallTable::global());
-  before_.copyWithoutCalls(CallTable::global());
+    : CallRequest(0, cPriorityQueue, cKeepWhenSilent), index_(static_cast<int16_t>(index)), operation_(operation) {
+  join();
+}
+
+CHLD::~CHLD() { leave(); }
+
+void CHLD::takeTable() {
+  const CallTable& global = CallTable::global();
+  table_.copyWithoutCalls(global);
+  before_.copyWithoutCalls(global);
+  // Holding one call of several in the same state holds them all; an earlier
+  // request (a conference, say) may have joined the call since it was asked for.
+  if (operation_ == cHold && index_ != CallTable::kAllCalls) {
+    const CallEntry* entry = global.entry(index_);
+    if (entry != nullptr && global.countInState(entry->state) > 1) index_ = CallTable::kAllCalls;
+  }
 }
 
 void CHLD::execute(AtStream& stream) {
@@ -104,6 +117,7 @@ void CHLD::complete() {
     phone.signalFailure(result_);
   }
   if (changed) phone.signalCurrentCallsChanged();
+  finish();
   delete this;
 }
 

@@ -14,11 +14,19 @@ const WCHAR kEmergencyNumber[] = u"112";
 }  // namespace
 
 Dial::Dial(CallImpl* call, const WCHAR* number, bool hideOwnNumber)
-    : Command(CallCodes::kCannotDial, cPriorityQueue, cKeepWhenSilent), call_(call), hideOwnNumber_(hideOwnNumber) {
+    : CallRequest(CallCodes::kCannotDial, cPriorityQueue, cKeepWhenSilent), call_(call), hideOwnNumber_(hideOwnNumber) {
   number_.assign(number != nullptr ? number : u"");
+  join();
 }
 
-Dial::~Dial() { delete call_; }
+Dial::~Dial() {
+  leave();
+  delete call_;
+}
+
+// On the user-interface thread, the global table's only writer: the driver's
+// thread never reads the table.
+void Dial::takeTable() { holdActiveCall_ = CallTable::global().countInState(CallEntry::cActive) != 0; }
 
 void Dial::execute(AtStream& stream) {
   if (number_.getText() == nullptr || number_.getText()[0] == 0) {
@@ -29,7 +37,7 @@ void Dial::execute(AtStream& stream) {
   WCHAR dialled[kDialStringSize];
   normalizeDialString(dialled, number_.getText());
   stream.writeText("AT");
-  if (CallTable::global().countInState(CallEntry::cActive) != 0) stream.writeText("+CHLD=2;");
+  if (holdActiveCall_) stream.writeText("+CHLD=2;");
   if (sameText(dialled, kEmergencyNumber)) {
     stream.writeText("D112;");
   } else {
@@ -62,6 +70,7 @@ void Dial::complete() {
   }
   phone.signalCurrentCallsChanged();
   if (phone.takeNoCarrier()) Command::submit(new CLCC());
+  finish();
   delete this;
 }
 

@@ -1,15 +1,16 @@
 // The dial command: "ATD<number>i;" (or "I;" with the own number hidden),
 // putting an active call on hold in the same line. On success the call
-// enters the call table as dialling.
+// enters the call table as dialling. Whether a call is active is read from
+// the table as the call requests before this one left it (see CallRequest).
 #pragma once
 
 #include "CallImpl.h"
-#include "Command.h"
+#include "CallRequest.h"
 #include "StringBuffer.h"
 
 namespace AtCommands {
 
-class Dial : public Command {
+class Dial : public CallRequest {
  public:
   // Takes the call object.
   Dial(CallImpl* call, const WCHAR* number, bool hideOwnNumber);
@@ -19,9 +20,12 @@ class Dial : public Command {
   void complete() override;
 
  private:
+  void takeTable() override;
+
   CallImpl* call_;
   StringBuffer number_;
   bool hideOwnNumber_;
+  bool holdActiveCall_ = false;
 };
 
 }  // namespace AtCommands

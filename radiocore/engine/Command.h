@@ -37,6 +37,11 @@ class Command : public Request {
   // or discards it when it is discardable and the modem was silent.
   static void run(Command* command, AtStream& stream);
 
+  // A command that must not run before an earlier one's outcome has reached
+  // the user-interface thread says so here: the driver leaves it queued, runs
+  // the commands behind it, and looks again when it is woken.
+  virtual bool isReady() const { return true; }
+
   int32_t getSequenceNumber() const { return sequenceNumber_; }
   bool isPriority() const { return queueChoice_ == cPriorityQueue; }
   bool isDiscardable() const { return discardFlag_ == cDiscardWhenSilent; }

@@ -47,6 +47,16 @@ bool isSilentModem(const GSM::Result& result) {
   return result == GSM::Result(0, ResultCodes::kDeviceNotResponding, GSM::Result::cStringId);
 }
 
+Command* takeFirstReady(PointerArray<Command>& queue) {
+  for (int i = 0; i < queue.count(); ++i) {
+    Command* command = queue.at(i);
+    if (!command->isReady()) continue;
+    queue.removeAt(i);
+    return command;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Driver::Driver(AtPort& channel, AtStreamListener& listener, AtPort* unsolicitedChannel)
@@ -145,10 +155,12 @@ void Driver::restartAfterCrash() {
   setState(cCrashRecovery);
 }
 
+void Driver::wake() { SetEvent(wake_); }
+
 Command* Driver::takeNext(bool normalToo) {
   LibraryLock lock;
-  Command* command = priority_.takeFirst();
-  if (command == nullptr && normalToo) command = normal_.takeFirst();
+  Command* command = takeFirstReady(priority_);
+  if (command == nullptr && normalToo) command = takeFirstReady(normal_);
   return command;
 }
 

@@ -46,6 +46,8 @@ class Driver : public Thread {
 
   GSM::Result enqueue(Command* command, bool priority);
   bool isQueued(int32_t sequenceNumber) const;
+  // Any thread: a queued command became ready; the driver serves its queues again.
+  void wake();
   AtStream& getStream() { return stream_; }
   GSM::Result getChannelStatus() const;
   void enableCrashDetection(bool on) { crashDetection_ = on; }
@@ -86,6 +88,7 @@ class Driver : public Thread {
   HANDLE getWakeEvent() const { return wake_; }
 
  private:
+  // The first ready command, priority queue first.
   Command* takeNext(bool normalToo);
   // Ends the driver as a failed start does: the loop does not run.
   void failStart();

@@ -1,5 +1,6 @@
 // Call control: the lines each request writes in each call situation, the
 // table after it, the retry on a refusal, and calls that came meanwhile.
+#include <functional>
 #include <utility>
 
 #include "CallBench.h"
@@ -26,6 +27,14 @@ class CallControlTest : public CallBench {
       if (places[i] == '-') CallTable::global().remove(static_cast<int>(i) + 1, true);
     }
     CallTable::global().setMultiparty(multiparty);
+  }
+  // The modem says OK to each of the lines ("AT+CHLD=3|AT+CHLD=22|").
+  void answerOk(const std::string& expected) {
+    for (size_t start = 0; start < expected.size();) {
+      const size_t end = expected.find('|', start);
+      port.answer(expected.substr(start, end - start), kOk);
+      start = end + 1;
+    }
   }
   GSM::Result request(Request r, int index) {
     switch (r) {
@@ -73,12 +82,7 @@ TEST_F(CallControlTest, EachSituationWritesItsLines) {
     resetCalls();
     lines();
     situation(c.before, c.multiparty);
-    std::string expected = c.lines;
-    for (size_t start = 0; start < expected.size();) {
-      const size_t end = expected.find('|', start);
-      port.answer(expected.substr(start, end - start), kOk);
-      start = end + 1;
-    }
+    answerOk(c.lines);
     events.seen.clear();
     EXPECT_TRUE(request(c.request, c.index).isOk()) << c.name;
     run();
@@ -179,6 +183,84 @@ TEST_F(CallControlTest, ACallReleasedAsTheFarEndAnswersStaysReleased) {
   run();
   EXPECT_EQ(states(), "-------");
   EXPECT_EQ(GSM::Phone::getCallHistory()->size(), 1);
+}
+
+// Requests made one after the other without waiting: each decides on the
+// calls as the one before left them, not as they were when it was asked for.
+TEST_F(CallControlTest, ARequestMadeBeforeTheEarlierCompletedDecidesOnItsOutcome) {
+  struct Case {
+    const char* name;
+    const char* before;
+    std::function<void()> first;
+    std::function<void()> second;
+    const char* lines;
+    const char* after;
+    bool multiparty;
+  };
+  const Case cases[] = {
+      // The joined call is split off again (not swapped, which would hold the whole conference).
+      {"conference, then activate a call", "01", [] { GSM::Phone::conference(); },
+       [] { GSM::Phone::activate(2); }, "AT+CHLD=3|AT+CHLD=22|", "10-----", true},
+      // Holding a call that is now part of a conference holds the conference.
+      {"conference, then hold a call", "01", [] { GSM::Phone::conference(); }, [] { GSM::Phone::hold(1); },
+       "AT+CHLD=3|AT+CHLD=2|", "11-----", false},
+      // The call is held by then: the dial line must not swap it back.
+      {"hold, then dial", "0", [] { GSM::Phone::hold(1); }, [] { GSM::Phone::makeCall(u"5550100"); },
+       "AT+CHLD=2|ATD5550100i;|", "12-----", false},
+  };
+  for (const Case& c : cases) {
+    resetCalls();
+    lines();
+    situation(c.before);
+    answerOk(c.lines);
+    events.failures.clear();
+    c.first();
+    c.second();
+    run();
+    EXPECT_EQ(lines(), c.lines) << c.name;
+    EXPECT_EQ(states(), c.after) << c.name;
+    EXPECT_EQ(CallTable::global().isMultiparty(), c.multiparty) << c.name;
+    EXPECT_TRUE(events.failures.empty()) << c.name;
+  }
+}
+
+// A request waiting behind one that the engine drops or fails does not
+// wait for ever, and neither does the next request made.
+TEST_F(CallControlTest, ARequestWaitingBehindADroppedOneIsNotLeftWaiting) {
+  struct Case {
+    const char* name;
+    bool driverStops;  // else a modem recovery flushes the queue
+    size_t failures;
+  };
+  const Case cases[] = {{"the driver stops", true, 0u}, {"a recovery flushes the queue", false, 2u}};
+  for (const Case& c : cases) {
+    resetCalls();
+    lines();
+    situation("01");
+    events.failures.clear();
+    GSM::Phone::conference();
+    const GSM::Result waiting = GSM::Phone::activate(2);
+    ASSERT_TRUE(waiting.isOk()) << c.name;
+    if (c.driverStops) {
+      ASSERT_TRUE(driver.stop()) << c.name;
+      driver.flushQueue(true);  // as the stopped driver's loop ends
+      driver.beginRun();
+      driver.setState(Driver::cRunning);
+    } else {
+      driver.flushQueue(true);
+    }
+    EXPECT_FALSE(GSM::Phone::isOngoing(waiting.command())) << c.name;
+    run();
+    EXPECT_EQ(lines(), "") << c.name;
+    EXPECT_EQ(states(), "01-----") << c.name;
+    EXPECT_EQ(events.failures.size(), c.failures) << c.name;
+
+    port.answer("AT+CHLD=2", kOk);
+    GSM::Phone::activate(2);
+    run();
+    EXPECT_EQ(lines(), "AT+CHLD=2|") << c.name;
+    EXPECT_EQ(states(), "10-----") << c.name;
+  }
 }
 
 TEST_F(CallControlTest, TheTablesAreTheLibrarysResources) {

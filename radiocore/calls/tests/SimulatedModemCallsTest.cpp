@@ -197,6 +197,37 @@ TEST_F(AgainstTheModem, AnsweredWaitingSwappedJoinedAndReleasedOneByOne) {
   EXPECT_TRUE(events.failures.empty());
 }
 
+// Two requests made at once: the second is decided on the calls as the
+// first left them, so the table ends as the modem's own list does.
+TEST_F(AgainstTheModem, AConferenceAndAnActivationMadeAtOnceLeaveTheTableAsTheModemHasIt) {
+  modem.incomingCall("5550160");
+  pump();
+  GSM::Phone::activate(1);
+  run();
+  modem.incomingCall("5550161");
+  pump();
+  GSM::Phone::activate(2);  // the waiting call is accepted, call 1 held
+  run();
+  GSM::Phone::activate(1);  // swapped back: call 1 active, call 2 held
+  run();
+  pump();
+  ASSERT_EQ(states(), "01-----");
+  lines();
+
+  GSM::Phone::conference();
+  GSM::Phone::activate(2);
+  run();
+  EXPECT_EQ(lines(), "AT+CHLD=3|AT+CHLD=22|");
+  std::string modemStates = "-------";
+  for (const hdk::sim::Call& call : modem.core().calls.all()) {
+    modemStates[static_cast<size_t>(call.index - 1)] = static_cast<char>('0' + call.stat);
+  }
+  EXPECT_EQ(modemStates, "10-----");
+  EXPECT_EQ(states(), modemStates);
+  EXPECT_TRUE(CallTable::global().isMultiparty());
+  EXPECT_TRUE(events.failures.empty());
+}
+
 TEST_F(AgainstTheModem, ACallerWhoHangsUpFirstIsMissedAndADeclinedOneIsNot) {
   modem.incomingCall("5550150");
   pump();

@@ -91,6 +91,31 @@ TEST_F(CommandEngine, APriorityCommandOvertakesWaitingNormalOnes) {
   for (const auto& result : log.results) EXPECT_TRUE(result.isOk());
 }
 
+// A command that may not run yet stays queued; the ones behind it run.
+TEST_F(CommandEngine, ACommandNotReadyYetIsPassedAndRunsOnceReady) {
+  class Waiting : public TestCommand {
+   public:
+    Waiting(Log& log, const bool& ready) : TestCommand(log, "+W", nullptr, 19, cPriorityQueue), ready_(ready) {}
+    bool isReady() const override { return ready_; }
+
+   private:
+    const bool& ready_;
+  };
+  bool ready = false;
+  port.addInput("\r\nOK\r\n");
+  port.addInput("\r\nOK\r\n");
+  const GSM::Result waiting = Command::submit(new Waiting(log, ready));
+  submit("+P1", Command::cPriorityQueue);
+  driver.serveQueues();
+  EXPECT_EQ(port.written, "AT+P1\r");
+  EXPECT_TRUE(driver.isQueued(waiting.command()));
+  ready = true;
+  driver.serveQueues();
+  EXPECT_EQ(port.written, "AT+P1\rAT+W\r");
+  EventReceiver::get().runCompletedRequests();
+  EXPECT_EQ(log.completed, (std::vector<std::string>{"+W", "+P1"}));
+}
+
 TEST_F(CommandEngine, WhileInitialisingOnlyPriorityCommandsRun) {
   driver.setState(Driver::cInitializing);
   port.addInput("\r\nOK\r\n");
