@@ -168,6 +168,9 @@ TEST_F(SerialHeadTest, RtsHandshakeHoldsTheModemAndReleasesItAfterReading) {
   peer_->setEcho(false);
   std::vector<uint8_t> sent(7000);
   for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<uint8_t>(i * 7);
+  // The open raises RTS, which reaches the modem a moment later: until then
+  // a low line says nothing about the ring.
+  ASSERT_TRUE(eventually([&] { return peer_->controlLines().rts; }));
   peer_->send(sent);
   ASSERT_TRUE(eventually([&] { return !peer_->controlLines().rts; }));
   EXPECT_GT(port_->ringUsed(), SerialHead::kRingSize * 3 / 4);
