@@ -166,9 +166,11 @@ TEST(StartupScreen, WithoutASimThePageAsksForOneAndCancelTakesItAway) {
   handheld.start();
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"Please insert your SIM card."); }))
       << handheld.log();
-  EXPECT_NE(MainProgramFixture::findWindow(u"Button", u"SOS"), nullptr);
-  HWND cancel = MainProgramFixture::findWindow(u"Button", u"Cancel");
-  ASSERT_NE(cancel, nullptr);
+  // The page makes its controls one after another in the main program's
+  // process: the text may show before its buttons are there.
+  EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Button", u"SOS"); }));
+  HWND cancel = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (cancel = MainProgramFixture::findWindow(u"Button", u"Cancel")) != nullptr; }));
   ASSERT_TRUE(MainProgramFixture::tap(cancel));
   EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HalcyonDeckPhoneState", u"HDX") == nullptr; }))
       << handheld.log();
