@@ -15,12 +15,15 @@ struct Events {
   }
   HANDLE started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HANDLE wakeUp = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  // What a thread woken without a wait saw of its object.
+  std::atomic<bool> stillStartedAfterWake{false};
 };
 
 // A listener that blocks on an event until woken, as the channel's does.
 class Listener : public CWorkerThread {
  public:
-  Listener(bool waitForIt, Events& events) : started(events.started), waitForIt_(waitForIt), wakeUp_(events.wakeUp) {}
+  Listener(bool waitForIt, Events& events)
+      : started(events.started), waitForIt_(waitForIt), wakeUp_(events.wakeUp), events_(events) {}
   ~Listener() override { Stop(); }
   std::atomic<int> runs{0};
   std::atomic<bool> ended{false};
@@ -30,9 +33,18 @@ class Listener : public CWorkerThread {
   void Run() override {
     ++runs;
     ended = false;
+    // Woken without a wait, the thread may go on while the listener's own
+    // part is already destroyed: only the base is kept for it then.
+    const bool waited = waitForIt_;
+    HANDLE wakeUp = wakeUp_;
+    Events& events = events_;
+    const CWorkerThread& base = *this;
     SetEvent(started);
-    WaitForSingleObject(wakeUp_, INFINITE);
-    ended = true;
+    WaitForSingleObject(wakeUp, INFINITE);
+    if (waited)
+      ended = true;
+    else
+      events.stillStartedAfterWake = base.IsStarted();
   }
   bool Wake() override {
     SetEvent(wakeUp_);
@@ -42,6 +54,7 @@ class Listener : public CWorkerThread {
  private:
   bool waitForIt_;
   HANDLE wakeUp_;
+  Events& events_;
 };
 
 TEST(WorkerThread, StartsOnceAndStopsByWaking) {
@@ -71,6 +84,8 @@ TEST(WorkerThread, AnUnwaitedThreadIsNeverLeftWithAFreedObject) {
   ASSERT_EQ(WaitForSingleObject(listener->started, 10000), WAIT_OBJECT_0);
   listener->Stop();
   delete listener;
+  // The delete waited for the thread, which still found its object.
+  EXPECT_TRUE(events.stillStartedAfterWake);
 }
 
 }  // namespace
