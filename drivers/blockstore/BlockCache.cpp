@@ -215,6 +215,10 @@ DWORD WINAPI writeBackThread(LPVOID) {
       bump(cache.writeBacks);
     }
   }
+  // The stop may come while a write's wake-up is served, so that the loop
+  // ends without the wait ever returning the stop: what was answered as
+  // written still goes to the flash. A flush with nothing dirty writes nothing.
+  if (!CacheFlushAll()) result = 0;
   return result;
 }
 
