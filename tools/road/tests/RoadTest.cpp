@@ -470,12 +470,9 @@ class Road : public ::testing::Test {
     // The person goes on from the first page, and from the one that asks
     // for the handheld to be put into the jacket.
     ASSERT_TRUE(desktop_->next(u"NOTE")) << desktop_->said();
+    // Nobody taps on the handheld: the updater's library on it answers the
+    // question before the flash disk takes writes.
     ASSERT_TRUE(desktop_->next(u"Select Yes and OK on the eDRO Pocket PC.")) << desktop_->said();
-    // The handheld asks its person before its flash disk takes writes.
-    RECT ok{};
-    ASSERT_NE(windowHolding(u"Flash Write", u"Button", u"OK", ok), nullptr)
-        << desktop_->said() << HandheldProcess::log();
-    ASSERT_TRUE(MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
 
     step("the desktop updates the modem's firmware over the link");
     // The last page, once both runs are through; Finish ends the updater.
