@@ -135,6 +135,14 @@ DWORD checkNeededLibraries(const fs::path& image, const std::vector<fs::path>& f
     std::u16string cePath;
     return toCePath(file, cePath) ? cePath : fromUtf8(file.filename().string());
   };
+  // A program that is no ELF file (a script the host runs) is the host's to
+  // start or refuse; it names no libraries.
+  {
+    std::ifstream in(image, std::ios::binary);
+    char magic[SELFMAG] = {};
+    in.read(magic, SELFMAG);
+    if (in.gcount() != SELFMAG || std::memcmp(magic, ELFMAG, SELFMAG) != 0) return ERROR_SUCCESS;
+  }
   std::set<std::string> seen;
   std::vector<fs::path> pending{image};
   while (!pending.empty()) {

@@ -23,7 +23,8 @@ std::vector<std::filesystem::path> librarySearchFolders(std::u16string_view prog
 
 // Checks that every library of the handheld the ELF file `image` needs (and
 // what those need in turn) is in one of `folders` and is a whole ELF file, as
-// the loader would find it. ERROR_SUCCESS, or ERROR_MOD_NOT_FOUND /
+// the loader would find it (an `image` that is no ELF file names none).
+// ERROR_SUCCESS, or ERROR_MOD_NOT_FOUND /
 // ERROR_BAD_EXE_FORMAT with `reason` naming the library and what is wrong.
 DWORD checkNeededLibraries(const std::filesystem::path& image, const std::vector<std::filesystem::path>& folders,
                            std::u16string& reason);
