@@ -143,6 +143,8 @@ TEST_F(InstallRoadTest, InsertRestartInstallRemoveAndInsertAgain) {
   ASSERT_TRUE(waitFor("hostutil: PPC_InstallCompleted 0", 2));
   EXPECT_EQ(HandheldProcess::countInLog("handheld: restart"), 1);
   EXPECT_TRUE(exists(u"\\Windows\\Start Menu\\Halcyon Deck.lnk"));
+  // Every step of the three runs went through: nothing could not be done.
+  EXPECT_EQ(HandheldProcess::countInLog("could not"), 0) << HandheldProcess::log();
 }
 
 TEST_F(InstallRoadTest, JacketDiskWithoutTheGsmLibraryFailsWithoutRestart) {
