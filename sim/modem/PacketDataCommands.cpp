@@ -100,7 +100,10 @@ AtResult qualityOfService(CommandContext& c, const char* prefix, std::map<int, Q
 AtResult attachment(CommandContext& c) {
   ModemCore& core = c.core;
   if (c.isRead()) {
-    c.info(std::string("+CGATT: ") + (core.packet.attached ? "1" : "0"));
+    // The host's wish to be attached outlives the network; attached it is only
+    // while the packet domain has it registered.
+    const bool attached = core.packet.attached && core.network.registered();
+    c.info(std::string("+CGATT: ") + (attached ? "1" : "0"));
     return AtResult::ok();
   }
   if (c.isTest()) {
