@@ -22,7 +22,9 @@ TEST_F(OfonoWalk, PowersOnUnlocksTheSimRegistersAndListsTheOperators) {
   EXPECT_EQ(text(kDirect, "org.ofono.Modem", "Serial"), "490154203237518");
   EXPECT_EQ(text(kDirect, "org.ofono.SimManager", "SubscriberIdentity"), "001010123456789");
   EXPECT_EQ(text(kDirect, "org.ofono.SimManager", "CardIdentifier"), "8900101234567890123");
-  EXPECT_EQ(text(kDirect, "org.ofono.SimManager", "ServiceProviderName"), "Test Network One");
+  // The provider's name comes from the SIM's files, which oFono may still be
+  // reading once the modem is online.
+  EXPECT_TRUE(waitFor(kDirect, "org.ofono.SimManager", "ServiceProviderName", std::string("Test Network One")));
   // The operator follows the registration (+COPS? after +CREG).
   EXPECT_TRUE(waitFor(kDirect, "org.ofono.NetworkRegistration", "Name", std::string("Test Network One")));
   EXPECT_EQ(text(kDirect, "org.ofono.NetworkRegistration", "MobileCountryCode"), "001");
