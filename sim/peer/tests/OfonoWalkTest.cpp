@@ -77,6 +77,15 @@ TEST_F(OfonoWalk, SendsAMessageTheNetworkReceivesAndReceivesOne) {
   const DbusValue* sender = received->args.at(1).find("Sender");
   ASSERT_NE(sender, nullptr);
   EXPECT_EQ(sender->text, "+15550144");
+
+  // A concatenated message of two parts, beyond ASCII: oFono acknowledges
+  // each part (+CNMA) and joins them by their headers.
+  const std::size_t beforeParts = bus_->mark();
+  EXPECT_EQ(control("sms --parts 2 +15550144 Gr\u00fc\u00dfe \u20ac and more"), "ok 0 0");
+  const auto joined =
+      bus_->waitForSignal(beforeParts, [](const DbusSignal& s) { return s.member == "IncomingMessage"; });
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(joined->args.at(0).text, "Gr\u00fc\u00dfe \u20ac and more");
 }
 
 TEST_F(OfonoWalk, ReadsTheSimPhoneBookWithItsNames) {
