@@ -31,7 +31,9 @@ struct Extension {
 constexpr Extension kExtension[] = {{0x0A, 0x000C}, {0x14, 0x005E}, {0x28, 0x007B}, {0x29, 0x007D}, {0x2F, 0x005C},
                                     {0x3C, 0x005B}, {0x3D, 0x007E}, {0x3E, 0x005D}, {0x40, 0x007C}, {0x65, 0x20AC}};
 
-std::u16string toUnicode(std::string_view stored) {
+}  // namespace
+
+std::u16string unicodeFromDefaultAlphabet(std::string_view stored) {
   std::u16string out;
   for (std::size_t i = 0; i < stored.size(); ++i) {
     const auto code = static_cast<std::uint8_t>(stored[i]) & 0x7F;
@@ -48,8 +50,6 @@ std::u16string toUnicode(std::string_view stored) {
   }
   return out;
 }
-
-}  // namespace
 
 std::optional<std::string> defaultAlphabetFromUnicode(std::u16string_view text) {
   std::string out;
@@ -110,7 +110,7 @@ std::string toHostText(std::string_view stored, CharacterSet set) {
   if (set == CharacterSet::Gsm) return std::string(stored);
   if (set == CharacterSet::Hex) return toHex(stored);
   std::string out;
-  for (char16_t c : toUnicode(stored)) {
+  for (char16_t c : unicodeFromDefaultAlphabet(stored)) {
     if (set == CharacterSet::Ira || set == CharacterSet::Latin1) {
       const char16_t limit = set == CharacterSet::Ira ? 0x80 : 0x100;
       out.push_back(c < limit ? static_cast<char>(c) : '?');

@@ -27,8 +27,9 @@ std::string toHostText(std::string_view stored, CharacterSet set);
 // character the default alphabet lacks.
 std::optional<std::string> fromHostText(std::string_view host, CharacterSet set);
 
-// Unicode text in the default alphabet (extension codes after 0x1B); nothing
-// when it holds a character the alphabet lacks.
+// Default-alphabet codes as Unicode, and back: nothing when the text holds
+// a character the alphabet lacks.
+std::u16string unicodeFromDefaultAlphabet(std::string_view stored);
 std::optional<std::string> defaultAlphabetFromUnicode(std::u16string_view text);
 
 }  // namespace hdk::sim

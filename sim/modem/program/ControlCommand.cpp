@@ -75,6 +75,41 @@ std::optional<std::u16string> utf16FromUtf8(std::string_view text) {
   return out;
 }
 
+std::string utf8FromUtf16(std::u16string_view text) {
+  std::string out;
+  for (char16_t unit : text) {
+    const unsigned code = unit;
+    if (code < 0x80) {
+      out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+  }
+  return out;
+}
+
+// What a message the host sent says, as the control side shows texts: UTF-8,
+// or hexadecimal octets for 8-bit data.
+std::string sentText(const ShortMessage& m) {
+  switch (dcsAlphabet(m.dcs)) {
+    case 0: return utf8FromUtf16(unicodeFromDefaultAlphabet(m.text));
+    case 2: {
+      std::u16string units;
+      for (std::size_t i = 0; i + 1 < m.text.size(); i += 2) {
+        units.push_back(static_cast<char16_t>(static_cast<unsigned char>(m.text[i]) << 8 |
+                                              static_cast<unsigned char>(m.text[i + 1])));
+      }
+      return utf8FromUtf16(units);
+    }
+    default: return toHex(m.text);
+  }
+}
+
 std::string ucs2Octets(std::u16string_view text) {
   std::string out;
   for (char16_t unit : text) {
@@ -285,12 +320,12 @@ std::string runControlCommand(Modem& modem, const std::string& line) {
     return answer;
   }
   if (verb == "sent") {
-    // How many messages went out, and the last one's recipient and text
-    // (its line ends shown as \r and \n, so the answer stays one line).
+    // How many messages went out, and the last one's recipient and text in
+    // UTF-8 (its line ends shown as \r and \n, so the answer stays one line).
     const auto& sent = modem.core().messages.sent;
     if (sent.empty()) return "ok 0";
     std::string text;
-    for (char c : sent.back().text) text += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+    for (char c : sentText(sent.back())) text += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
     return "ok " + std::to_string(sent.size()) + " " + sent.back().address + " " + text;
   }
   if (verb == "sim-state") {

@@ -73,6 +73,31 @@ TEST_F(ControlCommands, SmsSendsAConcatenatedMessageInParts) {
   EXPECT_EQ(control("sms --parts 0 +15550177 x").rfind("error: ", 0), 0u);
 }
 
+// What the host sent, as the network side shows it: UTF-8 whatever the
+// message's coding, hexadecimal for 8-bit data.
+TEST_F(ControlCommands, SentShowsTheHostsTextAsUtf8) {
+  struct Case {
+    int dcs;
+    const char* typed;  // in UCS2, or hexadecimal octets for 8-bit and UCS2 messages
+    std::string shown;
+  };
+  const Case cases[] = {
+      {0, "0061004000FC20AC", "a@\xC3\xBC\xE2\x82\xAC"},
+      {8, "4E2D0021", "\xE4\xB8\xAD!"},
+      {4, "4142", "4142"},
+  };
+  send("AT+CSCS=\"UCS2\"\r");
+  int count = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    send("AT+CSMP=17,167,0," + std::to_string(c.dcs) + "\r");
+    ASSERT_EQ(send("AT+CMGS=\"002B0031\"\r"), "\r\n> ");
+    send(std::string(c.typed) + "\x1A");
+    advance(500);
+    EXPECT_EQ(control("sent"), "ok " + std::to_string(++count) + " +1 " + c.shown);
+  }
+}
+
 TEST_F(ControlCommands, UssdAnswersAreUtf8) {
   send("AT+CSCS=\"UCS2\"\r");
   EXPECT_EQ(control("ussd-answer *100# 0 Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"), "ok");
