@@ -9,7 +9,7 @@ namespace hdk::sim {
 namespace {
 
 AtResult attach(ModemCore& core) {
-  if (core.packet.attached) return AtResult::ok();
+  if (core.packet.attached && core.network.registered()) return AtResult::ok();
   if (auto access = simAccess(core); !access.isOk()) return access;
   if (!core.network.registered()) return AtResult::cmeError(cme::kNoNetworkService);
   core.packet.attached = true;

@@ -39,6 +39,7 @@ TEST_F(PacketData, AttachStateFollowsTheRegistration) {
   EXPECT_EQ(send("AT+CGATT?\r"), "\r\n+CGATT: 1\r\n\r\nOK\r\n");
   modem.loseNetwork();
   EXPECT_EQ(send("AT+CGATT?;+CGREG?\r"), "\r\n+CGATT: 0\r\n\r\n+CGREG: 0,2\r\n\r\nOK\r\n");
+  EXPECT_EQ(send("AT+CMEE=1;+CGATT=1\r"), "\r\n+CME ERROR: 30\r\n");
   modem.returnNetwork();
   advance(1500);
   EXPECT_EQ(send("AT+CGATT?;+CGREG?\r"), "\r\n+CGATT: 1\r\n\r\n+CGREG: 0,1\r\n\r\nOK\r\n");
