@@ -19,6 +19,7 @@
 #include "PhoneBookFixture.h"
 #include "Folders.h"
 #include "Preferences.h"
+#include "SmsEventHandler.h"
 #include "win32/files.h"
 #include "ScriptedPort.h"
 #include "hdk/SoundLog.h"
@@ -153,6 +154,30 @@ TEST_F(NewMessageEventTest, SoundOnlyInAlertModeOne) {
     EXPECT_EQ(sounds.size(), mode == 1 ? 1u : 0u) << "mode " << mode;
   }
   EXPECT_EQ(MessageBoxes::inbox().size(), 3) << "stored whatever the alert mode";
+}
+
+// What the SMS module's handlers hear, in order.
+class HeardStatuses : public GSM::SmsEventHandler {
+ public:
+  void eventMessageStatusChanged(int32_t id, Message::Status status) override { heard.emplace_back(id, status); }
+  std::vector<std::pair<int32_t, Message::Status>> heard;
+};
+
+// A delivered message reaches the library's receivers as one read from the
+// SIM does: on the user-interface thread, once, with its id; a line that
+// stored nothing tells them nothing.
+TEST_F(NewMessageEventTest, AnArrivalIsToldToTheSmsHandlersWhenDispatched) {
+  HeardStatuses handler;
+  NewMessageEvent* event = arrive(" \"+4917\",,\"03/07/04,09:05:12+08\",145,4,0,0,\"+4917\",145,2\r\nab\r\n");
+  const int32_t id = event->getMessageId();
+  ASSERT_NE(id, 0);
+  EXPECT_TRUE(handler.heard.empty()) << "the reader thread tells no handler";
+  event->dispatch();
+  EXPECT_EQ(handler.heard, (std::vector<std::pair<int32_t, Message::Status>>{{id, Message::cUnread}}));
+
+  handler.heard.clear();
+  arrive(" +4917\",,\"03/07/04,09:05:12+08\",145,4,0,0,\"+4917\",145,2\r\nab\r\n")->dispatch();
+  EXPECT_TRUE(handler.heard.empty());
 }
 
 TEST_F(NewMessageEventTest, ArrivalsWhileTheInboxIsReadAreStoredOnceInOrder) {

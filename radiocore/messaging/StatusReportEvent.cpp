@@ -1,11 +1,8 @@
 #include "StatusReportEvent.h"
 
-#include <mutex>
-
 #include "Message.h"
+#include "MessageArrival.h"
 #include "MessageBoxes.h"
-#include "MessageNotification.h"
-#include "MessageSound.h"
 #include "StatusReportText.h"
 
 StatusReportEvent::StatusReportEvent(int status, const WCHAR* recipient, int reference)
@@ -13,21 +10,14 @@ StatusReportEvent::StatusReportEvent(int status, const WCHAR* recipient, int ref
 
 int32_t StatusReportEvent::store(int status, const StringBuffer& recipient) {
   const StringBuffer text = formatStatusReportText(status, recipient);
-  std::lock_guard<std::recursive_mutex> guard(GSM::MessageContainer::lock());
-  GSM::MessageContainer& inbox = MessageBoxes::inbox();
-  const int32_t id = inbox.getNextId();
   // The report has no sender: the recipient it speaks of is named in its text.
-  GSM::Message message(id);
+  GSM::Message message(0);
   message.setText(text.getText());
   message.setStatus(GSM::Message::cUnread);
-  return inbox.insert(&message) ? id : 0;
+  return storeArrivedMessage(MessageBoxes::inbox(), message);
 }
 
 void StatusReportEvent::dispatch() {
-  const int32_t id = store(status_, recipient_);
-  if (id != 0) {
-    openMessageNotification(id);
-    playMessageSound();
-  }
+  announceArrivedMessage(store(status_, recipient_), GSM::Message::cUnread);
   delete this;
 }

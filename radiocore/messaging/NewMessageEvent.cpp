@@ -1,14 +1,11 @@
 #include "NewMessageEvent.h"
 
-#include <mutex>
-
 #include "AtStream.h"
 #include "DecimalField.h"
 #include "GsmAlphabet.h"
 #include "Message.h"
+#include "MessageArrival.h"
 #include "MessageBoxes.h"
-#include "MessageNotification.h"
-#include "MessageSound.h"
 #include "QuotedString.h"
 #include "RawText.h"
 #include "StringBuffer.h"
@@ -91,24 +88,16 @@ NewMessageEvent::NewMessageEvent(AtStream& stream) {
   }
   if (!stream.getResult().isOk()) return;
 
-  // The id and the record are taken together, so that arrivals lie in the
-  // file in the order of their ids.
-  std::lock_guard<std::recursive_mutex> guard(GSM::MessageContainer::lock());
-  GSM::MessageContainer& inbox = MessageBoxes::inbox();
-  messageId_ = inbox.getNextId();
-  GSM::Message message(messageId_);
+  GSM::Message message(0);
   message.setText(text.getText());
   message.setStatus(GSM::Message::cUnread);
   message.addContact(header.originator);
   message.setServiceCentre(header.serviceCentre.getText());
   message.setUseSameServiceCentre((header.firstOctet & kReplyPath) != 0);
-  inbox.insert(&message);  // a failure is logged by the box; the arrival is still announced
+  messageId_ = storeArrivedMessage(MessageBoxes::inbox(), message);
 }
 
 void NewMessageEvent::dispatch() {
-  if (messageId_ != 0) {
-    openMessageNotification(messageId_);
-    playMessageSound();
-  }
+  announceArrivedMessage(messageId_, GSM::Message::cUnread);
   delete this;
 }

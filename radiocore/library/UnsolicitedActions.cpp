@@ -5,8 +5,8 @@
 #include "DeviceStatus.h"
 #include "Driver.h"
 #include "Event.h"
-#include "MessageRead.h"
 #include "OperatorModeQuery.h"
+#include "SmsImpl.h"
 #include "ToolkitResponse.h"
 
 namespace {
@@ -17,7 +17,8 @@ class LibraryActions : public UnsolicitedActions {
   int getDeviceStatus() override { return ::getDeviceStatus(); }
   bool isCallControlGuardActive() override { return ::isCallControlGuardActive(); }
   void queryOperatorMode() override { submitOperatorModeQuery(); }
-  void readMessage(int index) override { submitMessageRead(index); }
+  // Read, stored in a box, announced, then deleted from the SIM.
+  void readMessage(int index) override { SmsImpl::startRead(index, true, false); }
   void respondToToolkit(int type, int result) override { submitToolkitResponse(type, result); }
   GSM::Result queryJacketReplaced(bool& replaced) override {
     replaced = false;

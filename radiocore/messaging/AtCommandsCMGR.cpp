@@ -1,6 +1,5 @@
 #include "AtCommandsCMGR.h"
 
-#include <mutex>
 #include <new>
 #include <string>
 
@@ -8,13 +7,12 @@
 #include "AtResponse.h"
 #include "AtStream.h"
 #include "DecimalField.h"
+#include "MessageArrival.h"
 #include "MessageBoxes.h"
-#include "MessageSound.h"
 #include "ModuleNotifications.h"
 #include "QuotedString.h"
 #include "RawText.h"
 #include "ResultCodes.h"
-#include "SmsImpl.h"
 #include "StatusReportText.h"
 #include "UserDataText.h"
 
@@ -183,10 +181,7 @@ void CMGR::readStatusReport(AtStream& stream) {
 }
 
 int32_t CMGR::store() {
-  std::lock_guard<std::recursive_mutex> guard(GSM::MessageContainer::lock());
-  GSM::MessageContainer& box = kind_ == cStored ? MessageBoxes::outbox() : MessageBoxes::inbox();
-  const int32_t id = box.getNextId();
-  GSM::Message message(id);
+  GSM::Message message(0);
   message.setStatus(status_);
   if (kind_ == cStatusReport) {
     message.setText(formatStatusReportText(reportStatus_, address_).getText());
@@ -204,23 +199,16 @@ int32_t CMGR::store() {
     message.setValidityPeriod(static_cast<GSM::Message::ValidityPeriod>(validityPeriod_));
     message.setRequestStatusReport((firstOctet_ & kStatusReportRequest) != 0);
   }
-  return box.insert(&message) ? id : 0;
+  return storeArrivedMessage(kind_ == cStored ? MessageBoxes::outbox() : MessageBoxes::inbox(), message);
 }
 
 void CMGR::complete() {
   if (result_.isOk()) {
     const int32_t id = store();
-    if (id != 0) {
-      SmsImpl::get().signalStatusChanged(id, status_);
-      // The SIM keeps the message until a box holds it.
-      Command::submit(new (std::nothrow) CMGD(index_));
-    }
-    if (!notify_) {
-      invokeOpenSimNotification(0, 0);
-    } else if (id != 0) {
-      invokeOpenMessageNotification(id);
-    }
-    playMessageSound();
+    // The SIM keeps the message until a box holds it.
+    if (id != 0) Command::submit(new (std::nothrow) CMGD(index_));
+    announceArrivedMessage(id, status_, notify_);
+    if (!notify_) invokeOpenSimNotification(0, 0);
   }
   delete this;
 }
