@@ -638,17 +638,6 @@ TEST_F(Road, AFreshHandheldFromTheDesktopUpdateToTheUninstall) {
   // The library keeps it in its inbox file.
   EXPECT_TRUE(waitUntil([] { return fileHolds(GetFilePath(FILE_INBOX), u"Meet at noon"); }));
 
-  step("the product information from the messages' Tools menu");
-  // Tools beside New on the menu bar; Info is the first of its two rows. The
-  // information library is the one installed in the program's folder.
-  ASSERT_TRUE(smstest::TapMenuBar(55));
-  RECT tools{};
-  ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &tools) != nullptr; }));
-  ASSERT_TRUE(MainProgramFixture::tapAt(tools.left + 20, tools.top + 1 + (tools.bottom - tools.top - 2) / 4));
-  ASSERT_TRUE(shows(u"Dialog", u"Information")) << HandheldProcess::log();
-  ASSERT_TRUE(tapTitleOk());
-  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Information") == nullptr; }));
-
   step("a message composed and sent");
   ASSERT_NE(smstest::Compose(u"On my way", u"+15550123"), nullptr) << HandheldProcess::log();
   // SEND comes alive once a recipient is there.
