@@ -16,8 +16,6 @@ namespace {
 
 constexpr UINT_PTR kTimeoutTimer = 1;
 constexpr UINT kTimeoutMs = 300000;
-constexpr GSM::ServiceId kPhoneService = static_cast<GSM::ServiceId>(1);
-constexpr GSM::ServiceId kSmsService = static_cast<GSM::ServiceId>(2);
 
 }  // namespace
 
@@ -67,7 +65,7 @@ BOOL CSmsNotifyDlg::OnInitDialog() {
     if (!name.IsEmpty()) {
       m_reply.EnableWindow(TRUE);
       const CString callable = number.IsEmpty() ? name : number;
-      if (!callable.IsEmpty() && GSM::isServiceAvailable(kPhoneService)) m_callBack.EnableWindow(TRUE);
+      if (!callable.IsEmpty() && GSM::isServiceAvailable(GSM::cPhone)) m_callBack.EnableWindow(TRUE);
     }
     if (WCHAR* body = message->getText()) {
       text = body;
@@ -155,7 +153,7 @@ void CSmsNotifyDlg::OnReply() {
 
 void CSmsNotifyDlg::OnReadAll() {
   OnOK();
-  GSM::executeService(kSmsService);
+  GSM::executeService(GSM::cMessages);
 }
 
 void CSmsNotifyDlg::OnOK() {
