@@ -93,19 +93,7 @@ BOOL CSmsNotifyDlg::OnInitDialog() {
   return TRUE;
 }
 
-int CSmsNotifyDlg::CountUnread() {
-  // Asked in the order the inbox list shows, so that its rows keep their
-  // places in the box; the count does not depend on the order.
-  const auto order = static_cast<GSM::Sms::SortOrder>(TheSmsSettings().GetSortKey(GSM::Sms::cInbox));
-  GSM::MessageContainer* box = GSM::sms.getBox(GSM::Sms::cInbox, order);
-  if (!box) return 0;
-  int unread = 0;
-  for (int i = 0; i < box->size(); ++i) {
-    GSM::Message* message = box->get(i);
-    if (message && message->getStatus() == GSM::Message::cUnread) ++unread;
-  }
-  return unread;
-}
+int CSmsNotifyDlg::CountUnread() { return GSM::sms.countUnread(); }
 
 void CSmsNotifyDlg::UpdateOtherCount() {
   const int count = CountUnread();
