@@ -8,7 +8,7 @@
 #include "Language.h"
 #include "Library.h"
 #include "afx/ModuleState.h"
-#include "hdk/ModuleExports.h"
+#include "ModuleExports.h"
 
 namespace {
 
@@ -71,8 +71,7 @@ void SheetGone(CCarriersetSheet* gone) {
   if (!exiting) GSM::moduleIdle(token);
 }
 
-HDK_EXPORT_TABLE(HDK_EXPORT("?initModule@@YAXPAX@Z", initModule), HDK_EXPORT("?exitModule@@YAXXZ", exitModule),
-                 HDK_EXPORT("?openCallBarring@@YAXXZ", openCallBarring),
-                 HDK_EXPORT("?openCallForwarding@@YAXXZ", openCallForwarding),
-                 HDK_EXPORT("?openOperatorSelection@@YAXXZ", openOperatorSelection),
-                 HDK_EXPORT("?servicePageShown@@YA_NW4ServiceId@GSM@@@Z", servicePageShown));
+HDK_MODULE_EXPORTS(initModule, exitModule, HDK_EXPORT("?openCallBarring@@YAXXZ", openCallBarring),
+                   HDK_EXPORT("?openCallForwarding@@YAXXZ", openCallForwarding),
+                   HDK_EXPORT("?openOperatorSelection@@YAXXZ", openOperatorSelection),
+                   HDK_EXPORT("?servicePageShown@@YA_NW4ServiceId@GSM@@@Z", servicePageShown));

@@ -12,7 +12,7 @@
 #include "PhoneBook.h"
 #include "SimPhoneBook.h"
 #include "afx/ModuleState.h"
-#include "hdk/ModuleExports.h"
+#include "ModuleExports.h"
 
 namespace {
 
@@ -108,8 +108,7 @@ void CheckModuleIdle() {
   if (state.phoneBook == nullptr && state.ownedWindows.empty() && !state.simSheetOpen) GSM::moduleIdle(state.token);
 }
 
-HDK_EXPORT_TABLE(HDK_EXPORT("?initModule@@YAXPAX@Z", initModule), HDK_EXPORT("?exitModule@@YAXXZ", exitModule),
-                 HDK_EXPORT("?editFolder@@YAXPAVFolder@GSM@@PAUHWND__@@@Z", editFolder),
-                 HDK_EXPORT("?editSimFolder@@YAXPAVSimFolder@GSM@@@Z", editSimFolder),
-                 HDK_EXPORT("?openSimPhoneBook@@YAXXZ", openSimPhoneBook),
-                 HDK_EXPORT("?openPhoneBook@@YAXXZ", openPhoneBook));
+HDK_MODULE_EXPORTS(initModule, exitModule, HDK_EXPORT("?editFolder@@YAXPAVFolder@GSM@@PAUHWND__@@@Z", editFolder),
+                   HDK_EXPORT("?editSimFolder@@YAXPAVSimFolder@GSM@@@Z", editSimFolder),
+                   HDK_EXPORT("?openSimPhoneBook@@YAXXZ", openSimPhoneBook),
+                   HDK_EXPORT("?openPhoneBook@@YAXXZ", openPhoneBook));
