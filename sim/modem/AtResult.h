@@ -56,6 +56,7 @@ inline constexpr int kMemoryFull = 322;
 inline constexpr int kSmscAddressUnknown = 330;
 inline constexpr int kNoNetworkService = 331;
 inline constexpr int kNetworkTimeout = 332;
+inline constexpr int kNoAcknowledgementExpected = 340;
 inline constexpr int kUnknownError = 500;
 }  // namespace cms
 

@@ -112,7 +112,7 @@ void registerBasicCommands(CommandTable& t) {
   t.add("+CMUX", multiplexer);
   t.add("+CSCS", [](CommandContext& c) {
     if (c.isTest()) {
-      c.info("+CSCS: (\"GSM\",\"IRA\",\"UCS2\")");
+      c.info(std::string("+CSCS: ") + characterSetList());
       return AtResult::ok();
     }
     if (c.isRead()) {

@@ -245,7 +245,10 @@ AtResult tone(CommandContext& c) {
   if (!c.isSet()) return AtResult::error();
   AtArguments args(c.command.args);
   const auto text = args.text(0);
-  if (!args.valid() || args.size() != 1 || !text || text->size() != 1) return badParameters();
+  bool ok = args.valid() && args.size() <= 2;
+  // <duration> in tenths of a second; 0 or none is the +VTD default.
+  args.integer(1, ok, 0, 255);
+  if (!ok || !text || text->size() != 1) return badParameters();
   const char t = (*text)[0];
   if (!((t >= '0' && t <= '9') || t == '*' || t == '#' || (t >= 'A' && t <= 'D'))) return badParameters();
   if (!c.core.calls.count(callstat::kActive)) return AtResult::cmeError(cme::kOperationNotAllowed);

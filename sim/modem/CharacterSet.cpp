@@ -1,5 +1,7 @@
 #include "modem/CharacterSet.h"
 
+#include "modem/GsmPacking.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -29,7 +31,9 @@ struct Extension {
 constexpr Extension kExtension[] = {{0x0A, 0x000C}, {0x14, 0x005E}, {0x28, 0x007B}, {0x29, 0x007D}, {0x2F, 0x005C},
                                     {0x3C, 0x005B}, {0x3D, 0x007E}, {0x3E, 0x005D}, {0x40, 0x007C}, {0x65, 0x20AC}};
 
-std::u16string toUnicode(std::string_view stored) {
+}  // namespace
+
+std::u16string unicodeFromDefaultAlphabet(std::string_view stored) {
   std::u16string out;
   for (std::size_t i = 0; i < stored.size(); ++i) {
     const auto code = static_cast<std::uint8_t>(stored[i]) & 0x7F;
@@ -47,7 +51,7 @@ std::u16string toUnicode(std::string_view stored) {
   return out;
 }
 
-std::optional<std::string> fromUnicode(std::u16string_view text) {
+std::optional<std::string> defaultAlphabetFromUnicode(std::u16string_view text) {
   std::string out;
   for (char16_t c : text) {
     bool found = false;
@@ -69,6 +73,8 @@ std::optional<std::string> fromUnicode(std::u16string_view text) {
   return out;
 }
 
+namespace {
+
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -82,6 +88,8 @@ std::optional<CharacterSet> characterSetNamed(std::string_view name) {
   if (name == "GSM") return CharacterSet::Gsm;
   if (name == "IRA") return CharacterSet::Ira;
   if (name == "UCS2") return CharacterSet::Ucs2;
+  if (name == "8859-1") return CharacterSet::Latin1;
+  if (name == "HEX") return CharacterSet::Hex;
   return std::nullopt;
 }
 
@@ -90,16 +98,22 @@ const char* characterSetName(CharacterSet set) {
     case CharacterSet::Gsm: return "GSM";
     case CharacterSet::Ira: return "IRA";
     case CharacterSet::Ucs2: return "UCS2";
+    case CharacterSet::Latin1: return "8859-1";
+    case CharacterSet::Hex: return "HEX";
   }
   return "GSM";
 }
 
+const char* characterSetList() { return "(\"GSM\",\"IRA\",\"8859-1\",\"UCS2\",\"HEX\")"; }
+
 std::string toHostText(std::string_view stored, CharacterSet set) {
   if (set == CharacterSet::Gsm) return std::string(stored);
+  if (set == CharacterSet::Hex) return toHex(stored);
   std::string out;
-  for (char16_t c : toUnicode(stored)) {
-    if (set == CharacterSet::Ira) {
-      out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  for (char16_t c : unicodeFromDefaultAlphabet(stored)) {
+    if (set == CharacterSet::Ira || set == CharacterSet::Latin1) {
+      const char16_t limit = set == CharacterSet::Ira ? 0x80 : 0x100;
+      out.push_back(c < limit ? static_cast<char>(c) : '?');
     } else {
       char hex[5];
       std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(c));
@@ -112,10 +126,18 @@ std::string toHostText(std::string_view stored, CharacterSet set) {
 std::optional<std::string> fromHostText(std::string_view host, CharacterSet set) {
   if (set == CharacterSet::Gsm) return std::string(host);
   std::u16string text;
-  if (set == CharacterSet::Ira) {
-    for (char c : host) {
+  if (set == CharacterSet::Hex) {
+    std::string codes;
+    if (!fromHex(host, codes)) return std::nullopt;
+    for (char c : codes) {
       if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
-      text.push_back(static_cast<char16_t>(c));
+    }
+    return codes;
+  }
+  if (set == CharacterSet::Ira || set == CharacterSet::Latin1) {
+    for (char c : host) {
+      if (set == CharacterSet::Ira && static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+      text.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
     }
   } else {
     if (host.size() % 4 != 0) return std::nullopt;
@@ -129,7 +151,7 @@ std::optional<std::string> fromHostText(std::string_view host, CharacterSet set)
       text.push_back(static_cast<char16_t>(unit));
     }
   }
-  return fromUnicode(text);
+  return defaultAlphabetFromUnicode(text);
 }
 
 }  // namespace hdk::sim

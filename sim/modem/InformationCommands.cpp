@@ -77,11 +77,14 @@ AtResult functionality(CommandContext& c) {
   const auto fun = args.integer(0, ok, 0, 4);
   const auto reset = args.integer(1, ok, 0, 1);
   if (!ok || !fun || *fun == 2 || *fun == 3) return badParameters();
+  // Asking for the level the modem is at already changes nothing: many hosts
+  // send +CFUN=1 on every connect, and a registered modem stays registered.
+  const bool changed = c.core.device.functionality != *fun;
   c.core.device.functionality = static_cast<int>(*fun);
-  if (*fun == 1) {
+  if (changed && *fun == 1) {
     c.core.network.selectionMode = c.core.network.selectionMode == 2 ? 0 : c.core.network.selectionMode;
     c.core.startRegistration();
-  } else {
+  } else if (changed) {
     c.core.releaseAll();
     c.core.setRegistration(reg::kNotRegistered);
   }

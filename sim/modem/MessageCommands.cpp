@@ -1,6 +1,6 @@
 // Short messages in 27.005 text mode (and the PDU forms the host asks for):
 // +CMGF, +CSDH, +CNMI, +CSCA, +CSMP, +CMGS, +CMGW, +CMSS, +CMGR, +CMGL, +CMGD,
-// +CPMS, and the cell broadcast selection +CSCB.
+// +CPMS, +CNMA, and the cell broadcast selection +CSCB.
 
 #include "modem/CommandHelpers.h"
 #include "modem/GsmPacking.h"
@@ -73,12 +73,13 @@ AtResult serviceCentre(CommandContext& c) {
   if (c.isTest()) return AtResult::ok();
   if (auto access = messageAccess(c.core); !access.isOk()) return access;
   if (c.isRead()) {
-    c.info("+CSCA: " + quoted(m.sca) + "," + std::to_string(m.scaType));
+    c.info("+CSCA: " + quoted(toHostText(m.sca, c.core.characterSet)) + "," + std::to_string(m.scaType));
     return AtResult::ok();
   }
   AtArguments args(c.command.args);
   bool ok = args.valid() && args.size() <= 2;
-  const auto sca = args.text(0);
+  const auto typed = args.text(0);
+  const auto sca = typed ? fromHostText(*typed, c.core.characterSet) : std::nullopt;
   const auto type = args.integer(1, ok, 128, 255);
   if (!ok || !sca) return unsupported();
   m.sca = *sca;
@@ -149,32 +150,39 @@ ShortMessage newSubmit(const ModemCore& core, const std::string& address, int ty
   return m;
 }
 
-// Reads the text typed after "> ": characters in text mode, a hexadecimal PDU
-// in PDU mode.
-bool takeText(const ModemCore& core, const std::string& typed, ShortMessage& m, AtResult& refusal) {
-  std::string text = typed;
-  if (core.messages.cmgf == 0) {
-    std::string pdu;
-    if (!fromHex(text, pdu) || pdu.empty()) {
-      refusal = AtResult::cmsError(cms::kInvalidPduModeParameter);
-      return false;
-    }
-    m.text = pdu;
-    return true;
-  }
+// An address typed in the host's character set, as the modem keeps it.
+std::optional<std::string> hostAddress(const ModemCore& core, const std::optional<std::string>& typed) {
+  if (!typed) return std::nullopt;
+  return fromHostText(*typed, core.characterSet);
+}
+
+// Reads the text typed after "> " in text mode: characters in the host's set,
+// or hexadecimal user data where the coding scheme or a header asks for it.
+bool takeText(const ModemCore& core, const std::string& typed, ShortMessage& m) {
   if (dataIsHex(m)) {
     std::string octets;
-    if (!fromHex(text, octets)) {
-      refusal = AtResult::cmsError(cms::kInvalidTextModeParameter);
-      return false;
+    if (!fromHex(typed, octets)) return false;
+    if (!(m.firstOctet & kUdhi)) {
+      m.text = std::move(octets);
+      return true;
     }
-    text = octets;
-  } else if (text.size() > kMaxSeptets) {
-    refusal = AtResult::cmsError(cms::kInvalidTextModeParameter);
-    return false;
+    const bool septets = dcsAlphabet(m.dcs) == 0;
+    const auto udl = septets ? octets.size() * 8 / 7 : octets.size();
+    return udl <= 255 && readUserData(octets, static_cast<int>(udl), m);
   }
-  m.text = text;
+  auto text = fromHostText(typed, core.characterSet);
+  if (!text || text->size() > kMaxSeptets) return false;
+  m.text = std::move(*text);
   return true;
+}
+
+// Reads a PDU typed after "> ": it must hold a TPDU of the announced length.
+std::optional<ShortMessage> takePdu(const std::string& typed, long tpduLength) {
+  std::string octets;
+  if (!fromHex(typed, octets) || octets.empty()) return std::nullopt;
+  const auto scaLength = static_cast<unsigned char>(octets[0]);
+  if (octets.size() != 1u + scaLength + static_cast<std::size_t>(tpduLength)) return std::nullopt;
+  return messageFromPdu(octets);
 }
 
 AtResult sendMessage(CommandContext& c) {
@@ -184,52 +192,81 @@ AtResult sendMessage(CommandContext& c) {
   if (auto access = messageAccess(core); !access.isOk()) return access;
   AtArguments args(c.command.args);
   bool ok = args.valid() && args.size() <= 2;
-  ShortMessage m;
+  const int channelId = c.channel.id();
   if (core.messages.cmgf == 1) {
-    const auto da = args.text(0);
+    const auto da = hostAddress(core, args.text(0));
     const auto type = args.integer(1, ok, 128, 255);
     if (!ok || !da || da->empty()) return AtResult::cmsError(cms::kInvalidTextModeParameter);
-    m = newSubmit(core, *da, static_cast<int>(type.value_or(typeOfAddress(*da))));
-  } else {
-    const auto length = args.integer(0, ok, 1, 176);
-    if (!ok || !length) return AtResult::cmsError(cms::kInvalidPduModeParameter);
-    m = newSubmit(core, "", 129);
+    ShortMessage m = newSubmit(core, *da, static_cast<int>(type.value_or(typeOfAddress(*da))));
+    c.channel.beginTextEntry([&core, channelId, m](std::string typed) mutable {
+      if (!takeText(core, typed, m)) return AtResult::cmsError(cms::kInvalidTextModeParameter);
+      m.stat = ShortMessage::Stat::StoSent;
+      return submit(core, channelId, std::move(m), "+CMGS");
+    });
+    return AtResult::pending();
   }
-  const int channelId = c.channel.id();
-  c.channel.beginTextEntry([&core, channelId, m](std::string typed) mutable {
-    AtResult refusal;
-    if (!takeText(core, typed, m, refusal)) return refusal;
-    if (core.messages.cmgf == 0) {
-      // The network reads the PDU; one it cannot read is refused here.
-      auto read = submitFromPdu(m.text);
-      if (!read) return AtResult::cmsError(cms::kInvalidPduModeParameter);
-      read->sca = m.sca;
-      read->scaType = m.scaType;
-      m = std::move(*read);
+  const auto length = args.integer(0, ok, 1, 176);
+  if (!ok || !length) return AtResult::cmsError(cms::kInvalidPduModeParameter);
+  c.channel.beginTextEntry([&core, channelId, length = *length](std::string typed) {
+    // The network reads the PDU; one it cannot read, or of another length
+    // than announced, is refused here.
+    auto m = takePdu(typed, length);
+    if (!m || m->kind != ShortMessage::Kind::Submit) return AtResult::cmsError(cms::kInvalidPduModeParameter);
+    // An empty service-centre address means the one +CSCA set.
+    if (m->sca.empty()) {
+      m->sca = core.messages.sca;
+      m->scaType = core.messages.scaType;
     }
-    m.stat = ShortMessage::Stat::StoSent;
-    return submit(core, channelId, std::move(m), "+CMGS");
+    m->pdu.clear();
+    m->stat = ShortMessage::Stat::StoSent;
+    return submit(core, channelId, std::move(*m), "+CMGS");
   });
   return AtResult::pending();
 }
 
+// 27.005 3.5.3 and 4.4: the message is stored as given, with the <stat> asked
+// for (text mode: a received one takes <oa> as its originator).
 AtResult writeMessage(CommandContext& c) {
   ModemCore& core = c.core;
   if (c.isTest()) return AtResult::ok();
   if (auto access = messageAccess(core); !access.isOk()) return access;
   AtArguments args(c.command.args);
   bool ok = args.valid() && args.size() <= 3;
-  const auto da = core.messages.cmgf == 1 ? args.text(0) : std::nullopt;
-  const auto type = core.messages.cmgf == 1 ? args.integer(1, ok, 128, 255) : std::nullopt;
-  if (!ok) return AtResult::cmsError(cms::kInvalidTextModeParameter);
-  ShortMessage m = newSubmit(core, da.value_or(""), static_cast<int>(type ? *type : (da ? typeOfAddress(*da) : kUnknownNumber)));
-  c.channel.beginTextEntry([&core, m, &channel = c.channel](std::string typed) mutable {
-    AtResult refusal;
-    if (!takeText(core, typed, m, refusal)) return refusal;
+  auto store = [&core, &channel = c.channel](ShortMessage m) {
     const auto index = core.messages.store(std::move(m));
     if (!index) return AtResult::cmsError(cms::kMemoryFull);
     channel.information("+CMGW: " + std::to_string(*index));
     return AtResult::ok();
+  };
+  if (core.messages.cmgf == 0) {
+    const auto length = args.integer(0, ok, 1, 176);
+    const auto stat = args.integer(1, ok, 0, 3);
+    if (!ok || !length || args.size() > 2) return AtResult::cmsError(cms::kInvalidPduModeParameter);
+    const auto wanted = static_cast<ShortMessage::Stat>(stat.value_or(2));
+    c.channel.beginTextEntry([length = *length, wanted, store](std::string typed) {
+      auto m = takePdu(typed, length);
+      if (!m) return AtResult::cmsError(cms::kInvalidPduModeParameter);
+      m->stat = wanted;
+      return store(std::move(*m));
+    });
+    return AtResult::pending();
+  }
+  const auto typed = args.text(0);
+  const auto address = hostAddress(core, typed);
+  const auto type = args.integer(1, ok, 128, 255);
+  const auto statText = args.text(2);
+  const auto stat = statText ? statFromText(*statText) : ShortMessage::Stat::StoUnsent;
+  if (!ok || (typed && !address) || !stat) return AtResult::cmsError(cms::kInvalidTextModeParameter);
+  ShortMessage m =
+      newSubmit(core, address.value_or(""), static_cast<int>(type ? *type : (address ? typeOfAddress(*address) : kUnknownNumber)));
+  m.stat = *stat;
+  if (*stat == ShortMessage::Stat::RecUnread || *stat == ShortMessage::Stat::RecRead) {
+    m.kind = ShortMessage::Kind::Deliver;
+    m.firstOctet = 4;  // SMS-DELIVER, no more messages waiting
+  }
+  c.channel.beginTextEntry([&core, m, store](std::string text) mutable {
+    if (!takeText(core, text, m)) return AtResult::cmsError(cms::kInvalidTextModeParameter);
+    return store(std::move(m));
   });
   return AtResult::pending();
 }
@@ -242,12 +279,16 @@ AtResult sendStored(CommandContext& c) {
   AtArguments args(c.command.args);
   bool ok = args.valid() && args.size() <= 3;
   const auto index = args.integer(0, ok, 1, core.messages.capacity());
-  const auto da = args.text(1);
-  if (!ok || !index) return AtResult::cmsError(cms::kInvalidMemoryIndex);
+  const auto typed = args.text(1);
+  const auto da = hostAddress(core, typed);
+  if (!ok || !index || (typed && !da)) return AtResult::cmsError(cms::kInvalidMemoryIndex);
   ShortMessage* stored = core.messages.at(static_cast<int>(*index));
   if (!stored || stored->kind != ShortMessage::Kind::Submit) return AtResult::cmsError(cms::kInvalidMemoryIndex);
   ShortMessage copy = *stored;
-  if (da) copy.address = *da;
+  if (da) {
+    copy.address = *da;
+    copy.pdu.clear();
+  }
   stored->stat = ShortMessage::Stat::StoSent;
   return submit(core, c.channel.id(), std::move(copy), "+CMSS");
 }
@@ -269,7 +310,7 @@ AtResult readMessage(CommandContext& c) {
   ShortMessage* m = core.messages.at(static_cast<int>(*index));
   if (!m) return AtResult::cmsError(cms::kInvalidMemoryIndex);
   if (core.messages.cmgf == 1) {
-    c.info("+CMGR: " + cmgrText(*m, core.messages.csdh));
+    c.info("+CMGR: " + cmgrText(*m, core.messages.csdh, core.characterSet));
   } else {
     int length = 0;
     const std::string pdu = messagePdu(*m, length);
@@ -302,8 +343,8 @@ AtResult listMessages(CommandContext& c) {
   std::string lines;
   for (auto& [index, m] : core.messages.slots()) {
     if (wanted && m.stat != *wanted) continue;
-        if (text) {
-      appendLine(lines, "+CMGL: " + cmglText(index, m, core.messages.csdh));
+    if (text) {
+      appendLine(lines, "+CMGL: " + cmglText(index, m, core.messages.csdh, core.characterSet));
     } else {
       int length = 0;
       const std::string pdu = messagePdu(m, length);
@@ -371,6 +412,46 @@ AtResult storages(CommandContext& c) {
   return AtResult::ok();
 }
 
+// 27.005 3.4.4 and 4.6: the host's acknowledgement of a message or status
+// report shown directly under phase 2+. PDU mode may say RP-ERROR (<n> 2) and
+// carry an SMS-DELIVER-REPORT TPDU of <length> octets.
+AtResult acknowledge(CommandContext& c) {
+  ModemCore& core = c.core;
+  const bool pdu = core.messages.cmgf == 0;
+  if (c.isTest()) {
+    if (pdu) c.info("+CNMA: (0-2)");
+    return AtResult::ok();
+  }
+  if (c.isRead()) return AtResult::error();
+  bool positive = true;
+  std::optional<long> length;
+  if (c.isSet()) {
+    if (!pdu) return AtResult::cmsError(cms::kInvalidTextModeParameter);
+    AtArguments args(c.command.args);
+    bool ok = args.valid() && args.size() <= 2;
+    const auto n = args.integer(0, ok, 0, 2);
+    length = args.integer(1, ok, 0, 164);
+    if (!ok) return AtResult::cmsError(cms::kInvalidPduModeParameter);
+    positive = n.value_or(0) != 2;
+  }
+  if (!core.messages.awaitingAck) return AtResult::cmsError(cms::kNoAcknowledgementExpected);
+  if (!length || *length == 0) {
+    core.acknowledgeMessage(positive);
+    return AtResult::ok();
+  }
+  c.channel.beginTextEntry([&core, positive, length = *length](std::string typed) {
+    constexpr int kMtiMask = 0x03, kMtiDeliverReport = 0x00;
+    std::string tpdu;
+    if (!fromHex(typed, tpdu) || tpdu.size() != static_cast<std::size_t>(length) ||
+        (static_cast<unsigned char>(tpdu[0]) & kMtiMask) != kMtiDeliverReport) {
+      return AtResult::cmsError(cms::kInvalidPduModeParameter);
+    }
+    if (!core.acknowledgeMessage(positive)) return AtResult::cmsError(cms::kNoAcknowledgementExpected);
+    return AtResult::ok();
+  });
+  return AtResult::pending();
+}
+
 AtResult broadcastSelection(CommandContext& c) {
   MessageStore& m = c.core.messages;
   if (c.isRead()) {
@@ -405,6 +486,7 @@ void registerMessageCommands(CommandTable& t) {
   t.add("+CSMS", messageService);
   t.add("+CSDH", showHeader);
   t.add("+CNMI", indications);
+  t.add("+CNMA", acknowledge);
   t.add("+CSCA", serviceCentre);
   t.add("+CSMP", sendParameters);
   t.add("+CMGS", sendMessage);

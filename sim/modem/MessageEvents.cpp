@@ -31,13 +31,15 @@ std::optional<int> ModemCore::deliverMessage(ShortMessage m) {
   // 27.005 3.4.1 <mt>: 2 routes everything but class 2 directly, 3 only class 3.
   const bool direct = (mt == 2 && cls != 2) || (mt == 3 && cls == 3);
   if (direct && urcs) {
+    if (holdForAcknowledgement(m)) return 0;
     if (messages.cmgf == 1) {
-      urc("+CMT: " + cmtText(m, messages.csdh));
+      urc("+CMT: " + cmtText(m, messages.csdh, characterSet));
     } else {
       int length = 0;
       const std::string pdu = messagePdu(m, length);
       urc("+CMT: ," + std::to_string(length) + "\r\n" + pdu);
     }
+    awaitAcknowledgement(m);
     return 0;
   }
   const auto index = messages.store(std::move(m));
@@ -55,15 +57,68 @@ void ModemCore::deliverStatusReport(ShortMessage r) {
   const int ds = messages.cnmi[3];
   if (messages.cnmi[0] == 0) return;
   if (ds == 1) {
+    if (holdForAcknowledgement(r)) return;
     if (messages.cmgf == 1) {
-      urc("+CDS: " + cdsText(r));
+      urc("+CDS: " + cdsText(r, characterSet));
     } else {
       int length = 0;
       const std::string pdu = messagePdu(r, length);
       urc("+CDS: " + std::to_string(length) + "\r\n" + pdu);
     }
+    awaitAcknowledgement(r);
   } else if (ds == 2) {
     if (auto index = messages.store(std::move(r))) urc("+CDSI: \"SM\"," + std::to_string(*index));
+  }
+}
+
+// 27.005 3.4.4: under phase 2+ the modem shows no further +CMT or +CDS before
+// the host acknowledged the last one.
+bool ModemCore::holdForAcknowledgement(const ShortMessage& m) {
+  if (messages.csms != 1 || !messages.awaitingAck) return false;
+  messages.heldForAck.push_back(m);
+  return true;
+}
+
+void ModemCore::awaitAcknowledgement(const ShortMessage& m) {
+  if (messages.csms != 1) return;
+  messages.awaitingAck = m;
+  messages.ackTimer = scheduler.after(settings.smsAckTimeout, [this] { acknowledgementMissing(); });
+}
+
+bool ModemCore::acknowledgeMessage(bool positive) {
+  if (!messages.awaitingAck) return false;
+  scheduler.cancel(messages.ackTimer);
+  messages.awaitingAck.reset();
+  messages.acknowledgements.push_back(positive ? MessageStore::Acknowledgement::Ack
+                                               : MessageStore::Acknowledgement::Error);
+  // The network sends the next one once the acknowledgement reached it,
+  // after the command's final result.
+  scheduler.after(Milliseconds{0}, [this] { releaseHeldMessages(); });
+  return true;
+}
+
+// No acknowledgement in time: the network hears an error and tries again
+// later, and the modem stops routing to the host (<mt> and <ds> 0), so the
+// retried message lands in storage.
+void ModemCore::acknowledgementMissing() {
+  ShortMessage unacknowledged = std::move(*messages.awaitingAck);
+  messages.awaitingAck.reset();
+  messages.acknowledgements.push_back(MessageStore::Acknowledgement::Timeout);
+  messages.cnmi[1] = 0;
+  messages.cnmi[3] = 0;
+  messages.heldForAck.push_front(std::move(unacknowledged));
+  releaseHeldMessages();
+}
+
+void ModemCore::releaseHeldMessages() {
+  while (!messages.awaitingAck && !messages.heldForAck.empty()) {
+    ShortMessage next = std::move(messages.heldForAck.front());
+    messages.heldForAck.pop_front();
+    if (next.kind == ShortMessage::Kind::StatusReport) {
+      deliverStatusReport(std::move(next));
+    } else {
+      deliverMessage(std::move(next));
+    }
   }
 }
 

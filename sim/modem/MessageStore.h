@@ -2,6 +2,8 @@
 // Short messages on the SIM (storage "SM") and the 27.005 settings that shape
 // how they are sent and reported.
 
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,7 +28,13 @@ struct ShortMessage {
   int pid = 0;
   int dcs = 0;
   int vp = 167;
-  std::string text;      // bytes as the host and the network exchange them
+  // The user data: default-alphabet codes (0x1B before an extension code) for
+  // 7-bit messages, octets for 8-bit and UCS2 ones; after the header, if any.
+  std::string text;
+  std::string udh;       // the user-data header's elements, without its length octet
+  // As the host wrote it in PDU mode (service-centre address and TPDU): given
+  // back unchanged.
+  std::string pdu;
   int mr = 0;            // status report: message reference
   std::string dischargeTime;
   int status = 0;        // status report: TP-Status
@@ -60,8 +68,19 @@ public:
   // Cell broadcast: accepted message identifiers and coding schemes (+CSCB).
   std::vector<bool> cbIds = std::vector<bool>(65536, false);
   std::vector<bool> cbCodings = std::vector<bool>(256, true);
+  // The network's reference of the last concatenated message it delivered.
+  int concatenationReference = 0;
   // What went out with +CMGS and +CMSS, for the network side to inspect.
   std::vector<ShortMessage> sent;
+
+  // Phase 2+ (+CSMS=1): a message or report shown directly waits for +CNMA;
+  // the network holds further ones back until it comes.
+  enum class Acknowledgement { Ack, Error, Timeout };
+  std::optional<ShortMessage> awaitingAck;
+  std::deque<ShortMessage> heldForAck;
+  std::uint64_t ackTimer = 0;
+  // What the network heard back for each message shown directly.
+  std::vector<Acknowledgement> acknowledgements;
 
 private:
   int capacity_;

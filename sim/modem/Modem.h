@@ -70,11 +70,15 @@ public:
   void remoteBusy(int index = 0);
   void remoteHangUp(int index);
   // `scts` is the centre's time stamp, in the form +CMGR shows it.
+  static constexpr const char* kCentreTime = "26/12/14,17:45:00+04";
   std::optional<int> deliverMessage(const std::string& from, const std::string& text, int dcs = 0, int firstOctet = 4,
-                                    const std::string& scts = "26/12/14,17:45:00+04");
+                                    const std::string& scts = kCentreTime);
+  // A message as the network delivers it; an empty service centre or time
+  // stamp is taken as the modem's own.
+  std::optional<int> deliverMessage(ShortMessage message);
   void statusReport(int reference, int status, const std::string& recipient);
   void broadcastPage(int serial, int id, int dcs, int page, int pages, const std::string& text);
-  void setUssdAnswer(const std::string& request, int m, const std::string& text);
+  void setUssdAnswer(const std::string& request, int m, const std::string& text, int dcs = 15);
   void ussdFromNetwork(int m, const std::string& text, int dcs = 15);
   void toolkitCommand(int type, std::vector<std::string> lines);
   void toolkitNotice(const std::string& line);

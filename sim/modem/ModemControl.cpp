@@ -48,9 +48,16 @@ std::optional<int> Modem::deliverMessage(const std::string& from, const std::str
   m.text = text;
   m.dcs = dcs;
   m.firstOctet = firstOctet;
-  m.sca = core_.settings.serviceCentre;
-  m.scaType = typeOfAddress(m.sca);
   m.scts = scts;
+  return deliverMessage(std::move(m));
+}
+
+std::optional<int> Modem::deliverMessage(ShortMessage m) {
+  if (m.sca.empty()) {
+    m.sca = core_.settings.serviceCentre;
+    m.scaType = typeOfAddress(m.sca);
+  }
+  if (m.scts.empty()) m.scts = kCentreTime;
   return core_.deliverMessage(std::move(m));
 }
 
@@ -60,7 +67,7 @@ void Modem::statusReport(int reference, int status, const std::string& recipient
   r.mr = reference;
   r.address = recipient;
   r.addressType = typeOfAddress(recipient);
-  r.scts = "26/12/14,17:45:00+04";
+  r.scts = kCentreTime;
   r.dischargeTime = "26/12/14,17:45:05+04";
   r.status = status;
   core_.deliverStatusReport(std::move(r));
@@ -70,8 +77,8 @@ void Modem::broadcastPage(int serial, int id, int dcs, int page, int pages, cons
   core_.broadcastPage(serial, id, dcs, page, pages, text);
 }
 
-void Modem::setUssdAnswer(const std::string& request, int m, const std::string& text) {
-  core_.services.ussdAnswers[request] = UssdAnswer{m, text, 15};
+void Modem::setUssdAnswer(const std::string& request, int m, const std::string& text, int dcs) {
+  core_.services.ussdAnswers[request] = UssdAnswer{m, text, dcs};
 }
 
 void Modem::ussdFromNetwork(int m, const std::string& text, int dcs) { core_.ussdFromNetwork(m, text, dcs); }

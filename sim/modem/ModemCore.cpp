@@ -46,6 +46,11 @@ void ModemCore::restart() {
   messages.cnmi[0] = messages.cnmi[1] = messages.cnmi[2] = messages.cnmi[3] = messages.cnmi[4] = 0;
   messages.cmgf = 0;
   messages.csdh = false;
+  // Messages the host never acknowledged come again from the network; with
+  // routing off now they land in storage.
+  if (messages.awaitingAck) messages.heldForAck.push_front(std::move(*messages.awaitingAck));
+  messages.awaitingAck.reset();
+  releaseHeldMessages();
   sim.powerUp();
   if (sim.state() == SimCard::State::Ready) simUnlocked();
 }

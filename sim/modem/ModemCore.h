@@ -113,6 +113,8 @@ public:
   // Messages and broadcasts (MessageEvents.cpp).
   std::optional<int> deliverMessage(ShortMessage message);
   void deliverStatusReport(ShortMessage report);
+  // The host's +CNMA for the message shown last; false when none waits.
+  bool acknowledgeMessage(bool positive);
   void broadcastPage(int serial, int id, int dcs, int page, int pages, const std::string& text);
 
   // USSD and toolkit (MessageEvents.cpp).
@@ -122,6 +124,12 @@ public:
   void toolkitAnswered(int type);
 
 private:
+  // Phase 2+ direct routing: a message shown waits for +CNMA, later ones are
+  // held back meanwhile (MessageEvents.cpp).
+  bool holdForAcknowledgement(const ShortMessage& message);
+  void awaitAcknowledgement(const ShortMessage& message);
+  void acknowledgementMissing();
+  void releaseHeldMessages();
   void ring(int index);
   void stopRinging(Call& call);
 };

@@ -77,6 +77,7 @@ struct ModemSettings {
   Milliseconds ringInterval{3000};
   Milliseconds ringIndicatorPulse{1000};
   Milliseconds smsSendDelay{500};        // Ctrl-Z -> +CMGS
+  Milliseconds smsAckTimeout{15000};     // +CMT shown -> the network gives up on +CNMA (24.011 TR2M)
   Milliseconds ussdAnswerDelay{500};
   Milliseconds dataConnectDelay{300};    // ATD of a data call -> CONNECT
   std::size_t maxCommandLine = 1024;     // longer lines end in ERROR (V.250 5.2.1)

@@ -9,7 +9,7 @@ namespace hdk::sim {
 namespace {
 
 AtResult attach(ModemCore& core) {
-  if (core.packet.attached) return AtResult::ok();
+  if (core.packet.attached && core.network.registered()) return AtResult::ok();
   if (auto access = simAccess(core); !access.isOk()) return access;
   if (!core.network.registered()) return AtResult::cmeError(cme::kNoNetworkService);
   core.packet.attached = true;
@@ -100,7 +100,10 @@ AtResult qualityOfService(CommandContext& c, const char* prefix, std::map<int, Q
 AtResult attachment(CommandContext& c) {
   ModemCore& core = c.core;
   if (c.isRead()) {
-    c.info(std::string("+CGATT: ") + (core.packet.attached ? "1" : "0"));
+    // The host's wish to be attached outlives the network; attached it is only
+    // while the packet domain has it registered.
+    const bool attached = core.packet.attached && core.network.registered();
+    c.info(std::string("+CGATT: ") + (attached ? "1" : "0"));
     return AtResult::ok();
   }
   if (c.isTest()) {

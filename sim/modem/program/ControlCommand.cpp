@@ -1,5 +1,6 @@
 #include "ControlCommand.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <sstream>
@@ -7,6 +8,7 @@
 
 #include "modem/CharacterSet.h"
 #include "modem/GsmPacking.h"
+#include "modem/MessageFormat.h"
 #include "modem/TypeOfAddress.h"
 
 namespace hdk::sim {
@@ -14,7 +16,7 @@ namespace {
 
 constexpr const char* kHelp =
     "call <number> [withheld|unavailable] | answer [index] | busy [index] | hangup <index> | "
-    "sms <from> <text> | report <reference> <status> <recipient> | cb <serial> <id> <dcs> <page> <pages> <text> | "
+    "sms [--7bit|--8bit|--ucs2] [--parts <n>] <from> <text> | report <reference> <status> <recipient> | cb <serial> <id> <dcs> <page> <pages> <text> | "
     "ussd <m> <text> | ussd-answer <request> <m> <text> | stk <type-hex> <line>[|<line>...] | stk-notice <line> | "
     "phonebook <index> <number> <text> | netloss | netreturn | signal <rssi> <ber> | battery <level> <status> | sim-remove | sim-insert | "
     "silent on|off | refuse <command>|off | bare-cr-line on|off | late <ms> | garbage <hex> | crash | clear-crash-marker | power-down | power-up | ringwake <number> | "
@@ -53,11 +55,10 @@ std::string optionalIndex(std::istringstream& in, int& index) {
   return {};
 }
 
-// UTF-8 as 27.007's "UCS2" form (four hexadecimal digits per character of
-// the basic plane); nothing for malformed text or a character beyond it.
-std::optional<std::string> ucs2FromUtf8(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
+// UTF-8 as UTF-16 units of the basic plane; nothing for malformed text or a
+// character beyond it.
+std::optional<std::u16string> utf16FromUtf8(std::string_view text) {
+  std::u16string out;
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
     const int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
@@ -68,10 +69,154 @@ std::optional<std::string> ucs2FromUtf8(std::string_view text) {
       if ((next & 0xC0) != 0x80) return std::nullopt;
       code = (code << 6) | (next & 0x3Fu);
     }
-    for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(code >> shift) & 0xF]);
+    out.push_back(static_cast<char16_t>(code));
     i += static_cast<std::size_t>(length);
   }
   return out;
+}
+
+std::string utf8FromUtf16(std::u16string_view text) {
+  std::string out;
+  for (char16_t unit : text) {
+    const unsigned code = unit;
+    if (code < 0x80) {
+      out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+  }
+  return out;
+}
+
+// What a message the host sent says, as the control side shows texts: UTF-8,
+// or hexadecimal octets for 8-bit data.
+std::string sentText(const ShortMessage& m) {
+  switch (dcsAlphabet(m.dcs)) {
+    case 0: return utf8FromUtf16(unicodeFromDefaultAlphabet(m.text));
+    case 2: {
+      std::u16string units;
+      for (std::size_t i = 0; i + 1 < m.text.size(); i += 2) {
+        units.push_back(static_cast<char16_t>(static_cast<unsigned char>(m.text[i]) << 8 |
+                                              static_cast<unsigned char>(m.text[i + 1])));
+      }
+      return utf8FromUtf16(units);
+    }
+    default: return toHex(m.text);
+  }
+}
+
+std::string ucs2Octets(std::u16string_view text) {
+  std::string out;
+  for (char16_t unit : text) {
+    out.push_back(static_cast<char>(unit >> 8));
+    out.push_back(static_cast<char>(unit & 0xFF));
+  }
+  return out;
+}
+
+// 23.038 4 coding schemes the network side uses: general data coding, no class.
+constexpr int kDcsDefault = 0x00, kDcs8Bit = 0x04, kDcsUcs2 = 0x08;
+// USSD's (cell broadcast coding): default alphabet language unspecified, or UCS2.
+constexpr int kUssdDefault = 0x0F, kUssdUcs2 = 0x48;
+
+// A network text typed as UTF-8: in the default alphabet where it fits, else
+// as UCS2 octets; `ucs2` says which.
+std::optional<std::string> networkText(std::string_view utf8, bool& ucs2) {
+  const auto units = utf16FromUtf8(utf8);
+  if (!units) return std::nullopt;
+  const auto codes = defaultAlphabetFromUnicode(*units);
+  ucs2 = !codes;
+  return codes ? *codes : ucs2Octets(*units);
+}
+
+// 23.040 9.2.3.24.1: the most one part of a concatenated message holds
+// beside its six-octet header, in its coding's units (septets or octets).
+std::size_t partCapacity(int dcs) { return dcs == kDcsDefault ? 153 : 134; }
+std::size_t singleCapacity(int dcs) { return dcs == kDcsDefault ? 160 : 140; }
+
+// Splits the data into `parts` pieces of nearly equal size, never inside an
+// escape pair (7-bit) or a UTF-16 unit.
+std::vector<std::string> split(const std::string& data, int dcs, std::size_t parts) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  for (std::size_t left = parts; left > 0; --left) {
+    std::size_t size = (data.size() - at + left - 1) / left;
+    if (dcs == kDcsUcs2) size += size % 2;
+    if (dcs == kDcsDefault && at + size < data.size() && size > 0 && data[at + size - 1] == 0x1B) ++size;
+    size = std::min(size, data.size() - at);
+    out.push_back(data.substr(at, size));
+    at += size;
+  }
+  return out;
+}
+
+// "sms [--7bit|--8bit|--ucs2] [--parts <n>] <from> <text>".
+std::string deliverSms(Modem& modem, std::istringstream& in) {
+  constexpr const char* kUsage = "error: sms [--7bit|--8bit|--ucs2] [--parts <n>] <from> <text>";
+  std::optional<int> dcs;
+  std::size_t parts = 0;
+  std::string word;
+  while (in >> word && word.starts_with("--")) {
+    if (word == "--7bit") {
+      dcs = kDcsDefault;
+    } else if (word == "--8bit") {
+      dcs = kDcs8Bit;
+    } else if (word == "--ucs2") {
+      dcs = kDcsUcs2;
+    } else if (word == "--parts") {
+      int n = 0;
+      if (!integer(in, n) || n < 1 || n > 255) return kUsage;
+      parts = static_cast<std::size_t>(n);
+    } else {
+      return kUsage;
+    }
+  }
+  const std::string from = word;
+  if (from.empty() || from.starts_with("--")) return kUsage;
+  const std::string typed = rest(in);
+  std::string data;
+  if (dcs == kDcs8Bit) {
+    data = typed;  // the octets as typed
+  } else {
+    const auto units = utf16FromUtf8(typed);
+    if (!units) return "error: the text is not UTF-8";
+    const auto codes = dcs == kDcsUcs2 ? std::nullopt : defaultAlphabetFromUnicode(*units);
+    if (dcs == kDcsDefault && !codes) return "error: the text does not fit the default alphabet";
+    dcs = codes ? kDcsDefault : kDcsUcs2;
+    data = codes ? *codes : ucs2Octets(*units);
+  }
+  // A text too long for one message goes as a concatenated one.
+  if (parts == 0) {
+    parts = data.size() <= singleCapacity(*dcs) ? 1 : (data.size() + partCapacity(*dcs) - 1) / partCapacity(*dcs);
+  }
+  std::vector<std::string> pieces = parts > 1 ? split(data, *dcs, parts) : std::vector<std::string>{data};
+  for (const std::string& piece : pieces) {
+    if (piece.size() > (parts > 1 ? partCapacity(*dcs) : singleCapacity(*dcs))) return "error: a part is too long";
+  }
+  int& reference = modem.core().messages.concatenationReference;
+  if (pieces.size() > 1) reference = (reference + 1) % 256;
+  std::string answer = "ok";
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    ShortMessage m;
+    m.address = from;
+    m.addressType = typeOfAddress(from);
+    m.dcs = *dcs;
+    m.text = pieces[i];
+    if (pieces.size() > 1) {
+      // 23.040 9.2.3.24.1: concatenation with an 8-bit reference.
+      m.firstOctet |= kUdhi;
+      m.udh = {0x00, 0x03, static_cast<char>(reference), static_cast<char>(pieces.size()), static_cast<char>(i + 1)};
+    }
+    const auto index = modem.deliverMessage(std::move(m));
+    if (!index) return "error: storage full";
+    answer += " " + std::to_string(*index);
+  }
+  return answer;
 }
 
 }  // namespace
@@ -100,12 +245,7 @@ std::string runControlCommand(Modem& modem, const std::string& line) {
     modem.remoteHangUp(a);
     return "ok";
   }
-  if (verb == "sms") {
-    std::string from;
-    if (!(in >> from)) return "error: sms <from> <text>";
-    const auto index = modem.deliverMessage(from, rest(in));
-    return index ? "ok " + std::to_string(*index) : "error: storage full";
-  }
+  if (verb == "sms") return deliverSms(modem, in);
   if (verb == "report") {
     std::string recipient;
     if (!integer(in, a) || !integer(in, b)) return "error: report <reference> <status> <recipient>";
@@ -120,15 +260,17 @@ std::string runControlCommand(Modem& modem, const std::string& line) {
     modem.broadcastPage(a, b, c, d, e, rest(in));
     return "ok";
   }
-  if (verb == "ussd") {
-    if (!integer(in, a)) return "error: ussd <m> <text>";
-    modem.ussdFromNetwork(a, rest(in));
-    return "ok";
-  }
-  if (verb == "ussd-answer") {
+  if (verb == "ussd" || verb == "ussd-answer") {
+    // The network's text is UTF-8, sent in the default alphabet where it fits.
     std::string request;
-    if (!(in >> request) || !integer(in, a)) return "error: ussd-answer <request> <m> <text>";
-    modem.setUssdAnswer(request, a, rest(in));
+    if ((verb == "ussd-answer" && !(in >> request)) || !integer(in, a)) {
+      return verb == "ussd" ? "error: ussd <m> <text>" : "error: ussd-answer <request> <m> <text>";
+    }
+    bool ucs2 = false;
+    const auto text = networkText(rest(in), ucs2);
+    if (!text) return "error: the text is not UTF-8";
+    const int dcs = ucs2 ? kUssdUcs2 : kUssdDefault;
+    verb == "ussd" ? modem.ussdFromNetwork(a, *text, dcs) : modem.setUssdAnswer(request, a, *text, dcs);
     return "ok";
   }
   if (verb == "stk") {
@@ -148,8 +290,8 @@ std::string runControlCommand(Modem& modem, const std::string& line) {
     // it; the text is UTF-8 and must fit the SIM's alphabet.
     std::string number;
     if (!integer(in, a) || !(in >> number)) return "error: phonebook <index> <number> <text>";
-    const auto ucs2 = ucs2FromUtf8(rest(in));
-    const auto stored = ucs2 ? fromHostText(*ucs2, CharacterSet::Ucs2) : std::nullopt;
+    const auto units = utf16FromUtf8(rest(in));
+    const auto stored = units ? defaultAlphabetFromUnicode(*units) : std::nullopt;
     if (!stored) return "error: the text does not fit the SIM's alphabet";
     const auto index = modem.core().sim.book("SM").write(a, PhoneBookEntry{number, typeOfAddress(number), *stored});
     return index ? "ok " + std::to_string(*index) : "error: no such free location";
@@ -178,12 +320,12 @@ std::string runControlCommand(Modem& modem, const std::string& line) {
     return answer;
   }
   if (verb == "sent") {
-    // How many messages went out, and the last one's recipient and text
-    // (its line ends shown as \r and \n, so the answer stays one line).
+    // How many messages went out, and the last one's recipient and text in
+    // UTF-8 (its line ends shown as \r and \n, so the answer stays one line).
     const auto& sent = modem.core().messages.sent;
     if (sent.empty()) return "ok 0";
     std::string text;
-    for (char c : sent.back().text) text += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+    for (char c : sentText(sent.back())) text += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
     return "ok " + std::to_string(sent.size()) + " " + sent.back().address + " " + text;
   }
   if (verb == "sim-state") {

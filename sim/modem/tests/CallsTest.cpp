@@ -96,8 +96,9 @@ TEST_F(Calls, AudioCommandsAndTheVendorCallList) {
   send("ATD5550177;\r");
   modem.remoteAnswer();
   take();
-  EXPECT_EQ(send("AT+VTS=\"5\";+VTS=#;+CLVL=7;+CMUT=1\r"), "\r\nOK\r\n");
-  EXPECT_EQ(modem.core().device.tonesSent, "5#");
+  EXPECT_EQ(send("AT+VTS=\"5\";+VTS=#;+VTS=1,20;+VTS=\"2\",0;+CLVL=7;+CMUT=1\r"), "\r\nOK\r\n");
+  EXPECT_EQ(modem.core().device.tonesSent, "5#12");
+  EXPECT_EQ(send("AT+VTS=3,x\r"), "\r\n+CME ERROR: 50\r\n");
   EXPECT_EQ(send("AT+CLVL?;+CMUT?\r"), "\r\n+CLVL: 7\r\n\r\n+CMUT: 1\r\n\r\nOK\r\n");
   EXPECT_EQ(send("AT+CLVL=10\r"), "\r\n+CME ERROR: 50\r\n");
   EXPECT_EQ(send("AT_QLCC\r"), "\r\n_QLCC: 1,0,0,0,0\r\n\r\nOK\r\n");

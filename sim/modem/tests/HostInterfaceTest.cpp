@@ -15,9 +15,9 @@ protected:
 };
 
 TEST_F(HostInterface, CharacterSetsConvertPhoneBookAndUssdTexts) {
-  EXPECT_EQ(send("AT+CSCS=?\r"), "\r\n+CSCS: (\"GSM\",\"IRA\",\"UCS2\")\r\n\r\nOK\r\n");
+  EXPECT_EQ(send("AT+CSCS=?\r"), "\r\n+CSCS: (\"GSM\",\"IRA\",\"8859-1\",\"UCS2\",\"HEX\")\r\n\r\nOK\r\n");
   EXPECT_EQ(send("AT+CSCS?\r"), "\r\n+CSCS: \"GSM\"\r\n\r\nOK\r\n");
-  EXPECT_EQ(send("AT+CSCS=\"8859-1\"\r"), "\r\n+CME ERROR: 4\r\n");
+  EXPECT_EQ(send("AT+CSCS=\"PCCP437\"\r"), "\r\n+CME ERROR: 4\r\n");
 
   // Written as UCS2 ("Zoé" and a euro sign), kept in the default alphabet,
   // read back in each set.

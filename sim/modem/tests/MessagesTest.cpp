@@ -88,10 +88,10 @@ TEST_F(Messages, StoredDraftIsSentFromStorageAndPduModeSends) {
   EXPECT_EQ(send("AT+CMSS=2\r"), "\r\n+CMS ERROR: 321\r\n");
   // PDU mode: the length, then the PDU in hexadecimal.
   send("AT+CMGF=0\r");
-  EXPECT_EQ(send("AT+CMGS=14\r"), "\r\n> ");
+  EXPECT_EQ(send("AT+CMGS=16\r"), "\r\n> ");
   EXPECT_EQ(send("0011000B915155101160F10000AA02C834\x1A"), "");
   EXPECT_EQ(advance(500), "\r\n+CMGS: 1\r\n\r\nOK\r\n");
-  EXPECT_EQ(send("AT+CMGS=14\r"), "\r\n> ");
+  EXPECT_EQ(send("AT+CMGS=16\r"), "\r\n> ");
   EXPECT_EQ(send("not hex\x1A"), "\r\n+CMS ERROR: 304\r\n");
   EXPECT_EQ(modem.core().messages.sent.size(), 2u);
 }
@@ -112,24 +112,25 @@ TEST_F(Messages, EchoOnEchoesTheTextAndTheCharacterThatEndsIt) {
 TEST_F(Messages, PduModeSubmissionsAreReadByTheNetwork) {
   struct Case {
     const char* pdu;
+    int length;           // of the TPDU, as +CMGS announces it
     const char* address;  // nothing: refused as malformed
     std::string text;
   };
   const Case cases[] = {
       // Relative validity period, 7-bit "Hi".
-      {"0011000B915155101160F10000AA02C834", "+15550111061", "Hi"},
+      {"0011000B915155101160F10000AA02C834", 16, "+15550111061", "Hi"},
       // A service-centre address, no validity period, UCS2 "Üü", a
       // national number of odd length.
-      {"0591515510990100078155050" "1F600080400DC00FC", "5550106", std::string("\0\xDC\0\xFC", 4)},
+      {"0591515510990100078155050" "1F600080400DC00FC", 15, "5550106", std::string("\0\xDC\0\xFC", 4)},
       // An SMS-DELIVER is no submission.
-      {"000000078155050" "1F6000000", nullptr, ""},
+      {"000000078155050" "1F6000000", 11, nullptr, ""},
       // Five septets announced, two octets given.
-      {"0011000B915155101160F10000AA05C834", nullptr, ""},
+      {"0011000B915155101160F10000AA05C834", 16, nullptr, ""},
   };
   send("AT+CMGF=0\r");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pdu);
-    EXPECT_EQ(send("AT+CMGS=10\r"), "\r\n> ");
+    EXPECT_EQ(send("AT+CMGS=" + std::to_string(c.length) + "\r"), "\r\n> ");
     const std::size_t before = modem.core().messages.sent.size();
     const std::string answer = send(std::string(c.pdu) + "\x1A");
     if (!c.address) {

@@ -33,6 +33,18 @@ TEST_F(PacketData, ContextAndQualityLinesOfTheDialUpPath) {
   EXPECT_EQ(send("AT+CGACT?\r"), "\r\n+CGACT: 1,0\r\n\r\nOK\r\n");
 }
 
+// Attached means attached to the packet domain: a modem that lost the
+// network is detached, and attaches again once it registers.
+TEST_F(PacketData, AttachStateFollowsTheRegistration) {
+  EXPECT_EQ(send("AT+CGATT?\r"), "\r\n+CGATT: 1\r\n\r\nOK\r\n");
+  modem.loseNetwork();
+  EXPECT_EQ(send("AT+CGATT?;+CGREG?\r"), "\r\n+CGATT: 0\r\n\r\n+CGREG: 0,2\r\n\r\nOK\r\n");
+  EXPECT_EQ(send("AT+CMEE=1;+CGATT=1\r"), "\r\n+CME ERROR: 30\r\n");
+  modem.returnNetwork();
+  advance(1500);
+  EXPECT_EQ(send("AT+CGATT?;+CGREG?\r"), "\r\n+CGATT: 1\r\n\r\n+CGREG: 0,1\r\n\r\nOK\r\n");
+}
+
 TEST_F(PacketData, PacketDialOnTheMultiplexerEchoesDataOnItsDlc) {
   ASSERT_EQ(send("AT+CMUX=0\r"), "\r\nOK\r\n");
   send(bytes({0xF9, 0x03, 0x3F, 0x01, 0x1C, 0xF9}));

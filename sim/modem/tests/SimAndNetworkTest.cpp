@@ -81,6 +81,21 @@ TEST_F(SimAndNetwork, NetworkLossAndReturn) {
   EXPECT_EQ(advance(1500), "\r\n+CREG: 1\r\n");
 }
 
+// A host that asks for full functionality on every connect keeps its
+// registration; leaving full functionality and coming back registers anew.
+TEST_F(SimAndNetwork, FullFunctionalityAgainChangesNothing) {
+  bringUp();
+  send("AT+CREG=1;+CGREG=1\r");
+  EXPECT_EQ(send("AT+CFUN=1\r"), "\r\nOK\r\n");
+  EXPECT_EQ(advance(2000), "");
+  EXPECT_EQ(send("AT+CREG?;+CFUN?\r"), "\r\n+CREG: 1,1\r\n\r\n+CFUN: 1\r\n\r\nOK\r\n");
+  EXPECT_EQ(send("ATD5550188;\r"), "\r\nOK\r\n");
+  send("ATH\r");
+  EXPECT_EQ(send("AT+CFUN=4\r"), "\r\n+CREG: 0\r\n\r\n+CGREG: 0\r\n\r\nOK\r\n");
+  EXPECT_EQ(send("AT+CFUN=1\r"), "\r\n+CREG: 2\r\n\r\n+CGREG: 2\r\n\r\nOK\r\n");
+  EXPECT_EQ(advance(1500), "\r\n+CREG: 1\r\n\r\n+CGREG: 1\r\n");
+}
+
 // Every vendor line: the answer follows what the control side set.
 TEST_F(SimAndNetwork, VendorLinesFollowTheControlledState) {
   bringUp();

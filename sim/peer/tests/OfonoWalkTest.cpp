@@ -22,7 +22,9 @@ TEST_F(OfonoWalk, PowersOnUnlocksTheSimRegistersAndListsTheOperators) {
   EXPECT_EQ(text(kDirect, "org.ofono.Modem", "Serial"), "490154203237518");
   EXPECT_EQ(text(kDirect, "org.ofono.SimManager", "SubscriberIdentity"), "001010123456789");
   EXPECT_EQ(text(kDirect, "org.ofono.SimManager", "CardIdentifier"), "8900101234567890123");
-  EXPECT_EQ(text(kDirect, "org.ofono.SimManager", "ServiceProviderName"), "Test Network One");
+  // The provider's name comes from the SIM's files, which oFono may still be
+  // reading once the modem is online.
+  EXPECT_TRUE(waitFor(kDirect, "org.ofono.SimManager", "ServiceProviderName", std::string("Test Network One")));
   // The operator follows the registration (+COPS? after +CREG).
   EXPECT_TRUE(waitFor(kDirect, "org.ofono.NetworkRegistration", "Name", std::string("Test Network One")));
   EXPECT_EQ(text(kDirect, "org.ofono.NetworkRegistration", "MobileCountryCode"), "001");
@@ -75,6 +77,15 @@ TEST_F(OfonoWalk, SendsAMessageTheNetworkReceivesAndReceivesOne) {
   const DbusValue* sender = received->args.at(1).find("Sender");
   ASSERT_NE(sender, nullptr);
   EXPECT_EQ(sender->text, "+15550144");
+
+  // A concatenated message of two parts, beyond ASCII: oFono acknowledges
+  // each part (+CNMA) and joins them by their headers.
+  const std::size_t beforeParts = bus_->mark();
+  EXPECT_EQ(control("sms --parts 2 +15550144 Gr\u00fc\u00dfe \u20ac and more"), "ok 0 0");
+  const auto joined =
+      bus_->waitForSignal(beforeParts, [](const DbusSignal& s) { return s.member == "IncomingMessage"; });
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(joined->args.at(0).text, "Gr\u00fc\u00dfe \u20ac and more");
 }
 
 TEST_F(OfonoWalk, ReadsTheSimPhoneBookWithItsNames) {
