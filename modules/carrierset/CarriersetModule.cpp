@@ -5,6 +5,7 @@
 
 #include "CCarriersetSheet.h"
 #include "CLanguageModuleApp.h"
+#include "CPluginModule.h"
 #include "Language.h"
 #include "Library.h"
 #include "afx/ModuleState.h"
@@ -13,13 +14,12 @@
 namespace {
 
 CLanguageModuleApp theApp(LANGMOD_CARRIERSET, u"Carrierset");
-void* token = nullptr;
+CPluginModule record;
 CCarriersetSheet* sheet = nullptr;
-bool exiting = false;
 
-void initModule(void* module) {
+void initModule(void* token) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  token = module;
+  record.Init(token);
 }
 
 void openAt(UINT page) {
@@ -35,8 +35,10 @@ void openAt(UINT page) {
   if (!sheet->Open()) {
     delete sheet;
     sheet = nullptr;
-    GSM::moduleIdle(token);
+    record.CheckIdle();
+    return;
   }
+  record.WindowOpened(sheet);
 }
 
 void openCallBarring() { openAt(0); }
@@ -50,8 +52,7 @@ bool servicePageShown(GSM::ServiceId id) {
 
 void exitModule() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  // Windows destroyed now must not report the module idle again.
-  exiting = true;
+  record.BeginExit();
   if (sheet != nullptr && sheet->m_hWnd) {
     sheet->DestroyWindow();
   } else {
@@ -68,7 +69,7 @@ void SheetGone(CCarriersetSheet* gone) {
   // The sheet object goes after its window's last message.
   sheet = nullptr;
   delete gone;
-  if (!exiting) GSM::moduleIdle(token);
+  record.WindowGone(gone);
 }
 
 HDK_MODULE_EXPORTS(initModule, exitModule, HDK_EXPORT("?openCallBarring@@YAXXZ", openCallBarring),

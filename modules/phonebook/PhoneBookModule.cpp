@@ -21,7 +21,7 @@ PhoneBookModule state;
 
 void initModule(void* token) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  state.token = token;
+  state.record.Init(token);
 }
 
 void editFolder(GSM::Folder* folder, HWND owner) {
@@ -73,7 +73,7 @@ void openSimPhoneBook() { editSimFolder(GSM::PhoneBook::getSimFolder()); }
 
 void exitModule() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  state.exiting = true;
+  state.record.BeginExit();
   if (state.phoneBook != nullptr) state.phoneBook->DestroyWindow();
   while (!state.ownedWindows.empty()) {
     CPhoneBookDialog* window = state.ownedWindows.front();
@@ -104,8 +104,7 @@ void SimSheetGone() {
 }
 
 void CheckModuleIdle() {
-  if (state.exiting) return;
-  if (state.phoneBook == nullptr && state.ownedWindows.empty() && !state.simSheetOpen) GSM::moduleIdle(state.token);
+  if (state.phoneBook == nullptr && state.ownedWindows.empty() && !state.simSheetOpen) state.record.CheckIdle();
 }
 
 HDK_MODULE_EXPORTS(initModule, exitModule, HDK_EXPORT("?editFolder@@YAXPAVFolder@GSM@@PAUHWND__@@@Z", editFolder),
