@@ -36,7 +36,6 @@ std::u16string number(int value) { return hdk::fromUtf8(std::to_string(value)); 
 BEGIN_MESSAGE_MAP(CDiagnosticsDlg, CDialog)
   ON_COMMAND(ID_TESTS, OnTests)
   ON_COMMAND(ID_REPEAT_SNAPSHOT, OnRepeatSnapshot)
-  ON_MESSAGE(WM_APP, OnShowResults)
 END_MESSAGE_MAP()
 
 CDiagnosticsDlg::CDiagnosticsDlg() : CDialog(IDD_DIAGNOSTICS) { m_bFullScreen = FALSE; }
@@ -60,6 +59,7 @@ bool CDiagnosticsDlg::CreateOwned() {
 
 BOOL CDiagnosticsDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  uiThread_.Create();
   for (const auto& row : kRows) SetDlgItemText(row[1], u"");
   {
     std::lock_guard<std::mutex> guard(networkGuard_);
@@ -197,11 +197,6 @@ std::u16string CDiagnosticsDlg::ValuesText() const {
 
 void CDiagnosticsDlg::OnTests() { StartTests(); }
 void CDiagnosticsDlg::OnRepeatSnapshot() { diagnosticChannel().RequestSnapshot(); }
-
-LRESULT CDiagnosticsDlg::OnShowResults(WPARAM, LPARAM) {
-  testRunner().ShowResults();
-  return 0;
-}
 
 void CDiagnosticsDlg::OnOK() {
   initialised_ = false;

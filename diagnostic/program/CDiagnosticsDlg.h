@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 
+#include "UiThreadRunner.h"
 #include "afx/CDialog.h"
 #include "afx/CToolBar.h"
 #include "afx/CommonControls.h"
@@ -39,6 +41,8 @@ class CDiagnosticsDlg : public CDialog {
   // The nine rows, "label value" each, then an empty line.
   std::u16string ValuesText() const;
   bool IsInitialised() const { return initialised_; }
+  // Any thread: the work runs on the window's thread (see UiThreadRunner).
+  bool RunOnUiThread(std::function<void()> work) { return uiThread_.Run(std::move(work)); }
 
  protected:
   BOOL OnInitDialog() override;
@@ -46,7 +50,6 @@ class CDiagnosticsDlg : public CDialog {
   void OnCancel() override;
   void OnTests();
   void OnRepeatSnapshot();
-  LRESULT OnShowResults(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -61,6 +64,7 @@ class CDiagnosticsDlg : public CDialog {
   std::u16string extraText_;
   int networkState_ = 4;
   std::atomic<bool> initialised_{false};
+  UiThreadRunner uiThread_;
 };
 
 }  // namespace diagnostic

@@ -61,7 +61,9 @@ void CTestRunner::OnTestResult(int kind, const std::u16string& error, const int3
   }
   StepProgress(kind);
   if (kind == kLastStep) {
-    if (CDiagnosticsDlg* dialog = CDiagnosticsDlg::instance()) dialog->PostMessage(WM_APP);
+    // The results box is modal: it runs on the window's thread, not on the
+    // channel's, which goes on delivering.
+    if (CDiagnosticsDlg* dialog = CDiagnosticsDlg::instance()) dialog->RunOnUiThread([this] { ShowResults(); });
   }
 }
 

@@ -1,6 +1,7 @@
 #include "PortSearch.h"
 
 #include "DriverKeys.h"
+#include "DriverRegistration.h"
 #include "ProductSettings.h"
 #include "RegistryKey.h"
 #include "win32/errors.h"
@@ -65,7 +66,7 @@ bool FindModemPort(LPWSTR name, bool* multiplexed) {
   if (muxPort[0]) {
     lstrcpyW(name, muxPort);
     *multiplexed = true;
-    WritePcCardKey();
+    WriteJacketCardKey();
   } else if (cardPort[0]) {
     lstrcpyW(name, cardPort);
     DeleteDriverKeys();

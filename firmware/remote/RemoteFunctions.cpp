@@ -5,6 +5,7 @@
 #include <string>
 
 #include "DriverKeys.h"
+#include "DriverRegistration.h"
 #include "FlashCodes.h"
 #include "FlashWriteConfirmation.h"
 #include "Folders.h"
@@ -286,8 +287,7 @@ DWORD RIsPortAvailable(REMOTE_ARGS) {
   REMOTE_CALL(call);
   const ActivePorts ports = FindActivePorts();
   if (ports.multiplexer[0]) {
-    WriteMultiplexerKeys(ports.multiplexer);
-    WritePcCardKey();
+    RegisterMultiplexerDriver(ports.multiplexer);
   } else {
     DeleteDriverKeys();
   }

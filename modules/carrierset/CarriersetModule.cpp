@@ -5,21 +5,21 @@
 
 #include "CCarriersetSheet.h"
 #include "CLanguageModuleApp.h"
+#include "CPluginModule.h"
 #include "Language.h"
 #include "Library.h"
 #include "afx/ModuleState.h"
-#include "hdk/ModuleExports.h"
+#include "ModuleExports.h"
 
 namespace {
 
 CLanguageModuleApp theApp(LANGMOD_CARRIERSET, u"Carrierset");
-void* token = nullptr;
+CPluginModule record;
 CCarriersetSheet* sheet = nullptr;
-bool exiting = false;
 
-void initModule(void* module) {
+void initModule(void* token) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  token = module;
+  record.Init(token);
 }
 
 void openAt(UINT page) {
@@ -35,8 +35,10 @@ void openAt(UINT page) {
   if (!sheet->Open()) {
     delete sheet;
     sheet = nullptr;
-    GSM::moduleIdle(token);
+    record.CheckIdle();
+    return;
   }
+  record.WindowOpened(sheet);
 }
 
 void openCallBarring() { openAt(0); }
@@ -50,8 +52,7 @@ bool servicePageShown(GSM::ServiceId id) {
 
 void exitModule() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  // Windows destroyed now must not report the module idle again.
-  exiting = true;
+  record.BeginExit();
   if (sheet != nullptr && sheet->m_hWnd) {
     sheet->DestroyWindow();
   } else {
@@ -68,11 +69,10 @@ void SheetGone(CCarriersetSheet* gone) {
   // The sheet object goes after its window's last message.
   sheet = nullptr;
   delete gone;
-  if (!exiting) GSM::moduleIdle(token);
+  record.WindowGone(gone);
 }
 
-HDK_EXPORT_TABLE(HDK_EXPORT("?initModule@@YAXPAX@Z", initModule), HDK_EXPORT("?exitModule@@YAXXZ", exitModule),
-                 HDK_EXPORT("?openCallBarring@@YAXXZ", openCallBarring),
-                 HDK_EXPORT("?openCallForwarding@@YAXXZ", openCallForwarding),
-                 HDK_EXPORT("?openOperatorSelection@@YAXXZ", openOperatorSelection),
-                 HDK_EXPORT("?servicePageShown@@YA_NW4ServiceId@GSM@@@Z", servicePageShown));
+HDK_MODULE_EXPORTS(initModule, exitModule, HDK_EXPORT("?openCallBarring@@YAXXZ", openCallBarring),
+                   HDK_EXPORT("?openCallForwarding@@YAXXZ", openCallForwarding),
+                   HDK_EXPORT("?openOperatorSelection@@YAXXZ", openOperatorSelection),
+                   HDK_EXPORT("?servicePageShown@@YA_NW4ServiceId@GSM@@@Z", servicePageShown));

@@ -251,7 +251,7 @@ void CPhoneBookDialog::OnDestroy() {
   SHSipPreference(m_hWnd, SIP_FORCEDOWN);
   CModuleDialog::OnDestroy();
   // The end of the edit: the folder's receivers (the owner, a picker) hear it.
-  if (m_pOwner != nullptr && !TheModule().exiting) m_pFolder->notifyChanged();
+  if (m_pOwner != nullptr && !TheModule().record.Exiting()) m_pFolder->notifyChanged();
 }
 
 void CPhoneBookDialog::PostNcDestroy() {

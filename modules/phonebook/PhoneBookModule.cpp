@@ -12,7 +12,7 @@
 #include "PhoneBook.h"
 #include "SimPhoneBook.h"
 #include "afx/ModuleState.h"
-#include "hdk/ModuleExports.h"
+#include "ModuleExports.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ PhoneBookModule state;
 
 void initModule(void* token) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  state.token = token;
+  state.record.Init(token);
 }
 
 void editFolder(GSM::Folder* folder, HWND owner) {
@@ -73,7 +73,7 @@ void openSimPhoneBook() { editSimFolder(GSM::PhoneBook::getSimFolder()); }
 
 void exitModule() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  state.exiting = true;
+  state.record.BeginExit();
   if (state.phoneBook != nullptr) state.phoneBook->DestroyWindow();
   while (!state.ownedWindows.empty()) {
     CPhoneBookDialog* window = state.ownedWindows.front();
@@ -104,12 +104,10 @@ void SimSheetGone() {
 }
 
 void CheckModuleIdle() {
-  if (state.exiting) return;
-  if (state.phoneBook == nullptr && state.ownedWindows.empty() && !state.simSheetOpen) GSM::moduleIdle(state.token);
+  if (state.phoneBook == nullptr && state.ownedWindows.empty() && !state.simSheetOpen) state.record.CheckIdle();
 }
 
-HDK_EXPORT_TABLE(HDK_EXPORT("?initModule@@YAXPAX@Z", initModule), HDK_EXPORT("?exitModule@@YAXXZ", exitModule),
-                 HDK_EXPORT("?editFolder@@YAXPAVFolder@GSM@@PAUHWND__@@@Z", editFolder),
-                 HDK_EXPORT("?editSimFolder@@YAXPAVSimFolder@GSM@@@Z", editSimFolder),
-                 HDK_EXPORT("?openSimPhoneBook@@YAXXZ", openSimPhoneBook),
-                 HDK_EXPORT("?openPhoneBook@@YAXXZ", openPhoneBook));
+HDK_MODULE_EXPORTS(initModule, exitModule, HDK_EXPORT("?editFolder@@YAXPAVFolder@GSM@@PAUHWND__@@@Z", editFolder),
+                   HDK_EXPORT("?editSimFolder@@YAXPAVSimFolder@GSM@@@Z", editSimFolder),
+                   HDK_EXPORT("?openSimPhoneBook@@YAXXZ", openSimPhoneBook),
+                   HDK_EXPORT("?openPhoneBook@@YAXXZ", openPhoneBook));

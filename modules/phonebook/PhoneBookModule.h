@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "CPluginModule.h"
 #include "afx/CWnd.h"
 
 class CPhoneBookDialog;
@@ -12,14 +13,15 @@ class CSimPhoneBookSheet;
 class CSimProgressDialog;
 
 struct PhoneBookModule {
-  void* token = nullptr;
+  // The library's token and whether the module is exiting; the windows are
+  // counted below, each kind its own way.
+  CPluginModule record;
   CPhoneBookDialog* phoneBook = nullptr;       // opened without owner
   std::vector<CPhoneBookDialog*> ownedWindows;  // opened with an owner window
   CSimPhoneBookSheet* simSheet = nullptr;
   CWnd* simOwner = nullptr;
   bool simSheetOpen = false;
   CSimProgressDialog* progress = nullptr;
-  bool exiting = false;
 };
 
 PhoneBookModule& TheModule();

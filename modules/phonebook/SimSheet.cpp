@@ -93,7 +93,8 @@ void HideProgress() {
   if (progress == nullptr) return;
   module.progress = nullptr;
   if (CWnd::GetCapture() == progress) ReleaseCapture();
-  if (progress->m_finishVisibly && !module.exiting && progress->m_total > 10 && progress->m_done < progress->m_total - 10) {
+  if (progress->m_finishVisibly && !module.record.Exiting() && progress->m_total > 10 &&
+      progress->m_done < progress->m_total - 10) {
     // A job that ends early still shows its bar full for a moment.
     progress->eventSimEntryProcessed(progress->m_total, progress->m_total);
     progress->UpdateWindow();

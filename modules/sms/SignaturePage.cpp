@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr GSM::ServiceId kPhoneBookService = static_cast<GSM::ServiceId>(3);
 constexpr COLORREF kLinkColour = RGB(0, 0, 255);
 
 }  // namespace
@@ -87,7 +86,7 @@ BOOL CSignaturePage::OnKillActive() {
 }
 
 void CSignaturePage::OnPickContact() {
-  if (GSM::isServiceAvailable(kPhoneBookService)) pickContact(m_hWnd, nullptr);
+  if (GSM::isServiceAvailable(GSM::cPhoneBook)) pickContact(m_hWnd, nullptr);
 }
 
 void CSignaturePage::eventPickedContact(GSM::Contact* contact) {

@@ -19,7 +19,7 @@
 #include "SimMoveDlg.h"
 #include "SmsSettings.h"
 #include "afx/ModuleState.h"
-#include "hdk/ModuleExports.h"
+#include "ModuleExports.h"
 #include "win32/modules.h"
 
 namespace {
@@ -36,28 +36,23 @@ CString LoadSmsString(UINT id) {
   return text;
 }
 
-CSmsApp::CSmsApp() = default;
+CSmsApp::CSmsApp() : CLanguageModuleApp(LANGMOD_SMS, u"SMS") {}
 
 CSmsApp::~CSmsApp() {
   delete m_mainWindow;
   for (CSmsComposeDlg* window : m_composeWindows) delete window;
-  delete[] m_helpLink;
 }
 
 BOOL CSmsApp::InitInstance() {
   SetRegistryKey(u"Velmor\\Halcyon Deck");
-  delete[] m_helpLink;
-  m_helpLink = GetHelpLink(u"SMS");
-  m_pszHelpFilePath = m_helpLink;
-  if ((m_language = LoadLanguageModule(LANGMOD_SMS, false))) AfxSetResourceHandle(m_language);
+  CLanguageModuleApp::InitInstance();
   if (!m_store.SectionExists(TemplateStore::kTemplates)) WriteFactoryTemplates(true);
   if (!m_store.SectionExists(TemplateStore::kVariables)) WriteFactoryVariables(true);
   return CWinApp::InitInstance();
 }
 
 int CSmsApp::ExitInstance() {
-  if (m_language) FreeLibrary(m_language);
-  m_language = nullptr;
+  CLanguageModuleApp::ExitInstance();
   return 0;
 }
 
@@ -317,11 +312,10 @@ void exitModule() {
 
 }  // namespace
 
-HDK_EXPORT_TABLE(HDK_EXPORT("?initModule@@YAXPAX@Z", initModule), HDK_EXPORT("?exitModule@@YAXXZ", exitModule),
-                 HDK_EXPORT("?openSms@@YAXXZ", openSms),
-                 HDK_EXPORT("?openMessageNotification@@YAXJ@Z", openMessageNotification),
-                 HDK_EXPORT("?openSendingNotification@@YAXJHHHHH@Z", openSendingNotification),
-                 HDK_EXPORT("?openSendingCompletion@@YAXVResult@GSM@@_N@Z", openSendingCompletion),
-                 HDK_EXPORT("?openSimNotification@@YAXHH@Z", openSimNotification),
-                 HDK_EXPORT("?openMessage@@YAXJ@Z", openMessage),
-                 HDK_EXPORT("?editMessage@@YAXPAVMessage@GSM@@@Z", editMessage));
+HDK_MODULE_EXPORTS(initModule, exitModule, HDK_EXPORT("?openSms@@YAXXZ", openSms),
+                   HDK_EXPORT("?openMessageNotification@@YAXJ@Z", openMessageNotification),
+                   HDK_EXPORT("?openSendingNotification@@YAXJHHHHH@Z", openSendingNotification),
+                   HDK_EXPORT("?openSendingCompletion@@YAXVResult@GSM@@_N@Z", openSendingCompletion),
+                   HDK_EXPORT("?openSimNotification@@YAXHH@Z", openSimNotification),
+                   HDK_EXPORT("?openMessage@@YAXJ@Z", openMessage),
+                   HDK_EXPORT("?editMessage@@YAXPAVMessage@GSM@@@Z", editMessage));

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "CLanguageModuleApp.h"
 #include "TemplateStore.h"
-#include "afx/CWinApp.h"
 
 class CSmsMainDlg;
 class CSmsComposeDlg;
@@ -20,7 +20,7 @@ class Message;
 class Result;
 }
 
-class CSmsApp : public CWinApp {
+class CSmsApp : public CLanguageModuleApp {
  public:
   CSmsApp();
   ~CSmsApp() override;
@@ -65,8 +65,6 @@ class CSmsApp : public CWinApp {
   int m_openViews = 0;
 
  private:
-  HMODULE m_language = nullptr;
-  LPWSTR m_helpLink = nullptr;
   bool m_exiting = false;
   TemplateStore m_store;
 };

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr GSM::ServiceId kPhoneBookService = static_cast<GSM::ServiceId>(3);
 constexpr UINT kValidityTexts = 5;
 constexpr int kEditorTop = 47;
 constexpr int kEditorTopWithDetails = 100;
@@ -553,7 +552,7 @@ void CSmsComposeDlg::OnRecipientsButton() {
 }
 
 void CSmsComposeDlg::OnPhoneBookButton() {
-  if (!GSM::isServiceAvailable(kPhoneBookService)) return;
+  if (!GSM::isServiceAvailable(GSM::cPhoneBook)) return;
   GSM::Folder* chosen = GSM::PhoneBook::getFolder(GSM::PhoneBook::cRecipientFolder);
   if (!chosen) return;
   if (!chosen->edit(m_hWnd).isOk()) {

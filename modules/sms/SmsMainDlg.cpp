@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr GSM::ServiceId kSmsService = static_cast<GSM::ServiceId>(2);
-constexpr GSM::ServiceId kNoService = static_cast<GSM::ServiceId>(13);
 constexpr UINT kInputPanelSetting = 224;
 constexpr COLORREF kTransparent = RGB(255, 0, 255);
 
@@ -265,7 +263,7 @@ void CSmsMainDlg::OnSetFocus(CWnd* old) {
 
 void CSmsMainDlg::OnActivate(UINT state, CWnd* other, BOOL minimized) {
   CModuleDialog::OnActivate(state, other, minimized);
-  GSM::setActiveService(state != WA_INACTIVE ? kSmsService : kNoService);
+  GSM::setActiveService(state != WA_INACTIVE ? GSM::cMessages : GSM::cNoService);
 }
 
 void CSmsMainDlg::OnSettingChange(UINT flags, LPCWSTR section) {

@@ -16,8 +16,6 @@ namespace {
 
 constexpr UINT_PTR kTimeoutTimer = 1;
 constexpr UINT kTimeoutMs = 300000;
-constexpr GSM::ServiceId kPhoneService = static_cast<GSM::ServiceId>(1);
-constexpr GSM::ServiceId kSmsService = static_cast<GSM::ServiceId>(2);
 
 }  // namespace
 
@@ -67,7 +65,7 @@ BOOL CSmsNotifyDlg::OnInitDialog() {
     if (!name.IsEmpty()) {
       m_reply.EnableWindow(TRUE);
       const CString callable = number.IsEmpty() ? name : number;
-      if (!callable.IsEmpty() && GSM::isServiceAvailable(kPhoneService)) m_callBack.EnableWindow(TRUE);
+      if (!callable.IsEmpty() && GSM::isServiceAvailable(GSM::cPhone)) m_callBack.EnableWindow(TRUE);
     }
     if (WCHAR* body = message->getText()) {
       text = body;
@@ -95,19 +93,7 @@ BOOL CSmsNotifyDlg::OnInitDialog() {
   return TRUE;
 }
 
-int CSmsNotifyDlg::CountUnread() {
-  // Asked in the order the inbox list shows, so that its rows keep their
-  // places in the box; the count does not depend on the order.
-  const auto order = static_cast<GSM::Sms::SortOrder>(TheSmsSettings().GetSortKey(GSM::Sms::cInbox));
-  GSM::MessageContainer* box = GSM::sms.getBox(GSM::Sms::cInbox, order);
-  if (!box) return 0;
-  int unread = 0;
-  for (int i = 0; i < box->size(); ++i) {
-    GSM::Message* message = box->get(i);
-    if (message && message->getStatus() == GSM::Message::cUnread) ++unread;
-  }
-  return unread;
-}
+int CSmsNotifyDlg::CountUnread() { return GSM::sms.countUnread(); }
 
 void CSmsNotifyDlg::UpdateOtherCount() {
   const int count = CountUnread();
@@ -155,7 +141,7 @@ void CSmsNotifyDlg::OnReply() {
 
 void CSmsNotifyDlg::OnReadAll() {
   OnOK();
-  GSM::executeService(kSmsService);
+  GSM::executeService(GSM::cMessages);
 }
 
 void CSmsNotifyDlg::OnOK() {

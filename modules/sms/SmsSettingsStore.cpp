@@ -4,12 +4,6 @@
 #include "Preferences.h"
 #include "SmsSettings.h"
 
-namespace {
-
-constexpr GSM::ServiceId kSmsService = static_cast<GSM::ServiceId>(2);
-
-}  // namespace
-
 SmsSettings& TheSmsSettings() {
   static SmsSettings settings;
   return settings;
@@ -18,10 +12,10 @@ SmsSettings& TheSmsSettings() {
 void LoadSmsSettings(SmsSettings& settings) {
   if (settings.loaded) return;
   settings.SetDefaults();
-  const DWORD size = GSM::Preferences::getSizeOfPreferences(kSmsService);
+  const DWORD size = GSM::Preferences::getSizeOfPreferences(GSM::cMessages);
   if (size > 0) {
     if (auto* buffer = new (std::nothrow) uint8_t[size]) {
-      if (GSM::Preferences::getPreferences(kSmsService, buffer).isOk()) settings.Read(buffer, size);
+      if (GSM::Preferences::getPreferences(GSM::cMessages, buffer).isOk()) settings.Read(buffer, size);
       delete[] buffer;
     }
   }
@@ -30,5 +24,5 @@ void LoadSmsSettings(SmsSettings& settings) {
 
 bool SaveSmsSettings(const SmsSettings& settings) {
   const std::vector<uint8_t> block = settings.Write();
-  return GSM::Preferences::setPreferences(kSmsService, block.data(), static_cast<DWORD>(block.size())).isOk();
+  return GSM::Preferences::setPreferences(GSM::cMessages, block.data(), static_cast<DWORD>(block.size())).isOk();
 }

@@ -17,7 +17,6 @@ int ContactPickedFlag = 0;
 
 namespace {
 
-constexpr GSM::ServiceId kPhoneBookService = static_cast<GSM::ServiceId>(3);
 constexpr int kMaxMenuText = 256;
 constexpr UINT kTemplateEditorControl = 10076;
 
@@ -244,7 +243,7 @@ bool CVariableEdit::ChooseValue(const CString& chosen) {
     }
     m_newText += u"[" + m_variableName + separator + value + u"]";
   } else if (chosen == LoadSmsString(IDS_CHOOSE_FROM_PHONEBOOK)) {
-    if (GSM::isServiceAvailable(kPhoneBookService)) pickContact(m_hWnd, LoadSmsString(IDS_CHOOSE));
+    if (GSM::isServiceAvailable(GSM::cPhoneBook)) pickContact(m_hWnd, LoadSmsString(IDS_CHOOSE));
     CloseValueMenu();
     return true;
   } else if (m_fieldName.IsEmpty()) {

@@ -14,7 +14,7 @@
 #include "VoiceApp.h"
 #include "VoiceIds.h"
 #include "afx/ModuleState.h"
-#include "hdk/ModuleExports.h"
+#include "ModuleExports.h"
 #include "win32/messagebox.h"
 #include "win32/modules.h"
 #include "win32/resources.h"
@@ -249,7 +249,6 @@ void exitModule() {
 
 }  // namespace
 
-HDK_EXPORT_TABLE(HDK_EXPORT("?initModule@@YAXPAX@Z", initModule), HDK_EXPORT("?exitModule@@YAXXZ", exitModule),
-                 HDK_EXPORT("?openPhone@@YAXXZ", openPhone),
-                 HDK_EXPORT("?openCallNotification@@YAXVId@Call@GSM@@@Z", openCallNotification),
-                 HDK_EXPORT("?openOperatorSelection@@YAXXZ", openOperatorSelection));
+HDK_MODULE_EXPORTS(initModule, exitModule, HDK_EXPORT("?openPhone@@YAXXZ", openPhone),
+                   HDK_EXPORT("?openCallNotification@@YAXVId@Call@GSM@@@Z", openCallNotification),
+                   HDK_EXPORT("?openOperatorSelection@@YAXXZ", openOperatorSelection));

@@ -1,13 +1,13 @@
 // The jacket's port among the platform's active drivers.
 #include "Driver.h"
 
+#include "JacketRegistry.h"
 #include "win32/registry.h"
 #include "win32/strings.h"
 
 namespace {
 
 constexpr WCHAR kActiveDrivers[] = u"Drivers\\Active";
-constexpr WCHAR kJacketPnpId[] = u"Velmor-eDRO_Halcyon_Deck_for_GSM/GPRS-7C70";
 constexpr DWORD kMaxValueBytes = 200;
 
 // A string value of at most 200 bytes; empty when missing, too long or not text.

@@ -47,6 +47,8 @@ class Sms {
   virtual bool isOutbox(int32_t id) = 0;
   // The character as the recipient will see it; 0 when it cannot be sent.
   virtual WCHAR toSendable(WCHAR character) = 0;
+  // The unread messages of the inbox. The box keeps the order its list shows.
+  virtual int countUnread() = 0;
 
  protected:
   ~Sms() = default;

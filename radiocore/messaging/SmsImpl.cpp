@@ -179,6 +179,17 @@ void SmsImpl::countPages(const WCHAR* text, int& length, int& pages) {
   pages = segmenter.pageCount;
 }
 
+int SmsImpl::countUnread() {
+  std::lock_guard<std::recursive_mutex> guard(GSM::MessageContainer::lock());
+  GSM::MessageContainer& inbox = MessageBoxes::inbox();
+  int unread = 0;
+  for (int i = 0; i < inbox.size(); ++i) {
+    const GSM::Message* message = inbox.get(i);
+    if (message != nullptr && message->getStatus() == GSM::Message::cUnread) ++unread;
+  }
+  return unread;
+}
+
 WCHAR SmsImpl::toSendable(WCHAR character) {
   const WCHAR sent = GsmAlphabet::roundTrip(character);
   return sent == GsmAlphabet::kNoCharacter ? 0 : sent;

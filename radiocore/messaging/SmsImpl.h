@@ -33,6 +33,7 @@ class SmsImpl : public GSM::Sms {
   void countPages(const WCHAR* text, int& length, int& pages) override;
   bool isOutbox(int32_t id) override;
   WCHAR toSendable(WCHAR character) override;
+  int countUnread() override;
 
   void signalStatusChanged(int32_t id, GSM::Message::Status status);
   // The SIM is ready for messages: asks for the service centre and the

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr WCHAR kModemName[] = u"Velmor Halcyon Deck";
 constexpr WCHAR kDriverLibrary[] = u"Chanmux.dll";
 constexpr WCHAR kDisabledLibrary[] = u"alaki.dll";
 constexpr WCHAR kUnimodem[] = u"Unimodem.dll";
@@ -172,7 +171,7 @@ LONG RegisterMultiplexerDriver(LPCWSTR portName) {
   ResultCollector result;
   result.registry(SetRegistryStrings(HKEY_LOCAL_MACHINE, kMultiplexerDriverKey,
                                      {{kDriverLibrary, u"Dll"}, {u"COM", u"Prefix"}, {kUnimodem, u"Tsp"},
-                                      {kJacketCardId, u"DeviceID"}}));
+                                      {kJacketPnpId, u"DeviceID"}}));
   result.registry(SetRegistryDwords(HKEY_LOCAL_MACHINE, kMultiplexerDriverKey,
                                     {{1, u"DeviceArrayIndex"},
                                      {0, u"DeviceType"},
@@ -189,6 +188,12 @@ LONG RegisterMultiplexerDriver(LPCWSTR portName) {
   result.registry(
       SetRegistryStrings(HKEY_LOCAL_MACHINE, kModemEntryKey, {{portName, u"Port"}, {kModemName, u"FriendlyName"}}));
   result.registry(SetRegistryDword(HKEY_LOCAL_MACHINE, kModemEntryKey, 1, u"DeviceType"));
+  result.registry(WriteJacketCardKey());
+  return static_cast<LONG>(result.succeeded() ? 0 : result.error());
+}
+
+LONG WriteJacketCardKey() {
+  ResultCollector result;
   result.registry(SetRegistryDwords(HKEY_LOCAL_MACHINE, kJacketCardKey, {{1, u"DeviceArrayIndex"}, {3, u"DeviceType"}}));
   result.registry(SetRegistryStrings(HKEY_LOCAL_MACHINE, kJacketCardKey,
                                      {{kDisabledLibrary, u"Dll"},
@@ -232,7 +237,7 @@ bool CheckDriverVersion(bool* needsUpdate) {
       !ReadRegistryString(HKEY_LOCAL_MACHINE, kMultiplexerDriverKey, u"Dll", dll, kNameChars) ||
       lstrcmpiW(dll, kDriverLibrary) != 0 ||
       !ReadRegistryString(HKEY_LOCAL_MACHINE, kMultiplexerDriverKey, u"DeviceID", deviceId, kNameChars) ||
-      lstrcmpW(deviceId, kJacketCardId) != 0)
+      lstrcmpW(deviceId, kJacketPnpId) != 0)
     return true;
   std::u16string onJacket = GetJacketFolder(kDriverLibrary);
   int order = 0;
@@ -246,10 +251,10 @@ bool UpdateDriver() {
   bool found = false;
   for (int look = 0; look < kPortLooks && !found; ++look) {
     if (look > 0) Sleep(kPortLookPauseMs);
-    found = FindCardPortName(kJacketCardId, port, kNameChars);
+    found = FindCardPortName(kJacketPnpId, port, kNameChars);
   }
   if (found) {
-    if (!deactivate(FindActiveByPnpId(kJacketCardId))) return false;
+    if (!deactivate(FindActiveByPnpId(kJacketPnpId))) return false;
     if (LONG result = RegisterMultiplexerDriver(port); result != ERROR_SUCCESS) {
       SetLastError(static_cast<DWORD>(result));
       return false;

@@ -4,13 +4,9 @@
 // manager's list of active drivers.
 #pragma once
 
+#include "JacketRegistry.h"
 #include "win32/types.h"
 
-// The jacket's plug-and-play identity and the keys written for it.
-inline constexpr WCHAR kJacketCardId[] = u"Velmor-eDRO_Halcyon_Deck_for_GSM/GPRS-7C70";
-inline constexpr WCHAR kMultiplexerDriverKey[] = u"Drivers\\BuiltIn\\RQM";
-inline constexpr WCHAR kJacketCardKey[] = u"Drivers\\PCMCIA\\Velmor-eDRO_Halcyon_Deck_for_GSM/GPRS-7C70";
-inline constexpr WCHAR kModemEntryKey[] = u"ExtModems\\Velmor Halcyon Deck";
 inline constexpr WCHAR kOldModemEntryKey[] = u"ExtModems\\Pellam";
 inline constexpr WCHAR kInstalledJacketsKey[] = u"SYSTEM\\CurrentControlSet\\AdvancedCPL\\DM";
 inline constexpr WCHAR kInstalledJacketsValue[] = u"IDs";
@@ -21,8 +17,12 @@ inline constexpr WCHAR kDiskDriverKey[] = u"Drivers\\VlmDisk";
 // `prefixChars` - 1 with ERROR_INSUFFICIENT_BUFFER.
 bool SplitPortName(LPCWSTR name, LPWSTR prefix, DWORD prefixChars, DWORD* number);
 // The driver key, the modem entry and the card key for the card port `portName`;
-// the first registry error, or the splitting error.
+// the first registry error, or the splitting error. The installer registers
+// through it, and so do the firmware tools when they hand the port back.
 LONG RegisterMultiplexerDriver(LPCWSTR portName);
+// The card key alone, which keeps the platform's serial driver off the card
+// while the multiplexer drives it; the first registry error.
+LONG WriteJacketCardKey();
 // "ControlPanel\GSM_GPRS" and the three virtual ports; the first error.
 LONG WriteVirtualPortKeys();
 // True when an old modem entry still had a "Port" value (it loses only that).

@@ -18,7 +18,6 @@ constexpr UINT kWmHelp = 0x0053;
 constexpr UINT_PTR kNoticeTimer = 1;
 constexpr UINT kNoticeMs = 4096;
 constexpr int kNoticeAt = 4;
-constexpr GSM::ServiceId kLauncherService = static_cast<GSM::ServiceId>(0);
 
 void showString(UINT id) {
   CString text;
@@ -70,10 +69,10 @@ BOOL CLauncherDlg::OnInitDialog() {
 }
 
 void CLauncherDlg::ReadSkinPath() {
-  const DWORD size = GSM::Preferences::getSizeOfPreferences(kLauncherService);
+  const DWORD size = GSM::Preferences::getSizeOfPreferences(GSM::cLauncher);
   std::vector<uint8_t> block(size);
   if (size > 0) {
-    GSM::Result result = GSM::Preferences::getPreferences(kLauncherService, block.data());
+    GSM::Result result = GSM::Preferences::getPreferences(GSM::cLauncher, block.data());
     if (!result.isOk()) {
       GSM::Io::showErrorMessage(result);
       block.clear();
@@ -132,8 +131,8 @@ void CLauncherDlg::OnLButtonDown(UINT, CPoint point) {
   const int button = m_skin->HitTest(point);
   bool acts = false;
   switch (button) {
-    case 1: acts = GSM::isServiceAvailable(static_cast<GSM::ServiceId>(1)); break;
-    case 2: acts = GSM::isServiceAvailable(static_cast<GSM::ServiceId>(2)); break;
+    case 1: acts = GSM::isServiceAvailable(GSM::cPhone); break;
+    case 2: acts = GSM::isServiceAvailable(GSM::cMessages); break;
     case 3:
     case 4:
     case 6:
@@ -167,10 +166,10 @@ void CLauncherDlg::OnLButtonUp(UINT, CPoint point) {
 void CLauncherDlg::Act(int button) {
   switch (button) {
     case 1:
-      if (!GSM::executeService(static_cast<GSM::ServiceId>(1)).isOk()) showString(IDS_ERROR_VOICE);
+      if (!GSM::executeService(GSM::cPhone).isOk()) showString(IDS_ERROR_VOICE);
       break;
     case 2:
-      if (!GSM::executeService(static_cast<GSM::ServiceId>(2)).isOk()) showString(IDS_ERROR_SMS);
+      if (!GSM::executeService(GSM::cMessages).isOk()) showString(IDS_ERROR_SMS);
       break;
     case 3: SelectSkin(); break;
     case 4: AfxGetApp()->WinHelp(); break;
@@ -190,7 +189,7 @@ void CLauncherDlg::SelectSkin() {
   m_skinPath = dialog.Path();
   const std::vector<uint8_t> block = SkinPathBlock(m_skinPath);
   GSM::Result result =
-      GSM::Preferences::setPreferences(kLauncherService, block.data(), static_cast<DWORD>(block.size()));
+      GSM::Preferences::setPreferences(GSM::cLauncher, block.data(), static_cast<DWORD>(block.size()));
   if (result.isOk()) result = GSM::Preferences::endEdit();
   if (!result.isOk()) GSM::Io::showErrorMessage(result);
   if (!LoadSkin(m_skinPath)) showString(IDS_INVALID_SKIN);

@@ -5,7 +5,7 @@
 #include "Language.h"
 #include "LauncherDlg.h"
 #include "afx/ModuleState.h"
-#include "hdk/ModuleExports.h"
+#include "ModuleExports.h"
 #include "win32/modules.h"
 
 namespace {
@@ -41,5 +41,4 @@ void exitModule() {
 
 }  // namespace
 
-HDK_EXPORT_TABLE(HDK_EXPORT("?initModule@@YAXPAX@Z", initModule), HDK_EXPORT("?exitModule@@YAXXZ", exitModule),
-                 HDK_EXPORT("?openLauncher@@YAXXZ", openLauncher));
+HDK_MODULE_EXPORTS(initModule, exitModule, HDK_EXPORT("?openLauncher@@YAXXZ", openLauncher));

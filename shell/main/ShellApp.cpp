@@ -21,7 +21,6 @@ constexpr WCHAR kDriverReadyEvent[] = u"hdkMuxDriverInitialisationComplete";
 constexpr DWORD kDriverReadyWaitMs = 10000;
 constexpr UINT kShuttingDownText = 6001;
 constexpr int kSearchingForNetworks = 20;
-constexpr GSM::ServiceId kOperatorSelectionService = static_cast<GSM::ServiceId>(7);
 
 }  // namespace
 
@@ -209,7 +208,7 @@ void CShellApp::OnDeviceFailure(const GSM::Result& result) {
 
 void CShellApp::OnOperatorStatusChanged() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (!GSM::serviceLoaded(kOperatorSelectionService)) return;
+  if (!GSM::serviceLoaded(GSM::cOperatorSelection)) return;
   switch (GSM::OperatorSelection::getStatus()) {
     case GSM::OperatorSelection::cNoList:
     case GSM::OperatorSelection::cDone: DestroyPhoneState(); break;
@@ -221,7 +220,7 @@ void CShellApp::OnOperatorStatusChanged() {
 
 void CShellApp::OnOperatorFailure(const GSM::Result&) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (GSM::serviceLoaded(kOperatorSelectionService)) DestroyPhoneState();
+  if (GSM::serviceLoaded(GSM::cOperatorSelection)) DestroyPhoneState();
 }
 
 void CShellApp::eventMessage(int channel) {

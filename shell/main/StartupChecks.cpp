@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "Folders.h"
+#include "JacketRegistry.h"
 #include "Language.h"
 #include "win32/files.h"
 #include "win32/hostutil.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr WCHAR kOwnModemKey[] = u"ExtModems\\Velmor Halcyon Deck";
 constexpr DWORD kLibraryWaitMs = 10000;
 constexpr DWORD kLibraryPollMs = 200;
 
@@ -42,12 +42,12 @@ bool CleanUpModemEntries() {
     RegCloseKey(modems);
   }
   HKEY own = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kOwnModemKey, 0, 0, &own) != ERROR_SUCCESS) return false;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kModemEntryKey, 0, 0, &own) != ERROR_SUCCESS) return false;
   DWORD size = 0;
   const bool typed = RegQueryValueExW(own, u"DeviceType", nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
   RegCloseKey(own);
   if (typed) return false;
-  RegDeleteKeyW(HKEY_LOCAL_MACHINE, kOwnModemKey);
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, kModemEntryKey);
   RebootHandheld();
   return true;
 }

@@ -213,13 +213,7 @@ void CStatusStrip::eventMessageStatusChanged(int32_t id, GSM::Message::Status st
 }
 
 void CStatusStrip::RecountUnread() {
-  bool unread = false;
-  {
-    std::lock_guard lock(GSM::MessageContainer::lock());
-    if (GSM::MessageContainer* inbox = GSM::sms.getBox(GSM::Sms::cInbox, GSM::MessageContainer::cByStatus)) {
-      unread = inbox->getFirst(GSM::Message::cUnread) < inbox->size();
-    }
-  }
+  const bool unread = GSM::sms.countUnread() > 0;
   SetMode(unread ? (m_mode | kModeUnread) : (m_mode & ~kModeUnread));
 }
 

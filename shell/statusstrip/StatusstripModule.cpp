@@ -2,37 +2,18 @@
 // the main program runs: it never reports itself idle.
 #include <new>
 
+#include "CLanguageModuleApp.h"
 #include "Language.h"
 #include "StatusStrip.h"
-#include "afx/CWinApp.h"
 #include "afx/ModuleState.h"
-#include "hdk/ModuleExports.h"
+#include "ModuleExports.h"
 #include "win32/messagebox.h"
 #include "win32/modules.h"
 #include "win32/sound.h"
 
 namespace {
 
-class CStatusstripApp : public CWinApp {
- public:
-  BOOL InitInstance() override {
-    if ((m_language = LoadLanguageModule(LANGMOD_STATUSSTRIP, false))) AfxSetResourceHandle(m_language);
-    return TRUE;
-  }
-  int ExitInstance() override {
-    if (m_language) {
-      AfxSetResourceHandle(nullptr);
-      FreeLibrary(m_language);
-    }
-    m_language = nullptr;
-    return CWinApp::ExitInstance();
-  }
-
- private:
-  HMODULE m_language = nullptr;
-};
-
-CStatusstripApp theApp;
+CLanguageModuleApp theApp(LANGMOD_STATUSSTRIP, nullptr);
 CStatusStrip* strip = nullptr;
 
 // The module record is not kept.
@@ -54,5 +35,4 @@ void exitModule() {
 
 }  // namespace
 
-HDK_EXPORT_TABLE(HDK_EXPORT("?initModule@@YAXPAX@Z", initModule), HDK_EXPORT("?exitModule@@YAXXZ", exitModule),
-                 HDK_EXPORT("?openStatusstrip@@YAXXZ", openStatusstrip));
+HDK_MODULE_EXPORTS(initModule, exitModule, HDK_EXPORT("?openStatusstrip@@YAXXZ", openStatusstrip));

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "JacketRegistry.h"
 #include "RegistryKey.h"
 #include "win32/errors.h"
 #include "win32/files.h"
@@ -9,7 +10,6 @@
 namespace hdk::layout {
 namespace {
 
-constexpr WCHAR kJacketCardKey[] = u"Drivers\\PCMCIA\\Velmor-eDRO_Halcyon_Deck_for_GSM/GPRS-7C70";
 constexpr WCHAR kModemCardKey[] = u"Drivers\\PCMCIA\\Modem";
 constexpr DWORD kCardPortIndex = 5;
 

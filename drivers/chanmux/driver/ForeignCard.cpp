@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "JacketRegistry.h"
 #include "hdk/Text.h"
 #include "win32/hostutil.h"
 #include "win32/messagebox.h"
@@ -29,7 +30,7 @@ void disableForForeignCard(TraceLog& trace, const DriverTexts& texts) {
   trace.information("CallBackFn - %s: %s", hdk::toUtf8(text).c_str(), hdk::toUtf8(caption).c_str());
   MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_TOPMOST | MB_SETFOREGROUND);
   HKEY rqm = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn\\RQM", 0, 0, &rqm) != ERROR_SUCCESS) {
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kMultiplexerDriverKey, 0, 0, &rqm) != ERROR_SUCCESS) {
     trace.error("CallBackFn - Couldn't rename RQM (1) key rename fail!!!!");
   } else {
     const std::u16string dll = kDisabledDll;
@@ -39,7 +40,7 @@ void disableForForeignCard(TraceLog& trace, const DriverTexts& texts) {
     RegCloseKey(rqm);
   }
   HKEY modem = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"ExtModems\\Velmor Halcyon Deck", 0, 0, &modem) != ERROR_SUCCESS) {
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kModemEntryKey, 0, 0, &modem) != ERROR_SUCCESS) {
     trace.error("CallBackFn - Couldn't delete Velmor Halcyon Deck values!!!!");
   } else {
     if (RegDeleteValueW(modem, u"DeviceType") != ERROR_SUCCESS)
@@ -52,8 +53,7 @@ void disableForForeignCard(TraceLog& trace, const DriverTexts& texts) {
   }
   if (RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"LogMUX") != ERROR_SUCCESS)
     trace.error("CallBackFn - LogMUX key removal fail!!!!");
-  if (RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Drivers\\PCMCIA\\Velmor-eDRO_Halcyon_Deck_for_GSM/GPRS-7C70") !=
-      ERROR_SUCCESS)
+  if (RegDeleteKeyW(HKEY_LOCAL_MACHINE, kJacketCardKey) != ERROR_SUCCESS)
     trace.error("CallBackFn - Velmor-eDRO_Halcyon_Deck_for_GSM/GPRS-7C70 key removal fail!!!!");
   reboot();
 }

@@ -343,6 +343,28 @@ TEST_F(RemoteFunctionTest, TheMultiplexerIsSwitchedOffOnlyThroughItsOwnPort) {
   EXPECT_FALSE(bench.withModem([](hdk::sim::Modem& m) { return m.multiplexed(); }));
 }
 
+// A multiplexer port found after an update is registered as the installer
+// registers it: the card key keeps its modem name and the port its number.
+TEST_F(RemoteFunctionTest, AMultiplexerPortIsRegisteredAgainAsTheInstallerRegistersIt) {
+  FlashBench bench(Route::Multiplexer);
+  ASSERT_TRUE(bench.ready());
+  load(bench);
+  EXPECT_EQ(call("RIsPortAvailable", {}).result, 1u);
+  auto text = [](const RegistryKey& key, LPCWSTR name) {
+    WCHAR value[64] = {};
+    DWORD size = sizeof value - sizeof(WCHAR);
+    key.getValue(name, value, size);
+    return std::u16string(value);
+  };
+  const std::u16string card = u"Drivers\\PCMCIA\\Velmor-eDRO_Halcyon_Deck_for_GSM/GPRS-7C70";
+  EXPECT_EQ(text(RegistryKey(HKEY_LOCAL_MACHINE, card.c_str()), u"FriendlyName"), u"Velmor Halcyon Deck");
+  EXPECT_EQ(text(RegistryKey(HKEY_LOCAL_MACHINE, card.c_str()), u"Dll"), u"alaki.dll");
+  RegistryKey driver(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn\\RQM");
+  EXPECT_EQ(text(driver, u"Prefix"), u"COM");
+  EXPECT_EQ(driver.getDword(u"Index"), 5u);
+  EXPECT_EQ(text(RegistryKey(HKEY_LOCAL_MACHINE, u"ExtModems\\Velmor Halcyon Deck"), u"Port"), u"COM5:");
+}
+
 // The main program's window and running mutex on a thread of their own; the
 // window either closes when asked or stays.
 class MainProgramStandIn {

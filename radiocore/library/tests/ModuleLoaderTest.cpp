@@ -145,7 +145,7 @@ TEST_F(ModuleLoader, BadModulesAreRefusedWithTheLoadersErrorAndLeaveNothingLoade
   EXPECT_FALSE(loaded(u"Sms.hdm"));
 
   // No module for ids beyond the status strip.
-  GSM::Result none = GSM::executeService(static_cast<GSM::ServiceId>(12));
+  GSM::Result none = GSM::executeService(GSM::cService12);
   EXPECT_EQ(none.errorCode(), 4200u);
   EXPECT_EQ(ServiceModuleList::get().count(), 0);
   EXPECT_TRUE(moduleCalls().empty());

@@ -392,6 +392,27 @@ TEST_F(SmsService, AStatusReportBecomesAnUnreadInboxMessageAboutItsRecipient) {
   EXPECT_EQ(statusOf(sentId), GSM::Message::cSent);
 }
 
+// The status strip, the phone's status controls and the SMS notification
+// all ask this one question; asking it leaves the box in the order its list
+// shows.
+TEST_F(SmsService, UnreadMessagesAreCountedWithoutSortingTheInbox) {
+  start();
+  EXPECT_EQ(GSM::sms.countUnread(), 0);
+  (new StatusReportEvent(0, u"0171", 1))->dispatch();
+  (new StatusReportEvent(0, u"0172", 2))->dispatch();
+  (new StatusReportEvent(0, u"0173", 3))->dispatch();
+  GSM::MessageContainer* inbox = GSM::sms.getBox(GSM::Sms::cInbox, GSM::MessageContainer::cByDate);
+  ASSERT_EQ(inbox->size(), 3);
+  ASSERT_TRUE(GSM::sms.setStatus(inbox->get(1)->getId(), GSM::Message::cRead).isOk());
+  std::vector<int32_t> order;
+  for (int i = 0; i < inbox->size(); ++i) order.push_back(inbox->get(i)->getId());
+
+  EXPECT_EQ(GSM::sms.countUnread(), 2);
+  std::vector<int32_t> after;
+  for (int i = 0; i < inbox->size(); ++i) after.push_back(inbox->get(i)->getId());
+  EXPECT_EQ(after, order);
+}
+
 TEST_F(SmsService, StatusChangesOfTheOutboxAndReplies) {
   start();
   const int32_t id = send(u"draft", {u"0171111"});

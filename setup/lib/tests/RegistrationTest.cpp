@@ -196,7 +196,7 @@ TEST_F(DriverCheckTest, ActiveDriverLookUps) {
   EXPECT_EQ(FindActiveByPnpId(u"velmor-edro_halcyon_deck_for_gsm/gprs-7c70"), 42u);
   EXPECT_EQ(FindActiveByKey(u"Drivers\\BuiltIn\\RQM"), 0u);
   WCHAR name[16] = {};
-  EXPECT_TRUE(FindCardPortName(kJacketCardId, name, 16));
+  EXPECT_TRUE(FindCardPortName(kJacketPnpId, name, 16));
   EXPECT_EQ(std::u16string(name), u"COM5:");
   EXPECT_FALSE(FindCardPortName(u"Another card", name, 16));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_ITEMS));

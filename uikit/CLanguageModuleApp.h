@@ -1,6 +1,7 @@
-// The application object of a plug-in module: its texts and windows come
-// from its language file on the jacket disk when there is one (else from its
-// own resources), and its help from the product's help at its topic.
+// The application object of a plug-in module or program: its texts and
+// windows come from its language file on the jacket disk when there is one
+// (else from its own resources), and its help from the product's help at its
+// topic (the contents when none is given).
 #pragma once
 
 #include "afx/CWinApp.h"
