@@ -777,6 +777,18 @@ TEST_F(Road, AFreshHandheldFromTheDesktopUpdateToTheUninstall) {
   EXPECT_EQ(contactCount(), 1);
   EXPECT_TRUE(connectionStored(u"My GPRS Connection"));
 
+  step("the product information from the messages' Tools menu");
+  // Tools beside New on the menu bar; Info is the first of its two rows. The
+  // information library is the one installed in the program's folder; its
+  // screen covers everything and a tap closes it.
+  ASSERT_TRUE(smstest::TapMenuBar(55));
+  RECT tools{};
+  ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &tools) != nullptr; }));
+  ASSERT_TRUE(MainProgramFixture::tapAt(tools.left + 20, tools.top + 1 + (tools.bottom - tools.top - 2) / 4));
+  ASSERT_TRUE(shows(u"Dialog", u"Information")) << HandheldProcess::log();
+  ASSERT_TRUE(MainProgramFixture::tapAt(120, 160));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Information") == nullptr; }));
+
   step("the diagnostics program checks the software on the jacket and saves its report");
   // Started from the jacket disk, where the release puts it.
   PROCESS_INFORMATION diagnostics{};
