@@ -105,7 +105,11 @@ function(hdk_deliverable target filename)
     set_target_properties(${target} PROPERTIES HDK_VERSION_SCRIPT ${HDK_PRODUCT_VERSION_SCRIPT})
   endif()
   cmake_language(EVAL CODE "cmake_language(DEFER CALL _hdk_version_only [[${target}]])")
+  # No search path into the build tree: on the handheld a program finds its
+  # libraries where the installer put them, and the platform's process start
+  # hands the loader those folders.
   set_target_properties(${target} PROPERTIES
+    SKIP_BUILD_RPATH ON INSTALL_RPATH ""
     OUTPUT_NAME "${filename}" PREFIX "" SUFFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${HDK_DELIVERABLE_DIR}
     RUNTIME_OUTPUT_DIRECTORY ${HDK_DELIVERABLE_DIR})

@@ -1,7 +1,8 @@
 // A handheld with the jacket ready for the desktop updater: the remote-call
 // host serving the link, the jacket disk mounted with a flash-disk driver
 // that keeps its write switch (recorded in "HKLM\Test\FlashDisk"
-// "Writable"), and the platform's flash-write question answered with OK.
+// "Writable"); the platform's flash-write question is confirmed by
+// Flasher.dll itself.
 #pragma once
 
 #include <cstdlib>

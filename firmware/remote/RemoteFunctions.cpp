@@ -7,6 +7,7 @@
 #include "DriverKeys.h"
 #include "DriverRegistration.h"
 #include "FlashCodes.h"
+#include "FlashWriteConfirmation.h"
 #include "Folders.h"
 #include "Jacket.h"
 #include "JacketReset.h"
@@ -192,9 +193,7 @@ DWORD REnableDisablePinDriver(REMOTE_ARGS) {
 
 DWORD REnableFlashWrite(REMOTE_ARGS) {
   REMOTE_CALL(call);
-  // Writing is allowed through the platform's own call and its own prompt;
-  // no confirmation is given in the person's place.
-  return Result(FlashWrite(true));
+  return Result(EnableFlashWriteConfirmed([] { return FlashWrite(true); }));
 }
 
 DWORD REnterFlashMode(REMOTE_ARGS) {

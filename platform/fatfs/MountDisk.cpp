@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "DiskDevice.h"
+#include "hdk/DeviceLog.h"
 #include "hdk/ModuleExports.h"
 #include "hdk/MountedVolume.h"
 #include "win32/devices.h"
@@ -14,6 +15,7 @@
 #include "win32/kernel.h"
 #include "win32/messagebox.h"
 #include "win32/registry.h"
+#include "win32/strings.h"
 #include "win32/user.h"
 
 namespace {
@@ -60,22 +62,28 @@ bool formatAgreed(const std::u16string& folder) {
   return MessageBoxW(nullptr, text.c_str(), u"Storage Card", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+// A disk left unmounted leaves its folder absent and whatever would have run
+// from it unstarted: the log says why.
+BOOL notMounted(const std::u16string& disk, const char16_t* why, DWORD error) {
+  WCHAR code[16];
+  wsprintfW(code, u"0x%X", error);
+  hdk::appendDeviceLog("fatfs", disk + u" is not mounted: " + why + u" (" + code + u")");
+  SetLastError(error);
+  return FALSE;
+}
+
 BOOL mountDisk(HANDLE device) {
   std::u16string name = deviceNameOf(device);
-  if (name.empty()) {
-    SetLastError(ERROR_DEV_NOT_EXIST);
-    return FALSE;
-  }
+  if (name.empty()) return notMounted(u"the disk", u"its device is not active", ERROR_DEV_NOT_EXIST);
   HANDLE disk = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (disk == INVALID_HANDLE_VALUE) return FALSE;
+  if (disk == INVALID_HANDLE_VALUE) return notMounted(name, u"the disk does not open", GetLastError());
   DISK_INFO info{};
   DWORD returned = 0;
   if (!DeviceIoControl(disk, DISK_IOCTL_GETINFO, &info, sizeof info, nullptr, 0, &returned, nullptr) ||
       info.di_bytes_per_sect != hdk::fat::kSectorBytes || info.di_total_sectors == 0) {
     DWORD error = GetLastError();
     CloseHandle(disk);
-    SetLastError(error ? error : DWORD(ERROR_NOT_READY));
-    return FALSE;
+    return notMounted(name, u"the disk tells no usable size", error ? error : DWORD(ERROR_NOT_READY));
   }
   WCHAR folderName[64] = {};
   std::u16string folder = u"Storage Card";
@@ -90,18 +98,15 @@ BOOL mountDisk(HANDLE device) {
   // person agrees; otherwise it stays unmounted.
   if (!(info.di_flags & DISK_INFO_FLAG_UNFORMATTED)) volume = FatFileSystem::mount(blocks, error);
   if (!volume) {
-    if (!formatAgreed(folder)) {
-      SetLastError(ERROR_UNRECOGNIZED_VOLUME);
-      return FALSE;
-    }
+    if (!formatAgreed(folder))
+      return notMounted(folder, u"it holds no readable volume, and formatting was declined",
+                        ERROR_UNRECOGNIZED_VOLUME);
     hdk::fat::FormatOptions options;
     options.sectorsPerTrack = info.di_sectors ? info.di_sectors : 32;
     options.heads = info.di_heads ? info.di_heads : 2;
     if ((error = hdk::fat::format(*blocks, options)) != ERROR_SUCCESS ||
-        !(volume = FatFileSystem::mount(blocks, error))) {
-      SetLastError(error);
-      return FALSE;
-    }
+        !(volume = FatFileSystem::mount(blocks, error)))
+      return notMounted(folder, u"formatting failed", error);
   }
   hdk::files::mountVolume(folder, volume);
   std::lock_guard lock(mountsLock);

@@ -2,8 +2,10 @@
 
 #include "FileErrors.h"
 #include "hdk/CePath.h"
+#include "hdk/DeviceLog.h"
 #include "hdk/MountedVolume.h"
 #include "hdk/Process.h"
+#include "hdk/ProgramLibraries.h"
 #include "hdk/Text.h"
 #include "win32/process.h"
 
@@ -40,10 +42,22 @@ BOOL CreateProcessW(LPCWSTR imageName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES
   std::string host = hostImage(image);
   if (host.empty()) return FALSE;
 
+  // The loader finds the program's libraries where the handheld keeps them;
+  // one that is missing or damaged there stops the start with a word on the
+  // handheld's log, as the handheld's loader refuses such a program.
+  const std::vector<std::filesystem::path> folders = hdk::librarySearchFolders(image);
+  std::u16string reason;
+  if (DWORD rc = hdk::checkNeededLibraries(host, folders, reason); rc != ERROR_SUCCESS) {
+    hdk::appendDeviceLog("loader", image + u" cannot start: " + reason);
+    return hdk::files::failWith(rc);
+  }
+  std::string libraryPath;
+  for (const auto& folder : folders) libraryPath += (libraryPath.empty() ? "" : ":") + folder.string();
+
   std::vector<std::string> args;
   if (commandLine && *commandLine) args.push_back(hdk::toUtf8(commandLine));
   DWORD pid = 0;
-  HANDLE process = hdk::spawnProcess(host, args, &pid);
+  HANDLE process = hdk::spawnProcess(host, args, &pid, libraryPath);
   if (!process) return FALSE;
   if (info) {
     *info = PROCESS_INFORMATION{process, nullptr, pid, 0};

@@ -139,6 +139,7 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD bytesWritte
   if (auto v = findVolumeFile(handle)) {
     if (!(v->access & GENERIC_WRITE)) return failWith(ERROR_ACCESS_DENIED);
     if (DWORD fault = faultFor(FaultPoint::Write); fault != ERROR_SUCCESS) return failWith(fault);
+    toWrite = writeLength(toWrite);
     std::lock_guard lock(v->mutex);
     DWORD done = 0;
     DWORD rc = v->volume->write(v->id, v->position, buffer, toWrite, done);
@@ -157,6 +158,7 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD bytesWritte
   }
   if (!(file->access & GENERIC_WRITE)) return failWith(ERROR_ACCESS_DENIED);
   if (DWORD fault = faultFor(FaultPoint::Write); fault != ERROR_SUCCESS) return failWith(fault);
+  toWrite = writeLength(toWrite);
   std::lock_guard lock(file->mutex);
   DWORD done = 0;
   while (done < toWrite) {

@@ -10,6 +10,7 @@ namespace {
 std::mutex guard;
 FaultPoint armedKind = FaultPoint::Any;
 int remaining = 0;
+int shortAfter = 0;
 bool full = false;
 
 }  // namespace
@@ -20,6 +21,17 @@ void failNth(FaultPoint kind, int n) {
   remaining = n;
 }
 
+void shortenNthWrite(int n) {
+  std::lock_guard lock(guard);
+  shortAfter = n;
+}
+
+DWORD writeLength(DWORD toWrite) {
+  std::lock_guard lock(guard);
+  if (toWrite < 2 || shortAfter <= 0 || --shortAfter != 0) return toWrite;
+  return toWrite / 2;
+}
+
 void setDiskFull(bool value) {
   std::lock_guard lock(guard);
   full = value;
@@ -28,6 +40,7 @@ void setDiskFull(bool value) {
 void clearFaults() {
   std::lock_guard lock(guard);
   remaining = 0;
+  shortAfter = 0;
   full = false;
 }
 

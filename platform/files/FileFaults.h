@@ -10,5 +10,7 @@ namespace hdk::files {
 // ERROR_SUCCESS, or the error the call is to fail with.
 DWORD faultFor(FaultPoint kind);
 bool diskFull();
+// How many of `toWrite` bytes this write is to write.
+DWORD writeLength(DWORD toWrite);
 
 }  // namespace hdk::files

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <string_view>
 #include <thread>
 
 #include "KernelObject.h"
@@ -42,7 +43,8 @@ void reap(ObjectTable& table, ObjectRef ref, pid_t pid) {
 
 namespace hdk {
 
-HANDLE spawnProcess(const std::string& hostPath, const std::vector<std::string>& args, DWORD* processId) {
+HANDLE spawnProcess(const std::string& hostPath, const std::vector<std::string>& args, DWORD* processId,
+                    const std::string& libraryPath) {
   std::vector<std::string> strings;
   strings.push_back(hostPath);
   strings.insert(strings.end(), args.begin(), args.end());
@@ -50,8 +52,22 @@ HANDLE spawnProcess(const std::string& hostPath, const std::vector<std::string>&
   for (std::string& s : strings) argv.push_back(s.data());
   argv.push_back(nullptr);
 
+  std::vector<std::string> variables;
+  std::vector<char*> environment;
+  char** childEnvironment = environ;
+  if (!libraryPath.empty()) {
+    constexpr std::string_view kName = "LD_LIBRARY_PATH=";
+    for (char** entry = environ; *entry; ++entry) {
+      if (std::string_view(*entry).rfind(kName, 0) != 0) variables.emplace_back(*entry);
+    }
+    variables.push_back(std::string(kName) + libraryPath);
+    for (std::string& variable : variables) environment.push_back(variable.data());
+    environment.push_back(nullptr);
+    childEnvironment = environment.data();
+  }
+
   pid_t pid = 0;
-  int result = posix_spawn(&pid, hostPath.c_str(), nullptr, nullptr, argv.data(), environ);
+  int result = posix_spawn(&pid, hostPath.c_str(), nullptr, nullptr, argv.data(), childEnvironment);
   if (result != 0) {
     SetLastError(result == ENOENT ? ERROR_FILE_NOT_FOUND : result == EACCES ? ERROR_ACCESS_DENIED : ERROR_GEN_FAILURE);
     return nullptr;

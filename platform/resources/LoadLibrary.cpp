@@ -40,17 +40,6 @@ std::filesystem::path hostPath(std::u16string_view cePath) {
   return resolved.host;
 }
 
-// A bare file name is looked for in \Windows, then in the root, as the
-// handheld's loader does for names without a folder.
-std::filesystem::path locate(std::u16string_view name) {
-  if (name.find(u'\\') != std::u16string_view::npos) return hostPath(name);
-  for (std::u16string_view folder : {u"\\Windows\\", u"\\"}) {
-    auto candidate = hostPath(std::u16string(folder) + std::u16string(name));
-    if (classify(candidate) != FileKind::Missing) return candidate;
-  }
-  return {};
-}
-
 // A program or library outside the object store (a build folder) is named as
 // one of the handheld's built-in programs in \Windows.
 std::u16string cePathOf(const std::filesystem::path& host) {
@@ -58,6 +47,21 @@ std::u16string cePathOf(const std::filesystem::path& host) {
   if (hdk::toCePath(host, cePath)) return cePath;
   if (hdk::files::cePathOfHostCopy(host.string(), cePath)) return cePath;
   return u"\\Windows\\" + hdk::fromUtf8(host.filename().string());
+}
+
+// A bare file name is looked for in the program's own folder, then in
+// \Windows, then in the root, as the handheld's loader does for names
+// without a folder.
+std::filesystem::path locate(std::u16string_view name) {
+  if (name.find(u'\\') != std::u16string_view::npos) return hostPath(name);
+  std::u16string program = cePathOf(ModuleTable::instance().program()->hostPath);
+  std::u16string programFolder = program.substr(0, program.rfind(u'\\') + 1);
+  for (std::u16string_view folder : {std::u16string_view(programFolder), std::u16string_view(u"\\Windows\\"),
+                                     std::u16string_view(u"\\")}) {
+    auto candidate = hostPath(std::u16string(folder) + std::u16string(name));
+    if (classify(candidate) != FileKind::Missing) return candidate;
+  }
+  return {};
 }
 
 HMODULE fail(DWORD error) {

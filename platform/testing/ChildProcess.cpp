@@ -1,11 +1,15 @@
 #include "ChildProcess.h"
 
 #include <fcntl.h>
+#include <link.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -13,6 +17,36 @@
 extern char** environ;
 
 namespace hdk::testing {
+
+namespace {
+
+// Programs and libraries carry no search path of their own: a program a
+// test starts finds its libraries as the platform's process start gives
+// them, in its own folder, in the handheld's \Windows, then among the
+// platform's own libraries (the folder of the platform library loaded here).
+std::string libraryPathFor(const std::string& program) {
+  std::string path = std::filesystem::path(program).parent_path().string();
+  if (const char* device = std::getenv("HALCYON_DEVICE"))
+    path += ":" + (std::filesystem::path(device) / "fs" / "Windows").string();
+  std::string rom;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* found) -> int {
+        if (!info->dlpi_name) return 0;
+        std::filesystem::path library(info->dlpi_name);
+        if (library.filename() != "libhdkplatform.so") return 0;
+        *static_cast<std::string*>(found) = library.parent_path().string();
+        return 1;
+      },
+      &rom);
+#ifdef HDK_ROM_FOLDER
+  // A test built on the platform's pieces alone has no platform library loaded.
+  if (rom.empty()) rom = HDK_ROM_FOLDER;
+#endif
+  if (!rom.empty()) path += ":" + rom;
+  return "LD_LIBRARY_PATH=" + path;
+}
+
+}  // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const std::string& outputFile, const std::vector<std::string>& environment) {
@@ -26,12 +60,16 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   if (!outputFile.empty()) {
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
+  std::vector<std::string> given = environment;
+  const bool pathGiven = std::any_of(given.begin(), given.end(),
+                                     [](const std::string& entry) { return entry.starts_with("LD_LIBRARY_PATH="); });
+  if (!pathGiven) given.push_back(libraryPathFor(program));
   std::vector<char*> envp;
-  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  for (const std::string& entry : given) envp.push_back(const_cast<char*>(entry.c_str()));
   // Every inherited variable the child is given anew is left out.
   auto givenAnew = [&](std::string_view inherited) {
     const std::string_view name = inherited.substr(0, inherited.find('='));
-    for (const std::string& own : environment) {
+    for (const std::string& own : given) {
       if (own.size() > name.size() && own.starts_with(name) && own[name.size()] == '=') return true;
     }
     return false;

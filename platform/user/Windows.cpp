@@ -11,6 +11,7 @@
 #include "Painting.h"
 #include "SharedWindows.h"
 #include "WindowManager.h"
+#include "win32/windowtree.h"
 #include "hdk/Text.h"
 #include "hdk/WindowCreationHook.h"
 #include "win32/errors.h"
@@ -196,6 +197,30 @@ BOOL IsChild(HWND parent, HWND handle) {
     if (up == parent) return TRUE;
   }
   return FALSE;
+}
+
+HWND GetWindow(HWND handle, UINT relation) {
+  auto& manager = WindowManager::instance();
+  if (relation != GW_CHILD) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  // Handles grow with each window made, so the first child is the one made first.
+  if (manager.find(handle)) {
+    std::vector<HWND> children = manager.childrenOf(handle);
+    return children.empty() ? nullptr : children.front();
+  }
+  // Another process's window: its children as published.
+  const uint32_t value = handleValue(handle);
+  if (!SharedWindows::find(value)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  uint32_t first = 0;
+  for (const auto& [child, record] : SharedWindows::all()) {
+    if (record.parent == value && (first == 0 || child < first)) first = child;
+  }
+  return first ? hdk::user::windowOf(first) : nullptr;
 }
 
 DWORD GetWindowThreadProcessId(HWND handle, LPDWORD processId) {

@@ -219,6 +219,9 @@ bool CopySetupFiles() {
 bool CreateSetupShortcuts() {
   FirstFailure result;
   DeleteSetupShortcuts();
+  // The StartUp shortcut outlives a removal (the uninstaller leaves it), and
+  // a shortcut is not made over an existing file: it is made anew here.
+  DeleteFileW(GetFilePath(FILE_STARTUP_SHORTCUT));
   std::u16string program = GetFilePath(FILE_MAIN_PROGRAM);
   std::u16string help = GetFilePath(FILE_HELP_PAGE);
   result.note(shortcut(GetFilePath(FILE_START_MENU_SHORTCUT), program.c_str()));

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -62,8 +63,14 @@ std::string HandheldProcess::log() {
   return content.str();
 }
 
-int HandheldProcess::countInLog(const std::string& text) {
-  std::string content = log();
+int HandheldProcess::countInLog(const std::string& wanted) {
+  // The log names files and folders as the handheld spells them; their names
+  // compare case-blind ("\\Velmor Disk" is "\\Velmor DISK" on a FAT volume).
+  auto folded = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  const std::string content = folded(log()), text = folded(wanted);
   int count = 0;
   for (size_t at = content.find(text); at != std::string::npos; at = content.find(text, at + text.size())) ++count;
   return count;

@@ -21,7 +21,7 @@ class HandheldProcess {
   // Waits (bounded) until the handheld's log holds `text` at least `times`
   // times; false, with the log in the test's output, when it never does.
   bool waitForLog(const std::string& text, int times = 1, std::chrono::seconds bound = std::chrono::seconds(90));
-  // How often the log holds `text` now.
+  // How often the log holds `text` now, matched case-blind.
   static int countInLog(const std::string& text);
   static std::string log();
   // The running processes of this handheld (HALCYON_DEVICE) whose program

@@ -143,6 +143,8 @@ TEST_F(InstallRoadTest, InsertRestartInstallRemoveAndInsertAgain) {
   ASSERT_TRUE(waitFor("hostutil: PPC_InstallCompleted 0", 2));
   EXPECT_EQ(HandheldProcess::countInLog("handheld: restart"), 1);
   EXPECT_TRUE(exists(u"\\Windows\\Start Menu\\Halcyon Deck.lnk"));
+  // Every step of the three runs went through: nothing could not be done.
+  EXPECT_EQ(HandheldProcess::countInLog("could not"), 0) << HandheldProcess::log();
 }
 
 TEST_F(InstallRoadTest, JacketDiskWithoutTheGsmLibraryFailsWithoutRestart) {
@@ -172,9 +174,8 @@ TEST_F(InstallRoadTest, DriverThatNeverComesUpEndsTheRestartsAtTheBound) {
 
 TEST_F(InstallRoadTest, InstallFromTheJacketDiskOnTheFlashChips) {
   // The disk as a FAT volume on the jacket's flash, laid out by the tool a
-  // person's run uses. The sanitizer build's GSM library alone is larger than
-  // the flash, so a stand-in of it goes on the disk.
-  writeText(disk_ / "RadioCore.dll", "library");
+  // person's run uses; the main program's stand-in starts only with the GSM
+  // library copied from it.
   const fs::path source = device_.path() / "jacket disk";
   fs::rename(disk_, source);
   // Bounded only against a hang: on a loaded machine laying out a handheld
@@ -232,6 +233,30 @@ TEST_F(InstallRoadTest, TheInstalledMainProgramComesUpWithThePinScreen) {
   ASSERT_TRUE(handheld_->command("remove"));
   ASSERT_TRUE(waitFor("hostutil: PPC_UninstallCompleted 0"));
   EXPECT_EQ(FindWindowW(nullptr, u"Halcyon Deck Software"), nullptr) << "the main program was closed";
+}
+
+// The handheld runs the GSM library the installer put in \Windows, not one
+// of the build: a damaged copy on the jacket's disk stops the main program
+// the installer starts, with the reason on the handheld's log, and the
+// install reports failure.
+TEST_F(InstallRoadTest, AMainProgramWhoseInstalledGsmLibraryIsDamagedDoesNotStart) {
+  const fs::path built = DELIVERABLES;
+  fs::copy_file(built / "Halcyon Deck.exe", disk_ / "Halcyon Deck.exe", fs::copy_options::overwrite_existing);
+  // The library cut short, as a broken copy leaves it: its header is whole.
+  std::ifstream whole(built / "RadioCore.dll", std::ios::binary);
+  std::string library((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+  std::ofstream(disk_ / "RadioCore.dll", std::ios::binary) << library.substr(0, library.size() / 2);
+  boot();
+  ASSERT_TRUE(waitFor("handheld: restart 1"));
+  ASSERT_TRUE(waitFor("hostutil: PPC_InstallCompleted 65535"));
+  // The installer's start says why; so does the start from the StartUp
+  // folder made before the restart.
+  EXPECT_GE(HandheldProcess::countInLog("loader: \\Program Files\\Velmor\\Phone\\Halcyon Deck.exe cannot start: "
+                                        "\\Windows\\RadioCore.dll is damaged"),
+            1)
+      << HandheldProcess::log();
+  EXPECT_EQ(HandheldProcess::countInLog("Autosetup: The main program could not be started, 0xc1."), 1);
+  EXPECT_EQ(FindWindowW(nullptr, u"Halcyon Deck Software"), nullptr);
 }
 
 // The jacket pulled while the installer works: the pull lands inside the step

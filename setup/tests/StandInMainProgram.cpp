@@ -2,7 +2,9 @@
 // main program itself is built: it holds the main program's running mutex,
 // answers the close-software broadcast as the main program does (by ending),
 // and writes its start to the handheld's log, so a test sees that the
-// installer started it and that the uninstaller closed it.
+// installer started it and that the uninstaller closed it. It is linked with
+// the GSM library, as the main program is, so it starts only where the
+// installed copy of that library loads.
 #include "hdk/DeviceLog.h"
 #include "win32/kernel.h"
 #include "win32/user.h"

@@ -4,6 +4,7 @@
 #include "CVersionBlock.h"
 #include "Language.h"
 #include "afx/CWinApp.h"
+#include "hdk/ModuleExports.h"
 
 namespace {
 
@@ -45,3 +46,6 @@ void GetVersionInfo(CString& comments, CString& productVersion) {
   comments = block.GetComments().value_or(CString());
   productVersion = block.GetProductVersion().value_or(CString());
 }
+
+// The modules find the screen by its name at run time (SMS Tools > Info).
+HDK_EXPORT_TABLE(HDK_EXPORT("ShowAboutDialog", ShowAboutDialog));

@@ -31,6 +31,11 @@ bool writeFreshHandheld() {
     ok = card.setText(u"Prefix", u"COM") && ok;
     ok = card.setValue(u"Index", &index, sizeof index, REG_DWORD) && ok;
   }
+  // The platform's own modem settings, which the installer backs up before
+  // it changes them and the uninstaller puts back.
+  RegistryKey modem(HKEY_LOCAL_MACHINE, u"Drivers\\Unimodem\\Settings", nullptr, REG_OPTION_NON_VOLATILE,
+                    KEY_ALL_ACCESS, nullptr);
+  ok = modem.setText(u"Reset", u"ATZ\r") && ok;
   return ok;
 }
 

@@ -110,8 +110,8 @@ class SoftwareRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(bench_.start(DISK_DRIVER_PATH));
-    // The person agrees to the platform's flash-write question.
-    hdk::setModalDialogResponder([](const hdk::ModalDialogRequest& request) { request.end(IDOK); });
+    // Nobody answers the platform's flash-write question: the run goes on
+    // unattended, as it does with nobody at the handheld.
     table_ = loadTable(bench_.device(), "Good.dll");
     ASSERT_NE(table_, nullptr);
     SetStringSource(table_);
@@ -161,15 +161,30 @@ TEST_F(SoftwareRunTest, EveryFileAndTheMapReachTheJacketDisk) {
   EXPECT_EQ(paths.back(), u"\\Velmor DISK\\Package.txt");
 }
 
-TEST_F(SoftwareRunTest, AFailedWriteLeavesTheDiskProtected) {
-  hdk::files::failNth(hdk::files::FaultPoint::Write, 3);  // Flasher.dll, the first file, then this one
-  Page page;
-  run(page);
-  ASSERT_EQ(page.finals(), 1);
-  EXPECT_EQ(page.final().message, UINT(WM_UPDATE_ERROR));
-  EXPECT_EQ(DWORD(page.final().l), DWORD(ERROR_WRITE_FAULT));
-  EXPECT_EQ(writable(), 0u);
-  EXPECT_FALSE(fs::exists(disk("Package.txt")));
+// A write on the handheld that fails, or that takes fewer bytes than it was
+// given, fails the run: no file is recorded as written.
+TEST_F(SoftwareRunTest, AFailedOrShortWriteLeavesTheDiskProtected) {
+  const struct {
+    const char* fault;
+    void (*arm)();
+  } cases[] = {
+      // Flasher.dll, the first file, then this one.
+      {"failed", [] { hdk::files::failNth(hdk::files::FaultPoint::Write, 3); }},
+      {"short", [] { hdk::files::shortenNthWrite(3); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    fs::remove(disk("Package.txt"));
+    c.arm();
+    Page page;
+    run(page);
+    hdk::files::clearFaults();
+    ASSERT_EQ(page.finals(), 1);
+    EXPECT_EQ(page.final().message, UINT(WM_UPDATE_ERROR));
+    EXPECT_EQ(DWORD(page.final().l), DWORD(ERROR_WRITE_FAULT));
+    EXPECT_EQ(writable(), 0u);
+    EXPECT_FALSE(fs::exists(disk("Package.txt")));
+  }
 }
 
 TEST_F(SoftwareRunTest, ALinkDroppedInTheMiddleLeavesTheDiskProtected) {

@@ -113,13 +113,12 @@ class VolumeRunTest : public ::testing::Test {
     ASSERT_EQ(runTool("mkfs.fat -F 12 -n JACKET -C " + made.string() + " 1024"), 0);
     writeHostFile(device_.path() / "flash.img", readHostFile(made));
 
-    // A volume is there: the platform asks nothing about formatting. The
-    // person agrees to the flash-write question.
+    // A volume is there: the platform asks nothing about formatting. Nobody
+    // answers the flash-write question: the update confirms it itself.
     hdk::setMessageBoxResponder([](const hdk::MessageBoxRequest& box) {
       ADD_FAILURE() << "unexpected question";
       return hdk::defaultMessageBoxButton(box.type);
     });
-    hdk::setModalDialogResponder([](const hdk::ModalDialogRequest& request) { request.end(IDOK); });
 
     DeviceManager& manager = DeviceManager::host();
     manager.setPortListener([this](bool arrival, const std::u16string& name) {

@@ -25,6 +25,9 @@ constexpr char kLauncherOpened[] = "module: Launcher.hdm openLauncher";
 std::unique_ptr<hdk::testing::ChildProcess> startDiagnostics() {
   const fs::path disk = hdk::objectStoreRoot() / "Velmor Disk";
   fs::copy_file(DIAGNOSTIC_PATH, disk / "Diagnostic.exe", fs::copy_options::overwrite_existing);
+  // The release puts the information library beside it, where it loads from.
+  fs::copy_file(fs::path(DIAGNOSTIC_PATH).parent_path() / "Aboutbox.dll", disk / "Aboutbox.dll",
+                fs::copy_options::overwrite_existing);
   return std::make_unique<hdk::testing::ChildProcess>((disk / "Diagnostic.exe").string(), std::vector<std::string>{});
 }
 

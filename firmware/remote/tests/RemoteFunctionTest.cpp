@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "FlashBench.h"
 #include "ProductSettings.h"
 #include "RegistryKey.h"
@@ -18,6 +20,7 @@
 #include "modem/FirmwareImage.h"
 #include "win32/errors.h"
 #include "win32/files.h"
+#include "win32/hostutil.h"
 #include "win32/kernel.h"
 #include "win32/memory.h"
 #include "win32/modules.h"
@@ -220,16 +223,6 @@ TEST_F(RemoteFunctionTest, RegistryAndMarkerFunctions) {
     EXPECT_EQ(call("REnableDisablePinDriver", dword(1)).result, 0u);
     EXPECT_EQ(WaitForSingleObject(gate, 0), WAIT_OBJECT_0);
     CloseHandle(gate);
-    // Writing is switched on only through the platform's own question to the
-    // person; a "no" is reported, never taken as a yes.
-    int questions = 0;
-    hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
-      ++questions;
-      request.end(IDCANCEL);
-    });
-    EXPECT_NE(call("REnableFlashWrite", {}).result, 0u);
-    hdk::setModalDialogResponder(nullptr);
-    EXPECT_EQ(questions, 1);
     EXPECT_NE(call("RDisableFlashWrite", {}).result, 0u);  // no flash disk without the jacket
     EXPECT_EQ(call("RStopSoftware", {}).result, 0u);  // not running: nothing to stop
   }
@@ -248,6 +241,32 @@ TEST_F(RemoteFunctionTest, RegistryAndMarkerFunctions) {
   const int before = bench.withModem([](hdk::sim::Modem& m) { return m.bootLoader().resets(); });
   EXPECT_EQ(call("RReset", {}).result, 0u);
   EXPECT_EQ(bench.withModem([](hdk::sim::Modem& m) { return m.bootLoader().resets(); }), before + 1);
+}
+
+// Nobody is at the handheld during a desktop update: switching writing on
+// answers the platform's question in this process itself, leaves a window of
+// the same shape in another program alone, and reports what the disk said.
+TEST_F(RemoteFunctionTest, TheFlashWriteQuestionIsConfirmedHereAndNowhereElse) {
+  FlashBench bench(Route::NoJacket);
+  load(bench);
+  hdk::testing::ChildProcess lookAlike(LOOK_ALIKE_PATH, {});
+  HWND other = nullptr;
+  for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       !other && std::chrono::steady_clock::now() < deadline;) {
+    other = FindWindowW(u"LookAlikeQuestion", u"Flash Write");
+    if (!other) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_NE(other, nullptr);
+
+  // No responder: a question left unanswered would hold the call for ever.
+  const DWORD result = call("REnableFlashWrite", {}).result;
+  EXPECT_NE(result, 0u) << "the jacket's disk is absent";
+  EXPECT_NE(result, DWORD(ERROR_CANCELLED)) << "the question was answered with OK";
+
+  PostMessageW(other, WM_CLOSE, 0, 0);
+  auto outcome = lookAlike.wait();
+  ASSERT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.exitCode, 0) << "OK commands the other program's window got";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "CVersionBlock.h"
 #include "TempDevice.h"
+#include "win32/kernel.h"
+#include "win32/modules.h"
 #include "win32/resources.h"
 
 namespace {
@@ -32,6 +34,18 @@ TEST(VersionBlock, ABuiltDeliverableCarriesTheProductsVersionTexts) {
   EXPECT_TRUE(block.GetProductName().has_value());
   EXPECT_TRUE(block.GetLegalCopyright().has_value());
   EXPECT_FALSE(block.GetString(u"comments").has_value()) << "keys compare exactly";
+}
+
+// The modules bind the screen at run time by its plain name (SMS Tools >
+// Info), from the library installed on the handheld.
+TEST(VersionBlock, TheInstalledLibraryGivesTheScreenByItsName) {
+  hdk::testing::TempDevice device;
+  std::filesystem::create_directories(device.path() / "fs" / "Windows");
+  std::filesystem::copy_file(ABOUTBOX_PATH, device.path() / "fs" / "Windows" / "Aboutbox.dll");
+  HMODULE library = LoadLibraryW(u"Aboutbox.dll");
+  ASSERT_NE(library, nullptr) << GetLastError();
+  EXPECT_NE(GetProcAddressW(library, u"ShowAboutDialog"), nullptr);
+  FreeLibrary(library);
 }
 
 TEST(VersionBlock, FixedVersionPartsReadAndWrite) {

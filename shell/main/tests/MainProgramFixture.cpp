@@ -67,6 +67,11 @@ void MainProgramFixture::layOut(const DiskContents& disk) {
   const fs::path deliverables(HDK_DELIVERABLES);
   fs::copy_file(deliverables / "Halcyon Deck.exe", staging / "Halcyon Deck.exe");
   if (disk.library) fs::copy_file(deliverables / "RadioCore.dll", staging / "RadioCore.dll");
+  // The GSM library the main program loads, as the installer left it in
+  // \Windows: present whether or not the jacket's disk still holds its own.
+  const fs::path windows = devicePath() / "fs" / "Windows";
+  fs::create_directories(windows);
+  fs::copy_file(deliverables / "RadioCore.dll", windows / "RadioCore.dll", fs::copy_options::overwrite_existing);
   for (const std::string& module : disk.modules) {
     // Only the modules the build still makes stand-ins for; an older
     // stand-in's file left in the build folder does not count.

@@ -470,12 +470,9 @@ class Road : public ::testing::Test {
     // The person goes on from the first page, and from the one that asks
     // for the handheld to be put into the jacket.
     ASSERT_TRUE(desktop_->next(u"NOTE")) << desktop_->said();
+    // Nobody taps on the handheld: the updater's library on it answers the
+    // question before the flash disk takes writes.
     ASSERT_TRUE(desktop_->next(u"Select Yes and OK on the eDRO Pocket PC.")) << desktop_->said();
-    // The handheld asks its person before its flash disk takes writes.
-    RECT ok{};
-    ASSERT_NE(windowHolding(u"Flash Write", u"Button", u"OK", ok), nullptr)
-        << desktop_->said() << HandheldProcess::log();
-    ASSERT_TRUE(MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
 
     step("the desktop updates the modem's firmware over the link");
     // The last page, once both runs are through; Finish ends the updater.
@@ -780,6 +777,18 @@ TEST_F(Road, AFreshHandheldFromTheDesktopUpdateToTheUninstall) {
   EXPECT_EQ(contactCount(), 1);
   EXPECT_TRUE(connectionStored(u"My GPRS Connection"));
 
+  step("the product information from the messages' Tools menu");
+  // Tools beside New on the menu bar; Info is the first of its two rows. The
+  // information library is the one installed in the program's folder; its
+  // screen covers everything and a tap closes it.
+  ASSERT_TRUE(smstest::TapMenuBar(55));
+  RECT tools{};
+  ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &tools) != nullptr; }));
+  ASSERT_TRUE(MainProgramFixture::tapAt(tools.left + 20, tools.top + 1 + (tools.bottom - tools.top - 2) / 4));
+  ASSERT_TRUE(shows(u"Dialog", u"Information")) << HandheldProcess::log();
+  ASSERT_TRUE(MainProgramFixture::tapAt(120, 160));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Information") == nullptr; }));
+
   step("the diagnostics program checks the software on the jacket and saves its report");
   // Started from the jacket disk, where the release puts it.
   PROCESS_INFORMATION diagnostics{};
@@ -822,6 +831,9 @@ TEST_F(Road, AFreshHandheldFromTheDesktopUpdateToTheUninstall) {
   // The shortcuts of the Start Menu and the help go; the StartUp one stays
   // for the next insertion.
   EXPECT_FALSE(exists(u"\\Windows\\Start Menu\\Halcyon Deck.lnk"));
+  // The installer's runs made their shortcuts and modem settings.
+  EXPECT_EQ(HandheldProcess::countInLog("The shortcuts could not be created"), 0) << HandheldProcess::log();
+  EXPECT_EQ(HandheldProcess::countInLog("The modem settings could not be set"), 0);
   EXPECT_FALSE(exists(u"\\Windows\\Help\\Halcyon Deck.lnk"));
   HKEY software = nullptr;
   EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Halcyon Deck for GSM/GPRS Networks", 0, 0, &software),
