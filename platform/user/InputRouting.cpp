@@ -195,6 +195,11 @@ void receiveInput(HWND handle, InputKind kind, uint64_t wParam, int64_t lParam) 
         return forWindow(MSG{handle, WM_COMMAND, IDOK, 0, static_cast<DWORD>(clock::now()), MessageQueue::penPoint()});
       };
       break;
+    case InputKind::Help:
+      convert = [handle]() -> std::optional<MSG> {
+        return forWindow(MSG{handle, WM_HELP, 0, 0, static_cast<DWORD>(clock::now()), MessageQueue::penPoint()});
+      };
+      break;
     case InputKind::Deactivate:
       convert = [wParam]() -> std::optional<MSG> {
         giveUpForeground(windowOf(static_cast<uint32_t>(wParam)));
@@ -331,8 +336,14 @@ bool tap(POINT screen) {
 }
 
 bool key(UINT virtualKey, bool down) {
+  if (virtualKey == VK_HELP) return !down || help();
   HWND foreground = GetForegroundWindow();
   return foreground && user::deliver(foreground, down ? InputKind::KeyDown : InputKind::KeyUp, virtualKey, 0);
+}
+
+bool help() {
+  HWND foreground = GetForegroundWindow();
+  return foreground && user::deliver(foreground, InputKind::Help, 0, 0);
 }
 
 bool character(WCHAR c) {
