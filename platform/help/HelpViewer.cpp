@@ -6,6 +6,7 @@
 
 #include "HelpPage.h"
 #include "ScrollBarDrawing.h"
+#include "hdk/DeviceLog.h"
 #include "hdk/Text.h"
 #include "hdk/TitleBar.h"
 #include "win32/files.h"
@@ -97,8 +98,10 @@ void scrollBy(HWND window, Viewer& viewer, int code) {
   }
 }
 
-void goToTopic(HWND window, Viewer& viewer, std::string_view topic) {
-  if (auto top = viewer.page->anchorTop(topic)) scrollTo(window, viewer, *top);
+bool goToTopic(HWND window, Viewer& viewer, std::string_view topic) {
+  auto top = viewer.page->anchorTop(topic);
+  if (top) scrollTo(window, viewer, *top);
+  return top.has_value();
 }
 
 void paint(HWND window, Viewer& viewer) {
@@ -208,7 +211,10 @@ HWND openHelpViewer(std::u16string_view commandLine) {
   Viewer& shown = *viewer;
   SetWindowLongPtrW(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(viewer.release()));
   layOut(window, shown);
-  goToTopic(window, shown, parseHelpRequest(commandLine).topic);
+  // The handheld's log says which part of which page is shown.
+  const bool atTopic = goToTopic(window, shown, request.topic);
+  appendDeviceLog("Help", u"shows " + (atTopic ? fromUtf8(request.topic) : std::u16string(u"the top")) + u" of " +
+                              request.page);
   ShowWindow(window, SW_SHOW);
   SetForegroundWindow(window);
   UpdateWindow(window);

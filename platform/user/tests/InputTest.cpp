@@ -36,7 +36,7 @@ bool logged(UINT message) {
   switch (message) {
     case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_MOUSEMOVE: case WM_LBUTTONDBLCLK: case WM_KEYDOWN:
     case WM_KEYUP: case WM_CHAR: case WM_SETFOCUS: case WM_KILLFOCUS: case WM_ACTIVATE: case WM_CAPTURECHANGED:
-    case WM_COMMAND:
+    case WM_COMMAND: case WM_HELP:
       return true;
     default:
       return false;
@@ -218,6 +218,23 @@ TEST_F(InputTest, FocusChangesTellBothWindowsAndKeysGoToTheFocus) {
   EXPECT_EQ(events[0].message, WM_KILLFOCUS);
   EXPECT_EQ(GetFocus(), nullptr);
   field_ = nullptr;
+}
+
+// The help key is the shell's: the foreground window is asked for its help,
+// even while one of its children has the focus, in order with the keys
+// typed before it; the window never sees the key itself.
+TEST_F(InputTest, TheHelpKeyAsksTheForegroundWindowForHelpInOrder) {
+  SetFocus(field_);
+  events.clear();
+  EXPECT_TRUE(hdk::input::key(VK_DOWN, true));
+  EXPECT_TRUE(HandheldDriver::key(VK_HELP));
+  HandheldDriver::pump();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].window, field_);
+  EXPECT_EQ(events[0].message, WM_KEYDOWN);
+  EXPECT_EQ(events[1].window, main_);
+  EXPECT_EQ(events[1].message, WM_HELP);
+  hdk::input::key(VK_DOWN, false);
 }
 
 TEST_F(InputTest, TranslateMessageTypesTheCharactersOfKeysWithShift) {
