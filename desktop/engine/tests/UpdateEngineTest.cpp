@@ -202,6 +202,24 @@ TEST_F(SoftwareRunTest, ALinkDroppedInTheMiddleLeavesTheDiskProtected) {
   EXPECT_EQ(writable(), 0u);  // the host's session end protected it again
 }
 
+// An update over an installed jacket that is cut in the middle leaves no
+// map: new and old files are never passed off as a whole disk.
+TEST_F(SoftwareRunTest, AnUpdateCutInTheMiddleLeavesNoMapOverTheMixedDisk) {
+  Page installed;
+  run(installed);
+  ASSERT_EQ(installed.final().message, UINT(WM_UPDATE_STATUS));
+  ASSERT_TRUE(fs::exists(disk("Package.txt")));
+
+  Page page;
+  page.onReport = [&](const Report& r) {
+    if (r.message == WM_UPDATE_STATUS && r.w == STATUS_COPYING && r.l == 2) bench_.host().stop();
+  };
+  run(page);
+  ASSERT_EQ(page.finals(), 1);
+  EXPECT_EQ(page.final().message, UINT(WM_UPDATE_ERROR));
+  EXPECT_FALSE(fs::exists(disk("Package.txt")));
+}
+
 // Both sides read the one setting here: a desktop that cannot tell its line
 // status goes on, a handheld that does not report mains power is refused.
 TEST_F(SoftwareRunTest, OnlyAHandheldOnMainsPowerIsUpdated) {
