@@ -34,15 +34,15 @@ class DeviceConfiguration : public ::testing::Test {
     EventReceiver::get().runCompletedRequests();
     DeviceImpl::get()->shutdown();
   }
-  // A modem that takes the configuration and reads its settings back.
-  void answerConfiguration() {
+  // A modem that takes the configuration and reads its settings back (the
+  // registrations are given between the class and the identity).
+  void answerConfiguration(const char* registrations = "+CREG: 1,1\r\n\r\n+CGREG: 1,1\r\n") {
     for (const char* line : {kFirstLine, "AT+CMGF=1;+CNMI=1,1,2,1;+CSDH=1;_QSQI=1", "AT_QBBCCI=1;_QPONI=1",
                              "AT+STRT=200;+CUSD=1;+STPD=5,1F7FFF7F7F"}) {
       port.answer(line, "\r\nOK\r\n");
     }
-    port.answer("AT_QSBM?;+CGCLASS?;+CREG?;+CGREG?;+CIMI",
-                "\r\n_QSBM: 4\r\n\r\n+CGCLASS: \"B\"\r\n\r\n+CREG: 1,1\r\n\r\n+CGREG: 1,1\r\n\r\n262011234567890\r\n"
-                "\r\nOK\r\n");
+    port.answer("AT_QSBM?;+CGCLASS?;+CREG?;+CGREG?;+CIMI", std::string("\r\n_QSBM: 4\r\n\r\n+CGCLASS: \"B\"\r\n\r\n") +
+                                                             registrations + "\r\n262011234567890\r\n\r\nOK\r\n");
   }
   // The driver runs what waits, then the completions run, as the two threads would.
   void serveAndComplete() {
@@ -85,13 +85,7 @@ TEST_F(DeviceConfiguration, OneFlushedByARecoveryRunsAgainAndTheDeviceRuns) {
 // the reply's lines, is newer than the status the reply gave.
 TEST_F(DeviceConfiguration, ARegistrationReportedDuringTheReadBackIsKept) {
   device.setStatus(DeviceImpl::cReady);
-  for (const char* line : {kFirstLine, "AT+CMGF=1;+CNMI=1,1,2,1;+CSDH=1;_QSQI=1", "AT_QBBCCI=1;_QPONI=1",
-                           "AT+STRT=200;+CUSD=1;+STPD=5,1F7FFF7F7F"}) {
-    port.answer(line, "\r\nOK\r\n");
-  }
-  port.answer("AT_QSBM?;+CGCLASS?;+CREG?;+CGREG?;+CIMI",
-              "\r\n_QSBM: 4\r\n\r\n+CGCLASS: \"B\"\r\n\r\n+CREG: 1,2\r\n\r\n+CREG: 1\r\n\r\n+CGREG: 1,2\r\n"
-              "\r\n262011234567890\r\n\r\nOK\r\n");
+  answerConfiguration("+CREG: 1,2\r\n\r\n+CREG: 1\r\n\r\n+CGREG: 1,2\r\n");
   // The report's event and the command's completion reach the user-interface
   // thread as messages, in the order they were posted.
   ASSERT_TRUE(EventReceiver::get().create().isOk());
