@@ -1,6 +1,8 @@
 #include "SmsComposeDlg.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 #include "EditCommands.h"
 #include "Library.h"
@@ -414,8 +416,16 @@ bool CSmsComposeDlg::SendOne(bool ask, bool saveFavourite) {
   if (!centre.IsEmpty()) m_message->setServiceCentre(centre);
   m_message->setText(text);
   m_message->setUseSameServiceCentre(m_sameCentre.GetCheck() == BST_CHECKED);
-  m_message->endEdit(false);
+  // endEdit gives the message back whether or not the outbox took it: a copy
+  // keeps what was written, and the window stays with it, should it not.
+  std::unique_ptr<GSM::Message> kept(new (std::nothrow) GSM::Message(*m_message));
+  const GSM::Result stored = m_message->endEdit(false);
   m_message = nullptr;
+  if (!stored.isOk()) {
+    m_message = kept.release();
+    MessageBox(stored.getErrorMessage(), LoadSmsString(AFX_IDS_APP_TITLE), MB_OK | MB_ICONSTOP);
+    return false;
+  }
   // A new sending starts: its progress is shown again.
   TheSmsApp().m_progressDismissed = false;
   return true;
@@ -441,7 +451,8 @@ bool CSmsComposeDlg::SendPerRecipient() {
     single->setValidityPeriod(whole->getValidityPeriod());
     m_message = single;
     if (!SendOne(first, false)) {
-      single->endEdit(true);
+      // The single message, or the copy of it the outbox refused.
+      if (m_message) m_message->endEdit(true);
       m_message = whole;
       RecipientsFromMessage();
       return false;
