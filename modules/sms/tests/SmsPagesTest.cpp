@@ -7,13 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "ContactImpl.h"
+#include "DeleteMessagesDlg.h"
 #include "KitFixture.h"
 #include "MainPreferences.h"
+#include "MessageContainer.h"
 #include "Preferences.h"
 #include "ScriptedMessageBoxes.h"
 #include "ServiceCentreContainer.h"
 #include "SignaturePage.h"
+#include "Sms.h"
 #include "SmsApp.h"
+#include "SmsDialogIds.h"
+#include "SmsNotifyDlg.h"
 #include "SmsIds.h"
 #include "SmsOptionIds.h"
 #include "SmsOptionsSheet.h"
@@ -24,6 +30,7 @@
 #include "afx/CPropertySheet.h"
 #include "hdk/Shell.h"
 #include "win32/commctrl.h"
+#include "win32/files.h"
 
 namespace {
 
@@ -216,6 +223,96 @@ TEST_F(SmsPages, TheSendingPageKeepsItsChoicesWhenThePreferencesChangeElsewhere)
   EXPECT_EQ(main->getDefaultValidityPeriod(), 167);
   sheet_.DestroyWindow();
   GSM::Preferences::unload();
+}
+
+// This program never started the library's line to the modem, so no call
+// can be placed: the person is told whom it was for, by number, or by name
+// with the number's kind when the contact has a name.
+TEST_F(SmsPages, ACallThatCannotBePlacedIsToldWithWhomItWasFor) {
+  hdk::testing::ScriptedMessageBoxes boxes;
+  boxes.expect(u"You can not call +4917012345, because you are currently unable to establish a connection.", IDOK);
+  ContactImpl number(u"+4917012345");
+  CallContact(&number);
+
+  ContactImpl named(u"+4917012345");
+  named.setText(ContactImpl::cGivenName, u"Anna");
+  named.setSurname(u"Berg");
+  boxes.expect(u"You can not call \"Anna Berg (mobile)\", because you are currently unable to establish a connection.", IDOK);
+  CallContact(&named);
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[1].caption, u"SMS");
+
+  // Nobody to call: nothing is tried and nothing told.
+  CallContact(nullptr);
+  EXPECT_EQ(boxes.shown().size(), 2u);
+}
+
+// The library's inbox, in its folder as on an installed handheld. The
+// library keeps it open as long as this program runs: what another test
+// stored goes first.
+GSM::MessageContainer* EmptyInbox() {
+  std::u16string folder;
+  for (const char16_t* part : {u"\\Program Files", u"\\Velmor", u"\\Phone"}) {
+    folder += part;
+    CreateDirectoryW(folder.c_str(), nullptr);
+  }
+  GSM::MessageContainer* inbox = GSM::sms.getBox(GSM::Sms::cInbox, GSM::MessageContainer::cByDate);
+  while (inbox->size() > 0) inbox->remove(inbox->get(0)->getId());
+  return inbox;
+}
+
+// A received message stored in the inbox with the status and the date
+// text given; its id.
+int32_t Received(GSM::MessageContainer* inbox, GSM::Message::Status status, const char16_t* date = nullptr) {
+  GSM::Message message(inbox->getNextId());
+  message.setStatus(status);
+  message.addContact(StringBuffer(u"+4917012345"));
+  message.setText(u"Hi");
+  if (date) message.setDate(date);
+  return inbox->insert(&message) ? message.getId() : 0;
+}
+
+// Messages replied to or forwarded are no new messages, even where no read
+// message stands between them and the unread ones in the status order.
+TEST_F(SmsPages, TheNotificationCountsOnlyUnreadMessagesAsOtherNewOnes) {
+  GSM::MessageContainer* inbox = EmptyInbox();
+  const int32_t id = Received(inbox, GSM::Message::cUnread);
+  ASSERT_NE(Received(inbox, GSM::Message::cReplied), 0);
+  ASSERT_NE(Received(inbox, GSM::Message::cForwarded), 0);
+  auto* notification = new CSmsNotifyDlg(id, nullptr);
+  ASSERT_TRUE(notification->CreateKeepingActive(IDD_NOTIFY));
+  notification->ShowWindow(SW_SHOW);
+  pump();
+  EXPECT_FALSE(::IsWindowVisible(Item(notification->m_hWnd, IDC_NOTIFY_OTHERS)));
+  EXPECT_FALSE(::IsWindowVisible(Item(notification->m_hWnd, IDC_NOTIFY_READ_ALL)));
+  notification->DestroyWindow();
+
+  // A second unread one is another new message.
+  ASSERT_NE(Received(inbox, GSM::Message::cUnread), 0);
+  notification = new CSmsNotifyDlg(id, nullptr);
+  ASSERT_TRUE(notification->CreateKeepingActive(IDD_NOTIFY));
+  notification->ShowWindow(SW_SHOW);
+  pump();
+  EXPECT_TRUE(::IsWindowVisible(Item(notification->m_hWnd, IDC_NOTIFY_OTHERS)));
+  EXPECT_EQ(HandheldDriver::textOf(Item(notification->m_hWnd, IDC_NOTIFY_OTHERS)), u"There is another new message.");
+  EXPECT_TRUE(::IsWindowVisible(Item(notification->m_hWnd, IDC_NOTIFY_READ_ALL)));
+  notification->DestroyWindow();
+}
+
+// A service centre's time stamp may lie ahead of the handheld's clock: "All
+// messages" deletes such a message too, and "older than 0 days" the others.
+TEST_F(SmsPages, DeleteAllMessagesTakesOneDatedInTheFuture) {
+  GSM::MessageContainer* inbox = EmptyInbox();
+  ASSERT_NE(Received(inbox, GSM::Message::cRead, u"2099-01-01, 10:00"), 0);
+  ASSERT_NE(Received(inbox, GSM::Message::cRead), 0);
+  ASSERT_EQ(inbox->size(), 2);
+  auto* dialog = new CDeleteMessagesDlg(0, nullptr);
+  ASSERT_TRUE(dialog->Create(IDD_DELETE_MESSAGES, nullptr));
+  pump();
+  EXPECT_EQ(::SendMessageW(Item(dialog->m_hWnd, IDC_DELETE_ALL), BM_GETCHECK, 0, 0), BST_CHECKED);
+  ::SendMessageW(dialog->m_hWnd, WM_COMMAND, IDOK, 0);
+  pump();
+  EXPECT_EQ(inbox->size(), 0);
 }
 
 }  // namespace
