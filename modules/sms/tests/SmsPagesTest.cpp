@@ -9,6 +9,7 @@
 
 #include "ContactImpl.h"
 #include "DeleteMessagesDlg.h"
+#include "EditVariableDlg.h"
 #include "KitFixture.h"
 #include "MainPreferences.h"
 #include "MessageContainer.h"
@@ -169,6 +170,52 @@ TEST_F(SmsPages, TheVariablesPageListsKindsAndANewVariableIsTypedOnThePlaceholde
   EXPECT_EQ(store().VariableDefault(u"Mood"), u"good");
   EXPECT_EQ(store().ReadList(TemplateStore::kUserAdded), (std::vector<CString>{u"Mood"}));
   EXPECT_EQ(Rows(list), 12);
+}
+
+// A tap on a list row's label: pen down and up queued together, as the
+// list's tap-and-hold watch waits for the pen to lift before it returns.
+void TapRowLabel(HWND list, int row) {
+  RECT label{LVIR_LABEL, 0, 0, 0};
+  ::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&label));
+  const LPARAM at = static_cast<LPARAM>(MAKEWPARAM(label.left + 10, (label.top + label.bottom) / 2));
+  ::PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::PostMessageW(list, WM_LBUTTONUP, 0, at);
+  HandheldDriver::pump();
+}
+
+// An existing value is changed in place: a tap on the chosen row's label,
+// the new words, Return; it keeps its place and the default keeps its mark.
+TEST_F(SmsPages, AValueOfAVariableIsChangedWhereItStands) {
+  ASSERT_EQ(store().VariableValues(u"Greeting"),
+            (std::vector<CString>{u"Dear", u"Hello", u"Hi", u"Good morning", u"Good day", u"Good evening"}));
+  const CString defaultBefore = store().VariableDefault(u"Greeting");
+  ASSERT_NE(defaultBefore, u"Hi");
+  // As the Variables page opens it for the row tapped, here without its
+  // modal loop so that this test can tap it.
+  CEditVariableDlg dialog(u"Greeting", false, false, nullptr);
+  ASSERT_TRUE(dialog.Create(IDD_EDIT_VARIABLE, nullptr));
+  dialog.ShowWindow(SW_SHOW);
+  pump();
+  HWND values = Item(dialog.m_hWnd, IDC_VALUE_LIST);
+  // The new-value row is being edited. The list chooses the row a tap
+  // lands on before the list control sees the tap: a tap on the label of
+  // "Hi" ends that edit and edits "Hi".
+  ASSERT_NE(::SendMessageW(values, LVM_GETEDITCONTROL, 0, 0), 0);
+  TapRowLabel(values, 2);
+  ASSERT_NE(::SendMessageW(values, LVM_GETEDITCONTROL, 0, 0), 0);
+  EXPECT_EQ(::SendMessageW(values, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 2);
+  HandheldDriver::type(u"Hiya");
+  HandheldDriver::key(VK_RETURN);
+  pump();
+  EXPECT_EQ(RowText(values, 2), u"Hiya");
+  EXPECT_EQ(Rows(values), 7);
+  hdk::testing::ScriptedMessageBoxes boxes;
+  boxes.expect(u"Do you want to save changes?", IDOK);
+  ::SendMessageW(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
+  pump();
+  EXPECT_EQ(store().VariableValues(u"Greeting"),
+            (std::vector<CString>{u"Dear", u"Hello", u"Hiya", u"Good morning", u"Good day", u"Good evening"}));
+  EXPECT_EQ(store().VariableDefault(u"Greeting"), defaultBefore);
 }
 
 TEST_F(SmsPages, TheSignaturePageShowsTheSenderAndKeepsWhatIsTyped) {
