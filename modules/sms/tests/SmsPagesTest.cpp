@@ -15,7 +15,9 @@
 #include "MessageContainer.h"
 #include "Preferences.h"
 #include "ScriptedMessageBoxes.h"
+#include "ServiceCentre.h"
 #include "ServiceCentreContainer.h"
+#include "ServiceCentres.h"
 #include "SignaturePage.h"
 #include "Sms.h"
 #include "SmsApp.h"
@@ -360,6 +362,33 @@ TEST_F(SmsPages, DeleteAllMessagesTakesOneDatedInTheFuture) {
   ::SendMessageW(dialog->m_hWnd, WM_COMMAND, IDOK, 0);
   pump();
   EXPECT_EQ(inbox->size(), 0);
+}
+
+// The list of centres sorts by name, so an edit may move an entry: the
+// preferred one, renamed to sort last, is still the preferred one.
+TEST_F(SmsPages, ThePreferredCentreRenamedStaysPreferred) {
+  GSM::Preferences::unload();
+  GSM::Preferences::loadFile();
+  GSM::ServiceCentreContainer* centres = ServiceCentres();
+  ASSERT_NE(centres, nullptr);
+  for (const char16_t* name : {u"Alpha", u"Beta", u"Gamma"}) ASSERT_TRUE(centres->add(name, u"+15550100").isOk());
+  ASSERT_EQ(std::u16string(centres->get(1)->getName()), u"Alpha");
+  ASSERT_TRUE(centres->setCurrent(1).isOk());
+  const std::u16string number = centres->get(1)->getNumber();
+
+  hdk::testing::ScriptedMessageBoxes boxes;
+  boxes.expect(u"Do you want to save changes?", IDYES);
+  hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+    ASSERT_EQ(request.templateId, static_cast<uint32_t>(IDD_NEW_SERVICE_CENTRE));
+    ::SetWindowTextW(Item(request.dialog, IDC_CENTRE_NAME), u"Zz Last");
+    ::SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_TRUE(EditServiceCentre(nullptr, 1));
+  const int current = centres->getCurrent();
+  ASSERT_GT(current, 1);
+  EXPECT_EQ(std::u16string(centres->get(current)->getName()), u"Zz Last");
+  EXPECT_EQ(std::u16string(centres->get(current)->getNumber()), number);
+  GSM::Preferences::unload();
 }
 
 }  // namespace
