@@ -116,3 +116,58 @@ LRESULT CDropdownHeader::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
   }
   return CBoldFontLabel::WindowProc(message, wParam, lParam);
 }
+
+CFont* CBoldTitleLabel::s_font = nullptr;
+int CBoldTitleLabel::s_instances = 0;
+
+CBoldTitleLabel::CBoldTitleLabel() {
+  if (s_instances++ > 0) return;
+  LOGFONTW description{};
+  ::GetObjectW(::GetStockObject(SYSTEM_FONT), sizeof(description), &description);
+  description.lfHeight = -11;
+  description.lfWeight = FW_BOLD;
+  s_font = new CFont;
+  if (!s_font->CreateFontIndirect(&description)) {
+    delete s_font;
+    s_font = nullptr;
+  }
+}
+
+CBoldTitleLabel::~CBoldTitleLabel() {
+  if (--s_instances > 0) return;
+  delete s_font;
+  s_font = nullptr;
+}
+
+void CBoldTitleLabel::PreSubclassWindow() {
+  CWnd::PreSubclassWindow();
+  if (s_font) SetFont(s_font, TRUE);
+}
+
+void CBoldTitleLabel::Paint() {
+  PAINTSTRUCT paint;
+  HDC hdc = ::BeginPaint(m_hWnd, &paint);
+  CDC* dc = CDC::FromHandle(hdc);
+  CRect client;
+  GetClientRect(&client);
+  dc->FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
+  dc->MoveTo(0, client.Height() - 1);
+  dc->LineTo(client.Width(), client.Height() - 1);
+  CString text;
+  GetWindowText(text);
+  CGdiObject* previous = s_font ? dc->SelectObject(s_font) : nullptr;
+  CRect inner = client;
+  inner.DeflateRect(9, 3);
+  dc->SetBkMode(TRANSPARENT);
+  dc->DrawText(text, &inner, DT_LEFT | DT_TOP);
+  if (previous) dc->SelectObject(previous);
+  ::EndPaint(m_hWnd, &paint);
+}
+
+LRESULT CBoldTitleLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    Paint();
+    return 0;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}
