@@ -8,6 +8,25 @@ namespace {
 constexpr int kArrowSpace = 17;
 constexpr int kStaticBackground = 25;  // system colour of static controls' background
 
+// Begins painting the window: its client area filled with the colour, its
+// text drawn in the font inside the client area less the insets, left and
+// top aligned. The extent of the text; the caller ends the paint.
+CSize PaintTextOn(CWnd* window, CDC* dc, COLORREF colour, CFont* font, int insetX, int insetY) {
+  CRect client;
+  window->GetClientRect(&client);
+  dc->FillSolidRect(&client, colour);
+  CString text;
+  window->GetWindowText(text);
+  CGdiObject* previous = font ? dc->SelectObject(font) : nullptr;
+  CRect inner = client;
+  inner.DeflateRect(insetX, insetY);
+  dc->SetBkMode(TRANSPARENT);
+  dc->DrawText(text, &inner, DT_LEFT | DT_TOP);
+  const CSize extent = dc->GetTextExtent(text);
+  if (previous) dc->SelectObject(previous);
+  return extent;
+}
+
 }  // namespace
 
 void CDropdownHeader::PreSubclassWindow() {
@@ -47,21 +66,8 @@ void CDropdownHeader::DrawFrame(bool pressed) {
 
 void CDropdownHeader::Paint() {
   PAINTSTRUCT paint;
-  HDC hdc = ::BeginPaint(m_hWnd, &paint);
-  CDC* dc = CDC::FromHandle(hdc);
-  CRect client;
-  GetClientRect(&client);
-  dc->FillSolidRect(&client, GetSysColor(kStaticBackground));
-  CString text;
-  GetWindowText(text);
-  CFont* font = GetFont();
-  CGdiObject* previous = font ? dc->SelectObject(font) : nullptr;
-  CRect inner = client;
-  inner.DeflateRect(2, 2);
-  dc->SetBkMode(TRANSPARENT);
-  dc->DrawText(text, &inner, DT_LEFT | DT_TOP);
-  const CSize extent = dc->GetTextExtent(text);
-  if (previous) dc->SelectObject(previous);
+  CDC* dc = CDC::FromHandle(::BeginPaint(m_hWnd, &paint));
+  const CSize extent = PaintTextOn(this, dc, GetSysColor(kStaticBackground), GetFont(), 2, 2);
   for (int row = 0; row < 4; ++row) {
     const int y = extent.cy - 5 + row;
     for (int x = extent.cx + 7 + row; x < extent.cx + 14 - row; ++x) dc->SetPixel(x, y, dc->GetTextColor());
@@ -146,21 +152,12 @@ void CBoldTitleLabel::PreSubclassWindow() {
 
 void CBoldTitleLabel::Paint() {
   PAINTSTRUCT paint;
-  HDC hdc = ::BeginPaint(m_hWnd, &paint);
-  CDC* dc = CDC::FromHandle(hdc);
+  CDC* dc = CDC::FromHandle(::BeginPaint(m_hWnd, &paint));
+  PaintTextOn(this, dc, GetSysColor(COLOR_BTNFACE), s_font, 9, 3);
   CRect client;
   GetClientRect(&client);
-  dc->FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
   dc->MoveTo(0, client.Height() - 1);
   dc->LineTo(client.Width(), client.Height() - 1);
-  CString text;
-  GetWindowText(text);
-  CGdiObject* previous = s_font ? dc->SelectObject(s_font) : nullptr;
-  CRect inner = client;
-  inner.DeflateRect(9, 3);
-  dc->SetBkMode(TRANSPARENT);
-  dc->DrawText(text, &inner, DT_LEFT | DT_TOP);
-  if (previous) dc->SelectObject(previous);
   ::EndPaint(m_hWnd, &paint);
 }
 
