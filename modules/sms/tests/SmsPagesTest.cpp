@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ContactImpl.h"
+#include "DateTimePickerDlg.h"
 #include "DeleteMessagesDlg.h"
 #include "EditVariableDlg.h"
 #include "KitFixture.h"
@@ -389,6 +390,47 @@ TEST_F(SmsPages, ThePreferredCentreRenamedStaysPreferred) {
   EXPECT_EQ(std::u16string(centres->get(current)->getName()), u"Zz Last");
   EXPECT_EQ(std::u16string(centres->get(current)->getNumber()), number);
   GSM::Preferences::unload();
+}
+
+// The picker of a Date or a Time field: its title and control by the
+// variable, the text OK gives for the moment picked, and Cancel's none.
+TEST_F(SmsPages, TheDateTimePickerGivesTheFieldItsText) {
+  struct Case {
+    const char16_t* variable;
+    const char16_t* title;
+    int shown;
+    int hidden;
+    SYSTEMTIME picked;
+    const char16_t* text;
+  };
+  const Case cases[] = {
+      {u"Time", u"Choose Time", IDC_TIME_PICKER, IDC_DATE_PICKER, {2003, 6, 2, 17, 9, 5, 0, 0}, u"09:05 "},
+      {u"Date", u"Choose Date", IDC_DATE_PICKER, IDC_TIME_PICKER, {2003, 6, 2, 17, 9, 5, 0, 0}, u" on 2003-06-17"},
+  };
+  for (const Case& c : cases) {
+    for (const bool ok : {true, false}) {
+      CString result = u"untouched";
+      hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+        ASSERT_EQ(request.templateId, static_cast<uint32_t>(IDD_DATETIME_PICKER));
+        EXPECT_EQ(HandheldDriver::textOf(Item(request.dialog, IDC_PICKER_GROUP)), c.title);
+        EXPECT_TRUE(::IsWindowVisible(Item(request.dialog, c.shown)));
+        EXPECT_FALSE(::IsWindowVisible(Item(request.dialog, c.hidden)));
+        // The input panel coming up changes nothing of the dialog.
+        RECT before{}, after{};
+        ::GetWindowRect(request.dialog, &before);
+        ::SendMessageW(request.dialog, WM_SETTINGCHANGE, 224, 0);
+        ::GetWindowRect(request.dialog, &after);
+        EXPECT_EQ(std::vector<LONG>({before.left, before.top, before.right, before.bottom}),
+                  std::vector<LONG>({after.left, after.top, after.right, after.bottom}));
+        ::SendMessageW(Item(request.dialog, c.shown), DTM_SETSYSTEMTIME, GDT_VALID,
+                       reinterpret_cast<LPARAM>(&c.picked));
+        ::SendMessageW(request.dialog, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+      });
+      CDateTimePickerDlg picker(c.variable, &result, nullptr);
+      EXPECT_EQ(picker.DoModal(), ok ? IDOK : IDCANCEL);
+      EXPECT_EQ(result, ok ? CString(c.text) : CString(u"untouched"));
+    }
+  }
 }
 
 }  // namespace
