@@ -20,7 +20,8 @@
 namespace {
 
 constexpr UINT kPrivateMessage = 0x8000;
-constexpr int kDeviceStatusNoSim = 8;
+// The library's device status while the handheld goes to sleep.
+constexpr int kDeviceStatusSuspending = 8;
 constexpr int kSimFolderUsable = 2;
 constexpr int kSimFolderRead = 3;
 constexpr int kSimFolderNoPhoneBook = 4;
@@ -453,8 +454,9 @@ void CSimPhoneBookSheet::OnClose() { DestroyWindow(); }
 
 void CSimPhoneBookSheet::eventStatusChanged() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  // The card is gone: the sheet closes (and with it a job's progress window).
-  if (GSM::device.getStatus() == kDeviceStatusNoSim && m_hWnd) PostMessage(WM_COMMAND, IDOK);
+  // The handheld is going to sleep, and the SIM may be another when it
+  // wakes: the sheet closes (and with it a job's progress window).
+  if (GSM::device.getStatus() == kDeviceStatusSuspending && m_hWnd) PostMessage(WM_COMMAND, IDOK);
 }
 
 void CSimPhoneBookSheet::PostNcDestroy() {

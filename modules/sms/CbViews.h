@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "CFontLabels.h"
+#include "DropdownHeader.h"
 #include "CTicker.h"
 #include "CellBroadcast.h"
 #include "Preferences.h"
@@ -42,7 +43,7 @@ class CCbViewDlg : public CDialog {
   CSmallFontLabel m_dateLabel;
   CSmallFontLabel m_countLabel;
   CSmallFontLabel m_channelLabel;
-  CBoldFontLabel m_header;
+  CBoldTitleLabel m_header;
   CEdit m_text;
   CStatic m_date;
   CStatic m_count;

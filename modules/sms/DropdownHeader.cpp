@@ -8,6 +8,25 @@ namespace {
 constexpr int kArrowSpace = 17;
 constexpr int kStaticBackground = 25;  // system colour of static controls' background
 
+// Begins painting the window: its client area filled with the colour, its
+// text drawn in the font inside the client area less the insets, left and
+// top aligned. The extent of the text; the caller ends the paint.
+CSize PaintTextOn(CWnd* window, CDC* dc, COLORREF colour, CFont* font, int insetX, int insetY) {
+  CRect client;
+  window->GetClientRect(&client);
+  dc->FillSolidRect(&client, colour);
+  CString text;
+  window->GetWindowText(text);
+  CGdiObject* previous = font ? dc->SelectObject(font) : nullptr;
+  CRect inner = client;
+  inner.DeflateRect(insetX, insetY);
+  dc->SetBkMode(TRANSPARENT);
+  dc->DrawText(text, &inner, DT_LEFT | DT_TOP);
+  const CSize extent = dc->GetTextExtent(text);
+  if (previous) dc->SelectObject(previous);
+  return extent;
+}
+
 }  // namespace
 
 void CDropdownHeader::PreSubclassWindow() {
@@ -47,21 +66,8 @@ void CDropdownHeader::DrawFrame(bool pressed) {
 
 void CDropdownHeader::Paint() {
   PAINTSTRUCT paint;
-  HDC hdc = ::BeginPaint(m_hWnd, &paint);
-  CDC* dc = CDC::FromHandle(hdc);
-  CRect client;
-  GetClientRect(&client);
-  dc->FillSolidRect(&client, GetSysColor(kStaticBackground));
-  CString text;
-  GetWindowText(text);
-  CFont* font = GetFont();
-  CGdiObject* previous = font ? dc->SelectObject(font) : nullptr;
-  CRect inner = client;
-  inner.DeflateRect(2, 2);
-  dc->SetBkMode(TRANSPARENT);
-  dc->DrawText(text, &inner, DT_LEFT | DT_TOP);
-  const CSize extent = dc->GetTextExtent(text);
-  if (previous) dc->SelectObject(previous);
+  CDC* dc = CDC::FromHandle(::BeginPaint(m_hWnd, &paint));
+  const CSize extent = PaintTextOn(this, dc, GetSysColor(kStaticBackground), GetFont(), 2, 2);
   for (int row = 0; row < 4; ++row) {
     const int y = extent.cy - 5 + row;
     for (int x = extent.cx + 7 + row; x < extent.cx + 14 - row; ++x) dc->SetPixel(x, y, dc->GetTextColor());
@@ -115,4 +121,50 @@ LRESULT CDropdownHeader::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       break;
   }
   return CBoldFontLabel::WindowProc(message, wParam, lParam);
+}
+
+CFont* CBoldTitleLabel::s_font = nullptr;
+int CBoldTitleLabel::s_instances = 0;
+
+CBoldTitleLabel::CBoldTitleLabel() {
+  if (s_instances++ > 0) return;
+  LOGFONTW description{};
+  ::GetObjectW(::GetStockObject(SYSTEM_FONT), sizeof(description), &description);
+  description.lfHeight = -11;
+  description.lfWeight = FW_BOLD;
+  s_font = new CFont;
+  if (!s_font->CreateFontIndirect(&description)) {
+    delete s_font;
+    s_font = nullptr;
+  }
+}
+
+CBoldTitleLabel::~CBoldTitleLabel() {
+  if (--s_instances > 0) return;
+  delete s_font;
+  s_font = nullptr;
+}
+
+void CBoldTitleLabel::PreSubclassWindow() {
+  CWnd::PreSubclassWindow();
+  if (s_font) SetFont(s_font, TRUE);
+}
+
+void CBoldTitleLabel::Paint() {
+  PAINTSTRUCT paint;
+  CDC* dc = CDC::FromHandle(::BeginPaint(m_hWnd, &paint));
+  PaintTextOn(this, dc, GetSysColor(COLOR_BTNFACE), s_font, 9, 3);
+  CRect client;
+  GetClientRect(&client);
+  dc->MoveTo(0, client.Height() - 1);
+  dc->LineTo(client.Width(), client.Height() - 1);
+  ::EndPaint(m_hWnd, &paint);
+}
+
+LRESULT CBoldTitleLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    Paint();
+    return 0;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
 }

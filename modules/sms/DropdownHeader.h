@@ -17,3 +17,24 @@ class CDropdownHeader : public CBoldFontLabel {
 
   int m_pressState = 0;  // 0 idle, 1 pressed with the pen outside, 2 inside
 };
+
+// The title strip of a window: bold text on the button face with a line
+// along its foot. Every title shares one font, made with the first and
+// freed with the last.
+class CBoldTitleLabel : public CWnd {
+ public:
+  CBoldTitleLabel();
+  ~CBoldTitleLabel() override;
+  CBoldTitleLabel(const CBoldTitleLabel&) = delete;
+  CBoldTitleLabel& operator=(const CBoldTitleLabel&) = delete;
+
+ protected:
+  void PreSubclassWindow() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void Paint();
+
+  static CFont* s_font;
+  static int s_instances;
+};

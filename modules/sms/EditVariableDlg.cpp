@@ -192,9 +192,13 @@ BOOL CEditVariableDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
       const bool onPlaceholder = m_values.IsPlaceholder(row);
       const int before = m_values.ValueCount();
       // The placeholder's own words left as they were add no value.
+      bool changed = false;
       if (!onPlaceholder || LoadSmsString(IDS_VALUE_PLACEHOLDER) != info->item.pszText) {
-        m_values.EndEdit(row, info->item.pszText);
+        changed = m_values.EndEdit(row, info->item.pszText);
       }
+      // Nothing changed: the rows stay as shown, and the row a tap that
+      // ended the edit chose stays chosen.
+      if (!changed) return TRUE;
       const bool added = onPlaceholder && m_values.ValueCount() > before;
       // The list is still ending the edit: its rows change once it is done.
       PostMessage(kStartEdit, static_cast<WPARAM>(added && m_values.HasPlaceholder() ? m_values.ValueCount() : -1),

@@ -8,6 +8,7 @@
 #include "Language.h"
 #include "Library.h"
 #include "Message.h"
+#include "Phone.h"
 #include "Result.h"
 #include "Sms.h"
 #include "SmsIds.h"
@@ -39,6 +40,19 @@ CString LoadSmsString(UINT id) {
   CString text;
   text.LoadString(id);
   return text;
+}
+
+void CallContact(GSM::Contact* contact) {
+  if (!contact || !GSM::isServiceAvailable(GSM::cPhone)) return;
+  // The library's texts of a contact share one buffer: each is copied
+  // before the next is asked for.
+  const CString name(contact->getName(4, 0, false, nullptr));
+  const CString who =
+      name.IsEmpty() ? CString(contact->getName(0, 1, false, nullptr)) : u"\"" + CString(contact->getName(4, 3, false, nullptr)) + u"\"";
+  if (GSM::Phone::makeCall(contact).isOk()) return;
+  CString text;
+  text.Format(LoadSmsString(IDS_CALL_FAILED), static_cast<LPCWSTR>(who));
+  ::MessageBoxW(nullptr, text, LoadSmsString(AFX_IDS_APP_TITLE), MB_OK);
 }
 
 CSmsApp::CSmsApp() : CLanguageModuleApp(LANGMOD_SMS, u"SMS") {}
@@ -130,6 +144,9 @@ void CSmsApp::ExitModule() {
   if (m_simWindow) m_simWindow->DestroyWindow();
   while (!m_composeWindows.empty()) {
     CSmsComposeDlg* window = m_composeWindows.front();
+    // The module may close under the person typing (the modem lost, the
+    // SIM taken out, the program ending): the text waits in the outbox.
+    window->KeepUnsent();
     window->DiscardMessage();
     if (window->m_hWnd) {
       window->DestroyWindow();

@@ -75,3 +75,10 @@ CSmsApp& TheSmsApp();
 LRESULT ShowSmsHelp(WPARAM = 0, LPARAM = 0);
 // A text of the module's string table (its language file when loaded).
 CString LoadSmsString(UINT id);
+
+namespace GSM {
+class Contact;
+}
+// Calls the contact when the phone can; a call that cannot be placed is
+// told in a message box naming the contact.
+void CallContact(GSM::Contact* contact);

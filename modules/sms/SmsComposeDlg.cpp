@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "EditCommands.h"
 #include "Library.h"
 #include "MainPreferences.h"
+#include "MessageContainer.h"
 #include "Preferences.h"
 #include "ServiceCentre.h"
 #include "ServiceCentreContainer.h"
@@ -92,6 +94,32 @@ void CSmsComposeDlg::DiscardMessage() {
   m_message = nullptr;
 }
 
+bool CSmsComposeDlg::KeepUnsent() {
+  if (!m_message || !m_hWnd) return false;
+  UpdateData(TRUE);
+  if (m_messageText.IsEmpty() || (m_messageText == m_openedText && m_recipientsText == m_openedRecipients)) {
+    return false;
+  }
+  FillRecipients();
+  // Filled in as sending would fill them: the outbox holds what goes out.
+  FillMessage(ExpandedText());
+  // Stored without being sent, which the library's own end of an edit
+  // would start: nobody asked for it to go, and the line may be gone.
+  m_message->setStatus(GSM::Message::cNotSent);
+  GSM::MessageContainer* outbox = GSM::sms.getBox(GSM::Sms::cOutbox, GSM::MessageContainer::cByDate);
+  int32_t id = 0;
+  if (outbox) {
+    std::lock_guard<std::recursive_mutex> guard(GSM::MessageContainer::lock());
+    id = outbox->getNextId();
+    m_message->setId(id);
+    if (!outbox->insert(m_message)) id = 0;
+  }
+  DiscardMessage();
+  // Tells the library's receivers of the stored message; status 6 sends nothing.
+  if (id != 0) GSM::sms.setStatus(id, GSM::Message::cNotSent);
+  return id != 0;
+}
+
 void CSmsComposeDlg::DoDataExchange(CDataExchange* exchange) {
   CModuleDialog::DoDataExchange(exchange);
   DDX_Control(exchange, IDC_COUNTER, m_counterLabel);
@@ -174,6 +202,8 @@ BOOL CSmsComposeDlg::OnInitDialog() {
   if (m_recipients.GetWindowTextLength() > 0) OnRecipientsChange();
   if (GSM::Folder* chosen = GSM::PhoneBook::getFolder(GSM::PhoneBook::cRecipientFolder)) chosen->clear();
 
+  m_editor.GetWindowText(m_openedText);
+  m_recipients.GetWindowText(m_openedRecipients);
   m_editor.SetFocus();
   if (!wasEmpty) m_recipients.SetFocus();
   return FALSE;
@@ -365,22 +395,7 @@ void CSmsComposeDlg::OnSend() {
       AskSms(this, IDS_VARIABLES_NOT_REPLACED, MB_YESNO) != IDYES) {
     return;
   }
-  if (!m_recipientsText.IsEmpty() && m_message) {
-    GSM::Folder* recipients = m_message->getContacts();
-    recipients->clear();
-    std::vector<CString> parts = SplitRecipients(m_recipientsText);
-    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
-      // The network takes digits, "+", "*" and "#"; the separators people
-      // write go no further than this window.
-      const CString number = DialableNumber(*part);
-      if (number.IsEmpty()) continue;
-      if (GSM::Contact* known = GSM::PhoneBook::lookup(number)) {
-        recipients->insert(known, 0);
-      } else {
-        recipients->addNumber(number, 0);
-      }
-    }
-  }
+  FillRecipients();
   const CString recipientField = u"[" + LoadSmsString(IDS_VARIABLE_RECIPIENT) + LoadSmsString(IDS_SEPARATOR);
   // A new sending shows its progress again, even after the last one's
   // progress window was dismissed.
@@ -392,8 +407,25 @@ void CSmsComposeDlg::OnSend() {
   DestroyWindow();
 }
 
-bool CSmsComposeDlg::SendOne(bool ask, bool saveFavourite) {
-  if (!m_message) return true;
+void CSmsComposeDlg::FillRecipients() {
+  if (m_recipientsText.IsEmpty() || !m_message) return;
+  GSM::Folder* recipients = m_message->getContacts();
+  recipients->clear();
+  std::vector<CString> parts = SplitRecipients(m_recipientsText);
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+    // The network takes digits, "+", "*" and "#"; the separators people
+    // write go no further than this window.
+    const CString number = DialableNumber(*part);
+    if (number.IsEmpty()) continue;
+    if (GSM::Contact* known = GSM::PhoneBook::lookup(number)) {
+      recipients->insert(known, 0);
+    } else {
+      recipients->addNumber(number, 0);
+    }
+  }
+}
+
+CString CSmsComposeDlg::ExpandedText() {
   GSM::Folder* recipients = m_message->getContacts();
   LoadRecipientValues(recipients ? recipients->get(0) : nullptr);
   const SmsSettings& settings = TheSmsSettings();
@@ -403,11 +435,10 @@ bool CSmsComposeDlg::SendOne(bool ask, bool saveFavourite) {
   sender.phone = settings.senderPhone;
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  const CString text = ExpandFields(m_messageText, sender, m_recipientValues, now, m_senderInformationMissing);
-  if (ask && m_senderInformationMissing && AskSms(this, IDS_SENDER_EMPTY, MB_YESNO | MB_ICONQUESTION) != IDYES) {
-    return false;
-  }
-  if (saveFavourite) SaveFavourite();
+  return ExpandFields(m_messageText, sender, m_recipientValues, now, m_senderInformationMissing);
+}
+
+void CSmsComposeDlg::FillMessage(const CString& text) {
   CString centre;
   m_serviceCentre.GetWindowText(centre);
   // The SIM's own centre may have become known since the window opened; an
@@ -416,6 +447,16 @@ bool CSmsComposeDlg::SendOne(bool ask, bool saveFavourite) {
   if (!centre.IsEmpty()) m_message->setServiceCentre(centre);
   m_message->setText(text);
   m_message->setUseSameServiceCentre(m_sameCentre.GetCheck() == BST_CHECKED);
+}
+
+bool CSmsComposeDlg::SendOne(bool ask, bool saveFavourite) {
+  if (!m_message) return true;
+  const CString text = ExpandedText();
+  if (ask && m_senderInformationMissing && AskSms(this, IDS_SENDER_EMPTY, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    return false;
+  }
+  if (saveFavourite) SaveFavourite();
+  FillMessage(text);
   // endEdit gives the message back whether or not the outbox took it: a copy
   // keeps what was written, and the window stays with it, should it not.
   std::unique_ptr<GSM::Message> kept(new (std::nothrow) GSM::Message(*m_message));

@@ -23,6 +23,10 @@ class CSmsComposeDlg : public CModuleDialog, public GSM::PhoneBook {
 
   // Gives the message back to the library unsaved.
   void DiscardMessage();
+  // While the module closes: a message a person wrote here goes to the
+  // outbox as not sent (Send Now sends it later); one untouched since the
+  // window opened is given back unsaved. Whether it was kept.
+  bool KeepUnsent();
   // Whether the window was set up with its menu bar.
   bool IsReady() const { return m_ready; }
 
@@ -68,6 +72,12 @@ class CSmsComposeDlg : public CModuleDialog, public GSM::PhoneBook {
 
  private:
   bool SendOne(bool ask, bool saveFavourite);
+  // The recipients typed, as the message's recipients.
+  void FillRecipients();
+  // The text with its fields filled for the message's first recipient.
+  CString ExpandedText();
+  // The text and sending details into the message.
+  void FillMessage(const CString& text);
   bool SendPerRecipient();
   void SaveFavourite();
   void LoadRecipientValues(GSM::Contact* recipient);
@@ -104,6 +114,9 @@ class CSmsComposeDlg : public CModuleDialog, public GSM::PhoneBook {
   CComboBox m_validity;
   CString m_recipientsText;
   CString m_messageText;
+  // What the window held when it opened, before a person wrote anything.
+  CString m_openedText;
+  CString m_openedRecipients;
   int m_sameCentreState = 0;
   CBrush m_greyBrush;
   CString m_templatePlaceholder;

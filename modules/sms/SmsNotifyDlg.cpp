@@ -1,5 +1,6 @@
 #include "SmsNotifyDlg.h"
 
+#include "ContactImpl.h"
 #include "LayoutHelpers.h"
 #include "Library.h"
 #include "MessageContainer.h"
@@ -129,9 +130,11 @@ void CSmsNotifyDlg::OnCallBack() {
   GSM::Folder* contacts = message ? message->getContacts() : nullptr;
   GSM::Contact* first = contacts && contacts->size() > 0 ? contacts->get(0) : nullptr;
   if (!first) return;
-  const CString number = first->getName(0, 1, false, nullptr);
+  // A copy: closing marks the message read, which refills the library's
+  // shared message object the contact belongs to.
+  ContactImpl caller(first);
   OnOK();
-  if (!number.IsEmpty()) GSM::Phone::makeCall(number);
+  CallContact(&caller);
 }
 
 void CSmsNotifyDlg::OnReply() {

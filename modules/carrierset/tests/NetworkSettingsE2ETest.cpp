@@ -7,6 +7,7 @@
 #include "PhoneBookHandheld.h"
 #include "ServiceId.h"
 #include "CarriersetIds.h"
+#include "SharedWindows.h"
 #include "modem/Modem.h"
 #include "win32/input.h"
 
@@ -188,6 +189,39 @@ TEST(NetworkSettings, ForwardingOfVoiceCallsIsSetAndCleared) {
   ASSERT_TRUE(retype(0, u""));
   ASSERT_TRUE(tapButton(pb, u"Accept")) << pb.log();
   EXPECT_TRUE(servicesShow(pb, voiceOnly(""))) << pb.log();
+}
+
+// The page's edits that take input.
+int openEdits() {
+  int open = 0;
+  for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+    if (record.className == u"Edit" && (record.style & WS_VISIBLE) && !(record.style & WS_DISABLED)) ++open;
+  }
+  return open;
+}
+
+// Each condition's label goes grey and comes back with its edit: while
+// "All calls:" is unknown the conditions cannot be changed; once Query found
+// nothing forwarded, each can.
+TEST(NetworkSettings, QueryOpensEachConditionWithItsLabel) {
+  PhoneBookHandheld pb;
+  ASSERT_TRUE(pb.start()) << pb.log();
+  ASSERT_TRUE(pb.reached(composestandin::kRegistered)) << pb.log();
+  ASSERT_TRUE(pb.post(kOpenService, GSM::cCallForwarding));
+  ASSERT_TRUE(pb.controlShows(IDC_FORWARD_ALL, "Unknown")) << pb.log();
+  const std::u16string kConditions[] = {u"Busy:", u"Not answered:", u"Not reachable:"};
+  for (const std::u16string& label : kConditions) EXPECT_FALSE(PhoneBookHandheld::enabled(u"Static", label));
+  EXPECT_EQ(openEdits(), 1);
+
+  ASSERT_TRUE(tapButton(pb, u"Query")) << pb.log();
+  for (int id : {IDC_FORWARD_ALL, IDC_FORWARD_BUSY, IDC_FORWARD_NO_REPLY, IDC_FORWARD_NOT_REACHABLE}) {
+    ASSERT_TRUE(pb.controlShows(id, "Do not forward")) << id << pb.log();
+  }
+  for (const std::u16string& label : kConditions) {
+    EXPECT_TRUE(waitUntil([&] { return PhoneBookHandheld::enabled(u"Static", label); }))
+        << std::string(label.begin(), label.end());
+  }
+  EXPECT_EQ(openEdits(), 4);
 }
 
 }  // namespace

@@ -54,6 +54,11 @@ class SmsHandheld : public ::testing::Test {
   // Started, with the launcher's Messages button tapped: the SMS main window.
   HWND OpenSms() {
     handheld_.start();
+    return TapMessages();
+  }
+
+  // The launcher's Messages button tapped: the SMS main window.
+  static HWND TapMessages() {
     RECT place{};
     if (!waitUntil([&] { return MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar", &place) != nullptr; })) {
       return nullptr;

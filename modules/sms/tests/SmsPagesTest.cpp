@@ -7,13 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "ContactImpl.h"
+#include "DateTimePickerDlg.h"
+#include "DeleteMessagesDlg.h"
+#include "EditVariableDlg.h"
 #include "KitFixture.h"
 #include "MainPreferences.h"
+#include "MessageContainer.h"
 #include "Preferences.h"
 #include "ScriptedMessageBoxes.h"
+#include "ServiceCentre.h"
 #include "ServiceCentreContainer.h"
+#include "ServiceCentres.h"
 #include "SignaturePage.h"
+#include "Sms.h"
 #include "SmsApp.h"
+#include "SmsDialogIds.h"
+#include "SmsNotifyDlg.h"
 #include "SmsIds.h"
 #include "SmsOptionIds.h"
 #include "SmsOptionsSheet.h"
@@ -24,6 +34,7 @@
 #include "afx/CPropertySheet.h"
 #include "hdk/Shell.h"
 #include "win32/commctrl.h"
+#include "win32/files.h"
 
 namespace {
 
@@ -164,6 +175,52 @@ TEST_F(SmsPages, TheVariablesPageListsKindsAndANewVariableIsTypedOnThePlaceholde
   EXPECT_EQ(Rows(list), 12);
 }
 
+// A tap on a list row's label: pen down and up queued together, as the
+// list's tap-and-hold watch waits for the pen to lift before it returns.
+void TapRowLabel(HWND list, int row) {
+  RECT label{LVIR_LABEL, 0, 0, 0};
+  ::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&label));
+  const LPARAM at = static_cast<LPARAM>(MAKEWPARAM(label.left + 10, (label.top + label.bottom) / 2));
+  ::PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::PostMessageW(list, WM_LBUTTONUP, 0, at);
+  HandheldDriver::pump();
+}
+
+// An existing value is changed in place: a tap on the chosen row's label,
+// the new words, Return; it keeps its place and the default keeps its mark.
+TEST_F(SmsPages, AValueOfAVariableIsChangedWhereItStands) {
+  ASSERT_EQ(store().VariableValues(u"Greeting"),
+            (std::vector<CString>{u"Dear", u"Hello", u"Hi", u"Good morning", u"Good day", u"Good evening"}));
+  const CString defaultBefore = store().VariableDefault(u"Greeting");
+  ASSERT_NE(defaultBefore, u"Hi");
+  // As the Variables page opens it for the row tapped, here without its
+  // modal loop so that this test can tap it.
+  CEditVariableDlg dialog(u"Greeting", false, false, nullptr);
+  ASSERT_TRUE(dialog.Create(IDD_EDIT_VARIABLE, nullptr));
+  dialog.ShowWindow(SW_SHOW);
+  pump();
+  HWND values = Item(dialog.m_hWnd, IDC_VALUE_LIST);
+  // The new-value row is being edited. The list chooses the row a tap
+  // lands on before the list control sees the tap: a tap on the label of
+  // "Hi" ends that edit and edits "Hi".
+  ASSERT_NE(::SendMessageW(values, LVM_GETEDITCONTROL, 0, 0), 0);
+  TapRowLabel(values, 2);
+  ASSERT_NE(::SendMessageW(values, LVM_GETEDITCONTROL, 0, 0), 0);
+  EXPECT_EQ(::SendMessageW(values, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 2);
+  HandheldDriver::type(u"Hiya");
+  HandheldDriver::key(VK_RETURN);
+  pump();
+  EXPECT_EQ(RowText(values, 2), u"Hiya");
+  EXPECT_EQ(Rows(values), 7);
+  hdk::testing::ScriptedMessageBoxes boxes;
+  boxes.expect(u"Do you want to save changes?", IDOK);
+  ::SendMessageW(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
+  pump();
+  EXPECT_EQ(store().VariableValues(u"Greeting"),
+            (std::vector<CString>{u"Dear", u"Hello", u"Hiya", u"Good morning", u"Good day", u"Good evening"}));
+  EXPECT_EQ(store().VariableDefault(u"Greeting"), defaultBefore);
+}
+
 TEST_F(SmsPages, TheSignaturePageShowsTheSenderAndKeepsWhatIsTyped) {
   TheSmsSettings().senderFirstName = u"Ada";
   TheSmsSettings().senderLastName = u"Byron";
@@ -216,6 +273,164 @@ TEST_F(SmsPages, TheSendingPageKeepsItsChoicesWhenThePreferencesChangeElsewhere)
   EXPECT_EQ(main->getDefaultValidityPeriod(), 167);
   sheet_.DestroyWindow();
   GSM::Preferences::unload();
+}
+
+// This program never started the library's line to the modem, so no call
+// can be placed: the person is told whom it was for, by number, or by name
+// with the number's kind when the contact has a name.
+TEST_F(SmsPages, ACallThatCannotBePlacedIsToldWithWhomItWasFor) {
+  hdk::testing::ScriptedMessageBoxes boxes;
+  boxes.expect(u"You can not call +4917012345, because you are currently unable to establish a connection.", IDOK);
+  ContactImpl number(u"+4917012345");
+  CallContact(&number);
+
+  ContactImpl named(u"+4917012345");
+  named.setText(ContactImpl::cGivenName, u"Anna");
+  named.setSurname(u"Berg");
+  boxes.expect(u"You can not call \"Anna Berg (mobile)\", because you are currently unable to establish a connection.", IDOK);
+  CallContact(&named);
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[1].caption, u"SMS");
+
+  // Nobody to call: nothing is tried and nothing told.
+  CallContact(nullptr);
+  EXPECT_EQ(boxes.shown().size(), 2u);
+}
+
+// The library's inbox, in its folder as on an installed handheld. The
+// library keeps it open as long as this program runs: what another test
+// stored goes first.
+GSM::MessageContainer* EmptyInbox() {
+  std::u16string folder;
+  for (const char16_t* part : {u"\\Program Files", u"\\Velmor", u"\\Phone"}) {
+    folder += part;
+    CreateDirectoryW(folder.c_str(), nullptr);
+  }
+  GSM::MessageContainer* inbox = GSM::sms.getBox(GSM::Sms::cInbox, GSM::MessageContainer::cByDate);
+  while (inbox->size() > 0) inbox->remove(inbox->get(0)->getId());
+  return inbox;
+}
+
+// A received message stored in the inbox with the status and the date
+// text given; its id.
+int32_t Received(GSM::MessageContainer* inbox, GSM::Message::Status status, const char16_t* date = nullptr) {
+  GSM::Message message(inbox->getNextId());
+  message.setStatus(status);
+  message.addContact(StringBuffer(u"+4917012345"));
+  message.setText(u"Hi");
+  if (date) message.setDate(date);
+  return inbox->insert(&message) ? message.getId() : 0;
+}
+
+// Messages replied to or forwarded are no new messages, even where no read
+// message stands between them and the unread ones in the status order.
+TEST_F(SmsPages, TheNotificationCountsOnlyUnreadMessagesAsOtherNewOnes) {
+  GSM::MessageContainer* inbox = EmptyInbox();
+  const int32_t id = Received(inbox, GSM::Message::cUnread);
+  ASSERT_NE(Received(inbox, GSM::Message::cReplied), 0);
+  ASSERT_NE(Received(inbox, GSM::Message::cForwarded), 0);
+  auto* notification = new CSmsNotifyDlg(id, nullptr);
+  ASSERT_TRUE(notification->CreateKeepingActive(IDD_NOTIFY));
+  notification->ShowWindow(SW_SHOW);
+  pump();
+  EXPECT_FALSE(::IsWindowVisible(Item(notification->m_hWnd, IDC_NOTIFY_OTHERS)));
+  EXPECT_FALSE(::IsWindowVisible(Item(notification->m_hWnd, IDC_NOTIFY_READ_ALL)));
+  notification->DestroyWindow();
+
+  // A second unread one is another new message.
+  ASSERT_NE(Received(inbox, GSM::Message::cUnread), 0);
+  notification = new CSmsNotifyDlg(id, nullptr);
+  ASSERT_TRUE(notification->CreateKeepingActive(IDD_NOTIFY));
+  notification->ShowWindow(SW_SHOW);
+  pump();
+  EXPECT_TRUE(::IsWindowVisible(Item(notification->m_hWnd, IDC_NOTIFY_OTHERS)));
+  EXPECT_EQ(HandheldDriver::textOf(Item(notification->m_hWnd, IDC_NOTIFY_OTHERS)), u"There is another new message.");
+  EXPECT_TRUE(::IsWindowVisible(Item(notification->m_hWnd, IDC_NOTIFY_READ_ALL)));
+  notification->DestroyWindow();
+}
+
+// A service centre's time stamp may lie ahead of the handheld's clock: "All
+// messages" deletes such a message too, and "older than 0 days" the others.
+TEST_F(SmsPages, DeleteAllMessagesTakesOneDatedInTheFuture) {
+  GSM::MessageContainer* inbox = EmptyInbox();
+  ASSERT_NE(Received(inbox, GSM::Message::cRead, u"2099-01-01, 10:00"), 0);
+  ASSERT_NE(Received(inbox, GSM::Message::cRead), 0);
+  ASSERT_EQ(inbox->size(), 2);
+  auto* dialog = new CDeleteMessagesDlg(0, nullptr);
+  ASSERT_TRUE(dialog->Create(IDD_DELETE_MESSAGES, nullptr));
+  pump();
+  EXPECT_EQ(::SendMessageW(Item(dialog->m_hWnd, IDC_DELETE_ALL), BM_GETCHECK, 0, 0), BST_CHECKED);
+  ::SendMessageW(dialog->m_hWnd, WM_COMMAND, IDOK, 0);
+  pump();
+  EXPECT_EQ(inbox->size(), 0);
+}
+
+// The list of centres sorts by name, so an edit may move an entry: the
+// preferred one, renamed to sort last, is still the preferred one.
+TEST_F(SmsPages, ThePreferredCentreRenamedStaysPreferred) {
+  GSM::Preferences::unload();
+  GSM::Preferences::loadFile();
+  GSM::ServiceCentreContainer* centres = ServiceCentres();
+  ASSERT_NE(centres, nullptr);
+  for (const char16_t* name : {u"Alpha", u"Beta", u"Gamma"}) ASSERT_TRUE(centres->add(name, u"+15550100").isOk());
+  ASSERT_EQ(std::u16string(centres->get(1)->getName()), u"Alpha");
+  ASSERT_TRUE(centres->setCurrent(1).isOk());
+  const std::u16string number = centres->get(1)->getNumber();
+
+  hdk::testing::ScriptedMessageBoxes boxes;
+  boxes.expect(u"Do you want to save changes?", IDYES);
+  hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+    ASSERT_EQ(request.templateId, static_cast<uint32_t>(IDD_NEW_SERVICE_CENTRE));
+    ::SetWindowTextW(Item(request.dialog, IDC_CENTRE_NAME), u"Zz Last");
+    ::SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_TRUE(EditServiceCentre(nullptr, 1));
+  const int current = centres->getCurrent();
+  ASSERT_GT(current, 1);
+  EXPECT_EQ(std::u16string(centres->get(current)->getName()), u"Zz Last");
+  EXPECT_EQ(std::u16string(centres->get(current)->getNumber()), number);
+  GSM::Preferences::unload();
+}
+
+// The picker of a Date or a Time field: its title and control by the
+// variable, the text OK gives for the moment picked, and Cancel's none.
+TEST_F(SmsPages, TheDateTimePickerGivesTheFieldItsText) {
+  struct Case {
+    const char16_t* variable;
+    const char16_t* title;
+    int shown;
+    int hidden;
+    SYSTEMTIME picked;
+    const char16_t* text;
+  };
+  const Case cases[] = {
+      {u"Time", u"Choose Time", IDC_TIME_PICKER, IDC_DATE_PICKER, {2003, 6, 2, 17, 9, 5, 0, 0}, u"09:05 "},
+      {u"Date", u"Choose Date", IDC_DATE_PICKER, IDC_TIME_PICKER, {2003, 6, 2, 17, 9, 5, 0, 0}, u" on 2003-06-17"},
+  };
+  for (const Case& c : cases) {
+    for (const bool ok : {true, false}) {
+      CString result = u"untouched";
+      hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+        ASSERT_EQ(request.templateId, static_cast<uint32_t>(IDD_DATETIME_PICKER));
+        EXPECT_EQ(HandheldDriver::textOf(Item(request.dialog, IDC_PICKER_GROUP)), c.title);
+        EXPECT_TRUE(::IsWindowVisible(Item(request.dialog, c.shown)));
+        EXPECT_FALSE(::IsWindowVisible(Item(request.dialog, c.hidden)));
+        // The input panel coming up changes nothing of the dialog.
+        RECT before{}, after{};
+        ::GetWindowRect(request.dialog, &before);
+        ::SendMessageW(request.dialog, WM_SETTINGCHANGE, 224, 0);
+        ::GetWindowRect(request.dialog, &after);
+        EXPECT_EQ(std::vector<LONG>({before.left, before.top, before.right, before.bottom}),
+                  std::vector<LONG>({after.left, after.top, after.right, after.bottom}));
+        ::SendMessageW(Item(request.dialog, c.shown), DTM_SETSYSTEMTIME, GDT_VALID,
+                       reinterpret_cast<LPARAM>(&c.picked));
+        ::SendMessageW(request.dialog, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+      });
+      CDateTimePickerDlg picker(c.variable, &result, nullptr);
+      EXPECT_EQ(picker.DoModal(), ok ? IDOK : IDCANCEL);
+      EXPECT_EQ(result, ok ? CString(c.text) : CString(u"untouched"));
+    }
+  }
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ using smstest::ShowsText;
 using smstest::SimCentreKnown;
 using smstest::TapMenuBar;
 using smstest::TapSend;
+using smstest::ViewRow;
 
 TEST_F(SmsRoad, AMessageFromTheNetworkShowsInTheInboxAsUnread) {
   HWND main = OpenSms();
@@ -56,6 +57,25 @@ TEST_F(SmsRoad, AMessageFromTheNetworkShowsInTheInboxAsUnread) {
     }
     return false;
   }));
+}
+
+// A modem that hands a message over whole ("+CMT:") instead of storing it
+// and giving its place: the open inbox lists it all the same.
+TEST_F(SmsRoad, AMessageHandedOverWholeShowsInTheOpenInbox) {
+  HWND main = OpenSms();
+  ASSERT_NE(main, nullptr) << handheld_.log();
+  HWND inbox = Child(main, u"SysListView32");
+  ASSERT_NE(inbox, nullptr);
+  ASSERT_TRUE(SimCentreKnown());
+  handheld_.modem()->withModem([](hdk::sim::Modem& modem) {
+    modem.core().messages.cnmi[1] = 2;  // every message routed to the host at once
+    modem.deliverMessage("+4917012345", "Straight through");
+  });
+  ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; })) << handheld_.log();
+  CloseNotification();
+  HWND view = ViewRow(main, 0);
+  ASSERT_NE(view, nullptr) << handheld_.log();
+  EXPECT_TRUE(ShowsText(view, u"+4917012345"));
 }
 
 TEST_F(SmsRoad, AMessageWrittenInTheComposeWindowReachesTheModem) {
@@ -97,20 +117,6 @@ TEST_F(SmsRoad, EachOfThreeRecipientsGetsItsOwnMessage) {
   EXPECT_TRUE(waitUntil([&] { return list && ItemCount(list) == 3; })) << handheld_.log();
   // The sender question comes once, with the first message.
   EXPECT_EQ(handheld_.logCount("message box: SMS: The sender information is empty. Do you want to continue?"), 1);
-}
-
-// Taps row `row` of the main window's list, below its column titles, and
-// waits for the message's view.
-HWND ViewRow(HWND main, int row) {
-  constexpr int kRowHeight = 20;  // the status icons' height
-  RECT list{};
-  HWND view = nullptr;
-  if (Child(main, u"SysListView32", &list) == nullptr ||
-      !MainProgramFixture::tapAt(list.left + 60, list.top + 28 + row * kRowHeight) ||
-      !waitUntil([&] { return (view = MainProgramFixture::findWindow(u"Dialog", u"View Message")) != nullptr; })) {
-    return nullptr;
-  }
-  return view;
 }
 
 // Each message's sending progress shows long enough to be seen going.

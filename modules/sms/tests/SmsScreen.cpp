@@ -78,4 +78,16 @@ bool TapSend() {
          MainProgramFixture::tap(send);
 }
 
+HWND ViewRow(HWND main, int row) {
+  constexpr int kRowHeight = 20;  // the status icons' height
+  RECT list{};
+  HWND view = nullptr;
+  if (Child(main, u"SysListView32", &list) == nullptr ||
+      !MainProgramFixture::tapAt(list.left + 60, list.top + 28 + row * kRowHeight) ||
+      !waitUntil([&] { return (view = MainProgramFixture::findWindow(u"Dialog", u"View Message")) != nullptr; })) {
+    return nullptr;
+  }
+  return view;
+}
+
 }  // namespace smstest

@@ -29,5 +29,8 @@ bool SimCentreKnown();
 HWND Compose(const std::u16string& text, const std::u16string& recipients);
 // SEND, once it is enabled.
 bool TapSend();
+// Taps row `row` of the main window's list, below its column titles, and
+// waits for the message's view.
+HWND ViewRow(HWND main, int row);
 
 }  // namespace smstest

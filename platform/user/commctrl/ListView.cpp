@@ -338,6 +338,12 @@ void penDown(HWND list, ListViewState& s, LPARAM lParam, bool doubleTap) {
     if (row >= 0) notifyActivate(list, LVN_ITEMACTIVATE, row, hit.iSubItem, p);
     return;
   }
+  // A tap on the label of the row already chosen edits that label, where
+  // the list's style allows it.
+  const ListRow* tapped = row >= 0 ? s.model.row(row) : nullptr;
+  const bool editLabel = tapped && hit.flags == LVHT_ONITEMLABEL && hit.iSubItem == 0 &&
+                         (styleOf(list) & LVS_EDITLABELS) &&
+                         (tapped->state & (LVIS_SELECTED | LVIS_FOCUSED)) == (LVIS_SELECTED | LVIS_FOCUSED);
   if (row >= 0 && hit.flags == LVHT_ONITEMSTATEICON) {
     toggleCheck(list, s, row);
   } else if (row >= 0) {
@@ -346,6 +352,7 @@ void penDown(HWND list, ListViewState& s, LPARAM lParam, bool doubleTap) {
     changeAll(list, s, 0, LVIS_SELECTED);
   }
   notifyActivate(list, NM_CLICK, row, hit.iSubItem, p);
+  if (editLabel && IsWindow(list)) beginLabelEdit(list, s, row);
 }
 
 void keyDown(HWND list, ListViewState& s, WPARAM key) {

@@ -263,6 +263,39 @@ TEST_F(ListViewTest, LabelsAreEditedInPlaceWhenTheOwnerAgrees) {
   EXPECT_EQ(SendMessageW(list, LVM_EDITLABELW, 0, 0), 0);
 }
 
+// A tap on the label of the chosen row edits it, where the style allows it;
+// a tap on another row only chooses that row.
+TEST_F(ListViewTest, ATapOnTheChosenRowsLabelEditsIt) {
+  for (const bool editable : {true, false}) {
+    HWND list = makeList(editable ? LVS_EDITLABELS : 0);
+    insert(list, 0, u"Anna", 1);
+    insert(list, 1, u"Home", 2);
+    answers[LVN_ENDLABELEDITW] = [](NMHDR*) -> LRESULT { return TRUE; };
+    notifications.clear();
+    RECT row0 = rowRect(list, 0, LVIR_LABEL);
+    ASSERT_TRUE(tapAt(list, row0.left + 5, (row0.top + row0.bottom) / 2));
+    EXPECT_EQ(SendMessageW(list, LVM_GETEDITCONTROL, 0, 0), 0);
+    HandheldDriver::key(VK_DOWN);
+    RECT row1 = rowRect(list, 1, LVIR_LABEL);
+    ASSERT_TRUE(tapAt(list, row1.left + 5, (row1.top + row1.bottom) / 2));
+    auto* editor = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETEDITCONTROL, 0, 0));
+    if (!editable) {
+      EXPECT_EQ(editor, nullptr);
+      EXPECT_TRUE(notificationsWith(LVN_BEGINLABELEDITW).empty());
+      DestroyWindow(list);
+      continue;
+    }
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(notificationsWith(LVN_BEGINLABELEDITW).size(), 1u);
+    EXPECT_EQ(notificationsWith(LVN_BEGINLABELEDITW)[0].item, 1);
+    HandheldDriver::type(u"Work");
+    HandheldDriver::key(VK_RETURN);
+    ASSERT_EQ(notificationsWith(LVN_ENDLABELEDITW).size(), 1u);
+    EXPECT_EQ(text(list, 1), u"Work");
+    DestroyWindow(list);
+  }
+}
+
 TEST_F(ListViewTest, TheOwnerMayChangeRowsAndEditAgainWhenAnEditEnds) {
   // As a list of values with a placeholder row does: text on the last row
   // appends a new placeholder and edits it; an empty text deletes the row.

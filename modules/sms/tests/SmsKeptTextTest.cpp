@@ -1,0 +1,136 @@
+// What a person was writing when the library closed the module under them
+// (the SIM taken out and a PIN asked again, the main program ended) waits
+// in the outbox as a message not sent, with its recipient, and Send Now
+// sends it; a crash of the modem's firmware, which the line recovers from,
+// leaves the window and its text as they were.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "NamedObjects.h"
+#include "SmsHandheld.h"
+
+namespace {
+
+constexpr int kOutbox = 10261;       // the folder menu's Outbox
+constexpr int kViewSendNow = 10249;  // the view's Tools > Send Now
+
+using shelltest::MainProgramFixture;
+using shelltest::waitUntil;
+using smstest::Compose;
+using smstest::ItemCount;
+using smstest::ShowsText;
+using smstest::ViewRow;
+
+hdk::sim::ModemSettings LockedSim() {
+  hdk::sim::ModemSettings settings = ChanmuxModem::unlockedSim();
+  settings.pinEnabled = true;
+  return settings;
+}
+
+class KeptText : public smstest::SmsHandheld {
+ protected:
+  KeptText() = default;
+  explicit KeptText(hdk::sim::ModemSettings settings) : SmsHandheld(std::move(settings)) {}
+
+  // A message to 0171111 being written; the window goes with the module.
+  void WriteAndLose(const std::function<void()>& fault) {
+    HWND compose = Compose(u"Keep me", u"0171111");
+    ASSERT_NE(compose, nullptr) << handheld_.log();
+    // Every key typed has reached the window.
+    HWND recipients = smstest::Child(compose, u"Edit", nullptr, nullptr, 20);
+    ASSERT_TRUE(waitUntil([&] { return SendMessageW(recipients, WM_GETTEXTLENGTH, 0, 0) == 7; }));
+    fault();
+    ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New Message") == nullptr; }))
+        << handheld_.log();
+  }
+
+  // The outbox of the SMS window opened again holds the message, not sent;
+  // the view's Send Now sends it, text and recipient as they were written.
+  void ExpectInTheOutbox() {
+    HWND main = TapMessages();
+    ASSERT_NE(main, nullptr) << handheld_.log();
+    ASSERT_TRUE(PostMessageW(main, WM_COMMAND, kOutbox, 0));
+    HWND list = smstest::Child(main, u"SysListView32");
+    ASSERT_TRUE(waitUntil([&] { return list && ItemCount(list) == 1; })) << handheld_.log();
+    HWND view = ViewRow(main, 0);
+    ASSERT_NE(view, nullptr) << handheld_.log();
+    EXPECT_TRUE(waitUntil([&] { return ShowsText(view, u"Not sent"); }));
+    EXPECT_TRUE(ShowsText(view, u"0171111"));
+    EXPECT_TRUE(Sent().empty());
+    ASSERT_TRUE(PostMessageW(view, WM_COMMAND, kViewSendNow, 0));
+    ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
+    EXPECT_EQ(Sent()[0].address, "0171111");
+    EXPECT_EQ(Sent()[0].text, "Hello ,\rKeep me\rRegards, ");
+  }
+};
+
+class KeptTextOnALockedSim : public KeptText {
+ protected:
+  KeptTextOnALockedSim() : KeptText(LockedSim()) {}
+
+  // The PIN typed on the PIN screen's keypad, then its OK.
+  static bool EnterPin() {
+    if (!waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"SIM PIN") != nullptr; })) return false;
+    for (const char16_t* key : {u"1", u"2", u"3", u"4", u"OK"}) {
+      HWND button = MainProgramFixture::findWindow(u"Button", key);
+      if (button == nullptr || !MainProgramFixture::tap(button)) return false;
+    }
+    return waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"SIM PIN") == nullptr; });
+  }
+};
+
+TEST_F(KeptTextOnALockedSim, TheSimTakenOutAndPutBack) {
+  handheld_.start();
+  ASSERT_TRUE(EnterPin()) << handheld_.log();
+  ASSERT_NE(TapMessages(), nullptr) << handheld_.log();
+  WriteAndLose([&] { handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.removeSim(); }); });
+  handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.insertSim(); });
+  ASSERT_TRUE(EnterPin()) << handheld_.log();
+  // The program's icon tapped again: the running program shows its launcher.
+  handheld_.start();
+  ExpectInTheOutbox();
+}
+
+TEST_F(KeptText, AFirmwareCrashLeavesTheWindowAndItsText) {
+  ASSERT_NE(OpenSms(), nullptr) << handheld_.log();
+  ASSERT_NE(Compose(u"Keep me", u"0171111"), nullptr) << handheld_.log();
+  handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.crash(); });
+  ASSERT_TRUE(smstest::TapSend());
+  ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
+  EXPECT_EQ(Sent()[0].address, "0171111");
+  EXPECT_EQ(Sent()[0].text, "Hello ,\rKeep me\rRegards, ");
+}
+
+TEST_F(KeptText, TheMainProgramEndedAndStartedAgain) {
+  hdk::testing::ChildProcess* program = handheld_.start();
+  ASSERT_NE(TapMessages(), nullptr) << handheld_.log();
+  // Ended as the jacket's uninstaller and the connection applet end it.
+  WriteAndLose([&] { SendMessageW(handheld_.mainWindow(), GetCloseSoftwareMessage(), CLOSE_MAIN_PROGRAM, 0); });
+  ASSERT_TRUE(handheld_.wait(program).exited) << handheld_.log();
+  handheld_.start();
+  ExpectInTheOutbox();
+}
+
+// A window nobody wrote in goes with the module and leaves nothing.
+TEST_F(KeptText, AnUntouchedWindowLeavesNothing) {
+  hdk::testing::ChildProcess* program = handheld_.start();
+  ASSERT_NE(TapMessages(), nullptr) << handheld_.log();
+  ASSERT_TRUE(smstest::SimCentreKnown());
+  ASSERT_TRUE(smstest::TapMenuBar(12));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New Message") != nullptr; }));
+  SendMessageW(handheld_.mainWindow(), GetCloseSoftwareMessage(), CLOSE_MAIN_PROGRAM, 0);
+  ASSERT_TRUE(handheld_.wait(program).exited) << handheld_.log();
+  handheld_.start();
+  HWND main = TapMessages();
+  ASSERT_NE(main, nullptr) << handheld_.log();
+  ASSERT_TRUE(PostMessageW(main, WM_COMMAND, kOutbox, 0));
+  HWND list = smstest::Child(main, u"SysListView32");
+  ASSERT_NE(list, nullptr);
+  // The outbox is shown once the folder label names it.
+  ASSERT_TRUE(waitUntil([&] { return ShowsText(main, u"Outbox"); }));
+  EXPECT_EQ(ItemCount(list), 0);
+}
+
+}  // namespace
