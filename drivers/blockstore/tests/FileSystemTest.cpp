@@ -213,6 +213,8 @@ TEST_F(FileSystemTest, MkfsVolumeReadsAtOnceAndIsWrittenOnlyOnceWritingIsAllowed
   EXPECT_FALSE(writeWhole(u"\\Velmor DISK\\new.txt", content, &error));
   EXPECT_EQ(error, DWORD(ERROR_WRITE_PROTECT));
 
+  // Answered as the updater's library on the handheld answers the question:
+  // a program, not a person, gives the dialog its OK command.
   hdk::setModalDialogResponder([](const hdk::ModalDialogRequest& request) {
     SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
   });

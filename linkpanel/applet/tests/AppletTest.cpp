@@ -1,5 +1,5 @@
 // Linkpanel.cpl as the control panel drives it: in this process through
-// CPlApplet with the modal sheets answered by a person's taps and keys, and
+// CPlApplet with the modal sheets left by the title bar's OK, and
 // through the control panel program in a process of its own.
 #include <gtest/gtest.h>
 
@@ -42,6 +42,7 @@ namespace {
 using testing::holdItem;
 using testing::pageItem;
 using testing::tapItem;
+using testing::tapTitleOk;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -157,7 +158,7 @@ TEST_F(AppletTest, TheConnectionsPageMakesAGprsConnectionThroughItsSheet) {
         EXPECT_EQ(GetWindowTextLengthW(pageItem(connection, kNameEdit)), 18) << "My GPRS Connection";
         SetWindowTextW(pageItem(connection, kNameEdit), u"Office");
         SetWindowTextW(pageItem(connection, kApnEdit), u"office.apn.example");
-        SendMessageW(connection, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(connection));
       },
   });
   EXPECT_EQ(call(CPL_DBLCLK), 0);
@@ -188,12 +189,12 @@ TEST_F(AppletTest, ARefusedNameKeepsTheOldOne) {
   script({
       [&](HWND settings) {
         tapItem(pageItem(settings, kConnectionList), 1);  // a GSM connection
-        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(settings));
       },
       [&](HWND connection) {
         SetWindowTextW(pageItem(connection, 8023), u"back\\slash");
         SetWindowTextW(pageItem(connection, 8029), u"5550100");
-        SendMessageW(connection, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(connection));
       },
   });
   std::vector<std::u16string> boxes;
@@ -224,7 +225,7 @@ TEST_F(AppletTest, TheQosPageStoresConsistentPairs) {
   script({
       [&](HWND settings) {
         tapItem(pageItem(settings, kConnectionList), 0);
-        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(settings));
       },
       [&](HWND connection) {
         PropSheet_SetCurSel(connection, nullptr, 3);
@@ -239,7 +240,7 @@ TEST_F(AppletTest, TheQosPageStoresConsistentPairs) {
         minimumPrecedence = static_cast<int>(SendDlgItemMessageW(page, 8200, CB_GETCURSEL, 0, 0));
         choose(8208, 5);
         choose(8209, 19);  // requested mean throughput best effort
-        SendMessageW(connection, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(connection));
       },
   });
   call(CPL_DBLCLK);
@@ -274,7 +275,7 @@ TEST_F(AppletTest, AnApnTheDriverCannotDialIsRefused) {
   script({
       [&](HWND settings) {
         tapItem(pageItem(settings, kConnectionList), 0);
-        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(settings));
       },
       [&](HWND connection) {
         SetWindowTextW(pageItem(connection, kApnEdit), u"int\u00e9rnet.example");
@@ -284,7 +285,7 @@ TEST_F(AppletTest, AnApnTheDriverCannotDialIsRefused) {
         GetWindowTextW(pageItem(connection, kApnEdit), text, 100);
         shownBack = text;
         SetWindowTextW(pageItem(connection, kApnEdit), u"say\"hi\"");
-        SendMessageW(connection, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(connection));
       },
   });
   call(CPL_DBLCLK);
@@ -309,7 +310,7 @@ TEST_F(AppletTest, TheTcpIpPageKeepsTheSpecificAddressWhileTheServerAssignsOne) 
   script({
       [&](HWND settings) {
         tapItem(pageItem(settings, kConnectionList), 0);
-        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(settings));
       },
       [&](HWND connection) {
         PropSheet_SetCurSel(connection, nullptr, 1);
@@ -322,7 +323,7 @@ TEST_F(AppletTest, TheTcpIpPageKeepsTheSpecificAddressWhileTheServerAssignsOne) 
         SendMessageW(pageItem(connection, 8013), BM_CLICK, 0, 0);
         SendMessageW(pageItem(connection, 8014), IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&shownAgain));
         SendMessageW(pageItem(connection, 8012), BM_CLICK, 0, 0);
-        SendMessageW(connection, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(connection));
       },
   });
   call(CPL_DBLCLK);
@@ -367,7 +368,7 @@ TEST_F(AppletTest, HoldingAConnectionOffersDeleteAfterAQuestion) {
         afterNo = listItems(list);
         holdItem(list, 0);
         afterYes = listItems(list);
-        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(settings));
       },
   });
   call(CPL_DBLCLK);
@@ -412,7 +413,7 @@ TEST_F(AppletTest, WithTheConnectionManagerAConnectionIsMadeAlwaysDialled) {
         HWND list = pageItem(settings, kConnectionList);
         holdItem(list, 1);
         holdItem(list, 1);
-        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(settings));
       },
   });
   hdk::setMessageBoxResponder([](const hdk::MessageBoxRequest&) { return IDOK; });
@@ -463,14 +464,14 @@ TEST_F(AppletTest, TheConnectionsPanelHoldsOkAndDeleteUntilItCloses) {
   script({
       [&](HWND settings) {
         tapItem(pageItem(settings, kConnectionList), 0);
-        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(settings));
       },
       [&](HWND connection) {
         HWND bar = commandBarOf(connection);
         ASSERT_NE(bar, nullptr);
         deleteButton = static_cast<int>(SendMessageW(bar, TB_COMMANDTOINDEX, 8004, 0));
         edits = hdk::popupMenuEntries(CommandBar_GetMenu(bar, 0));
-        SendMessageW(connection, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(connection));
         stayedAfterCancel = PropSheet_GetCurrentPageHwnd(connection) != nullptr;
         SendMessageW(connection, WM_COMMAND, 8004, 0);
       },
@@ -506,7 +507,7 @@ TEST_F(AppletTest, HelpOpensTheGprsTopic) {
   script({
       [&](HWND settings) {
         SendMessageW(settings, 0x0053, 0, 0);
-        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(settings));
       },
   });
   hdk::setMessageBoxResponder([](const hdk::MessageBoxRequest&) { return IDOK; });
@@ -534,7 +535,7 @@ TEST_F(AppletTest, WithoutTheMainProgramTheSheetSaysSoAndOpens) {
         GetWindowTextW(pageItem(settings, 8050), text, 64);
         sent = text;
         SendMessageW(settings, WM_COMMAND, 8090, 0);  // Reset
-        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(settings));
       },
   });
   call(CPL_DBLCLK);

@@ -16,6 +16,7 @@ using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
 using smstest::LooksLike;
 using smstest::SmsHandheld;
+using smstest::ChooseFromTools;
 using smstest::Child;
 using smstest::Compose;
 using smstest::ItemCount;
@@ -24,8 +25,7 @@ using smstest::SimCentreKnown;
 using smstest::SlowNetwork;
 using smstest::TapMenuBar;
 using smstest::TapSend;
-
-constexpr int kViewReply = 10248;
+using smstest::TapTitleOk;
 
 using MessageWindows = SmsHandheld;
 
@@ -48,8 +48,12 @@ TEST_F(MessageWindows, AReceivedMessageIsNotifiedViewedAndAnswered) {
   EXPECT_TRUE(waitUntil([&] { return ShowsText(notification, u"There is another new message."); })) << handheld_.log();
   EXPECT_EQ(MainProgramFixture::windowCount(u"New SMS"), 1);
 
-  // OK reads the notified message and closes the window.
-  ASSERT_TRUE(PostMessageW(notification, WM_COMMAND, IDOK, 0));
+  // OK reads the notified message and closes the window: the window tapped
+  // to the front, then the OK of its title bar.
+  RECT notified{};
+  ASSERT_NE(MainProgramFixture::findWindow(u"Dialog", u"New SMS", &notified), nullptr);
+  ASSERT_TRUE(MainProgramFixture::tapAt(notified.left + 4, notified.top + 4));  // its banner
+  ASSERT_TRUE(TapTitleOk(notification));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New SMS") == nullptr; }));
 
   // A tap on the first message of the inbox (below the column titles)
@@ -66,8 +70,8 @@ TEST_F(MessageWindows, AReceivedMessageIsNotifiedViewedAndAnswered) {
   })) << handheld_.log();
   EXPECT_TRUE(LooksLike("sms-view.png", smstest::kViewDate)) << "see " << ACTUAL_DIR;
 
-  // Reply: the view closes and a compose window to the sender opens.
-  ASSERT_TRUE(PostMessageW(view, WM_COMMAND, kViewReply, 0));
+  // Tools > Reply: the view closes and a compose window to the sender opens.
+  ASSERT_TRUE(ChooseFromTools(0, 5));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"View Message") == nullptr; }));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New Message") != nullptr; }))
       << handheld_.log();

@@ -18,19 +18,20 @@
 
 namespace {
 
-constexpr int kViewSendNow = 10249;
 
 using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
 
 using SmsRoad = smstest::SmsHandheld;
 using smstest::Child;
+using smstest::ChooseFromTools;
 using smstest::Compose;
 using smstest::ItemCount;
 using smstest::ShowsText;
 using smstest::SimCentreKnown;
 using smstest::TapMenuBar;
 using smstest::TapSend;
+using smstest::TapTitleOk;
 using smstest::ViewRow;
 
 TEST_F(SmsRoad, AMessageFromTheNetworkShowsInTheInboxAsUnread) {
@@ -159,7 +160,8 @@ TEST_F(RefusedRecipient, ItsMessageStaysInTheOutboxUntilSentAgainAndTheOthersGo)
     if (refused) {
       EXPECT_TRUE(ShowsText(view, u"0173333"));
     }
-    ASSERT_TRUE(PostMessageW(view, WM_COMMAND, refused ? kViewSendNow : IDCANCEL, 0));
+    // Tools > Send Now (the fourth of five), or the title bar's OK.
+    ASSERT_TRUE(refused ? ChooseFromTools(3, 5) : TapTitleOk(view));
     ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"View Message") == nullptr; }));
   }
   ASSERT_TRUE(refused);

@@ -7,6 +7,8 @@
 #include "MainProgramFixture.h"
 #include "SharedWindows.h"
 #include "hdk/CePath.h"
+#include "hdk/TitleBar.h"
+#include "win32/input.h"
 #include "win32/commandbar.h"
 #include "win32/commctrl.h"
 
@@ -40,6 +42,23 @@ int ItemCount(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITE
 bool ShowsText(HWND parent, const std::u16string& text) { return Child(parent, u"Static", nullptr, &text) != nullptr; }
 
 bool TapMenuBar(int xOffset) { return MainProgramFixture::tapMenuBar(xOffset); }
+
+bool ChooseFromTools(int row, int rows) {
+  RECT tools{};
+  if (!TapMenuBar(55) ||
+      !waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &tools) != nullptr; })) {
+    return false;
+  }
+  // Rows of equal height inside the menu's one-pixel frame.
+  const int height = tools.bottom - tools.top - 2;
+  return MainProgramFixture::tapAt(tools.left + 20, tools.top + 1 + (2 * row + 1) * height / (2 * rows));
+}
+
+bool TapTitleOk(HWND window) {
+  constexpr RECT ok = hdk::titlebar::kOkButton;
+  return waitUntil([&] { return GetForegroundWindow() == window; }) &&
+         MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+}
 
 bool SimCentreKnown() {
   hdk::ResolvedPath file;

@@ -19,6 +19,10 @@ bool ShowsText(HWND parent, const std::u16string& text);
 // Taps a button of the menu bar at the foot of the screen: the frontmost
 // command bar there (a command bar is a pop-up of its own).
 bool TapMenuBar(int xOffset);
+// Tools on the menu bar (beside New), then its item `row` of `rows`.
+bool ChooseFromTools(int row, int rows);
+// The title bar's OK of `window`, once it is in front.
+bool TapTitleOk(HWND window);
 // The library reads the SIM's service centre some seconds after the SIM is
 // ready and keeps it in its preferences file: messages written before would
 // go without a centre. Waits until it is there.

@@ -38,7 +38,7 @@ TEST(PhoneCall, TheRedialNumberOutlivesTheModulesEndAndIsDialledByRedial) {
   // The caption OK ends the module, which stores its record. A call coming
   // in loads it again, which reads the record back; answered, it brings the
   // phone window in the advanced view it was left in.
-  ASSERT_TRUE(PostMessageW(GetForegroundWindow(), WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(TapTitleOk());
   ASSERT_TRUE(shelltest::waitUntil([] { return !MainProgramFixture::findWindow(TOOLBARCLASSNAMEW, u"", nullptr, WS_CHILD); }));
   ASSERT_TRUE(shelltest::waitUntil([&] {
     return handheld.modem()->withModem([](hdk::sim::Modem& modem) { return modem.incomingCall("+4930777").has_value(); });

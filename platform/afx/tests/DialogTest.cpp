@@ -142,6 +142,8 @@ TEST_F(DialogTest, RefusedInputKeepsTheDialogOpenAndTheMembersUnchanged) {
   CEntryDialog dialog(&owner_);
   int focusAfterRefusal = 0;
   int step = 0;
+  // A unit test of the class library's dialog: its OK and Cancel are given
+  // as the commands their buttons send.
   dialog.script = [&](CEntryDialog& d) {
     if (step++ == 0) {
       SetDlgItemTextW(d.m_hWnd, IDC_COUNT, u"12a");

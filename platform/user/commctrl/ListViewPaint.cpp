@@ -98,6 +98,14 @@ void paintList(HWND list, ListViewState& s) {
   controls::prepareColours(list, dc, s, WM_CTLCOLORLISTBOX);
   RECT client;
   GetClientRect(list, &client);
+  // The column titles are the header's to draw: a paint of the whole list
+  // (after a window over it went, a tap-and-hold) leaves them standing.
+  RECT titles{};
+  const bool headerShown = s.header && IsWindowVisible(s.header) && GetWindowRect(s.header, &titles);
+  if (headerShown) {
+    MapWindowPoints(nullptr, list, reinterpret_cast<POINT*>(&titles), 2);
+    ExcludeClipRect(dc, titles.left, titles.top, titles.right, titles.bottom);
+  }
   HBRUSH background = s.background == CLR_DEFAULT ? GetSysColorBrush(COLOR_WINDOW) : CreateSolidBrush(s.background);
   FillRect(dc, &client, background);
   if (s.background != CLR_DEFAULT) DeleteObject(background);
@@ -122,6 +130,7 @@ void paintList(HWND list, ListViewState& s) {
     }
   }
   SelectClipRgn(dc, nullptr);
+  if (headerShown) ExcludeClipRect(dc, titles.left, titles.top, titles.right, titles.bottom);
   RECT inner = innerRect(list);
   if (styleOf(list) & WS_VSCROLL) {
     drawVerticalScrollBar(list, dc, RECT{body.right, inner.top, inner.right, inner.bottom});

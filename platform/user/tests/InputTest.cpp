@@ -281,13 +281,28 @@ TEST_F(InputTest, ActivationMovesBetweenTopLevelWindowsAndATapBringsOneForward) 
   EXPECT_EQ(got[0].lParam, reinterpret_cast<LPARAM>(popup));
   EXPECT_EQ(hdk::input::topLevelWindowAt(POINT{100, 150}), main_);  // now above the popup
 
-  // Hiding the active window hands the activation on.
-  SetForegroundWindow(popup);
-  EXPECT_EQ(hdk::input::topLevelWindowAt(POINT{100, 150}), popup);
-  ShowWindow(popup, SW_HIDE);
+  // Hiding the active window hands the activation on, to the window under
+  // it and not to the menu bar that window keeps over the screen (shown
+  // without taking the front from it), which would leave the title bar
+  // empty; so does closing it.
+  HWND bar = CreateWindowExW(WS_EX_NOACTIVATE, u"Probe", u"", WS_POPUP, 0, 294, 240, 26, main_, nullptr, nullptr,
+                             nullptr);
+  ShowWindow(bar, SW_SHOW);
   EXPECT_EQ(GetForegroundWindow(), main_);
-  EXPECT_FALSE(IsWindowVisible(popup));
-  DestroyWindow(popup);
+  for (bool destroy : {false, true}) {
+    ShowWindow(popup, SW_SHOW);
+    SetForegroundWindow(popup);
+    EXPECT_EQ(hdk::input::topLevelWindowAt(POINT{100, 150}), popup);
+    if (destroy) {
+      DestroyWindow(popup);
+    } else {
+      ShowWindow(popup, SW_HIDE);
+      EXPECT_FALSE(IsWindowVisible(popup));
+    }
+    EXPECT_EQ(GetForegroundWindow(), main_) << (destroy ? "closed" : "hidden");
+    EXPECT_EQ(GetActiveWindow(), main_) << (destroy ? "closed" : "hidden");
+  }
+  DestroyWindow(bar);
 }
 
 TEST_F(InputTest, TwoQuickTapsOnAWindowThatWantsThemMakeADoubleTap) {
