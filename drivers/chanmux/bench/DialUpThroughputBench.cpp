@@ -130,21 +130,25 @@ void BM_AtExchangeThroughTheMultiplexer(benchmark::State& state) {
     state.SkipWithError("the driver did not start");
     return;
   }
+  // Before the multiplexer runs, MPX1: speaks for the parent port itself.
+  HANDLE mpx = CreateFileW(u"MPX1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   HANDLE hdx2 = CreateFileW(u"HDX2:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (hdx2 == INVALID_HANDLE_VALUE) {
-    state.SkipWithError("HDX2: did not open");
+  if (mpx == INVALID_HANDLE_VALUE || hdx2 == INVALID_HANDLE_VALUE) {
+    state.SkipWithError("MPX1: or HDX2: did not open");
     return;
   }
   testing::readsWaitForAFirstOctet(hdx2, 100);
   Exchanges bare, muxed;
   for (auto _ : state) {
-    bare = exchange(hdx2, kExchanges);
-    if (!bare.ok || !control(hdx2, IOCTL_MPX_ENABLE)) break;
+    bare = exchange(mpx, kExchanges);
+    if (!bare.ok || !control(hdx2, IOCTL_MPX_MODEM_RESTART) || !control(hdx2, IOCTL_MPX_ENABLE)) break;
     muxed = exchange(hdx2, kExchanges);
   }
   CloseHandle(hdx2);
+  CloseHandle(mpx);
   if (!bare.ok || !muxed.ok) {
-    state.SkipWithError("an exchange did not complete");
+    state.SkipWithError(bare.ok ? "an exchange through the multiplexer did not complete"
+                                : "an exchange on the bare line did not complete");
     return;
   }
   // One frame each way through the multiplexer: the answers fit in one.

@@ -65,10 +65,15 @@ constexpr uint32_t kReadThreadMask = EV_RXCHAR | EV_EVENT1 | EV_EVENT2;
 
 // Sets the parent port's wait mask unless the device is stopping; under the
 // same lock as the stop's clearing, so a wait begun after the stop ends at once.
+// The mask is set only when it is not already: setting it aborts the calls in
+// progress on the port's one open, a write of the multiplexer's among them.
 bool armReadWait(MuxDevice& device) {
   std::lock_guard lock(device.readWaitMutex);
   if (!device.running) return false;
-  return device.parent->line().control(IOCTL_SERIAL_SET_WAIT_MASK, &kReadThreadMask, sizeof kReadThreadMask);
+  ParentPortLine& line = device.parent->line();
+  DWORD mask = 0;
+  if (line.control(IOCTL_SERIAL_GET_WAIT_MASK, nullptr, 0, &mask, sizeof mask) && mask == kReadThreadMask) return true;
+  return line.control(IOCTL_SERIAL_SET_WAIT_MASK, &kReadThreadMask, sizeof kReadThreadMask);
 }
 
 // Waits on the parent port for received octets and takes them as they come:

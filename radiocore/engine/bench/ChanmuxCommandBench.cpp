@@ -122,6 +122,8 @@ void BM_ExchangeByHandThroughChanmux(benchmark::State& state) {
                                 : INVALID_HANDLE_VALUE;
   DWORD returned = 0;
   if (port == INVALID_HANDLE_VALUE ||
+      !DeviceIoControl(port, MultiplexerControlCodes::IOCTL_MPX_MODEM_RESTART, nullptr, 0, nullptr, 0, &returned,
+                       nullptr) ||
       !DeviceIoControl(port, MultiplexerControlCodes::IOCTL_MPX_ENABLE, nullptr, 0, nullptr, 0, &returned, nullptr)) {
     state.SkipWithError("the multiplexer did not start");
     return;
