@@ -5,6 +5,7 @@
 
 #include "ListView.h"
 #include "ScrollBarDrawing.h"
+#include "hdk/GdiAccess.h"
 
 namespace hdk::user::commctrl {
 namespace {
@@ -113,6 +114,8 @@ void paintList(HWND list, ListViewState& s) {
   COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
   RECT body = bodyRect(list, s);
   IntersectClipRect(dc, body.left, body.top, body.right, body.bottom);
+  // Rows and columns scroll past the list's edges.
+  hdk::gdi::allowTextOverrun(dc, true, true);
   bool showSelection = s.focused || (styleOf(list) & LVS_SHOWSELALWAYS);
   for (int row = s.top; row < s.model.rowCount(); ++row) {
     RECT bounds = rowPart(list, s, row, LVIR_BOUNDS);
