@@ -133,6 +133,11 @@ std::optional<CarriedFile> CarriedFileFor(const std::string& relative) {
   return it->second;
 }
 
+bool LeftOutByDesign(const std::string& relative) {
+  const std::string name = folded(relative.substr(relative.rfind('/') + 1));
+  return name == folded("hostserial.dll") || name == folded("AboutboxLang.dll");
+}
+
 namespace {
 
 // Every carried file of the deliverables by its id, with where it is; the

@@ -47,6 +47,7 @@
 #include "hdk/Device.h"
 #include "hdk/DeviceLog.h"
 #include "hdk/RasLink.h"
+#include "hdk/ScreenSize.h"
 #include "hdk/Text.h"
 #include "hdk/TitleBar.h"
 #include "win32/commctrl.h"
@@ -284,8 +285,9 @@ fs::path hostPathOf(const std::u16string& cePath) {
 // The desktop side as `tools/hdk run --desktop` starts it: the handheld's
 // remote-call host serving the link, and the desktop updater in an
 // environment of its own (a folder beside the handheld's) joined to the
-// handheld. Installed as FKiln.exe, the updater's wizard goes on by itself
-// wherever its pages allow; the person clicks only where a page waits.
+// handheld, on the desktop's screen. Installed as FKiln.exe, the updater's
+// wizard goes on by itself wherever its pages allow; the person clicks Next
+// on the screen only where a page waits.
 class DesktopSide {
  public:
   DesktopSide() : folder_(hdk::deviceDirectory().string() + ".desktop") {}
@@ -302,6 +304,7 @@ class DesktopSide {
     std::error_code error;
     fs::create_directories(folder_ / "fs" / "Windows", error);
     fs::create_directories(folder_ / "run", error);
+    if (!hdk::makeDesktopScreen(folder_)) return false;
     // The updater runs from the desktop's own disk, as installed there (a
     // link to the built file where the two share a disk: it is large).
     const fs::path program = folder_ / "fs" / "FKiln.exe";
@@ -318,12 +321,14 @@ class DesktopSide {
   }
 
   // Clicks Next (Finish on the last page) on the wizard's page once it shows
-  // a window with `text`.
+  // a window with `text` and the button is enabled.
   bool next(const std::u16string& text) {
     return waitUntil([&] {
       return onTheDesktop([&] {
         const HWND page = pageShowing(text);
-        return page && PostMessageW(page, WM_COMMAND, kNext, 0);
+        RECT button{};
+        return page && nextButton(page, button) &&
+               MainProgramFixture::tapAt((button.left + button.right) / 2, (button.top + button.bottom) / 2);
       });
     }, kBoot);
   }
@@ -345,7 +350,22 @@ class DesktopSide {
   }
 
  private:
-  static constexpr int kNext = 1002;
+  // The page's enabled Next (or Finish) button on the screen.
+  static bool nextButton(HWND page, RECT& screen) {
+    const auto pageRecord = hdk::user::SharedWindows::find(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(page)));
+    if (!pageRecord) return false;
+    for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+      if (record.parent != static_cast<uint32_t>(reinterpret_cast<uintptr_t>(page)) ||
+          (record.title != u"Next >" && record.title != u"Finish") || !(record.style & WS_VISIBLE) ||
+          (record.style & WS_DISABLED)) {
+        continue;
+      }
+      screen = RECT{pageRecord->rect[0] + record.rect[0], pageRecord->rect[1] + record.rect[1],
+                    pageRecord->rect[0] + record.rect[2], pageRecord->rect[1] + record.rect[3]};
+      return true;
+    }
+    return false;
+  }
 
   // The desktop's windows are listed in its folder as a handheld's are in
   // its own: `use` runs with the desktop's folder as this process's.
