@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "HandheldDriver.h"
+#include "SharedWindows.h"
+#include "WindowManager.h"
 #include "RealTimeWait.h"
 #include "TempDevice.h"
 #include "hdk/Device.h"
@@ -66,9 +68,11 @@ class StartMenuTest : public ::testing::Test {
     DrawLog::enable(false);
   }
 
+  // The menu once it is up and holds the pen.
   static HWND popup() {
     HWND menu = FindWindowW(u"PopupMenu", nullptr);
-    return menu && IsWindowVisible(menu) ? menu : nullptr;
+    const bool holdsPen = user::SharedWindows::value("capture") == user::handleValue(menu);
+    return menu && IsWindowVisible(menu) && holdsPen ? menu : nullptr;
   }
 
   // Taps the Start button and waits for the menu.
@@ -150,9 +154,10 @@ TEST_F(StartMenuTest, TheButtonShowsTheMenuAndAShortcutStartsItsProgram) {
   EXPECT_EQ(startedWith(), "from-start\n");
   EXPECT_EQ(popup(), nullptr);
 
-  // A tap beside the menu closes it without a choice.
+  // A tap beside the menu closes it without a choice (the pen's lift then
+  // finds no window there: the tap's own answer says nothing).
   ASSERT_TRUE(openStartMenu());
-  ASSERT_TRUE(HandheldDriver::tap(200, 250));
+  HandheldDriver::tap(200, 250);
   EXPECT_TRUE(waitInRealTime([] { return popup() == nullptr; }));
 
   // A full-screen window that hides the Start icon hides the button, and a
