@@ -135,7 +135,10 @@ std::optional<CarriedFile> CarriedFileFor(const std::string& relative) {
 
 bool LeftOutByDesign(const std::string& relative) {
   const std::string name = folded(relative.substr(relative.rfind('/') + 1));
-  return name == folded("hostserial.dll") || name == folded("AboutboxLang.dll");
+  // The firmware program's texts are carried in the translated languages
+  // only: English is its own.
+  const bool englishFlasherTexts = folded(relative) == folded("HD FirmwareLang.dll");
+  return name == folded("hostserial.dll") || name == folded("AboutboxLang.dll") || englishFlasherTexts;
 }
 
 namespace {

@@ -26,8 +26,9 @@ struct CarriedFile {
 std::optional<CarriedFile> CarriedFileFor(const std::string& relative);
 
 // The files of the deliverables the release leaves out by design: the
-// platform's serial driver (not the product's) and the about box's language
-// files (its texts are carried in no language).
+// platform's serial driver (not the product's), the about box's language
+// files (its texts are carried in no language) and the firmware program's
+// English texts (English is the program's own).
 bool LeftOutByDesign(const std::string& relative);
 
 struct CarriedTable {
