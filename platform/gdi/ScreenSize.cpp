@@ -21,14 +21,15 @@ ScreenSize readScreen(const std::filesystem::path& folder) {
   return size;
 }
 
+// Asked at every metric: read once per environment (a test may look at
+// another environment's screen for a while).
+std::mutex mutex;
+std::filesystem::path folder;
+ScreenSize size;
+
 }  // namespace
 
 ScreenSize screenSize() {
-  // Asked at every metric: read once per environment (a test may look at
-  // another environment's screen for a while).
-  static std::mutex mutex;
-  static std::filesystem::path folder;
-  static ScreenSize size;
   std::lock_guard lock(mutex);
   const std::filesystem::path& now = deviceDirectory();
   if (now != folder) {
@@ -38,9 +39,12 @@ ScreenSize screenSize() {
   return size;
 }
 
-bool makeDesktopScreen(const std::filesystem::path& folder, int width, int height) {
-  std::ofstream out(folder / kDesktopScreenFile);
+bool makeDesktopScreen(const std::filesystem::path& where, int width, int height) {
+  std::ofstream out(where / kDesktopScreenFile);
   out << width << " " << height << "\n";
+  out.close();
+  std::lock_guard lock(mutex);
+  folder.clear();
   return static_cast<bool>(out);
 }
 

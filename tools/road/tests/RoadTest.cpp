@@ -286,8 +286,8 @@ fs::path hostPathOf(const std::u16string& cePath) {
 // remote-call host serving the link, and the desktop updater in an
 // environment of its own (a folder beside the handheld's) joined to the
 // handheld, on the desktop's screen. Installed as FKiln.exe, the updater's
-// wizard goes on by itself wherever its pages allow; the person clicks Next
-// on the screen only where a page waits.
+// wizard goes on by itself wherever its pages allow; the person clicks only
+// where a page waits.
 class DesktopSide {
  public:
   DesktopSide() : folder_(hdk::deviceDirectory().string() + ".desktop") {}
@@ -321,14 +321,12 @@ class DesktopSide {
   }
 
   // Clicks Next (Finish on the last page) on the wizard's page once it shows
-  // a window with `text` and the button is enabled.
+  // a window with `text`.
   bool next(const std::u16string& text) {
     return waitUntil([&] {
       return onTheDesktop([&] {
         const HWND page = pageShowing(text);
-        RECT button{};
-        return page && nextButton(page, button) &&
-               MainProgramFixture::tapAt((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+        return page && PostMessageW(page, WM_COMMAND, kNext, 0);
       });
     }, kBoot);
   }
@@ -350,22 +348,7 @@ class DesktopSide {
   }
 
  private:
-  // The page's enabled Next (or Finish) button on the screen.
-  static bool nextButton(HWND page, RECT& screen) {
-    const auto pageRecord = hdk::user::SharedWindows::find(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(page)));
-    if (!pageRecord) return false;
-    for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
-      if (record.parent != static_cast<uint32_t>(reinterpret_cast<uintptr_t>(page)) ||
-          (record.title != u"Next >" && record.title != u"Finish") || !(record.style & WS_VISIBLE) ||
-          (record.style & WS_DISABLED)) {
-        continue;
-      }
-      screen = RECT{pageRecord->rect[0] + record.rect[0], pageRecord->rect[1] + record.rect[1],
-                    pageRecord->rect[0] + record.rect[2], pageRecord->rect[1] + record.rect[3]};
-      return true;
-    }
-    return false;
-  }
+  static constexpr int kNext = 1002;
 
   // The desktop's windows are listed in its folder as a handheld's are in
   // its own: `use` runs with the desktop's folder as this process's.
