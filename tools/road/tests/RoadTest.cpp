@@ -47,6 +47,7 @@
 #include "hdk/Device.h"
 #include "hdk/DeviceLog.h"
 #include "hdk/RasLink.h"
+#include "hdk/ScreenSize.h"
 #include "hdk/Text.h"
 #include "hdk/TitleBar.h"
 #include "win32/commctrl.h"
@@ -284,8 +285,9 @@ fs::path hostPathOf(const std::u16string& cePath) {
 // The desktop side as `tools/hdk run --desktop` starts it: the handheld's
 // remote-call host serving the link, and the desktop updater in an
 // environment of its own (a folder beside the handheld's) joined to the
-// handheld. Installed as FKiln.exe, the updater's wizard goes on by itself
-// wherever its pages allow; the person clicks only where a page waits.
+// handheld, on the desktop's screen. Installed as FKiln.exe, the updater's
+// wizard goes on by itself wherever its pages allow; the person clicks only
+// where a page waits.
 class DesktopSide {
  public:
   DesktopSide() : folder_(hdk::deviceDirectory().string() + ".desktop") {}
@@ -302,6 +304,7 @@ class DesktopSide {
     std::error_code error;
     fs::create_directories(folder_ / "fs" / "Windows", error);
     fs::create_directories(folder_ / "run", error);
+    if (!hdk::makeDesktopScreen(folder_)) return false;
     // The updater runs from the desktop's own disk, as installed there (a
     // link to the built file where the two share a disk: it is large).
     const fs::path program = folder_ / "fs" / "FKiln.exe";
