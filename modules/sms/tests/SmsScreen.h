@@ -27,7 +27,9 @@ bool SimCentreKnown();
 // greeting and the signature, the recipients typed into their field; the
 // compose window, or null.
 HWND Compose(const std::u16string& text, const std::u16string& recipients);
-// SEND, once it is enabled.
-bool TapSend();
+// SEND, once it is enabled; without sender data in the options the window
+// asks whether to send all the same, and Yes is tapped (unless
+// `senderQuestion` is false: the test answers what comes).
+bool TapSend(bool senderQuestion = true);
 
 }  // namespace smstest
