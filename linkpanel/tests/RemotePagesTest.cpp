@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "ScriptedMessageBoxes.h"
 #include "ConnectionList.h"
 #include "GPRSConnection.h"
 #include "MainProgramFixture.h"
@@ -90,10 +91,10 @@ class RemotePagesTest : public ::testing::Test {
 TEST_F(RemotePagesTest, TheBandChangesThroughTheMainProgramAndTheLogIsExported) {
   ASSERT_TRUE(started_) << handheld_.log();
   std::vector<std::u16string> boxes;
-  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     boxes.push_back(box.text);
     return IDOK;
-  });
+  }));
   enum Phase { kReadDevice, kAwaitBand, kExport, kDone } phase = kReadDevice;
   bool europeFirst = false, americaAfter = false, busyShown = true, classDisabled = false;
   int classItem = -2;
@@ -264,10 +265,10 @@ TEST_F(RemotePagesTest, TheConnectionsPageAndTheApnPageLookAsTheyShould) {
 TEST_F(RemotePagesTest, WithTheMainProgramGoneTheResetSaysSo) {
   ASSERT_TRUE(started_) << handheld_.log();
   std::vector<std::u16string> boxes;
-  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     boxes.push_back(box.text);
     return IDOK;
-  });
+  }));
   hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
     // The main program ends while the pages are open.
     ASSERT_TRUE(CloseRunningSoftware(CLOSE_MAIN_PROGRAM));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptedMessageBoxes.h"
 #include "DesktopTesting.h"
 #include "FailureScreenshot.h"
 #include "HandheldDriver.h"
@@ -88,10 +89,10 @@ class WizardTest : public ::testing::Test {
     ASSERT_TRUE(bench_.start(DISK_DRIVER_PATH));
     programs_ = bench_.device() / "fs" / "Desktop";
     fs::create_directories(programs_);
-    hdk::setMessageBoxResponder([this](const hdk::MessageBoxRequest& box) {
+    hdk::setMessageBoxResponder(hdk::testing::tapping([this](const hdk::MessageBoxRequest& box) {
       boxes_.push_back(box.text);
       return answer_ ? answer_(box) : IDOK;
-    });
+    }));
   }
   void TearDown() override {
     hdk::setModalDialogResponder({});

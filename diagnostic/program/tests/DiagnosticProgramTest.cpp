@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ScriptedMessageBoxes.h"
 #include "ChildProcess.h"
 #include "DiagnosticsScreen.h"
 #include "MainProgramFixture.h"
@@ -103,10 +104,9 @@ TEST(DiagnosticProgram, AMissingFileOfTheMapIsReported) {
 TEST(DiagnosticProgram, WithoutTheMainProgramItSaysSoAndEnds) {
   MainProgramFixture handheld(ChanmuxModem::unlockedSim());
   auto diagnostics = startDiagnostics();
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"HDX is either not running or not responding.", u"OK"));
   const auto outcome = diagnostics->wait(std::chrono::seconds(60));
   EXPECT_TRUE(outcome.exited);
-  EXPECT_TRUE(handheld.logShows("message box: Diagnostics: HDX is either not running or not responding."))
-      << handheld.log();
   EXPECT_TRUE(windowsTitled(u"Diagnostics").empty());
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "ScriptedMessageBoxes.h"
 #include "ConnMgrRegistry.h"
 #include "ConnectionList.h"
 #include "DialUpConfig.h"
@@ -198,10 +199,10 @@ TEST_F(AppletTest, ARefusedNameKeepsTheOldOne) {
       },
   });
   std::vector<std::u16string> boxes;
-  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     boxes.push_back(box.text);
     return IDOK;
-  });
+  }));
   call(CPL_DBLCLK);
   hdk::setMessageBoxResponder({});
   ASSERT_EQ(boxes.size(), 2u) << "the main program's absence, then the name";
@@ -267,10 +268,10 @@ TEST_F(AppletTest, AnApnTheDriverCannotDialIsRefused) {
     ASSERT_TRUE(gprs->Save());
   }
   std::vector<std::u16string> boxes;
-  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     boxes.push_back(box.text);
     return IDOK;
-  });
+  }));
   std::u16string shownBack;
   script({
       [&](HWND settings) {
@@ -353,13 +354,13 @@ TEST_F(AppletTest, HoldingAConnectionOffersDeleteAfterAQuestion) {
   });
   std::vector<int> answers{IDNO, IDYES};
   std::vector<std::u16string> questions;
-  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     questions.push_back(box.text);
     if ((box.type & MB_TYPEMASK) != MB_YESNO || answers.empty()) return IDOK;
     const int answer = answers.front();
     answers.erase(answers.begin());
     return answer;
-  });
+  }));
   std::vector<std::u16string> afterNo, afterYes;
   script({
       [&](HWND settings) {
@@ -416,7 +417,7 @@ TEST_F(AppletTest, WithTheConnectionManagerAConnectionIsMadeAlwaysDialled) {
         EXPECT_TRUE(tapTitleOk(settings));
       },
   });
-  hdk::setMessageBoxResponder([](const hdk::MessageBoxRequest&) { return IDOK; });
+  hdk::setMessageBoxResponder(hdk::testing::tapping([](const hdk::MessageBoxRequest&) { return IDOK; }));
   call(CPL_DBLCLK);
   hdk::setPopupMenuResponder({});
   hdk::setMessageBoxResponder({});
@@ -449,7 +450,7 @@ TEST_F(AppletTest, TheConnectionsPanelHoldsOkAndDeleteUntilItCloses) {
     ASSERT_NE(list.Create(kGprsKind), nullptr);
   }
   std::vector<std::u16string> boxes;
-  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     boxes.push_back(box.text);
     const UINT buttons = box.type & MB_TYPEMASK;
     if (buttons == MB_YESNO) return IDYES;
@@ -457,7 +458,7 @@ TEST_F(AppletTest, TheConnectionsPanelHoldsOkAndDeleteUntilItCloses) {
     if (boxes.size() == 2) return IDCANCEL;  // the OK
     if (boxes.size() == 5) DestroyWindow(panel);  // the second ask of the delete
     return IDRETRY;
-  });
+  }));
   bool stayedAfterCancel = false;
   int deleteButton = -1;
   std::vector<hdk::PopupMenuEntry> edits;
@@ -510,7 +511,7 @@ TEST_F(AppletTest, HelpOpensTheGprsTopic) {
         EXPECT_TRUE(tapTitleOk(settings));
       },
   });
-  hdk::setMessageBoxResponder([](const hdk::MessageBoxRequest&) { return IDOK; });
+  hdk::setMessageBoxResponder(hdk::testing::tapping([](const hdk::MessageBoxRequest&) { return IDOK; }));
   call(CPL_DBLCLK);
   hdk::setMessageBoxResponder({});
   for (int i = 0; i < 3000 && !std::filesystem::exists(opened); ++i) Sleep(10);
@@ -523,10 +524,10 @@ TEST_F(AppletTest, HelpOpensTheGprsTopic) {
 // Without the main program the sheet says so and still opens.
 TEST_F(AppletTest, WithoutTheMainProgramTheSheetSaysSoAndOpens) {
   std::vector<std::u16string> boxes;
-  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     boxes.push_back(box.text);
     return IDOK;
-  });
+  }));
   std::u16string sent;
   script({
       [&](HWND settings) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptedMessageBoxes.h"
 #include "SmsHandheld.h"
 
 namespace {
@@ -104,7 +105,7 @@ TEST_F(SendingProgress, PagesAreCountedUntilTheModemRefusesOne) {
   EXPECT_TRUE(waitUntil([&] { return ShowsText(sending, u"1 of 3"); })) << handheld_.log();
   EXPECT_TRUE(ShowsText(sending, u"0171111"));
   // The refusal ends the sending: the outcome is told and the window goes.
-  EXPECT_TRUE(handheld_.logShows("message box: SMS: There were errors while sending your messages.")) << handheld_.log();
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"There were errors while sending your messages.", u"OK")) << handheld_.log();
   EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Sending SMS") == nullptr; }));
   EXPECT_EQ(Sent().size(), 1u);
 }
@@ -120,13 +121,14 @@ TEST_F(SendingProgress, ADismissedProgressComesBackWithTheNextMessage) {
   ASSERT_TRUE(MainProgramFixture::tap(dismiss));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Sending SMS") == nullptr; }));
   // The outcome is still told.
-  EXPECT_TRUE(handheld_.logShows("message box: SMS: Your message was sent successfully.")) << handheld_.log();
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"Your message was sent successfully.", u"OK")) << handheld_.log();
 
   ASSERT_NE(Compose(u"Two", u"0172222"), nullptr) << handheld_.log();
   ASSERT_TRUE(TapSend());
   EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Sending SMS") != nullptr; }))
       << handheld_.log();
-  EXPECT_TRUE(handheld_.logShows("message box: SMS: Your message was sent successfully.", 2)) << handheld_.log();
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"Your message was sent successfully.", u"OK")) << handheld_.log();
+  EXPECT_EQ(handheld_.logCount("message box: SMS: Your message was sent successfully."), 2);
 }
 
 // Two received messages wait on the SIM when the handheld starts.
@@ -158,7 +160,7 @@ TEST_F(SimMessages, YesMovesThemIntoTheMessageStore) {
   HWND yes = nullptr;
   ASSERT_TRUE(waitUntil([&] { return (yes = MainProgramFixture::findWindow(u"Button", u"Yes")) != nullptr; }));
   ASSERT_TRUE(MainProgramFixture::tap(yes));
-  EXPECT_TRUE(handheld_.logShows("message box: SMS: Retrieving SMS messages from your SIM card has been completed."))
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"Retrieving SMS messages from your SIM card has been completed.", u"OK"))
       << handheld_.log();
   EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Database") == nullptr; }));
   EXPECT_TRUE(waitUntil([&] { return OnSim() == 0; }));

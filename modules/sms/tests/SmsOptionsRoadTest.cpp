@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ScriptedMessageBoxes.h"
 #include "SmsHandheld.h"
 #include "win32/prsht.h"
 
@@ -131,10 +132,10 @@ TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTick
     ASSERT_NE(channelEdit, nullptr);
     ASSERT_TRUE(TypeInto(channelEdit, typed));
     ASSERT_TRUE(TapTitleOk(add));
-    ASSERT_TRUE(waitUntil([] { return WithEdit(u"Cell Broadcast") == nullptr; }));
     if (refusals++ == 0) {
-      EXPECT_TRUE(handheld_.logShows("message box: SMS: A channel number is 0 to 999.")) << handheld_.log();
+      EXPECT_TRUE(hdk::testing::answerMessageBox(u"A channel number is 0 to 999.", u"OK")) << handheld_.log();
     }
+    ASSERT_TRUE(waitUntil([] { return WithEdit(u"Cell Broadcast") == nullptr; }));
   }
   // One channel is listed (its number is checked at the modem below).
   EXPECT_TRUE(waitUntil([&] {

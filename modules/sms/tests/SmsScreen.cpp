@@ -1,3 +1,4 @@
+#include "ScriptedMessageBoxes.h"
 #include "SmsScreen.h"
 
 #include <fstream>
@@ -88,13 +89,20 @@ HWND Compose(const std::u16string& text, const std::u16string& recipients) {
   return compose;
 }
 
-bool TapSend() {
+bool TapSend(bool senderQuestion) {
   HWND send = nullptr;
-  return waitUntil([&] {
-           send = MainProgramFixture::findWindow(u"Button", u"SEND");
-           return send && IsWindowEnabled(send);
-         }) &&
-         MainProgramFixture::tap(send);
+  if (!waitUntil([&] {
+        send = MainProgramFixture::findWindow(u"Button", u"SEND");
+        return send && IsWindowEnabled(send);
+      }) ||
+      !MainProgramFixture::tap(send)) {
+    return false;
+  }
+  if (!senderQuestion) return true;
+  const auto answered =
+      hdk::testing::answerMessageBox(u"The sender information is empty. Do you want to continue?", u"Yes");
+  EXPECT_TRUE(answered);
+  return answered;
 }
 
 HWND ViewRow(HWND main, int row) {

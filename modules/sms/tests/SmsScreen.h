@@ -31,8 +31,10 @@ bool SimCentreKnown();
 // greeting and the signature, the recipients typed into their field; the
 // compose window, or null.
 HWND Compose(const std::u16string& text, const std::u16string& recipients);
-// SEND, once it is enabled.
-bool TapSend();
+// SEND, once it is enabled; without sender data in the options the window
+// asks whether to send all the same, and Yes is tapped (unless
+// `senderQuestion` is false: the test answers what comes).
+bool TapSend(bool senderQuestion = true);
 // Taps row `row` of the main window's list, below its column titles, and
 // waits for the message's view.
 HWND ViewRow(HWND main, int row);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PhoneTestSupport.h"
+#include "ScriptedMessageBoxes.h"
 #include "hdk/SoundLog.h"
 #include "modem/Modem.h"
 #include "win32/commandbar.h"
@@ -22,6 +23,25 @@ TEST(PhoneCall, ANumberTypedAndSentIsDialledAndHungUpFromTheToolbar) {
   ASSERT_TRUE(CallRowsListed(1));
   ASSERT_TRUE(TapToolbarButton(1));
   EXPECT_TRUE(ModemHasNoCall(handheld)) << handheld.log();
+}
+
+// Speed dial > Emergency asks before it dials: No dials nothing, Yes dials
+// the emergency number.
+TEST(PhoneCall, SpeedDialEmergencyAsksBeforeItDials) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
+  ASSERT_TRUE(OpenPhone(handheld)) << handheld.log();
+  constexpr char16_t kQuestion[] = u"Do you really want to make an emergency call?";
+  // The speed-dial menu: Emergency, Voicemail.
+  ASSERT_TRUE(TapToolbarButton(2));
+  ASSERT_TRUE(TapPopupItem(0, 2));
+  ASSERT_TRUE(hdk::testing::answerMessageBox(kQuestion, u"No")) << handheld.log();
+  ASSERT_TRUE(TapToolbarButton(2));
+  ASSERT_TRUE(TapPopupItem(0, 2));
+  ASSERT_TRUE(hdk::testing::answerMessageBox(kQuestion, u"Yes")) << handheld.log();
+  ASSERT_TRUE(ModemHasCall(handheld, "112", -1)) << handheld.log();
+  // The one call is the one asked for with Yes.
+  EXPECT_EQ(ModemCalls(handheld).size(), 1u);
+  EXPECT_EQ(handheld.logCount("Do you really want to make an emergency call?"), 2);
 }
 
 // The calls are hung up as soon as they show answered, before the phone has

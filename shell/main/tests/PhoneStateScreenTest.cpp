@@ -6,6 +6,7 @@
 #include <string>
 
 #include "MainProgramFixture.h"
+#include "ScriptedMessageBoxes.h"
 #include "modem/Modem.h"
 
 namespace {
@@ -99,9 +100,9 @@ TEST_F(PinScreen, ThreeWrongPinsBringThePukScreenWhereANewPinIsSet) {
     tapKeys(u"1111");
     tapKey(u"OK");
     ASSERT_TRUE(attemptsLeft(left));
-    // The library's error message is shown; the PIN screen stays, emptied
-    // for the next try.
-    EXPECT_TRUE(handheld_.logShows("message box:", 3 - left)) << handheld_.log();
+    // The library's error message is on the screen, tapped away; the PIN
+    // screen stays, emptied for the next try.
+    EXPECT_TRUE(hdk::testing::answerMessageBox(u"Your password was not accepted. Please try again", u"OK"));
     ASSERT_TRUE(shows(u"Static", u"SIM PIN"));
   }
   tapKeys(u"1111");
