@@ -110,6 +110,15 @@ TEST_F(SmsRoad, EachOfThreeRecipientsGetsItsOwnMessage) {
   ASSERT_NE(Compose(u"Lunch?", u"0171111, 0172222 ,,0173333"), nullptr) << handheld_.log();
   ASSERT_TRUE(TapSend());
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 3; })) << handheld_.log();
+  // The outcomes told as the network acknowledges are tapped away.
+  waitUntil(
+      [] {
+        for (const auto& box : hdk::testing::messageBoxesOnScreen()) {
+          EXPECT_TRUE(hdk::testing::answerMessageBox(box.text, u"OK", std::chrono::seconds(5)));
+        }
+        return false;
+      },
+      std::chrono::seconds(8));
   const std::vector<hdk::sim::ShortMessage> sent = Sent();
   EXPECT_EQ(sent[0].address, "0172222");
   EXPECT_EQ(sent[1].address, "0173333");
@@ -201,9 +210,11 @@ TEST_F(SmsRoad, ClosingTheMainWindowKeepsAComposeWindowThatHoldsText) {
   ASSERT_TRUE(PostMessageW(main, WM_COMMAND, IDOK, 0));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"SMS") == nullptr; }));
   EXPECT_NE(MainProgramFixture::findWindow(u"Dialog", u"New Message"), nullptr);
-  // The module is still loaded: the message is sent from the same window.
+  // The module is still loaded: the message is sent from the same window,
+  // and with no main window to show the progress the outcome is told.
   ASSERT_TRUE(TapSend());
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"Your message was sent successfully.", u"OK"));
   EXPECT_EQ(Sent()[0].text, "Hello ,\rKeep me\rRegards, ");
   EXPECT_EQ(handheld_.logCount("Current message will be lost."), 0);
   // With its last window gone the module was let go; Messages loads it

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "SharedWindows.h"
@@ -116,7 +117,9 @@ bool boxIsUp(HWND box) {
 }  // namespace
 
 std::vector<MessageBoxOnScreen> messageBoxesOnScreen() {
-  const auto windows = user::SharedWindows::all();
+  auto windows = user::SharedWindows::all();
+  // The topmost first: a box shown over another is the one a person answers first.
+  std::stable_sort(windows.begin(), windows.end(), [](const auto& a, const auto& b) { return a.second.z > b.second.z; });
   std::vector<MessageBoxOnScreen> boxes;
   for (const auto& [handle, record] : windows) {
     if (record.className != u"MessageBox" || !(record.style & WS_VISIBLE) || (record.style & WS_CHILD)) continue;
@@ -147,7 +150,11 @@ std::vector<MessageBoxOnScreen> messageBoxesOnScreen() {
         if (label != button) continue;
         const POINT middle{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
         if (input::topLevelWindowAt(middle) != box.box) {
-          return ::testing::AssertionFailure() << "the button " << toUtf8(button) << " is covered: " << describe(boxes);
+          // Covered, or the box not yet raised: looked at again.
+          if (std::chrono::steady_clock::now() > deadline) {
+            return ::testing::AssertionFailure() << "the button " << toUtf8(button) << " is covered: " << describe(boxes);
+          }
+          break;
         }
         input::tap(middle);
         while (boxIsUp(box.box)) {
@@ -159,7 +166,10 @@ std::vector<MessageBoxOnScreen> messageBoxesOnScreen() {
         }
         return ::testing::AssertionSuccess();
       }
-      return ::testing::AssertionFailure() << "no button " << toUtf8(button) << ": " << describe(boxes);
+      // Its buttons may not be listed yet: the box is looked at again.
+      if (std::chrono::steady_clock::now() > deadline) {
+        return ::testing::AssertionFailure() << "no button " << toUtf8(button) << ": " << describe(boxes);
+      }
     }
     if (std::chrono::steady_clock::now() > deadline) {
       return ::testing::AssertionFailure() << "no message box with \"" << toUtf8(textPart) << "\": " << describe(boxes);

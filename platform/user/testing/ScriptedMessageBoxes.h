@@ -62,6 +62,7 @@ struct MessageBoxOnScreen {
   std::u16string text;
   std::vector<std::pair<std::u16string, RECT>> buttons;  // label, place on the screen
 };
+// The topmost first.
 std::vector<MessageBoxOnScreen> messageBoxesOnScreen();
 
 // Waits (bounded) for a box whose text holds `textPart`, taps its button
