@@ -30,13 +30,7 @@ constexpr KnownCut kKnownCuts[] = {
     {u"Static", 1001, u"Information", u"GSM/GPRS Networks."},
 };
 
-// The desktop updater's pages laid out on the handheld's 240 x 320 screen:
-// their texts run past the page until the updater has a desktop's screen of
-// its own size; then this goes.
-constexpr std::u16string_view kUpdaterOnTheHandheldsScreen = u"Halcyon Deck for GSM/GPRS Networks Update Release 3";
-
 bool known(const TextCut& cut) {
-  if (cut.screen == kUpdaterOnTheHandheldsScreen) return true;
   for (const KnownCut& k : kKnownCuts) {
     if (cut.windowClass == k.windowClass && cut.id == k.id && cut.screen == k.screen && cut.text == k.text) return true;
   }

@@ -33,7 +33,9 @@ namespace {
 // ("... rebooted.") as they come.
 void tapRestartAnnouncements() {
   for (const auto& box : hdk::testing::messageBoxesOnScreen()) {
-    if (box.text.find(u"rebooted") != std::u16string::npos) EXPECT_TRUE(hdk::testing::answerMessageBox(box.text, u"OK"));
+    if (box.text.find(u"rebooted") != std::u16string::npos) {
+      EXPECT_TRUE(hdk::testing::answerMessageBox(box.text, u"OK"));
+    }
   }
 }
 

@@ -45,7 +45,9 @@ class StandAsideTest : public ::testing::TestWithParam<Program> {
   // named, is tapped away with its OK.
   void run(const char16_t* box = nullptr) {
     hdk::testing::ChildProcess program(std::string(DELIVERABLES) + "/" + GetParam().file, {});
-    if (box) EXPECT_TRUE(hdk::testing::answerMessageBox(box, u"OK"));
+    if (box) {
+      EXPECT_TRUE(hdk::testing::answerMessageBox(box, u"OK"));
+    }
     auto outcome = program.wait();
     ASSERT_TRUE(outcome.exited) << HandheldProcess::log();
   }

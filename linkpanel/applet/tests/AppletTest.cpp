@@ -20,9 +20,11 @@
 #include "SheetTaps.h"
 #include "TempDevice.h"
 #include "hdk/Device.h"
+#include "hdk/FileFaults.h"
 #include "hdk/MessageBoxes.h"
 #include "hdk/ModalResponders.h"
 #include "hdk/WindowList.h"
+#include "win32/aygshell.h"
 #include "win32/commandbar.h"
 #include "win32/commctrl.h"
 #include "win32/cpl.h"
@@ -36,12 +38,14 @@
 #include "win32/prsht.h"
 #include "win32/ras.h"
 #include "win32/registry.h"
+#include "win32/tabctrl.h"
 
 namespace linkpanel {
 namespace {
 
 using testing::holdItem;
 using testing::pageItem;
+using testing::tapButton;
 using testing::tapItem;
 using testing::tapTitleOk;
 
@@ -184,6 +188,71 @@ TEST_F(AppletTest, TheConnectionsPageMakesAGprsConnectionThroughItsSheet) {
   ASSERT_NE(office, nullptr);
   EXPECT_EQ(office->GetApn(), u"office.apn.example");
   EXPECT_FALSE(list.FindByName(u"My GPRS Connection"));
+}
+
+bool inputPanelUp() {
+  SIPINFO info{};
+  info.cbSize = sizeof info;
+  return SHSipInfo(SPI_GETSIPINFO, 0, &info, 0) && (info.fdwFlags & SIPF_ON);
+}
+
+// The input panel is up while an edit of a connection page has the focus and
+// goes down when the focus leaves the edits; leaving the name applies it, so
+// the page's title shows it at once. A rename that took the new name but not
+// its index record (the next save takes one) is not reported as refused.
+TEST_F(AppletTest, TheInputPanelFollowsTheEditsAndLeavingTheNameAppliesIt) {
+  std::vector<std::u16string> boxes;
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
+    boxes.push_back(box.text);
+    return IDOK;
+  }));
+  bool okShown = false, upInName = false, upInApn = false, downOnTheNextPage = true;
+  std::u16string titleAfterName;
+  script({
+      [&](HWND settings) {
+        tapItem(pageItem(settings, kConnectionList), 0);  // New GPRS Connection...
+        SendMessageW(settings, GetCloseSoftwareMessage(), CLOSE_APPLET, 0);
+      },
+      [&](HWND connection) {
+        okShown = (GetWindowLongW(connection, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN) != 0;
+        HWND name = pageItem(connection, kNameEdit);
+        ASSERT_TRUE(tapButton(name));
+        upInName = inputPanelUp();
+        SetWindowTextW(name, u"Roaming");
+        hdk::files::failNth(hdk::files::FaultPoint::Write, 1);  // the new name's index record
+        ASSERT_TRUE(tapButton(pageItem(connection, kApnEdit)));
+        hdk::files::clearFaults();
+        upInApn = inputPanelUp();
+        WCHAR title[64] = {};
+        GetWindowTextW(pageItem(connection, 8000), title, 64);
+        titleAfterName = title;
+        // A tap on the TCP/IP tab: the focus goes to that page's radio.
+        HWND apnPage = PropSheet_GetCurrentPageHwnd(connection);
+        HWND tabs = PropSheet_GetTabControl(connection);
+        RECT tab{}, place{};
+        SendMessageW(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+        GetWindowRect(tabs, &place);
+        ASSERT_TRUE(hdk::input::tap(POINT{place.left + (tab.left + tab.right) / 2, place.top + (tab.top + tab.bottom) / 2}));
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        EXPECT_NE(PropSheet_GetCurrentPageHwnd(connection), apnPage);
+        downOnTheNextPage = inputPanelUp();
+        EXPECT_TRUE(tapTitleOk(connection));
+      },
+  });
+  call(CPL_DBLCLK);
+  hdk::setMessageBoxResponder({});
+  EXPECT_TRUE(okShown);
+  EXPECT_TRUE(upInName);
+  EXPECT_TRUE(upInApn);
+  EXPECT_FALSE(downOnTheNextPage);
+  EXPECT_EQ(titleAfterName, u"Roaming");
+  for (const auto& box : boxes) EXPECT_NE(box.substr(0, 36), u"Could not change the connection name");
+  ConnectionList list;
+  ASSERT_TRUE(list.Enumerate());
+  auto* roaming = dynamic_cast<GPRSConnection*>(list.FindByName(u"Roaming"));
+  ASSERT_NE(roaming, nullptr);
+  EXPECT_EQ(roaming->index(), 0) << "the save took the index the rename could not";
 }
 
 TEST_F(AppletTest, ARefusedNameKeepsTheOldOne) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ScriptedMessageBoxes.h"
@@ -110,15 +111,18 @@ TEST_F(SmsRoad, EachOfThreeRecipientsGetsItsOwnMessage) {
   ASSERT_NE(Compose(u"Lunch?", u"0171111, 0172222 ,,0173333"), nullptr) << handheld_.log();
   ASSERT_TRUE(TapSend());
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 3; })) << handheld_.log();
-  // The outcomes told as the network acknowledges are tapped away.
-  waitUntil(
-      [] {
-        for (const auto& box : hdk::testing::messageBoxesOnScreen()) {
-          EXPECT_TRUE(hdk::testing::answerMessageBox(box.text, u"OK", std::chrono::seconds(5)));
-        }
-        return false;
-      },
-      std::chrono::seconds(8));
+  // The outcomes, told one after the other as the network acknowledges, are
+  // tapped away as they come, until none has come for a while.
+  using Clock = std::chrono::steady_clock;
+  auto lastBox = Clock::now();
+  const auto giveUp = lastBox + std::chrono::seconds(90);
+  while (Clock::now() < giveUp && Clock::now() - lastBox < std::chrono::seconds(6)) {
+    for (const auto& box : hdk::testing::messageBoxesOnScreen()) {
+      EXPECT_TRUE(hdk::testing::answerMessageBox(box.text, u"OK", std::chrono::seconds(5)));
+      lastBox = Clock::now();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   const std::vector<hdk::sim::ShortMessage> sent = Sent();
   EXPECT_EQ(sent[0].address, "0172222");
   EXPECT_EQ(sent[1].address, "0173333");
