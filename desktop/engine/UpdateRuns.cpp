@@ -157,6 +157,14 @@ bool softwareRun(Run& run, const SoftwareParams& p, Failure* failure) {
   for (CDataSource* f = p.files; f; f = f->next.get()) ++files;
   run.Status(STATUS_COPYING);
   run.Info(INFO_FILE_COUNT, LPARAM(files + 1));
+  // The map says the disk is whole: it goes before the first file changes,
+  // so that a run cut short leaves a disk the installer and the diagnostics
+  // see as incomplete, not new and old files under the old map.
+  const std::string mapPath = disk + "\\Package.txt";
+  if (!DeleteRemoteFile(mapPath.c_str())) {
+    *failure = Run::LastError();
+    return false;
+  }
   std::string map = kPackageHeader;
   DWORD count = 0;
   for (CDataSource* f = p.files; f; f = f->next.get()) {
@@ -186,7 +194,6 @@ bool softwareRun(Run& run, const SoftwareParams& p, Failure* failure) {
       LogLine(u"Created alias: %s.", wideOf(*f->Alias()).c_str());
     }
   }
-  std::string mapPath = disk + "\\Package.txt";
   run.Status(STATUS_COPYING, LPARAM(count + 1));
   std::u16string shown = wideOf(mapPath);
   run.Info(INFO_DEVICE_PATH, reinterpret_cast<LPARAM>(shown.c_str()));

@@ -289,6 +289,16 @@ bool WriteRemoteFile(const char* path, const uint8_t* bytes, DWORD count) {
   return ok;
 }
 
+bool DeleteRemoteFile(const char* path) {
+  std::u16string remote;
+  if (!path || !remotePath(path, &remote)) return false;
+  if (CeDeleteFile(remote.c_str())) return true;
+  const DWORD error = GetRapiError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+  SetLastError(error);
+  return false;
+}
+
 bool WriteRemoteFileChunked(const uint8_t* bytes, DWORD count, const char* path, HWND window, DWORD* blocks) {
   std::u16string remote;
   if (!path || !CreateRemoteDirectories(path) || !remotePath(path, &remote)) return false;

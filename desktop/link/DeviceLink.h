@@ -97,6 +97,8 @@ bool MapJacketPath(std::string& path);
 bool CreateRemoteDirectories(const char* path);
 // Fails unless every byte was written.
 bool WriteRemoteFile(const char* path, const uint8_t* bytes, DWORD count);
+// Gone afterwards: true also when there was no such file.
+bool DeleteRemoteFile(const char* path);
 // Writes of 10000 bytes, each counted in `blocks` and posted to `window` as
 // WM_UPDATE_STATUS 4; a partly written file is deleted.
 bool WriteRemoteFileChunked(const uint8_t* bytes, DWORD count, const char* path, HWND window, DWORD* blocks);

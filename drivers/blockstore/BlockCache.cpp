@@ -297,11 +297,17 @@ bool CacheFlushAll() {
   if (!cache.lockReady) return true;
   bool ok = true;
   EnterCriticalSection(&cache.lock);
-  for (CacheEntry& e : cache.entries) {
-    if (!e.buffer || !e.attached) continue;
-    EnterCriticalSection(&e.lock);
-    if (holdsBlock(e) && e.dirty && !flushEntry(e)) ok = false;
-    LeaveCriticalSection(&e.lock);
+  // A block is erased in place before it is programmed, so power lost
+  // between the two loses the block. The boot block (boot sector, FAT, root
+  // folder) goes last: power lost during another block's write-back then
+  // leaves the volume's old tables, which name none of the new data.
+  for (bool boot : {false, true}) {
+    for (CacheEntry& e : cache.entries) {
+      if (!e.buffer || !e.attached) continue;
+      EnterCriticalSection(&e.lock);
+      if (holdsBlock(e) && (e.first == 0) == boot && e.dirty && !flushEntry(e)) ok = false;
+      LeaveCriticalSection(&e.lock);
+    }
   }
   LeaveCriticalSection(&cache.lock);
   return ok;

@@ -6,56 +6,41 @@
 #include "Fcs.h"
 
 namespace chanmux {
+namespace {
 
-// Every flag received may close a real frame that a candidate with a false
-// length swallowed; it is looked for at each flag, so the frames found never
-// depend on how the octets were split between reads.
+bool knownFrameType(uint8_t control) {
+  switch (control & static_cast<uint8_t>(~kPf)) {
+    case kSabm:
+    case kUa:
+    case kDm:
+    case kDisc:
+    case kUih:
+    case kUi: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// A candidate is taken to the end its length octet gives before it is judged:
+// its information may hold anything, a whole valid frame included, and the
+// frames found must not depend on how the octets were split between reads.
+// Only a candidate that cannot be a frame is searched again before its end.
 void FrameDecoder::push(std::span<const uint8_t> octets) {
   size_t i = 0;
   while (i < octets.size()) {
-    // Information octets are the bulk of the traffic: take them in one copy,
-    // up to and including the next flag.
+    // Information octets are the bulk of the traffic: take them in one copy.
     if (state_ == State::Information && replayBegin_ == replayEnd_) {
-      size_t n = std::min(octets.size() - i, 3 + informationLength_ - size_);
-      const void* flag = std::memchr(octets.data() + i, kFlag, n);
-      if (flag) n = static_cast<size_t>(static_cast<const uint8_t*>(flag) - (octets.data() + i)) + 1;
+      const size_t n = std::min(octets.size() - i, 3 + informationLength_ - size_);
       std::memcpy(candidate_.data() + size_, octets.data() + i, n);
       size_ += n;
       i += n;
       if (size_ == 3 + informationLength_) state_ = State::Fcs;
-      if (flag) checkPartialCandidate();
       continue;
     }
-    const uint8_t octet = octets[i++];
-    step(octet);
+    step(octets[i++]);
     drainReplay();
-    if (octet == kFlag) checkPartialCandidate();
   }
-}
-
-void FrameDecoder::checkPartialCandidate() {
-  if (size_ == 0 || state_ == State::Hunting || state_ == State::AfterFlag) return;
-  for (size_t p = 0; p < size_; ++p) {
-    if (candidate_[p] == kFlag && validFrameAt(p + 1)) {
-      abandon(nullptr);
-      drainReplay();
-      return;
-    }
-  }
-}
-
-bool FrameDecoder::validFrameAt(size_t begin) const {
-  if (begin + 5 > size_) return false;  // address, control, length, FCS, flag
-  const uint8_t address = candidate_[begin];
-  const uint8_t length = candidate_[begin + 2];
-  if (!(address & kEa) || !(length & kEa)) return false;
-  const size_t n = length >> 1;
-  // Only a frame that ends with the last octet received: data that merely
-  // contains frame-like octets is then almost never taken for garbage.
-  if (begin + 5 + n != size_ || candidate_[begin + 4 + n] != kFlag) return false;
-  const bool headerOnly = (candidate_[begin + 1] & ~kPf) == kUih;
-  const auto covered = std::span<const uint8_t>(candidate_).subspan(begin, headerOnly ? 3 : 3 + n);
-  return fcsUpdate(fcsUpdate(kFcsInitial, covered), candidate_[begin + 3 + n]) == kFcsGood;
 }
 
 void FrameDecoder::reset() {
@@ -104,6 +89,11 @@ void FrameDecoder::step(uint8_t octet) {
       return;
     case State::Control:
       candidate_[size_++] = octet;
+      if (!knownFrameType(octet)) {
+        sink_.framingError(FramingError::UnknownControl);
+        abandon(nullptr);
+        return;
+      }
       state_ = State::Length;
       return;
     case State::Length:

@@ -2,9 +2,10 @@
 //
 // A frame is delimited by its length octet, never by looking for the next
 // flag: information and FCS octets may be 0xF9. When a candidate frame fails
-// (bad FCS, no closing flag, a two-octet length) its octets after the opening
-// flag are searched again, so garbage that happened to look like a frame
-// header cannot swallow the real frames that follow it.
+// (an unknown control octet, a two-octet length, bad FCS, no closing flag)
+// its octets after the opening flag are searched again, so garbage that
+// happened to look like a frame header cannot swallow the real frames that
+// follow it; they are found once the false candidate has failed.
 #pragma once
 
 #include <array>
@@ -32,6 +33,7 @@ struct ReceivedFrame {
 
 enum class FramingError {
   AddressWithoutEa,  // the basic option has one address octet, so EA must be set
+  UnknownControl,    // none of the six frame types
   TwoOctetLength,    // longer than this side ever accepts
   ClosingFlagMissing,
   BadFcs,
@@ -72,8 +74,6 @@ class FrameDecoder {
   void finishFrame(uint8_t octet);
   void abandon(const uint8_t* current);
   void drainReplay();
-  void checkPartialCandidate();
-  bool validFrameAt(size_t begin) const;
 
   FrameSink& sink_;
   State state_ = State::Hunting;

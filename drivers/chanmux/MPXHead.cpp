@@ -524,7 +524,8 @@ void MPXHead::framingError(FramingError error) {
       trace_.error("HDLCRead: Error - FCS check failed, invalid packet");
       flagSignal_->set();
       break;
-    case FramingError::AddressWithoutEa: break;  // noise between frames
+    case FramingError::AddressWithoutEa:
+    case FramingError::UnknownControl: break;  // noise between frames
   }
 }
 

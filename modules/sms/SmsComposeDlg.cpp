@@ -1,7 +1,9 @@
 #include "SmsComposeDlg.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
+#include <new>
 
 #include "EditCommands.h"
 #include "Library.h"
@@ -38,6 +40,7 @@ CString RecipientNumber(GSM::Contact* contact) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSmsComposeDlg, CModuleDialog)
+  ON_MESSAGE(WM_HELP, OnHelp)
   ON_EN_CHANGE(IDC_MESSAGE_TEXT, OnTextChange)
   ON_CBN_SELCHANGE(IDC_TEMPLATES, OnTemplateSelected)
   ON_BN_CLICKED(IDC_SEND, OnSend)
@@ -62,6 +65,8 @@ BEGIN_MESSAGE_MAP(CSmsComposeDlg, CModuleDialog)
   ON_CBN_DROPDOWN(IDC_TEMPLATES, OnTemplateDropDown)
   ON_CBN_CLOSEUP(IDC_TEMPLATES, OnTemplateCloseUp)
 END_MESSAGE_MAP()
+
+LRESULT CSmsComposeDlg::OnHelp(WPARAM, LPARAM) { return ShowSmsHelp(); }
 
 CSmsComposeDlg::CSmsComposeDlg(GSM::Message* message) : CModuleDialog(IDD_COMPOSE, nullptr), m_message(message) {
   if (!message) return;
@@ -452,8 +457,16 @@ bool CSmsComposeDlg::SendOne(bool ask, bool saveFavourite) {
   }
   if (saveFavourite) SaveFavourite();
   FillMessage(text);
-  m_message->endEdit(false);
+  // endEdit gives the message back whether or not the outbox took it: a copy
+  // keeps what was written, and the window stays with it, should it not.
+  std::unique_ptr<GSM::Message> kept(new (std::nothrow) GSM::Message(*m_message));
+  const GSM::Result stored = m_message->endEdit(false);
   m_message = nullptr;
+  if (!stored.isOk()) {
+    m_message = kept.release();
+    MessageBox(stored.getErrorMessage(), LoadSmsString(AFX_IDS_APP_TITLE), MB_OK | MB_ICONSTOP);
+    return false;
+  }
   // A new sending starts: its progress is shown again.
   TheSmsApp().m_progressDismissed = false;
   return true;
@@ -479,7 +492,8 @@ bool CSmsComposeDlg::SendPerRecipient() {
     single->setValidityPeriod(whole->getValidityPeriod());
     m_message = single;
     if (!SendOne(first, false)) {
-      single->endEdit(true);
+      // The single message, or the copy of it the outbox refused.
+      if (m_message) m_message->endEdit(true);
       m_message = whole;
       RecipientsFromMessage();
       return false;

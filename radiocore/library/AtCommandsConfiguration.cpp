@@ -6,6 +6,7 @@
 #include "DeviceImpl.h"
 #include "QuotedString.h"
 #include "RawText.h"
+#include "UnsolicitedDispatcher.h"
 
 namespace AtCommands {
 
@@ -49,6 +50,8 @@ int Configuration::gprsClassOf(const WCHAR* name) {
 }
 
 void Configuration::execute(AtStream& stream) {
+  gsmReportsBefore_ = registrationReportsRead(0);
+  gprsReportsBefore_ = registrationReportsRead(1);
   for (const char* line : kSettingLines) {
     stream.writeText(line).applyManipulator(AtStream::cEndLine);
     stream.finishResponse(AtStream::cAwaitFinalResult);
@@ -94,8 +97,11 @@ void Configuration::complete() {
       // device does not count as running, and an unread identity is no SIM change.
       device->onConfigurationFailed(result_);
     } else {
-      device->setNetStatus(GSM::Device::cGsm, gsmRegistration_);
-      device->setNetStatus(GSM::Device::cGprs, gprsRegistration_);
+      // Once reports are on, the modem reports every change: a report read
+      // since then is the newer word (it may have come before this reply
+      // was taken, or between its lines), and its event has been applied.
+      if (registrationReportsRead(0) == gsmReportsBefore_) device->setNetStatus(GSM::Device::cGsm, gsmRegistration_);
+      if (registrationReportsRead(1) == gprsReportsBefore_) device->setNetStatus(GSM::Device::cGprs, gprsRegistration_);
       device->onSimIdentity(imsi_.getText());
       device->markRunning();
       const GSM::Result ok;

@@ -4,6 +4,8 @@
 // identity read back.
 #pragma once
 
+#include <cstdint>
+
 #include "Command.h"
 #include "StringBuffer.h"
 
@@ -29,6 +31,9 @@ class Configuration : public Command {
   int smsService_ = -1;
   int gsmRegistration_ = 4;
   int gprsRegistration_ = 4;
+  // The registration reports read before the reports were switched on.
+  uint32_t gsmReportsBefore_ = 0;
+  uint32_t gprsReportsBefore_ = 0;
   StringBuffer imsi_;
 };
 

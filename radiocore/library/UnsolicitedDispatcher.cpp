@@ -1,5 +1,7 @@
 #include "UnsolicitedDispatcher.h"
 
+#include <atomic>
+
 #include "AtStream.h"
 #include "BatteryDepletedEvent.h"
 #include "BatteryEvent.h"
@@ -73,7 +75,10 @@ bool readPair(AtStream& stream, int& first, int& second) {
   return stream.getResult().isOk();
 }
 
+std::atomic<uint32_t> registrationReports[2];
+
 void readRegistration(AtStream& stream, int network, UnsolicitedActions& actions) {
+  registrationReports[network == kGprs ? 1 : 0].fetch_add(1);
   int status = readDecimal(stream, kStatusUnknown);
   // The query form carries the mode first: the second number is the status.
   if (stream.tryChar(',')) status = readDecimal(stream, kStatusUnknown);
@@ -229,3 +234,5 @@ void dispatchUnsolicited(AtStream& stream, int keywordIndex, UnsolicitedActions&
   }
   stream.finishResponse(AtStream::cSkipLineAndReset);
 }
+
+uint32_t registrationReportsRead(int network) { return registrationReports[network == kGprs ? 1 : 0].load(); }

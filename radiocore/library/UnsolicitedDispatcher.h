@@ -4,9 +4,16 @@
 // unsolicited reader and by the AT stream when a code comes during a command.
 #pragma once
 
+#include <cstdint>
+
 #include "UnsolicitedActions.h"
 
 class AtStream;
 
 void dispatchUnsolicited(AtStream& stream, int keywordIndex,
                          UnsolicitedActions& actions = UnsolicitedActions::library());
+
+// How many registration reports (+CREG: with network 0, +CGREG: with 1) have
+// been read, by any thread: a reply read back before the latest report is
+// older than it.
+uint32_t registrationReportsRead(int network);

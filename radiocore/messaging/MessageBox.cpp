@@ -1,8 +1,14 @@
 #include "MessageBox.h"
 
+#include <string>
+#include <vector>
+
 #include "Data.h"
 #include "DbLog.h"
 #include "MessageRecord.h"
+#include "StreamFile.h"
+#include "hdk/DeviceLog.h"
+#include "hdk/Text.h"
 
 using RecordDb::Data;
 using RecordDb::DbStatus;
@@ -29,8 +35,46 @@ DbStatus MessageBox::openTable(const WCHAR* path) {
   return status;
 }
 
+// A write that never ended (power gone, disk full) leaves a record cut short,
+// and every byte after it unreadable. The records before it are the box; the
+// bytes from the damage on go to a file beside it, where they can still be
+// found, and the box goes on storing after its last sound record.
+DbStatus MessageBox::setDamageAside(const WCHAR* path) {
+  const uint32_t intact = table_.getIntactSize();
+  const uint32_t kept = table_.getCount();
+  table_.close();
+  const std::u16string name = std::u16string(path).substr(std::u16string(path).find_last_of(u"\\/") + 1);
+  const std::u16string sidePath = std::u16string(path) + u".damaged";
+  RecordDb::StreamFile file;
+  DbStatus status = file.open(path);
+  uint32_t size = 0;
+  if (status.isOk()) status = file.getSize(size);
+  std::vector<uint8_t> damaged(size > intact ? size - intact : 0);
+  if (status.isOk()) status = file.seek(intact);
+  if (status.isOk() && !damaged.empty()) status = file.read(damaged.data(), static_cast<uint32_t>(damaged.size()));
+  // A damage found before, and set aside, stays: the side file only grows.
+  RecordDb::StreamFile side;
+  if (status.isOk()) status = side.open(sidePath.c_str());
+  if (status.isOk()) status = side.seekToEnd();
+  if (status.isOk()) status = side.write(damaged.data(), static_cast<uint32_t>(damaged.size()));
+  side.close();
+  // Only bytes that are safe beside the file are cut from it.
+  if (status.isOk()) status = file.truncate(intact);
+  file.close();
+  if (status.isError()) {
+    hdk::appendDeviceLog("messages", name + u" is damaged and stays closed: its damage cannot be set aside (" +
+                                         hdk::fromUtf8(status.text()) + u")");
+    return DbStatus(RecordDb::cDbCorruptStream);
+  }
+  hdk::appendDeviceLog("messages", name + u" was damaged: " + hdk::fromUtf8(std::to_string(kept)) +
+                                       u" messages kept, " + hdk::fromUtf8(std::to_string(damaged.size())) +
+                                       u" damaged bytes set aside in " + name + u".damaged");
+  return openTable(path);
+}
+
 DbStatus MessageBox::open(const WCHAR* path) {
   DbStatus status = openTable(path);
+  if (status.getCode() == RecordDb::cDbCorruptStream && table_.isOpen()) status = setDamageAside(path);
   nextId_ = firstId_;
   if (status.isOk() && table_.getCount() > 0) {
     Record highest;

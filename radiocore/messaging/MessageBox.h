@@ -21,7 +21,9 @@ class MessageBox {
   MessageBox(const MessageBox&) = delete;
   MessageBox& operator=(const MessageBox&) = delete;
 
-  // On failure the table is closed: the box holds nothing and stores nothing.
+  // A damaged file opens with the records before the damage; the damaged
+  // bytes are moved to "<file>.damaged" beside it. On failure the table is
+  // closed: the box holds nothing and stores nothing.
   RecordDb::DbStatus open(const WCHAR* path);
   bool isOpen() const { return table_.isOpen(); }
 
@@ -42,6 +44,7 @@ class MessageBox {
 
  private:
   RecordDb::DbStatus openTable(const WCHAR* path);
+  RecordDb::DbStatus setDamageAside(const WCHAR* path);
   // The position of the last record in the file with the id.
   RecordDb::DbStatus lastPositionOf(int32_t id, uint32_t& position);
   // The id after `id` in the range, starting again at the first after the last.

@@ -27,11 +27,15 @@ DbStatus Table::countRecords() {
   count_ = 0;
   uint32_t position = 0;
   DbStatus status = getBeginPosition(position);
+  intactSize_ = position;
   // Only the records' bounds and soundness matter here: no field is kept.
   while (status.isOk()) {
     Record record;
     status = readRecordFields(position, record, nullptr, 0);
-    if (status.isOk()) ++count_;
+    if (status.isOk()) {
+      ++count_;
+      intactSize_ = position;
+    }
   }
   if (status.isEndOfStream()) return DbStatus();
   return status;
@@ -41,6 +45,7 @@ void Table::close() {
   stream_.reset();
   indexes_.clear();
   count_ = 0;
+  intactSize_ = 0;
 }
 
 DbStatus Table::getBeginPosition(uint32_t& position) {

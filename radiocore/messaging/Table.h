@@ -29,6 +29,9 @@ class Table {
   void close();
   bool isOpen() const { return stream_ != nullptr; }
   uint32_t getCount() const { return count_; }
+  // Where the records counted at open end: the damage's start after a
+  // cDbCorruptStream.
+  uint32_t getIntactSize() const { return intactSize_; }
 
   DbStatus getBeginPosition(uint32_t& position);
   // Reads the record at the position and moves the position past it;
@@ -58,6 +61,7 @@ class Table {
   std::unique_ptr<Stream> stream_;
   std::vector<std::unique_ptr<Index>> indexes_;
   uint32_t count_ = 0;
+  uint32_t intactSize_ = 0;
 };
 
 }  // namespace RecordDb

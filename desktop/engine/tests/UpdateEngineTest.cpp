@@ -187,7 +187,15 @@ TEST_F(SoftwareRunTest, AFailedOrShortWriteLeavesTheDiskProtected) {
   }
 }
 
-TEST_F(SoftwareRunTest, ALinkDroppedInTheMiddleLeavesTheDiskProtected) {
+// An update over an installed jacket, cut in the middle: the disk is
+// protected again, and no map passes its new and old files off as whole.
+TEST_F(SoftwareRunTest, ALinkDroppedInTheMiddleLeavesTheDiskProtectedAndWithoutAMap) {
+  Page installed;
+  run(installed);
+  ASSERT_EQ(installed.final().message, UINT(WM_UPDATE_STATUS));
+  ASSERT_TRUE(fs::exists(disk("Package.txt")));
+  const int sessionsEnded = bench_.host().sessionsEnded();
+
   Page page;
   page.onReport = [&](const Report& r) {
     // The cable goes while the second file is on its way.
@@ -198,8 +206,9 @@ TEST_F(SoftwareRunTest, ALinkDroppedInTheMiddleLeavesTheDiskProtected) {
   EXPECT_EQ(page.final().message, UINT(WM_UPDATE_ERROR));
   EXPECT_EQ(DWORD(page.final().l), DWORD(RAPI_E_CONNECTION_RESET));
   EXPECT_EQ(ErrorStringId(DWORD(page.final().l)), 1564u);
-  EXPECT_EQ(bench_.host().sessionsEnded(), 1);
+  EXPECT_EQ(bench_.host().sessionsEnded(), sessionsEnded + 1);
   EXPECT_EQ(writable(), 0u);  // the host's session end protected it again
+  EXPECT_FALSE(fs::exists(disk("Package.txt")));
 }
 
 // Both sides read the one setting here: a desktop that cannot tell its line

@@ -230,4 +230,67 @@ TEST_F(FileSystemTest, MkfsVolumeReadsAtOnceAndIsWrittenOnlyOnceWritingIsAllowed
   EXPECT_NE(runTool("mdir -i " + image.string() + " \"::/Radio Core.dll\""), 0);
 }
 
+// Power lost during the write-back of a new file, on a volume that held two
+// files: the flash, dumped as it was when power went, read by fsck.fat and
+// mtools. A block is erased before it is programmed, so the block being
+// written when power goes is lost.
+class PowerCutTest : public FileSystemTest {
+ protected:
+  // The volume with "kept.txt" and "large.bin" in the boot block's data
+  // area; then "new.bin", which runs on into the next block, written through
+  // the file calls; power goes once `erases` erases of its write-back have
+  // ended.
+  fs::path cutDuringTheWriteBack(uint32_t erases) {
+    const fs::path made = work_ / "made.img";
+    EXPECT_EQ(runTool("mkfs.fat -F 12 -n JACKET -C " + made.string() + " 1024"), 0);
+    writeHostFile(work_ / "kept", kept_);
+    writeHostFile(work_ / "large", large_);
+    const std::string i = " -i " + made.string() + " ";
+    EXPECT_EQ(runTool("mcopy" + i + (work_ / "kept").string() + " ::/kept.txt"), 0);
+    EXPECT_EQ(runTool("mcopy" + i + (work_ / "large").string() + " ::/large.bin"), 0);
+    writeHostFile(device_.path() / "flash.img", readHostFile(made));
+
+    insert();
+    hdk::setModalDialogResponder([](const hdk::ModalDialogRequest& request) {
+      SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+    });
+    HMODULE hostutil = LoadLibraryW(u"hostutil.dll");
+    auto enable = reinterpret_cast<PFN_PPC_EnableFlashWrite>(GetProcAddressW(hostutil, u"PPC_EnableFlashWrite"));
+    EXPECT_TRUE(enable && enable());
+    DWORD error = 0;
+    EXPECT_TRUE(writeWhole(u"\\Velmor DISK\\new.bin", pattern(80000, 7), &error)) << error;
+    jacket_->flash()->flash().chip(0).cutPowerAfterErases(erases);
+    // Out of the slot the driver writes its cache back; the dump is the
+    // array as power left it.
+    return removeAndDump("cut.img");
+  }
+  bool readsBack(const fs::path& image, const char* name, const std::vector<uint8_t>& bytes) {
+    const fs::path out = work_ / "out";
+    fs::remove(out);
+    return runTool("mcopy -n -i " + image.string() + " ::/" + name + " " + out.string()) == 0 &&
+           readHostFile(out) == bytes;
+  }
+
+  const std::vector<uint8_t> kept_ = pattern(700, 5);
+  const std::vector<uint8_t> large_ = pattern(60000, 6);
+};
+
+// The boot block goes last: a cut in another block's write-back leaves the
+// old tables, and the files they name, whole; the new file is not there.
+TEST_F(PowerCutTest, ACutInADataBlockLeavesTheVolumeAndItsOldFiles) {
+  const fs::path image = cutDuringTheWriteBack(1);
+  EXPECT_EQ(runTool("fsck.fat -n " + image.string()), 0);
+  EXPECT_TRUE(readsBack(image, "kept.txt", kept_));
+  EXPECT_TRUE(readsBack(image, "large.bin", large_));
+  EXPECT_NE(runTool("mdir -i " + image.string() + " ::/new.bin"), 0);
+}
+
+// What is left: power lost between the boot block's erase and its
+// programming loses the boot sector, the FAT and the root folder.
+TEST_F(PowerCutTest, ACutInTheBootBlockLosesTheVolume) {
+  const fs::path image = cutDuringTheWriteBack(2);
+  EXPECT_NE(runTool("fsck.fat -n " + image.string()), 0);
+  EXPECT_NE(runTool("mdir -i " + image.string() + " ::/kept.txt"), 0);
+}
+
 }  // namespace

@@ -132,10 +132,19 @@ std::vector<StreamCase> streamCases() {
       {"two-octet length refused", concat({bytes({0xF9, 0x25, 0xEF, 0x00, 0x01, 0x41, 0x42, 0x00, 0xF9}), kUaDlci0}),
        {kUaDlci0Frame}},
       {"no closing flag", concat({bytes({0xF9, 0x03, 0x73, 0x01, 0xD7, 0x00}), kUaDlci0}), {kUaDlci0Frame}},
-      // Noise whose length octet promises 124 octets holds a whole frame, and
-      // more octets follow in the same read.
-      {"a false length does not swallow the frame after it",
-       concat({bytes({0xF9, 0xFF, 0xFF, 0xF9}), kOkOnDlci9, bytes({0xFF, 0xFF})}), {kOkOnDlci9Frame}},
+      // Noise whose control octet is no frame type is dropped at once, and
+      // the frame after it is found in the same read.
+      {"noise that is no frame does not hold the frame after it",
+       concat({bytes({0xF9, 0xFF, 0x00, 0xF9}), kOkOnDlci9, bytes({0xFF, 0xFF})}), {kOkOnDlci9Frame}},
+      // Noise that reads as a UIH header promising 124 octets: the frames it
+      // took are found once it has failed at its end.
+      {"a false length gives back the frames it took",
+       concat({bytes({0xF9, 0xFF, 0xFF, 0xF9}), kOkOnDlci9, std::vector<uint8_t>(114, 0x00), kUaDlci0}),
+       {kOkOnDlci9Frame, kUaDlci0Frame}},
+      // Data on a channel may hold the octets of a whole valid frame.
+      {"a frame inside the information is data",
+       concat({bytes({0xF9, 0x25, 0xEF, 0x0D}), kUaDlci0, bytes({0x8A, 0xF9}), kUaDlci0}),
+       {{0x25, 0xEF, kUaDlci0, true}, kUaDlci0Frame}},
   };
 }
 

@@ -5,6 +5,7 @@
 // closing the main window keeps a compose window that holds text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "SmsHandheld.h"
+#include "hdk/CePath.h"
+#include "win32/errors.h"
 
 namespace {
 
@@ -208,6 +211,42 @@ TEST_F(SmsRoad, ClosingTheMainWindowKeepsAComposeWindowThatHoldsText) {
     return waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"SMS") != nullptr; },
                      std::chrono::seconds(5));
   })) << handheld_.log();
+}
+
+// The lengths of the texts in the window's edit fields, as the fields answer.
+std::vector<LRESULT> EditLengths(HWND window) {
+  std::vector<LRESULT> lengths;
+  for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+    if (reinterpret_cast<HWND>(static_cast<uintptr_t>(record.parent)) != window || record.className != u"Edit") continue;
+    lengths.push_back(SendMessageW(reinterpret_cast<HWND>(static_cast<uintptr_t>(handle)), WM_GETTEXTLENGTH, 0, 0));
+  }
+  return lengths;
+}
+
+// An outbox that cannot store (a folder has its file's name): the failure is
+// told, nothing goes to the modem, and the window stays with what was written.
+TEST_F(SmsRoad, AMessageTheOutboxCannotStoreStaysInItsWindow) {
+  // Made before the handheld starts, so its folders are not there yet.
+  hdk::ResolvedPath root;
+  ASSERT_EQ(hdk::resolveCePath(u"\\", root), static_cast<DWORD>(ERROR_SUCCESS));
+  std::u16string outbox = GetFilePath(FILE_OUTBOX);
+  std::replace(outbox.begin(), outbox.end(), u'\\', u'/');
+  std::filesystem::create_directories(root.host / std::filesystem::path(outbox).relative_path());
+  ASSERT_NE(OpenSms(), nullptr) << handheld_.log();
+  HWND compose = Compose(u"Keep me", u"0171111");
+  ASSERT_NE(compose, nullptr) << handheld_.log();
+  // Once the number typed is in its field.
+  std::vector<LRESULT> written;
+  ASSERT_TRUE(waitUntil([&] {
+    written = EditLengths(compose);
+    return std::count(written.begin(), written.end(), LRESULT(7)) == 1;
+  }));
+  ASSERT_TRUE(TapSend());
+  EXPECT_TRUE(handheld_.logShows("message box: SMS: Cannot store data on disk")) << handheld_.log();
+  EXPECT_EQ(MainProgramFixture::findWindow(u"Dialog", u"New Message"), compose);
+  // The recipient and the text, greeting and signature around it, are all there.
+  EXPECT_EQ(EditLengths(compose), written);
+  EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(SmsRoad, PicturesOfTheMainWindowAndTheComposeWindow) {

@@ -13,6 +13,7 @@
 #include "EventReceiver.h"
 #include "ScriptedPort.h"
 #include "TempDevice.h"
+#include "win32/user.h"
 
 namespace {
 
@@ -33,15 +34,15 @@ class DeviceConfiguration : public ::testing::Test {
     EventReceiver::get().runCompletedRequests();
     DeviceImpl::get()->shutdown();
   }
-  // A modem that takes the configuration and reads its settings back.
-  void answerConfiguration() {
+  // A modem that takes the configuration and reads its settings back (the
+  // registrations are given between the class and the identity).
+  void answerConfiguration(const char* registrations = "+CREG: 1,1\r\n\r\n+CGREG: 1,1\r\n") {
     for (const char* line : {kFirstLine, "AT+CMGF=1;+CNMI=1,1,2,1;+CSDH=1;_QSQI=1", "AT_QBBCCI=1;_QPONI=1",
                              "AT+STRT=200;+CUSD=1;+STPD=5,1F7FFF7F7F"}) {
       port.answer(line, "\r\nOK\r\n");
     }
-    port.answer("AT_QSBM?;+CGCLASS?;+CREG?;+CGREG?;+CIMI",
-                "\r\n_QSBM: 4\r\n\r\n+CGCLASS: \"B\"\r\n\r\n+CREG: 1,1\r\n\r\n+CGREG: 1,1\r\n\r\n262011234567890\r\n"
-                "\r\nOK\r\n");
+    port.answer("AT_QSBM?;+CGCLASS?;+CREG?;+CGREG?;+CIMI", std::string("\r\n_QSBM: 4\r\n\r\n+CGCLASS: \"B\"\r\n\r\n") +
+                                                             registrations + "\r\n262011234567890\r\n\r\nOK\r\n");
   }
   // The driver runs what waits, then the completions run, as the two threads would.
   void serveAndComplete() {
@@ -57,8 +58,9 @@ class DeviceConfiguration : public ::testing::Test {
 
   hdk::testing::TempDevice handheld;
   ScriptedPort port;
-  RecordingListener listener;
-  Driver driver{port, listener};
+  // The library's own listener: unsolicited codes reach the library as on
+  // the handheld.
+  Driver driver{port, AtStreamListener::library()};
   DeviceImpl& device = *DeviceImpl::get();
   Failures failures;
 };
@@ -77,6 +79,29 @@ TEST_F(DeviceConfiguration, OneFlushedByARecoveryRunsAgainAndTheDeviceRuns) {
   EXPECT_EQ(device.getStatus(), DeviceImpl::cRunning);
   EXPECT_EQ(device.getNetStatus(GSM::Device::cGsm), 1);
   EXPECT_TRUE(failures.seen.empty());
+}
+
+// The modem registers while it reads its settings back: its report, between
+// the reply's lines, is newer than the status the reply gave.
+TEST_F(DeviceConfiguration, ARegistrationReportedDuringTheReadBackIsKept) {
+  device.setStatus(DeviceImpl::cReady);
+  answerConfiguration("+CREG: 1,2\r\n\r\n+CREG: 1\r\n\r\n+CGREG: 1,2\r\n");
+  // The report's event and the command's completion reach the user-interface
+  // thread as messages, in the order they were posted.
+  ASSERT_TRUE(EventReceiver::get().create().isOk());
+  driver.serveQueues();
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  EXPECT_EQ(device.getStatus(), DeviceImpl::cRunning);
+  EXPECT_EQ(device.getNetStatus(GSM::Device::cGsm), 1);
+  // No report of its own: the reply's word stands.
+  EXPECT_EQ(device.getNetStatus(GSM::Device::cGprs), 2);
+  // The queries the running device and the registration asked for are not
+  // this test's.
+  driver.flushQueue(true);
+  driver.flushQueue(false);
+  EventReceiver::get().runCompletedRequests();
+  EventReceiver::get().destroy();
 }
 
 TEST_F(DeviceConfiguration, OneThatMetASilentModemRunsAgain) {

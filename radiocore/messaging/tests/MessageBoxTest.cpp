@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "MessageStoreFixture.h"
 #include "StringBuffer.h"
 #include "Table.h"
+#include "hdk/DeviceLog.h"
 #include "hdk/FileFaults.h"
 #include "win32/files.h"
 
@@ -280,23 +283,64 @@ TEST_F(MessageBoxTest, CompleteMessageReadAfterAnIncompleteOne) {
   EXPECT_EQ(std::u16string(read->getTextDb()), u"whole");
 }
 
-TEST_F(MessageBoxTest, DamagedFileLeavesTheBoxClosedAndTheFileAsItWas) {
+// A write cut inside the last record (power gone, disk full) costs that
+// record only: the box opens with the others, the damaged bytes are kept
+// beside the file and named in the handheld's log, and new messages are stored.
+TEST_F(MessageBoxTest, ABoxCutInsideItsLastRecordKeepsTheOthersAndGoesOnStoring) {
+  storeReceived(u"1", u"first", Message::cRead);
+  storeReceived(u"2", u"second", Message::cUnread);
+  reopenBoxes();
+  const size_t lastStart = readInbox().size();
+  storeReceived(u"3", u"third", Message::cUnread);
+  reopenBoxes();
+  const ByteList whole = readInbox();
+  const std::u16string sidePath = inboxPath() + u".damaged";
+
+  for (size_t cut = lastStart + 1; cut < whole.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    DeleteFileW(sidePath.c_str());
+    std::filesystem::remove(hdk::deviceLogFile());
+    ASSERT_TRUE(writeFileBytes(inboxPath().c_str(), ByteList(whole.begin(), whole.begin() + static_cast<long>(cut))));
+    reopenBoxes();
+
+    MessageContainer& inbox = MessageBoxes::inbox();
+    EXPECT_EQ(idsInOrder(inbox), (std::vector<int32_t>{1, 2}));
+    ASSERT_NE(inbox.getById(2), nullptr);
+    EXPECT_EQ(std::u16string(inbox.getById(2)->getTextDb()), u"second");
+    EXPECT_EQ(readFileBytes(sidePath.c_str()), ByteList(whole.begin() + static_cast<long>(lastStart),
+                                                        whole.begin() + static_cast<long>(cut)));
+    std::ifstream log(hdk::deviceLogFile());
+    std::string line;
+    std::getline(log, line);
+    EXPECT_EQ(line, "messages: Inbox.dat was damaged: 2 messages kept, " + std::to_string(cut - lastStart) +
+                        " damaged bytes set aside in Inbox.dat.damaged");
+
+    const int32_t stored = storeReceived(u"4", u"after the damage", Message::cUnread);
+    reopenBoxes();
+    EXPECT_EQ(idsInOrder(MessageBoxes::inbox()), (std::vector<int32_t>{1, 2, stored}));
+  }
+}
+
+// With no room for the damaged bytes the file is left as it was and the box
+// stays closed, said in the log: nothing is cut that is not kept elsewhere.
+TEST_F(MessageBoxTest, DamageThatCannotBeSetAsideLeavesTheFileAsItWas) {
   storeReceived(u"1", u"kept", Message::cUnread);
   reopenBoxes();
   ByteList damaged = readInbox();
   damaged.resize(damaged.size() - 3);
-  writeFileBytes(inboxPath().c_str(), damaged);
+  ASSERT_TRUE(writeFileBytes(inboxPath().c_str(), damaged));
 
+  hdk::files::setDiskFull(true);
   MessageContainer& inbox = MessageBoxes::inbox();
+  hdk::files::clearFaults();
   EXPECT_EQ(inbox.size(), 0);
-  EXPECT_EQ(inbox.get(0), nullptr);
-  EXPECT_EQ(inbox.getById(1), nullptr);
-  EXPECT_EQ(inbox.getFirst(Message::cUnread), 0);
-  EXPECT_EQ(inbox.setStatus(1, Message::cRead).errorCode(), MessageContainer::kMessageGone);
   Message message(inbox.getNextId());
   EXPECT_FALSE(inbox.insert(&message));
-  inbox.remove(1);
   EXPECT_EQ(readInbox(), damaged);
+  std::ifstream log(hdk::deviceLogFile());
+  std::string line;
+  std::getline(log, line);
+  EXPECT_EQ(line.rfind("messages: Inbox.dat is damaged and stays closed", 0), 0u) << line;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "MessageStoreFixture.h"
 #include "SmsEventHandler.h"
 #include "StringBuffer.h"
+#include "win32/files.h"
 #include "win32/kernel.h"
 
 namespace {
@@ -199,8 +200,9 @@ TEST_F(MessageTest, DiscardedEditStoresNothing) {
 }
 
 TEST_F(MessageTest, EditThatCannotBeStoredIsReportedAndAnnouncedToNoOne) {
-  // A damaged inbox file stays closed: nothing can be stored in it.
-  writeFileBytes(inboxPath().c_str(), words({11, 1}));
+  // A folder in the inbox file's place: the box cannot open, nothing can be
+  // stored in it.
+  ASSERT_TRUE(CreateDirectoryW(inboxPath().c_str(), nullptr));
   RecordingHandler handler;
   Message* message = Message::make();
   ASSERT_NE(message, nullptr);
@@ -209,7 +211,6 @@ TEST_F(MessageTest, EditThatCannotBeStoredIsReportedAndAnnouncedToNoOne) {
   EXPECT_FALSE(result.isOk());
   EXPECT_EQ(result.functionCode(), Message::kCannotStoreData);
   EXPECT_TRUE(handler.events.empty());
-  EXPECT_EQ(readInbox(), words({11, 1})) << "the damaged file is left as it was";
 }
 
 }  // namespace

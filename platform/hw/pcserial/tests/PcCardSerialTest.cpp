@@ -16,9 +16,11 @@
 #include "DeviceServer.h"
 #include "TempDevice.h"
 #include "hdk/HostedJacket.h"
+#include "hdk/JacketManager.h"
 #include "sim/pccard/CardImages.h"
 #include "win32/errors.h"
 #include "win32/files.h"
+#include "win32/kernel.h"
 #include "win32/registry.h"
 #include "win32/serial.h"
 
@@ -114,6 +116,17 @@ class PcCardSerialTest : public ::testing::Test {
     return false;
   }
 
+  // The card driver loader signals each change of the slot it has handled,
+  // after the last event the change brought. The signal is an auto-reset
+  // event: two changes handled before the wait count once.
+  bool slotChangesHandled(int count) {
+    HANDLE handled = CreateEventW(nullptr, FALSE, FALSE, hdk::hw::kSlotChangedEvent);
+    bool all = handled != nullptr;
+    for (int i = 0; all && i < count; ++i) all = WaitForSingleObject(handled, 30000) == WAIT_OBJECT_0;
+    if (handled) CloseHandle(handled);
+    return all;
+  }
+
   // The driver is in place once its port's arrival is announced (its name is
   // taken while its Init still runs).
   bool comArrived(size_t times = 1) { return announcedTimes(true, times); }
@@ -176,9 +189,10 @@ TEST_F(PcCardSerialTest, RemovalUnloadsTheDriverAndInsertionBringsItBack) {
 
 TEST_F(PcCardSerialTest, ASuspendKeepsTheDriverAndTheLineWorksAfterTheResume) {
   ASSERT_TRUE(comArrived());
+  ASSERT_TRUE(slotChangesHandled(1));  // the card's drivers are in place
   manager_->suspend();
   manager_->resume(hdk::devices::WakeReason::Other);
-  std::this_thread::sleep_for(100ms);  // the probe's events have been handled
+  ASSERT_TRUE(slotChangesHandled(1));  // the probe after the resume
   ASSERT_TRUE(comArrived());
   int exitCode = -1;
   talk("AT", &exitCode);

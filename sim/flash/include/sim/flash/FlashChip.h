@@ -70,6 +70,10 @@ class FlashChip {
     eraseFails_.clear();
     programFails_.clear();
   }
+  // Power goes once `erases` more erases have ended: the block last erased
+  // keeps nothing, and from then on nothing erased or programmed reaches the
+  // array, whatever the driver goes on sending (its chips have no power).
+  void cutPowerAfterErases(uint32_t erases) { std::lock_guard l(mutex_); erasesBeforeCut_ = erases; }
   // Completed erases per block, for a driver's erase count.
   uint64_t erases() const { std::lock_guard l(mutex_); return erases_; }
   // Time the chip has spent erasing and programming.
@@ -84,11 +88,14 @@ class FlashChip {
   uint16_t cell(uint32_t word) const { return lane_.image->word(lane_.first + word * lane_.stride); }
   // NOR programming only clears bits.
   void program(uint32_t word, uint16_t value) {
+    if (powerCut_) return;
     uint32_t at = lane_.first + word * lane_.stride;
     lane_.image->setWord(at, uint16_t(lane_.image->word(at) & value));
   }
   void erase(uint32_t first, uint32_t count) {
+    if (powerCut_) return;
     for (uint32_t w = first; w < first + count && w < words_; ++w) lane_.image->setWord(lane_.first + w * lane_.stride, 0xFFFF);
+    if (erasesBeforeCut_ > 0 && --erasesBeforeCut_ == 0) powerCut_ = true;
   }
 
   ImageLane lane_;
@@ -98,6 +105,8 @@ class FlashChip {
   mutable std::mutex mutex_;
   std::set<uint32_t> neverReady_, eraseFails_, programFails_;
   uint64_t erases_ = 0;
+  uint32_t erasesBeforeCut_ = 0;
+  bool powerCut_ = false;
   Clock::Duration busyTime_{0};
 };
 
