@@ -11,7 +11,7 @@ namespace diagnostic {
 namespace {
 
 constexpr size_t kMaxLineChars = 256;
-constexpr size_t kMaxMapBytes = 1024 * 1024;
+constexpr DWORD kReadChunkBytes = 64 * 1024;
 
 std::u16string_view trimmed(std::u16string_view text) {
   const auto isSpace = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f'; };
@@ -83,12 +83,21 @@ std::optional<std::u16string> resolveSoftwareLine(std::u16string_view line, cons
 int CheckSoftware(const std::u16string& mapPath, const SoftwareFolders& folders) {
   HANDLE file = CreateFileW(mapPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return kSoftwareMapUnreadable;
-  std::vector<uint8_t> map(kMaxMapBytes);
-  DWORD read = 0;
-  const BOOL ok = ReadFile(file, map.data(), static_cast<DWORD>(map.size()), &read, nullptr);
+  // The whole map is checked however long it is: a file named past any fixed
+  // read size would otherwise pass unchecked.
+  std::vector<uint8_t> map;
+  for (;;) {
+    const size_t had = map.size();
+    map.resize(had + kReadChunkBytes);
+    DWORD read = 0;
+    if (!ReadFile(file, map.data() + had, kReadChunkBytes, &read, nullptr)) {
+      CloseHandle(file);
+      return kSoftwareMapUnreadable;
+    }
+    map.resize(had + read);
+    if (read == 0) break;
+  }
   CloseHandle(file);
-  if (!ok) return kSoftwareMapUnreadable;
-  map.resize(read);
   for (const auto& line : softwareMapLines(map)) {
     const auto path = resolveSoftwareLine(line, folders);
     if (!path) return kSoftwareFileMissing;

@@ -1,5 +1,6 @@
 #include "AddressPages.h"
 
+#include "InputPanelFocus.h"
 #include "resource.h"
 #include "win32/commctrl.h"
 
@@ -84,7 +85,7 @@ BOOL AddressPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   // Leaving an address applies what it holds.
-  if (HIWORD(wParam) == EN_KILLFOCUS) Apply();
+  if (followEditFocus(m_hWnd, wParam)) Apply();
   return CPropertyPage::OnCommand(wParam, lParam);
 }
 

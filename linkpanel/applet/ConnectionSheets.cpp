@@ -1,14 +1,12 @@
 #include "ConnectionSheets.h"
 
 #include <algorithm>
-#include <memory>
-#include <vector>
+#include <initializer_list>
 
-#include "AddressPages.h"
 #include "AppletState.h"
 #include "GPRSConnection.h"
 #include "GSMConnection.h"
-#include "QoSPropPage.h"
+#include "InputPanelFocus.h"
 #include "SaveFailure.h"
 #include "hdk/Text.h"
 #include "resource.h"
@@ -58,7 +56,11 @@ void NamePropPage::Refresh() {
 void NamePropPage::Apply() {
   // A refused name comes back alone: refreshing every field here would
   // throw away what the user typed into the others before they are applied.
-  if (!connection_->SetName(itemText(this, nameControl_))) {
+  const std::u16string wanted = itemText(this, nameControl_);
+  // A rename can fail after the phone book took the new name (its index
+  // record could not be written): the name did change then, and the next
+  // save takes the index, so only a name that stayed as it was is refused.
+  if (!connection_->SetName(wanted) && connection_->GetName() != wanted) {
     SetDlgItemText(nameControl_, connection_->GetName().c_str());
     showMessage(m_hWnd, IDS_NAME_REFUSED, MB_ICONSTOP);
   }
@@ -69,6 +71,13 @@ void NamePropPage::Apply() {
 BOOL NamePropPage::OnSetActive() {
   showTitle();
   return CPropertyPage::OnSetActive();
+}
+
+BOOL NamePropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // Leaving an edit applies the page, the name with it, so the title shows a
+  // new name at once.
+  if (followEditFocus(m_hWnd, wParam)) Apply();
+  return CPropertyPage::OnCommand(wParam, lParam);
 }
 
 BOOL NamePropPage::OnKillActive() {
@@ -137,7 +146,8 @@ BEGIN_MESSAGE_MAP(ConnectionPropSheet, CPropertySheet)
   ON_MESSAGE(kHelpRequest, OnHelpRequest)
 END_MESSAGE_MAP()
 
-ConnectionPropSheet::ConnectionPropSheet(CWnd* parent) : CPropertySheet(IDS_APPLET_NAME, parent) {
+ConnectionPropSheet::ConnectionPropSheet(Connection* connection, CWnd* parent)
+    : CPropertySheet(IDS_APPLET_NAME, parent), connection_(connection), parent_(parent) {
   m_psh.dwFlags |= PSH_USECALLBACK;
   m_psh.pfnCallback = SheetCallback;
 }
@@ -213,40 +223,48 @@ void showInternalError(HWND owner, DWORD code) {
   showMessage(owner, IDS_INTERNAL_ERROR, MB_ICONSTOP, &formatted);
 }
 
-void runConnectionSheet(Connection* connection, CWnd* parent) {
-  ConnectionPropSheet sheet(parent);
-  std::vector<std::unique_ptr<CPropertyPage>> pages;
-  if (connection->GetKind() == kGprsKind) {
-    auto* gprs = static_cast<GPRSConnection*>(connection);
-    pages.push_back(std::make_unique<APNPropPage>(gprs));
-    pages.push_back(std::make_unique<TCPIPPropPage>(IDD_GPRS_TCPIP, gprs));
-    pages.push_back(std::make_unique<NameserverPropPage>(gprs));
-    pages.push_back(std::make_unique<QoSPropPage>(gprs));
-  } else {
-    auto* gsm = static_cast<GSMConnection*>(connection);
-    pages.push_back(std::make_unique<PhoneNumberPropPage>(gsm));
-    pages.push_back(std::make_unique<GSM_TCPIPPropPage>(gsm));
-    pages.push_back(std::make_unique<NameserverPropPage>(gsm));
-  }
-  for (const auto& page : pages) sheet.AddPage(page.get());
-  sheet.DoModal();
-
-  const HWND owner = parent ? parent->m_hWnd : nullptr;
-  if (sheet.deleteAsked()) {
-    if (!connection->Delete()) showMessage(owner, IDS_NOT_DELETED, MB_ICONSTOP);
+void ConnectionPropSheet::Run() {
+  const HWND owner = parent_ ? parent_->m_hWnd : nullptr;
+  DoModal();
+  if (delete_) {
+    if (!connection_->Delete()) showMessage(owner, IDS_NOT_DELETED, MB_ICONSTOP);
     return;
   }
   // Saved after every close, so a new connection gets its number and values
   // even when nothing was changed.
-  if (connection->Save()) return;
-  if (connection->GetKind() == kGsmKind) {
-    showMessage(owner, IDS_NOT_SAVED, MB_ICONSTOP);
-    return;
-  }
+  if (!connection_->Save()) ShowSaveFailure(owner);
+}
+
+GPRSConnectionPropSheet::GPRSConnectionPropSheet(GPRSConnection* connection, CWnd* parent)
+    : ConnectionPropSheet(connection, parent),
+      apn_(connection),
+      tcpip_(IDD_GPRS_TCPIP, connection),
+      nameServer_(connection),
+      qos_(connection) {
+  for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{&apn_, &tcpip_, &nameServer_, &qos_}) AddPage(page);
+}
+
+void GPRSConnectionPropSheet::ShowSaveFailure(HWND owner) {
   DWORD code = 0;
   const UINT message = gprsSaveFailureMessage(GetLastError(), code);
   if (message == IDS_INTERNAL_ERROR) showInternalError(owner, code);
   else showMessage(owner, message, MB_ICONSTOP);
+}
+
+GSMConnectionPropSheet::GSMConnectionPropSheet(GSMConnection* connection, CWnd* parent)
+    : ConnectionPropSheet(connection, parent), phoneNumber_(connection), tcpip_(connection), nameServer_(connection) {
+  for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{&phoneNumber_, &tcpip_, &nameServer_}) AddPage(page);
+}
+
+// Whatever the phone book answered, a GSM connection's failed save says so.
+void GSMConnectionPropSheet::ShowSaveFailure(HWND owner) { showMessage(owner, IDS_NOT_SAVED, MB_ICONSTOP); }
+
+void runConnectionSheet(Connection* connection, CWnd* parent) {
+  if (connection->GetKind() == kGprsKind) {
+    GPRSConnectionPropSheet(static_cast<GPRSConnection*>(connection), parent).Run();
+  } else {
+    GSMConnectionPropSheet(static_cast<GSMConnection*>(connection), parent).Run();
+  }
 }
 
 }  // namespace linkpanel

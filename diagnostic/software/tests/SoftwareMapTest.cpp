@@ -95,9 +95,11 @@ TEST_F(CheckSoftwareTest, AnswersCompleteMissingOrUnreadable) {
 TEST_F(CheckSoftwareTest, ABrokenMapIsNeverComplete) {
   for (const std::string& map : {std::string("#\n[JACKET_DIR]\\Voice.hdm\n[JACKET_DIR]\\Gone.dll\n"),
                                  kHeader + "[JACKET_DIR]\\Voice.hdm\r\n[JACKET_DIR]\\Gone.dll",
-                                 kHeader + "COM1:\r\n", kHeader + "[WINDOWS_DIR]\\..\\Velmor Disk\\Voice.hdm\r\n"}) {
+                                 kHeader + "COM1:\r\n", kHeader + "[WINDOWS_DIR]\\..\\Velmor Disk\\Voice.hdm\r\n",
+                                 // A missing file named past the first mebibyte of comments.
+                                 kHeader + std::string(1100 * 1024, '#') + "\r\n[JACKET_DIR]\\Gone.dll\r\n"}) {
     writeMap(map);
-    EXPECT_EQ(check(), kSoftwareFileMissing) << map;
+    EXPECT_EQ(check(), kSoftwareFileMissing) << map.substr(0, 80);
   }
 }
 
