@@ -50,7 +50,6 @@ class CDiagnosticsDlg : public CDialog {
   void OnCancel() override;
   void OnTests();
   void OnRepeatSnapshot();
-  LRESULT OnHelp(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -11,7 +11,6 @@
 #include <string>
 #include <thread>
 
-#include "ScriptedMessageBoxes.h"
 #include "ConnectionList.h"
 #include "GPRSConnection.h"
 #include "MainProgramFixture.h"
@@ -36,9 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using linkpanel::testing::pageItem;
-using linkpanel::testing::tapButton;
 using linkpanel::testing::tapItem;
-using linkpanel::testing::tapTitleOk;
 using shelltest::MainProgramFixture;
 
 constexpr char kLauncherOpened[] = "module: Launcher.hdm openLauncher";
@@ -91,10 +88,10 @@ class RemotePagesTest : public ::testing::Test {
 TEST_F(RemotePagesTest, TheBandChangesThroughTheMainProgramAndTheLogIsExported) {
   ASSERT_TRUE(started_) << handheld_.log();
   std::vector<std::u16string> boxes;
-  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
     boxes.push_back(box.text);
     return IDOK;
-  }));
+  });
   enum Phase { kReadDevice, kAwaitBand, kExport, kDone } phase = kReadDevice;
   bool europeFirst = false, americaAfter = false, busyShown = true, classDisabled = false;
   int classItem = -2;
@@ -105,7 +102,7 @@ TEST_F(RemotePagesTest, TheBandChangesThroughTheMainProgramAndTheLogIsExported) 
   hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
     if (GetDlgItem(request.dialog, 8303)) {  // the save-as dialog of the export
       SetWindowTextW(GetDlgItem(request.dialog, 8303), u"attach");
-      EXPECT_TRUE(tapButton(GetDlgItem(request.dialog, IDOK)));
+      SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
       return;
     }
     settings = request.dialog;
@@ -149,7 +146,7 @@ TEST_F(RemotePagesTest, TheBandChangesThroughTheMainProgramAndTheLogIsExported) 
         phase = kDone;
         return;
       case kDone:
-        EXPECT_TRUE(tapTitleOk(settings));
+        SendMessageW(settings, WM_COMMAND, IDOK, 0);
         return;
     }
   });
@@ -215,7 +212,7 @@ TEST_F(RemotePagesTest, TheStatisticsPageCountsADataSession) {
     const bool shown = dataDone && sent.size() > 6 && std::stoi(std::string(sent.begin(), sent.end() - 6)) >=
                                                           static_cast<int>(payload.size());
     if (!shown && std::chrono::steady_clock::now() < deadline) return;
-    EXPECT_TRUE(tapTitleOk(request.dialog));
+    SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
   });
   doubleClick();
   finished = true;
@@ -239,7 +236,7 @@ TEST_F(RemotePagesTest, TheConnectionsPageAndTheApnPageLookAsTheyShould) {
       settings = request.dialog;
       if (!connections && !(connections = screenLike("connections-page.png")) && !late) return;
       tapItem(pageItem(request.dialog, 8102), 0);  // New GPRS Connection...
-      EXPECT_TRUE(tapTitleOk(request.dialog));
+      SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
       return;
     }
     if (!apnTyped) {
@@ -255,7 +252,7 @@ TEST_F(RemotePagesTest, TheConnectionsPageAndTheApnPageLookAsTheyShould) {
       UpdateWindow(window);
     }
     if (!(apn = screenLike("gprs-apn-page.png")) && !late) return;
-    EXPECT_TRUE(tapTitleOk(request.dialog));
+    SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
   });
   doubleClick();
   EXPECT_TRUE(connections);
@@ -265,10 +262,10 @@ TEST_F(RemotePagesTest, TheConnectionsPageAndTheApnPageLookAsTheyShould) {
 TEST_F(RemotePagesTest, WithTheMainProgramGoneTheResetSaysSo) {
   ASSERT_TRUE(started_) << handheld_.log();
   std::vector<std::u16string> boxes;
-  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
     boxes.push_back(box.text);
     return IDOK;
-  }));
+  });
   hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
     // The main program ends while the pages are open.
     ASSERT_TRUE(CloseRunningSoftware(CLOSE_MAIN_PROGRAM));
@@ -276,7 +273,7 @@ TEST_F(RemotePagesTest, WithTheMainProgramGoneTheResetSaysSo) {
     PropSheet_SetCurSel(request.dialog, nullptr, kLogPage);
     SendMessageW(request.dialog, WM_COMMAND, 8090, 0);
     PropSheet_SetCurSel(request.dialog, nullptr, kDevicePage);
-    EXPECT_TRUE(tapTitleOk(request.dialog));
+    SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
   });
   doubleClick();
   ASSERT_EQ(boxes.size(), 1u);

@@ -141,7 +141,6 @@ class CCarriersetSheet : public CPs0 {
   void OnOK();
   void OnEditCommand(UINT id);
   void OnPickContact();
-  LRESULT OnHelp(WPARAM, LPARAM);
   void PostNcDestroy() override;
   DECLARE_MESSAGE_MAP()
 

@@ -31,11 +31,6 @@ CSmsApp theApp;
 
 CSmsApp& TheSmsApp() { return theApp; }
 
-LRESULT ShowSmsHelp(WPARAM, LPARAM) {
-  theApp.WinHelp();
-  return TRUE;
-}
-
 CString LoadSmsString(UINT id) {
   CString text;
   text.LoadString(id);

@@ -40,7 +40,6 @@ CString RecipientNumber(GSM::Contact* contact) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSmsComposeDlg, CModuleDialog)
-  ON_MESSAGE(WM_HELP, OnHelp)
   ON_EN_CHANGE(IDC_MESSAGE_TEXT, OnTextChange)
   ON_CBN_SELCHANGE(IDC_TEMPLATES, OnTemplateSelected)
   ON_BN_CLICKED(IDC_SEND, OnSend)
@@ -65,8 +64,6 @@ BEGIN_MESSAGE_MAP(CSmsComposeDlg, CModuleDialog)
   ON_CBN_DROPDOWN(IDC_TEMPLATES, OnTemplateDropDown)
   ON_CBN_CLOSEUP(IDC_TEMPLATES, OnTemplateCloseUp)
 END_MESSAGE_MAP()
-
-LRESULT CSmsComposeDlg::OnHelp(WPARAM, LPARAM) { return ShowSmsHelp(); }
 
 CSmsComposeDlg::CSmsComposeDlg(GSM::Message* message) : CModuleDialog(IDD_COMPOSE, nullptr), m_message(message) {
   if (!message) return;

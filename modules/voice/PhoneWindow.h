@@ -83,7 +83,6 @@ class CPhoneWindow : public CWnd,
   void OnOk();
   void OnCommandRange(UINT id);
   LRESULT OnDialHistoryCall(WPARAM, LPARAM id);
-  LRESULT OnHelp(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:

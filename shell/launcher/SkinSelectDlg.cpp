@@ -13,6 +13,7 @@
 
 namespace {
 
+constexpr UINT kWmHelp = 0x0053;
 constexpr int kIconWidth = 25;
 constexpr int kIconHeight = 19;
 constexpr int kColumnWidth = 235;
@@ -63,7 +64,7 @@ void CSkinList::DrawItem(LPDRAWITEMSTRUCT item) {
 }
 
 BEGIN_MESSAGE_MAP(CSkinSelectDlg, CDialog)
-  ON_MESSAGE(WM_HELP, OnHelp)
+  ON_MESSAGE(kWmHelp, OnHelp)
 END_MESSAGE_MAP()
 
 CSkinSelectDlg::CSkinSelectDlg(CWnd* parent, const std::u16string& currentPath)

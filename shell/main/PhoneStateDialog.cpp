@@ -5,8 +5,7 @@
 
 namespace {
 
-constexpr int kButtonGap = 10;
-constexpr int kCaptionMargin = 16;
+constexpr int kButtonGap = 4;
 
 }  // namespace
 
@@ -59,26 +58,16 @@ void CPhoneStateDialog::DeriveItemFont(UINT id, CFont& font, LONG height, LONG w
 }
 
 void CPhoneStateDialog::ArrangeRightToLeft(std::initializer_list<UINT> ids) {
-  // Each key as wide as its caption in the key's font and a margin; the
-  // first keeps its right edge, each next one stands left of the one before.
-  int right = -1;
+  RECT client;
+  GetClientRect(&client);
+  int right = client.right - kButtonGap;
   for (UINT id : ids) {
     CWnd* button = GetDlgItem(static_cast<int>(id));
-    // Arranged before the dialog is shown: the key's own visibility counts.
-    if (!button || !(button->GetStyle() & WS_VISIBLE)) continue;
+    if (!button || !button->IsWindowVisible()) continue;
     RECT frame;
     button->GetWindowRect(&frame);
     ScreenToClient(&frame);
-    if (right < 0) right = frame.right;
-    CString caption;
-    button->GetWindowText(caption);
-    HDC dc = ::GetDC(button->m_hWnd);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(button->SendMessage(WM_GETFONT)));
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, caption, caption.GetLength(), &extent);
-    SelectObject(dc, old);
-    ::ReleaseDC(button->m_hWnd, dc);
-    const int width = extent.cx + kCaptionMargin;
+    const int width = frame.right - frame.left;
     button->MoveWindow(right - width, frame.top, width, frame.bottom - frame.top);
     right -= width + kButtonGap;
   }

@@ -9,6 +9,9 @@ namespace hdk::sim {
 using namespace uart16550;
 
 namespace {
+// With no deadline ahead the pump still looks at the line now and then, for
+// peers that queue data without saying so.
+constexpr std::chrono::milliseconds kIdlePoll{50};
 
 uint8_t triggerLevel(uint8_t fcr) {
   switch (fcr & FCR_RCVR_TRIGGER) {
@@ -233,7 +236,6 @@ void Uart16550::setModemInputs(ModemInputs inputs) {
     inputs_ = inputs;
     changeInputs(before);
   }
-  wake_.notify_all();
   deliver();
 }
 
@@ -521,15 +523,10 @@ void Uart16550::pump() {
     service();
     std::unique_lock lock(mutex_);
     if (stopping_) break;
-    // With nothing on the line the pump sleeps until a register access, the
-    // peer or a change of the modem's lines wakes it: each of those changes
-    // the state under this lock and then notifies.
-    auto deadline = nextDeadline(lineTime_);
-    if (!deadline) {
-      wake_.wait(lock);
-      continue;
-    }
-    const Duration wait = clock_.hostSpan(*deadline - clock_.now());
+    Duration now = clock_.now();
+    Duration wait = kIdlePoll;
+    if (auto deadline = nextDeadline(lineTime_))
+      wait = std::clamp(clock_.hostSpan(*deadline - now), Duration::zero(), wait);
     if (wait > Duration::zero()) wake_.wait_for(lock, wait);
   }
 }

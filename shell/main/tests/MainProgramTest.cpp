@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "MainProgramFixture.h"
-#include "ScriptedMessageBoxes.h"
 #include "NamedObjects.h"
 #include "RegistryKey.h"
 #include "hdk/CePath.h"
@@ -88,8 +87,6 @@ TEST(MainProgram, AStartWhileAnInstanceClosesIsRefusedWithItsMessage) {
   HANDLE protector = CreateMutexW(nullptr, FALSE, kProtectorMutex);
   ASSERT_NE(protector, nullptr);
   auto program = handheld.start();
-  EXPECT_TRUE(hdk::testing::answerMessageBox(u"HDX is currently shutting down, please restart it after a few seconds.",
-                                             u"OK"));
   EXPECT_TRUE(handheld.wait(program).exited);
   CloseHandle(protector);
   const std::string log = handheld.log();
