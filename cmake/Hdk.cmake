@@ -59,10 +59,13 @@ function(hdk_add_test)
   # test properties do not survive the discovery script. Sanitizer reports
   # already end the program (-fno-sanitize-recover), so no options are passed.
   set_property(DIRECTORY APPEND PROPERTY LABELS ${labels})
+  # A message box of the test program's own windows that no responder
+  # answers ends the test with its text rather than waiting for a tap
+  # (hdk/MessageBoxes.h); the programs the test starts wait for its taps.
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS ${T_PROCESSORS})
+    PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS ${T_PROCESSORS} ENVIRONMENT HDK_MESSAGEBOX_FAIL_IN=${T_NAME})
 endfunction()
 
 # hdk_add_benchmark(NAME <target> SOURCES <files...> [LIBS <targets...>])

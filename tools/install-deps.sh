@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev libfreetype-dev libpng-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra libsdl2-dev
+  libsqlite3-dev libfreetype-dev liblitehtml-dev libpng-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra libsdl2-dev
   dosfstools mtools libssl-dev
   # The peer test: Debian's oFono drives the simulated modem over its own
   # D-Bus message bus.

@@ -1,5 +1,7 @@
 #include "PageLayout.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -139,6 +141,37 @@ void FitText(HWND page, HWND control) {
   MoveWindow(control, place.left, place.top, place.right - place.left, measure.bottom + border, TRUE);
 }
 
+// The page's bottom row: "Select Next to continue" and the buttons.
+constexpr int kBottomRow[] = {4110, 1003, 1002, 2};
+constexpr int kBottomRowGap = 7;
+
+// Texts that need more lines than the page's template allows push the
+// bottom row down, and the page grows by as much, so that nothing stacked
+// runs into "Select Next to continue" or hides a button below the page.
+void MakeRoom(HWND page, const std::vector<StackStep>& steps) {
+  int lowest = 0;
+  for (const auto& step : steps) {
+    for (int id : step.controls) {
+      if (HWND control = GetDlgItem(page, id)) lowest = std::max<int>(lowest, PlaceInPage(page, control).bottom);
+    }
+  }
+  int rowTop = INT32_MAX;
+  for (int id : kBottomRow) {
+    if (HWND control = GetDlgItem(page, id)) rowTop = std::min<int>(rowTop, PlaceInPage(page, control).top);
+  }
+  const int shift = lowest + kBottomRowGap - rowTop;
+  if (rowTop == INT32_MAX || shift <= 0) return;
+  for (int id : kBottomRow) {
+    if (HWND control = GetDlgItem(page, id)) {
+      RECT place = PlaceInPage(page, control);
+      MoveWindow(control, place.left, place.top + shift, place.right - place.left, place.bottom - place.top, TRUE);
+    }
+  }
+  RECT frame{};
+  GetWindowRect(page, &frame);
+  MoveWindow(page, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top + shift, TRUE);
+}
+
 }  // namespace
 
 void AttachHeaderBitmap(HWND page, HINSTANCE resources) {
@@ -203,4 +236,5 @@ void LayOutPage(HWND page, UINT dialog) {
       break;
   }
   for (const auto& step : steps) Stack(page, step);
+  MakeRoom(page, steps);
 }

@@ -36,7 +36,13 @@ std::u16string number(int value) { return hdk::fromUtf8(std::to_string(value)); 
 BEGIN_MESSAGE_MAP(CDiagnosticsDlg, CDialog)
   ON_COMMAND(ID_TESTS, OnTests)
   ON_COMMAND(ID_REPEAT_SNAPSHOT, OnRepeatSnapshot)
+  ON_MESSAGE(WM_HELP, OnHelp)
 END_MESSAGE_MAP()
+
+LRESULT CDiagnosticsDlg::OnHelp(WPARAM, LPARAM) {
+  AfxGetApp()->WinHelp();
+  return TRUE;
+}
 
 CDiagnosticsDlg::CDiagnosticsDlg() : CDialog(IDD_DIAGNOSTICS) { m_bFullScreen = FALSE; }
 

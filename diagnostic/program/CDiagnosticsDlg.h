@@ -50,6 +50,7 @@ class CDiagnosticsDlg : public CDialog {
   void OnCancel() override;
   void OnTests();
   void OnRepeatSnapshot();
+  LRESULT OnHelp(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -482,7 +482,7 @@ bool MPXHead::HDLCRead() {
   std::lock_guard lock(readMutex_);
   std::array<uint8_t, 64> chunk;
   while (!deviceRemoved_ && multiplexerMode_) {
-    const int n = line_.read(chunk);
+    const int n = line_.readReceived(chunk);
     if (n < 0) {
       trace_.error("HDLCRead: read packet failed");
       decoder_.reset();

@@ -6,8 +6,9 @@ MPXOpenHead::MPXOpenHead(MuxEnvironment& environment, uint8_t slot)
     : slot_(slot),
       dlcis_{slot, slot, slot},
       currentDlci_(slot),
-      readSignal_(environment.createSignal(true, false)),
-      commSignal_(environment.createSignal(true, false)) {}
+      wakeSignal_(environment.createSignal(false, false)),
+      readSignal_(environment.createSignal(true, false), wakeSignal_.get()),
+      commSignal_(environment.createSignal(true, false), wakeSignal_.get()) {}
 
 void MPXOpenHead::setDlcis(uint8_t at, uint8_t gsmData, uint8_t gprsData) {
   std::lock_guard lock(mutex_);
@@ -74,7 +75,7 @@ uint8_t MPXOpenHead::exchangeSignalsReceived(uint8_t signals) {
 size_t MPXOpenHead::deliver(std::span<const uint8_t> octets, bool& flowOff) {
   std::lock_guard lock(mutex_);
   const size_t stored = ring_.push(octets);
-  if (stored > 0) readSignal_->set();
+  if (stored > 0) readSignal_.set();
   flowOff = false;
   if (!flowedOff_ && ring_.count() > kFlowOffThreshold) {
     flowedOff_ = true;
@@ -96,7 +97,7 @@ size_t MPXOpenHead::ReadData(std::span<uint8_t> out, bool& flowOn) {
   const size_t n = ring_.pop(out);
   // Only an empty buffer clears the read signal, under the same lock as the
   // delivery that sets it, so a waiter never sleeps on buffered data.
-  if (ring_.count() == 0) readSignal_->reset();
+  if (ring_.count() == 0) readSignal_.reset();
   flowOn = releaseFlowLocked();
   return n;
 }
@@ -105,7 +106,7 @@ void MPXOpenHead::purge(bool& flowOn) {
   std::lock_guard lock(mutex_);
   ring_.clear();
   pendingEvents_ = 0;
-  readSignal_->reset();
+  readSignal_.reset();
   flowOn = releaseFlowLocked();
 }
 
@@ -122,7 +123,7 @@ bool MPXOpenHead::flowedOff() const {
 void MPXOpenHead::addEvents(uint32_t events) {
   std::lock_guard lock(mutex_);
   pendingEvents_ |= events;
-  commSignal_->set();
+  commSignal_.set();
 }
 
 uint32_t MPXOpenHead::takeEvents() {

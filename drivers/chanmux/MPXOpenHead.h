@@ -41,7 +41,7 @@ class MPXOpenHead {
   // The DLCI slot taken at open; it is the one freed at close, whatever the
   // handle's DLCIs became since.
   uint8_t slot() const { return slot_; }
-  bool valid() const { return readSignal_ && commSignal_; }
+  bool valid() const { return readSignal_.valid() && commSignal_.valid() && wakeSignal_; }
 
   void setDlcis(uint8_t at, uint8_t gsmData, uint8_t gprsData);
   uint8_t dlciOf(Channel channel) const;
@@ -79,10 +79,30 @@ class MPXOpenHead {
   void setSavedWrite(std::span<const uint8_t> octets);
   std::vector<uint8_t> savedWrite() const;
 
-  MuxSignal& readSignal() { return *readSignal_; }
-  MuxSignal& commSignal() { return *commSignal_; }
+  MuxSignal& readSignal() { return readSignal_; }
+  MuxSignal& commSignal() { return commSignal_; }
+  // Set with either of the two above: a wait for data or comm events waits
+  // on this one alone. Auto-reset.
+  MuxSignal& wakeSignal() { return *wakeSignal_; }
 
  private:
+  // A signal whose every setting also sets the handle's wake signal.
+  class WakingSignal final : public MuxSignal {
+   public:
+    WakingSignal(std::unique_ptr<MuxSignal> own, MuxSignal* wake) : own_(std::move(own)), wake_(wake) {}
+    bool valid() const { return own_ && wake_; }
+    void set() override {
+      own_->set();
+      wake_->set();
+    }
+    void reset() override { own_->reset(); }
+    bool wait(uint32_t timeoutMs) override { return own_->wait(timeoutMs); }
+
+   private:
+    std::unique_ptr<MuxSignal> own_;
+    MuxSignal* wake_;
+  };
+
   bool releaseFlowLocked();
 
   const uint8_t slot_;
@@ -96,8 +116,9 @@ class MPXOpenHead {
   uint32_t pendingEvents_ = 0;
   ReceiveRing ring_;
   std::vector<uint8_t> savedWrite_;
-  std::unique_ptr<MuxSignal> readSignal_;  // manual: set while data is buffered
-  std::unique_ptr<MuxSignal> commSignal_;  // manual
+  std::unique_ptr<MuxSignal> wakeSignal_;
+  WakingSignal readSignal_;  // manual: set while data is buffered
+  WakingSignal commSignal_;  // manual
 };
 
 }  // namespace chanmux

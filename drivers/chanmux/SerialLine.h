@@ -15,6 +15,8 @@ class SerialLine {
   // The octets received so far, at most octets.size(); 0 when none arrived
   // within the line's read time-out; -1 on failure.
   virtual int read(std::span<uint8_t> octets) = 0;
+  // What has arrived, without waiting for more; -1 on failure.
+  virtual int readReceived(std::span<uint8_t> octets) { return read(octets); }
 };
 
 }  // namespace chanmux

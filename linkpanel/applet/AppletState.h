@@ -18,7 +18,7 @@ struct AppletState {
 AppletState& appletState();
 
 // The shell's help request to the active window.
-inline constexpr UINT kHelpRequest = 0x0053;
+inline constexpr UINT kHelpRequest = WM_HELP;
 // The applet's help (its topic in the product's help page) in the viewer.
 void openAppletHelp();
 

@@ -10,6 +10,7 @@
 #include "SaveFailure.h"
 #include "hdk/Text.h"
 #include "resource.h"
+#include "win32/aygshell.h"
 #include "win32/kernel.h"
 #include "win32/messagebox.h"
 #include "win32/strings.h"
@@ -41,6 +42,9 @@ BOOL NamePropPage::OnInitDialog() {
   // The connection's sheet comes in front of the settings sheet it opened
   // from, whichever of the two the platform activated last.
   if (CWnd* sheet = GetParent()) sheet->SetForegroundWindow();
+  // The title bar's OK ends the sheet and saves the connection.
+  SHINITDLGINFO fullScreen{SHIDIM_FLAGS, m_hWnd, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN};
+  SHInitDialog(&fullScreen);
   SendDlgItemMessageW(m_hWnd, nameControl_, EM_LIMITTEXT, RAS_MaxEntryName, 0);
   Refresh();
   return TRUE;

@@ -2,7 +2,10 @@
 // stylus gives it, and a control of the page a sheet shows.
 #pragma once
 
+#include "hdk/Input.h"
+#include "hdk/TitleBar.h"
 #include "win32/commctrl.h"
+#include "win32/input.h"
 #include "win32/prsht.h"
 #include "win32/user.h"
 
@@ -32,5 +35,35 @@ inline void holdItem(HWND list, int index) {
 }
 
 inline HWND pageItem(HWND sheet, int id) { return GetDlgItem(PropSheet_GetCurrentPageHwnd(sheet), id); }
+
+// A tap on a push button as the stylus gives it; what the tap does is done
+// before this returns.
+inline bool tapButton(HWND button) {
+  RECT place{};
+  if (!button || !IsWindowVisible(button) || !GetWindowRect(button, &place)) return false;
+  if (!hdk::input::tap(POINT{(place.left + place.right) / 2, (place.top + place.bottom) / 2})) return false;
+  MSG message;
+  for (int n = 0; n < 10000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++n) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return true;
+}
+
+// A tap on the title bar's OK, which shows only while the window is in front
+// and asks for it; the command the tap gives is handled before this returns.
+inline bool tapTitleOk(HWND window) {
+  if (GetForegroundWindow() != window || !(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN)) return false;
+  constexpr RECT ok = hdk::titlebar::kOkButton;
+  if (!hdk::input::tap(POINT{(ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2})) return false;
+  bool handled = false;
+  MSG message;
+  for (int n = 0; n < 10000 && !handled && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++n) {
+    handled = message.message == WM_COMMAND && message.hwnd == window && LOWORD(message.wParam) == IDOK;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return handled;
+}
 
 }  // namespace linkpanel::testing

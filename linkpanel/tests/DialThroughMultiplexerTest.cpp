@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "SheetTaps.h"
 #include "ChanmuxDriverFixture.h"
 #include "ConnectionList.h"
 #include "GPRSConnection.h"
@@ -142,11 +143,11 @@ TEST_F(DialThroughMultiplexer, AConnectionMadeInTheAppletsSheetsDials) {
       const LPARAM at = MAKELONG((item.left + item.right) / 2, (item.top + item.bottom) / 2);
       SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
       SendMessageW(list, WM_LBUTTONUP, 0, at);
-      SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+      EXPECT_TRUE(linkpanel::testing::tapTitleOk(request.dialog));
     } else {
       SetWindowTextW(GetDlgItem(page, 8003), u"Sheet made");
       SetWindowTextW(GetDlgItem(page, 8089), u"sheet.apn.example");
-      SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+      EXPECT_TRUE(linkpanel::testing::tapTitleOk(request.dialog));
     }
   });
   entry(nullptr, CPL_DBLCLK, 0, 0);

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "ScriptedMessageBoxes.h"
 #include "ConnectionList.h"
 #include "GPRSConnection.h"
 #include "MainProgramFixture.h"
@@ -35,7 +36,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using linkpanel::testing::pageItem;
+using linkpanel::testing::tapButton;
 using linkpanel::testing::tapItem;
+using linkpanel::testing::tapTitleOk;
 using shelltest::MainProgramFixture;
 
 constexpr char kLauncherOpened[] = "module: Launcher.hdm openLauncher";
@@ -88,10 +91,10 @@ class RemotePagesTest : public ::testing::Test {
 TEST_F(RemotePagesTest, TheBandChangesThroughTheMainProgramAndTheLogIsExported) {
   ASSERT_TRUE(started_) << handheld_.log();
   std::vector<std::u16string> boxes;
-  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     boxes.push_back(box.text);
     return IDOK;
-  });
+  }));
   enum Phase { kReadDevice, kAwaitBand, kExport, kDone } phase = kReadDevice;
   bool europeFirst = false, americaAfter = false, busyShown = true, classDisabled = false;
   int classItem = -2;
@@ -102,7 +105,7 @@ TEST_F(RemotePagesTest, TheBandChangesThroughTheMainProgramAndTheLogIsExported) 
   hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
     if (GetDlgItem(request.dialog, 8303)) {  // the save-as dialog of the export
       SetWindowTextW(GetDlgItem(request.dialog, 8303), u"attach");
-      SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+      EXPECT_TRUE(tapButton(GetDlgItem(request.dialog, IDOK)));
       return;
     }
     settings = request.dialog;
@@ -146,7 +149,7 @@ TEST_F(RemotePagesTest, TheBandChangesThroughTheMainProgramAndTheLogIsExported) 
         phase = kDone;
         return;
       case kDone:
-        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(settings));
         return;
     }
   });
@@ -212,7 +215,7 @@ TEST_F(RemotePagesTest, TheStatisticsPageCountsADataSession) {
     const bool shown = dataDone && sent.size() > 6 && std::stoi(std::string(sent.begin(), sent.end() - 6)) >=
                                                           static_cast<int>(payload.size());
     if (!shown && std::chrono::steady_clock::now() < deadline) return;
-    SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(tapTitleOk(request.dialog));
   });
   doubleClick();
   finished = true;
@@ -236,7 +239,7 @@ TEST_F(RemotePagesTest, TheConnectionsPageAndTheApnPageLookAsTheyShould) {
       settings = request.dialog;
       if (!connections && !(connections = screenLike("connections-page.png")) && !late) return;
       tapItem(pageItem(request.dialog, 8102), 0);  // New GPRS Connection...
-      SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+      EXPECT_TRUE(tapTitleOk(request.dialog));
       return;
     }
     if (!apnTyped) {
@@ -252,7 +255,7 @@ TEST_F(RemotePagesTest, TheConnectionsPageAndTheApnPageLookAsTheyShould) {
       UpdateWindow(window);
     }
     if (!(apn = screenLike("gprs-apn-page.png")) && !late) return;
-    SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(tapTitleOk(request.dialog));
   });
   doubleClick();
   EXPECT_TRUE(connections);
@@ -262,10 +265,10 @@ TEST_F(RemotePagesTest, TheConnectionsPageAndTheApnPageLookAsTheyShould) {
 TEST_F(RemotePagesTest, WithTheMainProgramGoneTheResetSaysSo) {
   ASSERT_TRUE(started_) << handheld_.log();
   std::vector<std::u16string> boxes;
-  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     boxes.push_back(box.text);
     return IDOK;
-  });
+  }));
   hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
     // The main program ends while the pages are open.
     ASSERT_TRUE(CloseRunningSoftware(CLOSE_MAIN_PROGRAM));
@@ -273,7 +276,7 @@ TEST_F(RemotePagesTest, WithTheMainProgramGoneTheResetSaysSo) {
     PropSheet_SetCurSel(request.dialog, nullptr, kLogPage);
     SendMessageW(request.dialog, WM_COMMAND, 8090, 0);
     PropSheet_SetCurSel(request.dialog, nullptr, kDevicePage);
-    SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(tapTitleOk(request.dialog));
   });
   doubleClick();
   ASSERT_EQ(boxes.size(), 1u);

@@ -37,7 +37,22 @@ BEGIN_MESSAGE_MAP(CCarriersetSheet, CPs0)
   ON_COMMAND(IDOK, OnOK)
   ON_COMMAND_RANGE(ID_EDIT_PASTE, ID_EDIT_COPY, OnEditCommand)
   ON_COMMAND(ID_PICK_CONTACT, OnPickContact)
+  ON_MESSAGE(WM_HELP, OnHelp)
 END_MESSAGE_MAP()
+
+// The sheet's help is the network settings' topic whatever path the
+// application holds; the application's own path is back afterwards.
+LRESULT CCarriersetSheet::OnHelp(WPARAM, LPARAM) {
+  CWinApp* app = AfxGetApp();
+  LPWSTR link = GetHelpLink(u"Carrierset");
+  if (!link) return FALSE;
+  LPCWSTR saved = app->m_pszHelpFilePath;
+  app->m_pszHelpFilePath = link;
+  app->WinHelp();
+  app->m_pszHelpFilePath = saved;
+  delete[] link;
+  return TRUE;
+}
 
 CCarriersetSheet::CCarriersetSheet(UINT startPage) : CPs0(static_cast<LPCWSTR>(nullptr), nullptr, startPage) {
   CString window, title;

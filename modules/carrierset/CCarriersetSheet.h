@@ -141,6 +141,7 @@ class CCarriersetSheet : public CPs0 {
   void OnOK();
   void OnEditCommand(UINT id);
   void OnPickContact();
+  LRESULT OnHelp(WPARAM, LPARAM);
   void PostNcDestroy() override;
   DECLARE_MESSAGE_MAP()
 

@@ -67,7 +67,13 @@ BEGIN_MESSAGE_MAP(CPhoneBookDialog, CModuleDialog)
   ON_COMMAND(ID_CALL, OnCall)
   ON_COMMAND(ID_SMS, OnSms)
   ON_WM_SETTINGCHANGE()
+  ON_MESSAGE(WM_HELP, OnHelp)
 END_MESSAGE_MAP()
+
+LRESULT CPhoneBookDialog::OnHelp(WPARAM, LPARAM) {
+  AfxGetApp()->WinHelp();
+  return TRUE;
+}
 
 CPhoneBookDialog::CPhoneBookDialog(GSM::Folder* folder, CWnd* owner, bool singlePick)
     : CModuleDialog(IDD_PHONEBOOK, owner), m_pFolder(folder), m_pOwner(owner), m_singlePick(singlePick) {

@@ -61,6 +61,7 @@ class CPhoneBookDialog : public CModuleDialog, public GSM::PhoneBook {
   void OnCall();
   void OnSms();
   void OnSettingChange(UINT flags, LPCWSTR section);
+  LRESULT OnHelp(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -8,6 +8,7 @@
 #include "PhoneBookModule.h"
 #include "SimPhoneBook.h"
 #include "afx/CString.h"
+#include "afx/CWinApp.h"
 #include "afx/ModuleState.h"
 #include "hdk/TitleBar.h"
 #include "win32/cursor.h"
@@ -433,7 +434,13 @@ void CSimListPage::eventSimCompletion(GSM::Result& result) {
 BEGIN_MESSAGE_MAP(CSimPhoneBookSheet, CPropertySheet)
   ON_COMMAND(IDOK, OnOK)
   ON_WM_CLOSE()
+  ON_MESSAGE(WM_HELP, OnHelp)
 END_MESSAGE_MAP()
+
+LRESULT CSimPhoneBookSheet::OnHelp(WPARAM, LPARAM) {
+  AfxGetApp()->WinHelp();
+  return TRUE;
+}
 
 CSimPhoneBookSheet::CSimPhoneBookSheet(GSM::SimFolder* folder, GSM::SimFolder* outlookFolder, CWnd* owner)
     : CPropertySheet(IDS_SIM_PHONEBOOK, owner), m_outlookToSim(outlookFolder), m_simList(folder) {

@@ -139,6 +139,7 @@ class CSimPhoneBookSheet : public CPropertySheet, public GSM::DeviceEventHandler
  protected:
   void OnOK();
   void OnClose();
+  LRESULT OnHelp(WPARAM, LPARAM);
   void PostNcDestroy() override;
   DECLARE_MESSAGE_MAP()
 

@@ -32,6 +32,7 @@ void CDateTimePickerDlg::DoDataExchange(CDataExchange* exchange) {
 LRESULT CDateTimePickerDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // The input panel coming and going must not lay the small dialog out again.
   if (message == WM_SETTINGCHANGE) return 1;
+  if (message == WM_HELP) return ShowSmsHelp();
   return CDialog::WindowProc(message, wParam, lParam);
 }
 

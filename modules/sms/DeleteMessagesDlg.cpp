@@ -104,5 +104,6 @@ void CDeleteMessagesDlg::PostNcDestroy() { delete this; }
 LRESULT CDeleteMessagesDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // The dialog keeps its place when the input panel comes and goes.
   if (message == WM_SETTINGCHANGE) return 0;
+  if (message == WM_HELP) return ShowSmsHelp();
   return CDialog::WindowProc(message, wParam, lParam);
 }

@@ -106,11 +106,14 @@ void CServiceCentreListCtrl::OnContextMenuCommand(UINT command, int item) {
 // ---- The Service Center dialog ------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CServiceCentreListDlg, CDialog)
+  ON_MESSAGE(WM_HELP, OnHelp)
   ON_BN_CLICKED(IDC_CENTRE_NEW, OnNew)
   ON_BN_CLICKED(IDC_FACTORY_SETTINGS, OnFactorySettings)
   ON_COMMAND(ID_CENTRE_OK, OnOK)
   ON_NOTIFY(NM_CLICK, IDC_CENTRE_LIST, OnListClick)
 END_MESSAGE_MAP()
+
+LRESULT CServiceCentreListDlg::OnHelp(WPARAM, LPARAM) { return ShowSmsHelp(); }
 
 CServiceCentreListDlg::CServiceCentreListDlg(CWnd* parent) : CDialog(IDD_SERVICE_CENTRES, parent) {}
 
@@ -182,6 +185,7 @@ void CServiceCentreListDlg::OnOK() {
 // ---- The New Service Center dialog ----------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CNewServiceCentreDlg, CDialog)
+  ON_MESSAGE(WM_HELP, OnHelp)
   ON_COMMAND(ID_EDIT_DELETE, OnDeleteEntry)
   ON_COMMAND_RANGE(ID_EDIT_COPY, ID_EDIT_COPY, OnEditCommand)
   ON_COMMAND_RANGE(ID_EDIT_CUT, ID_EDIT_CUT, OnEditCommand)
@@ -191,6 +195,8 @@ BEGIN_MESSAGE_MAP(CNewServiceCentreDlg, CDialog)
   ON_EN_SETFOCUS(IDC_CENTRE_NUMBER, OnNumberFocus)
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
+
+LRESULT CNewServiceCentreDlg::OnHelp(WPARAM, LPARAM) { return ShowSmsHelp(); }
 
 CNewServiceCentreDlg::CNewServiceCentreDlg(CWnd* parent, int index)
     : CDialog(IDD_NEW_SERVICE_CENTRE, parent), m_index(index) {}

@@ -39,6 +39,7 @@ class CServiceCentreListDlg : public CDialog {
   void OnNew();
   void OnFactorySettings();
   void OnListClick(NMHDR* header, LRESULT* result);
+  LRESULT OnHelp(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -70,6 +71,7 @@ class CNewServiceCentreDlg : public CDialog {
   void OnNameFocus() { m_lastFocus = &m_name; }
   void OnNumberFocus() { m_lastFocus = &m_number; }
   void OnDestroy();
+  LRESULT OnHelp(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:

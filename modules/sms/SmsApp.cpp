@@ -31,6 +31,11 @@ CSmsApp theApp;
 
 CSmsApp& TheSmsApp() { return theApp; }
 
+LRESULT ShowSmsHelp(WPARAM, LPARAM) {
+  theApp.WinHelp();
+  return TRUE;
+}
+
 CString LoadSmsString(UINT id) {
   CString text;
   text.LoadString(id);

@@ -70,6 +70,9 @@ class CSmsApp : public CLanguageModuleApp {
 };
 
 CSmsApp& TheSmsApp();
+// The module's help (topic "SMS"): every window of the module answers the
+// shell's help message with it.
+LRESULT ShowSmsHelp(WPARAM = 0, LPARAM = 0);
 // A text of the module's string table (its language file when loaded).
 CString LoadSmsString(UINT id);
 

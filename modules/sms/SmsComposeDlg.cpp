@@ -40,6 +40,7 @@ CString RecipientNumber(GSM::Contact* contact) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSmsComposeDlg, CModuleDialog)
+  ON_MESSAGE(WM_HELP, OnHelp)
   ON_EN_CHANGE(IDC_MESSAGE_TEXT, OnTextChange)
   ON_CBN_SELCHANGE(IDC_TEMPLATES, OnTemplateSelected)
   ON_BN_CLICKED(IDC_SEND, OnSend)
@@ -64,6 +65,8 @@ BEGIN_MESSAGE_MAP(CSmsComposeDlg, CModuleDialog)
   ON_CBN_DROPDOWN(IDC_TEMPLATES, OnTemplateDropDown)
   ON_CBN_CLOSEUP(IDC_TEMPLATES, OnTemplateCloseUp)
 END_MESSAGE_MAP()
+
+LRESULT CSmsComposeDlg::OnHelp(WPARAM, LPARAM) { return ShowSmsHelp(); }
 
 CSmsComposeDlg::CSmsComposeDlg(GSM::Message* message) : CModuleDialog(IDD_COMPOSE, nullptr), m_message(message) {
   if (!message) return;

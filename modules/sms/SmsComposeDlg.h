@@ -67,6 +67,7 @@ class CSmsComposeDlg : public CModuleDialog, public GSM::PhoneBook {
   HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind);
   void OnTemplateDropDown();
   void OnTemplateCloseUp();
+  LRESULT OnHelp(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -23,6 +23,7 @@ constexpr COLORREF kTransparent = RGB(255, 0, 255);
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSmsMainDlg, CModuleDialog)
+  ON_MESSAGE(WM_HELP, OnHelp)
   ON_COMMAND(IDC_FOLDER_LABEL, OnFolderLabel)
   ON_COMMAND(IDC_SORT_LABEL, OnSortLabel)
   ON_COMMAND(ID_SHOW_INBOX, OnShowInbox)
@@ -44,6 +45,8 @@ BEGIN_MESSAGE_MAP(CSmsMainDlg, CModuleDialog)
   ON_WM_ACTIVATE()
   ON_WM_SETTINGCHANGE()
 END_MESSAGE_MAP()
+
+LRESULT CSmsMainDlg::OnHelp(WPARAM, LPARAM) { return ShowSmsHelp(); }
 
 CSmsMainDlg::CSmsMainDlg() : CModuleDialog(IDD_SMS_MAIN, nullptr) {}
 

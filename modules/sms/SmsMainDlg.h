@@ -58,6 +58,7 @@ class CSmsMainDlg : public CModuleDialog,
   void OnSetFocus(CWnd* old);
   void OnActivate(UINT state, CWnd* other, BOOL minimized);
   void OnSettingChange(UINT flags, LPCWSTR section);
+  LRESULT OnHelp(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -65,6 +65,7 @@ void CTapHoldSmallLabel::OnLButtonDown(UINT, CPoint point) {
 }
 
 BEGIN_MESSAGE_MAP(CSmsViewDlg, CDialog)
+  ON_MESSAGE(WM_HELP, OnHelp)
   ON_BN_CLICKED(IDC_VIEW_DOWN, OnExpand)
   ON_BN_CLICKED(IDC_VIEW_UP, OnCollapse)
   ON_COMMAND(ID_VIEW_REPLY, OnReply)
@@ -88,6 +89,8 @@ BEGIN_MESSAGE_MAP(CSmsViewDlg, CDialog)
   ON_COMMAND(ID_VIEW_NEW_OUTBOX, OnNew)
   ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
+
+LRESULT CSmsViewDlg::OnHelp(WPARAM, LPARAM) { return ShowSmsHelp(); }
 
 CSmsViewDlg::CSmsViewDlg(int32_t id, int folder, CWnd* parent)
     : CDialog(IDD_VIEW_MESSAGE, parent), m_id(id), m_folder(folder) {

@@ -59,6 +59,7 @@ class CSmsViewDlg : public CDialog {
   void OnCopyToPhoneBook();
   void OnNew();
   HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind);
+  LRESULT OnHelp(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:

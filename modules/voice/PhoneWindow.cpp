@@ -46,6 +46,7 @@ BEGIN_MESSAGE_MAP(CPhoneWindow, CWnd)
   ON_COMMAND_RANGE(ID_SIMPLE_MODE, ID_PICK_AND_DIAL, OnCommandRange)
   ON_COMMAND_RANGE(ID_FAVORITE_FIRST, ID_SIM_TOOLKIT, OnCommandRange)
   ON_MESSAGE(WM_DIAL_HISTORY_CALL, OnDialHistoryCall)
+  ON_MESSAGE(WM_HELP, OnHelp)
 END_MESSAGE_MAP()
 
 CPhoneWindow::CPhoneWindow() {
@@ -428,6 +429,13 @@ BOOL CPhoneWindow::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* 
     return TRUE;
   }
   return CWnd::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+// The module's help path: the phone's topic, or the settings' while the
+// settings sheet is open (the sheet swaps it).
+LRESULT CPhoneWindow::OnHelp(WPARAM, LPARAM) {
+  GetVoiceApp().WinHelp();
+  return TRUE;
 }
 
 void CPhoneWindow::OnOk() {

@@ -83,6 +83,7 @@ class CPhoneWindow : public CWnd,
   void OnOk();
   void OnCommandRange(UINT id);
   LRESULT OnDialHistoryCall(WPARAM, LPARAM id);
+  LRESULT OnHelp(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:

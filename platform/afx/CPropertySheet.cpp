@@ -5,6 +5,7 @@
 #include "ThreadState.h"
 #include "afx/CWinApp.h"
 #include "hdk/ModalResponders.h"
+#include "hdk/TitleBar.h"
 
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
@@ -249,6 +250,12 @@ INT_PTR CPropertySheet::DoModal() {
   // dialog is.
   DWORD flags = m_psh.dwFlags;
   m_psh.dwFlags |= PSH_MODELESS;
+  // A sheet's callback makes the frame with what the thread's state holds:
+  // a modal sheet has the default frame, with the title bar's OK that ends
+  // it, whatever a modeless sheet made before left there.
+  AFX_THREAD_STATE* state = AfxGetThreadState();
+  state->m_dwPropStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION;
+  state->m_dwPropExStyle = WS_EX_CAPTIONOKBTN;
   BuildPropPageArray();
   m_psh.hwndParent = owner.window();
   m_nModalResult = IDCANCEL;

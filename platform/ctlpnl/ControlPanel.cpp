@@ -1,7 +1,12 @@
 #include "ControlPanel.h"
 
+#include <vector>
+
+#include "hdk/Shell.h"
 #include "hdk/Text.h"
 #include "win32/cpl.h"
+#include "win32/files.h"
+#include "win32/process.h"
 #include "win32/modules.h"
 #include "win32/user.h"
 
@@ -24,6 +29,68 @@ HWND createPanelWindow() {
   info.lpszClassName = kWindowClass;
   RegisterClassW(&info);
   return CreateWindowExW(0, kWindowClass, u"Control Panel", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+}
+
+// An applet of Settings: its library in \Windows and its index there.
+struct AppletEntry {
+  std::u16string file;
+  int index = 0;
+  std::u16string name;
+};
+
+// Every applet of the libraries in \Windows, as each names itself.
+std::vector<AppletEntry> appletsOfWindows() {
+  std::vector<AppletEntry> applets;
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW(u"\\Windows\\*.cpl", &found);
+  if (find == INVALID_HANDLE_VALUE) return applets;
+  std::vector<std::u16string> files;
+  do {
+    files.push_back(found.cFileName);
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  for (const auto& file : files) {
+    HMODULE library = LoadLibraryW(file.c_str());
+    auto entry = library ? reinterpret_cast<APPLET_PROC>(GetProcAddress(library, "CPlApplet")) : nullptr;
+    if (entry && entry(nullptr, CPL_INIT, 0, 0) != 0) {
+      const int count = static_cast<int>(entry(nullptr, CPL_GETCOUNT, 0, 0));
+      for (int i = 0; i < count; ++i) {
+        NEWCPLINFO info{};
+        info.dwSize = sizeof info;
+        entry(nullptr, CPL_NEWINQUIRE, i, reinterpret_cast<LPARAM>(&info));
+        applets.push_back({file, i, info.szName[0] ? std::u16string(info.szName) : file});
+      }
+      entry(nullptr, CPL_EXIT, 0, 0);
+    }
+    if (library) FreeLibrary(library);
+  }
+  return applets;
+}
+
+// Settings: the applets in a list; a tap on one starts the control panel
+// with it, as a process of its own, and Settings stays beneath.
+int runSettings() {
+  const std::vector<AppletEntry> applets = appletsOfWindows();
+  HWND window = shell::openListWindow(u"Settings", [&applets](HWND, int row) {
+    if (row < 0 || row >= static_cast<int>(applets.size())) return;
+    const AppletEntry& applet = applets[static_cast<size_t>(row)];
+    std::u16string arguments = u"\"" + applet.file + u"\"," + fromUtf8(std::to_string(applet.index));
+    PROCESS_INFORMATION started{};
+    if (CreateProcessW(u"ctlpnl", arguments.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &started)) {
+      CloseHandle(started.hThread);
+      CloseHandle(started.hProcess);
+    }
+  });
+  if (!window) return 1;
+  std::vector<shell::ListRow> rows;
+  for (const auto& applet : applets) rows.push_back({applet.name, u""});
+  shell::setListRows(window, u"Tap an item to change its settings.", rows);
+  MSG message;
+  while (IsWindow(window) && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -55,6 +122,7 @@ bool parseCommandLine(std::u16string_view line, std::u16string& file, int& index
 }
 
 int runControlPanel(std::u16string_view commandLine) {
+  if (trimmed(commandLine).empty()) return runSettings();
   std::u16string file;
   int index = 0;
   if (!parseCommandLine(commandLine, file, index)) return 2;

@@ -15,7 +15,9 @@ namespace hdk::ctlpnl {
 bool parseCommandLine(std::u16string_view line, std::u16string& file, int& index);
 
 // The program's exit code: 0 after a run, 1 when the applet cannot be
-// loaded or refuses to initialise, 2 for a bad command line.
+// loaded or refuses to initialise, 2 for a bad command line. Without a
+// command line it is Settings, the list of the applets in \Windows, until
+// that window is closed.
 int runControlPanel(std::u16string_view commandLine);
 
 }  // namespace hdk::ctlpnl

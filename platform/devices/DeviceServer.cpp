@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,8 @@ bool processEnded(DWORD pid) {
   return state == 'Z' || state == 'X';
 }
 
+constexpr int kFallbackReapMs = 100;
+
 WireWriter answer(BOOL ok, DWORD error) {
   WireWriter w;
   w.u32(ok ? 1 : 0).u32(ok ? 0 : error);
@@ -49,14 +52,13 @@ bool DeviceServer::start() {
     listenFd_ = -1;
     return false;
   }
+  if (::pipe2(newClientFds_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    for (int fd : {listenFd_, wakeFds_[0], wakeFds_[1]}) ::close(fd);
+    listenFd_ = -1;
+    return false;
+  }
   acceptThread_ = std::thread([this] { acceptLoop(); });
-  reaperThread_ = std::thread([this] {
-    while (!stopping_) {
-      pollfd wake{wakeFds_[0], POLLIN, 0};
-      ::poll(&wake, 1, 100);
-      if (!stopping_) reapExitedClients();
-    }
-  });
+  reaperThread_ = std::thread([this] { reapLoop(); });
   return true;
 }
 
@@ -76,9 +78,7 @@ void DeviceServer::stop() {
     ::shutdown(c->fd, SHUT_RDWR);
     c->thread.join();
   }
-  ::close(listenFd_);
-  ::close(wakeFds_[0]);
-  ::close(wakeFds_[1]);
+  for (int fd : {listenFd_, wakeFds_[0], wakeFds_[1], newClientFds_[0], newClientFds_[1]}) ::close(fd);
   listenFd_ = -1;
 }
 
@@ -113,7 +113,48 @@ void DeviceServer::acceptLoop() {
     }
     clients_.push_back(std::move(client));
     raw->thread = std::thread([this, raw] { serve(*raw); });
+    const DWORD pid = raw->processId;
+    [[maybe_unused]] auto ignored = ::write(newClientFds_[1], &pid, sizeof pid);
   }
+}
+
+// Sleeps until a client process ends (each is watched through a process file
+// descriptor) and then closes what it left open. Where the kernel has no
+// such descriptors, it looks every kFallbackReapMs instead.
+void DeviceServer::reapLoop() {
+  std::map<DWORD, int> watched;  // process -> its descriptor
+  bool polling = false;
+  while (!stopping_) {
+    std::vector<pollfd> fds = {{wakeFds_[0], POLLIN, 0}, {newClientFds_[0], POLLIN, 0}};
+    for (const auto& [pid, fd] : watched) fds.push_back({fd, POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), polling ? kFallbackReapMs : -1) < 0 && errno != EINTR) break;
+    if (stopping_) break;
+    bool someEnded = polling;
+    for (size_t i = 2; i < fds.size(); ++i) {
+      if (!fds[i].revents) continue;
+      someEnded = true;
+      ::close(fds[i].fd);
+      std::erase_if(watched, [&](const auto& entry) { return entry.second == fds[i].fd; });
+    }
+    // Processes that connected since: a process that ended meanwhile is
+    // reaped at once, as is every one where it cannot be watched.
+    DWORD pids[16];
+    ssize_t n;
+    while ((n = ::read(newClientFds_[0], pids, sizeof pids)) > 0) {
+      for (size_t i = 0; i < static_cast<size_t>(n) / sizeof(DWORD); ++i) {
+        if (watched.count(pids[i])) continue;
+        const int fd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pids[i]), 0));
+        if (fd >= 0) {
+          watched[pids[i]] = fd;
+        } else {
+          someEnded = true;
+          polling = polling || errno != ESRCH;
+        }
+      }
+    }
+    if (someEnded) reapExitedClients();
+  }
+  for (const auto& [pid, fd] : watched) ::close(fd);
 }
 
 void DeviceServer::serve(Client& client) {

@@ -31,8 +31,8 @@ class DeviceServer {
   bool start();
   void stop();
 
-  // Closes the handles of processes that have ended (also run periodically,
-  // and before every open); returns once they are closed.
+  // Closes the handles of processes that have ended (also run as each client
+  // process ends, and before every open); returns once they are closed.
   void reapExitedClients();
 
  private:
@@ -44,6 +44,7 @@ class DeviceServer {
   };
 
   void acceptLoop();
+  void reapLoop();
   void serve(Client& client);
   std::optional<WireWriter> handle(const std::vector<uint8_t>& body, DWORD processId);
   std::shared_ptr<OpenDevice> lookUp(uint64_t id, DWORD processId);
@@ -52,6 +53,8 @@ class DeviceServer {
   VolumeService volumes_;
   int listenFd_ = -1;
   int wakeFds_[2] = {-1, -1};
+  // Tells the reaper a client process came, to be watched for its end.
+  int newClientFds_[2] = {-1, -1};
   std::thread acceptThread_;
   std::thread reaperThread_;
   std::atomic<bool> stopping_{false};

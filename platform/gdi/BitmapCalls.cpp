@@ -261,4 +261,20 @@ bool setSystemClip(HDC hdc, const RECT* rects, size_t count, bool none) {
   return true;
 }
 
+bool setTextArea(HDC hdc, const RECT& area, uintptr_t owner) {
+  auto dc = lookupDC(hdc);
+  if (!dc) return false;
+  dc->textArea = area;
+  dc->textOwner = owner;
+  return true;
+}
+
+bool allowTextOverrun(HDC hdc, bool across, bool down) {
+  auto dc = lookupDC(hdc);
+  if (!dc) return false;
+  dc->textOverrunAcross = across;
+  dc->textOverrunDown = down;
+  return true;
+}
+
 }  // namespace hdk::gdi

@@ -53,6 +53,14 @@ class DeviceContext {
   void setUserClip(std::optional<Region> region);
   const Region& clip() const { return clip_; }
 
+  // Where a window's text is laid out to stay (target pixels) and whose
+  // window it is; unset for bitmaps and the shell's own pictures.
+  std::optional<RECT> textArea;
+  uintptr_t textOwner = 0;
+  // Text that may run past the area on purpose, across or down.
+  bool textOverrunAcross = false;
+  bool textOverrunDown = false;
+
   POINT toDevice(int x, int y) const { return POINT{x + origin.x, y + origin.y}; }
   RECT toDevice(const RECT& r) const {
     return RECT{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y};

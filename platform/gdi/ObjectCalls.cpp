@@ -3,6 +3,7 @@
 
 #include "DeviceContext.h"
 #include "Handles.h"
+#include "hdk/ScreenSize.h"
 #include "SystemTable.h"
 #include "win32/errors.h"
 
@@ -195,8 +196,8 @@ UINT GetTextAlign(HDC hdc) {
 int GetDeviceCaps(HDC hdc, int index) {
   if (hdc && !lookupDC(hdc)) return 0;
   switch (index) {
-    case HORZRES: return kScreenWidth;
-    case VERTRES: return kScreenHeight;
+    case HORZRES: return hdk::screenSize().width;
+    case VERTRES: return hdk::screenSize().height;
     case BITSPIXEL: return kScreenBitsPerPixel;
     case PLANES: return 1;
     case NUMCOLORS: return -1;  // more than a palette holds

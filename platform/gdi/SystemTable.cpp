@@ -1,6 +1,7 @@
 // The handheld's display, as the programs see it:
 //
-//   screen                 240 x 320 pixels, 32 bits per pixel, 96 dots per inch
+//   screen                 240 x 320 pixels, 32 bits per pixel, 96 dots per inch (a
+//                          desktop's is its own size, hdk/ScreenSize.h, without a menu bar)
 //   title bar (caption)    26 pixels high, at the top of the screen
 //   menu bar               26 pixels high, at the bottom of the screen
 //   full-screen client     240 x 268 (screen less title bar and menu bar)
@@ -30,6 +31,7 @@
 #include <algorithm>
 
 #include "Handles.h"
+#include "hdk/ScreenSize.h"
 #include "win32/errors.h"
 
 namespace hdk::gdi {
@@ -75,8 +77,8 @@ HBRUSH GetSysColorBrush(int index) {
 int GetSystemMetrics(int index) {
   using namespace hdk::gdi;
   switch (index) {
-    case SM_CXSCREEN: return kScreenWidth;
-    case SM_CYSCREEN: return kScreenHeight;
+    case SM_CXSCREEN: return hdk::screenSize().width;
+    case SM_CYSCREEN: return hdk::screenSize().height;
     case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL: return 13;
     case SM_CYCAPTION: return kCaptionHeight;
     case SM_CYMENU: return kMenuBarHeight;
@@ -85,8 +87,8 @@ int GetSystemMetrics(int index) {
     case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
     case SM_CXICON: case SM_CYICON: return 32;
     case SM_CXSMICON: case SM_CYSMICON: return 16;
-    case SM_CXFULLSCREEN: return kScreenWidth;
-    case SM_CYFULLSCREEN: return kScreenHeight - kCaptionHeight - kMenuBarHeight;
+    case SM_CXFULLSCREEN: return hdk::screenSize().width;
+    case SM_CYFULLSCREEN: return hdk::screenSize().height - kCaptionHeight - (hdk::screenSize().desktop ? 0 : kMenuBarHeight);
     case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
     default: return 0;
   }

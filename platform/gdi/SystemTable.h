@@ -7,8 +7,6 @@
 namespace hdk::gdi {
 
 constexpr int kSysColorCount = COLOR_STATICTEXT + 1;
-constexpr int kScreenWidth = 240;
-constexpr int kScreenHeight = 320;
 constexpr int kScreenDpi = 96;
 constexpr int kScreenBitsPerPixel = 32;
 constexpr int kCaptionHeight = 26;

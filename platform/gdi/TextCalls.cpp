@@ -1,5 +1,6 @@
 // Text: metrics, extents, ExtTextOut and DrawText.
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <string_view>
 
@@ -9,11 +10,35 @@
 #include "Record.h"
 #include "TextLayout.h"
 #include "hdk/DrawLog.h"
+#include "hdk/GdiAccess.h"
 #include "win32/errors.h"
 
 using namespace hdk::gdi;
 
 namespace {
+
+std::atomic<hdk::gdi::TextCutObserver> gTextCutObserver{nullptr};
+
+// A pixel a person sees as part of a glyph; the faint edge of a smoothed
+// glyph may be lost without the letter reading as cut.
+constexpr unsigned kVisibleInk = 128;
+
+// Tells the observer when the run's ink leaves the room the window's layout
+// gave it: its area, and the rectangle it was clipped to.
+void checkFit(DeviceContext& dc, std::u16string_view text, const RECT& ink, std::optional<RECT> limit) {
+  auto observer = gTextCutObserver.load();
+  if (!observer || !dc.textArea || isEmptyRect(ink)) return;
+  // Each axis by itself: a run scrolled wholly out of sight sideways is no
+  // cut downwards.
+  RECT room = *dc.textArea;
+  if (limit) {
+    room = RECT{std::max(room.left, limit->left), std::max(room.top, limit->top), std::min(room.right, limit->right),
+                std::min(room.bottom, limit->bottom)};
+  }
+  const bool across = ink.left < room.left || ink.right > room.right;
+  const bool down = ink.top < room.top || ink.bottom > room.bottom;
+  if ((across && !dc.textOverrunAcross) || (down && !dc.textOverrunDown)) observer(dc.textOwner, text, ink, room);
+}
 
 std::u16string_view textOf(LPCWSTR text, int count) {
   if (!text) return {};
@@ -44,6 +69,17 @@ void drawRun(DeviceContext& dc, FontFace& face, int x, int top, std::u16string_v
   uint32_t ink = targetPixel(dc, dc.textColour);
   int baseline = top + m.tmAscent;
   int pen = x;
+  RECT inkBounds{0, 0, 0, 0};
+  auto addInk = [&](int px, int py) {
+    if (isEmptyRect(inkBounds)) {
+      inkBounds = RECT{px, py, px + 1, py + 1};
+      return;
+    }
+    inkBounds.left = std::min<LONG>(inkBounds.left, px);
+    inkBounds.top = std::min<LONG>(inkBounds.top, py);
+    inkBounds.right = std::max<LONG>(inkBounds.right, px + 1);
+    inkBounds.bottom = std::max<LONG>(inkBounds.bottom, py + 1);
+  };
   for (size_t i = 0; i < text.size(); ++i) {
     const GlyphImage& g = face.glyph(text[i]);
     for (int gy = 0; gy < g.height; ++gy) {
@@ -51,6 +87,7 @@ void drawRun(DeviceContext& dc, FontFace& face, int x, int top, std::u16string_v
       for (int gx = 0; gx < g.width; ++gx) {
         int px = pen + g.left + gx;
         unsigned c = g.coverage[static_cast<size_t>(gy) * g.width + gx];
+        if (c >= kVisibleInk) addInk(px, py);
         if (c && inside(px, py)) blendDevice(dc, px, py, ink, c);
       }
     }
@@ -69,6 +106,7 @@ void drawRun(DeviceContext& dc, FontFace& face, int x, int top, std::u16string_v
   };
   if (lf.lfUnderline) strokeAcross(baseline + 1);
   if (lf.lfStrikeOut) strokeAcross(baseline - m.tmAscent / 3);
+  checkFit(dc, text, inkBounds, limit);
 
   if (hdk::DrawLog::enabled() && !text.empty()) {
     hdk::DrawOperation op;
@@ -89,6 +127,8 @@ void drawRun(DeviceContext& dc, FontFace& face, int x, int top, std::u16string_v
 }
 
 }  // namespace
+
+void hdk::gdi::setTextCutObserver(TextCutObserver observer) { gTextCutObserver = observer; }
 
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics) {
   auto dc = lookupDC(hdc);

@@ -3,11 +3,16 @@
 #include <algorithm>
 
 #include "hdk/PngFile.h"
+#include "hdk/ScreenSize.h"
 #include "win32/gdi.h"
 
 namespace hdk {
 
+int Compositor::width() { return screenSize().width; }
+int Compositor::height() { return screenSize().height; }
+
 std::vector<uint32_t> Compositor::compose(const std::vector<ScreenLayer>& layers) {
+  const int kWidth = width(), kHeight = height();
   COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
   uint32_t background = (static_cast<uint32_t>(GetRValue(desktop)) << 16) | (GetGValue(desktop) << 8) | GetBValue(desktop);
   std::vector<uint32_t> screen(static_cast<size_t>(kWidth) * kHeight, background);
@@ -27,7 +32,7 @@ std::vector<uint32_t> Compositor::compose(const std::vector<ScreenLayer>& layers
 
 bool Compositor::writeScreenshot(const std::string& path, const std::vector<ScreenLayer>& layers) {
   std::vector<uint32_t> screen = compose(layers);
-  return image::writePng(path, kWidth, kHeight, screen.data());
+  return image::writePng(path, width(), height(), screen.data());
 }
 
 }  // namespace hdk

@@ -7,6 +7,7 @@
 #include "hdk/Compositor.h"
 #include "hdk/GdiAccess.h"
 #include "hdk/PngFile.h"
+#include "hdk/ScreenSize.h"
 #include "hdk/SurfaceFile.h"
 #include "hdk/TitleBar.h"
 #include "hdk/WindowList.h"
@@ -15,20 +16,38 @@
 namespace hdk {
 namespace {
 
-constexpr int kWidth = Compositor::kWidth;
-
 uint32_t pixelOf(COLORREF c) {
   return (static_cast<uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
 }
 
 std::vector<uint32_t> menuBar() {
+  const int kWidth = Compositor::width();
   int height = GetSystemMetrics(SM_CYMENU);
   std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * height, pixelOf(GetSysColor(COLOR_MENU)));
   std::fill_n(pixels.begin(), kWidth, pixelOf(GetSysColor(COLOR_BTNSHADOW)));
   return pixels;
 }
 
-std::vector<uint32_t> titleBar(const std::u16string& title, bool okButton) {
+// The Start button: a window of four panes in the caption's text colour.
+void drawStartButton(HDC dc) {
+  const RECT& button = titlebar::kStartButton;
+  const int size = 14;
+  const int left = button.left + (button.right - button.left - size) / 2;
+  const int top = button.top + (button.bottom - button.top - size) / 2;
+  HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_CAPTIONTEXT));
+  const int pane = (size - 2) / 2;
+  for (int row = 0; row < 2; ++row) {
+    for (int column = 0; column < 2; ++column) {
+      RECT r{left + column * (pane + 2), top + row * (pane + 2), left + column * (pane + 2) + pane,
+             top + row * (pane + 2) + pane};
+      FillRect(dc, &r, brush);
+    }
+  }
+  DeleteObject(brush);
+}
+
+std::vector<uint32_t> titleBar(const std::u16string& title, bool okButton, bool startButton) {
+  const int kWidth = Compositor::width();
   int height = GetSystemMetrics(SM_CYCAPTION);
   std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * height, pixelOf(GetSysColor(COLOR_ACTIVECAPTION)));
   HDC dc = gdi::createSurfaceDC(pixels.data(), kWidth, height, kWidth, "title bar");
@@ -39,7 +58,9 @@ std::vector<uint32_t> titleBar(const std::u16string& title, bool okButton) {
   HGDIOBJ old = SelectObject(dc, font);
   SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
   SetBkMode(dc, TRANSPARENT);
-  RECT text{6, 0, okButton ? titlebar::kOkButton.left - 4 : kWidth - 6, height};
+  if (startButton) drawStartButton(dc);
+  RECT text{startButton ? titlebar::kStartButton.right + 2 : 6, 0, okButton ? titlebar::kOkButton.left - 4 : kWidth - 6,
+            height};
   if (!title.empty()) DrawTextW(dc, title.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
   if (okButton) {
     RECT ok = titlebar::kOkButton;
@@ -61,10 +82,12 @@ std::vector<uint32_t> titleBar(const std::u16string& title, bool okButton) {
 }  // namespace
 
 std::vector<uint32_t> HandheldScreen::compose() {
+  const int kWidth = Compositor::width();
   std::vector<ScreenLayer> layers;
+  // A desktop has no menu bar.
   int menuHeight = GetSystemMetrics(SM_CYMENU);
-  std::vector<uint32_t> menu = menuBar();
-  layers.push_back({menu.data(), kWidth, menuHeight, kWidth, POINT{0, Compositor::kHeight - menuHeight}});
+  std::vector<uint32_t> menu = screenSize().desktop ? std::vector<uint32_t>() : menuBar();
+  if (!menu.empty()) layers.push_back({menu.data(), kWidth, menuHeight, kWidth, POINT{0, Compositor::height() - menuHeight}});
 
   std::vector<std::unique_ptr<SurfaceFile>> surfaces;
   std::vector<StackedWindow> windows = visibleTopLevelWindows();
@@ -90,7 +113,7 @@ std::vector<uint32_t> HandheldScreen::compose() {
       text = w.title;
       okButton = (w.exStyle & WS_EX_CAPTIONOKBTN) != 0;
     }
-    title = titleBar(text, okButton);
+    title = titleBar(text, okButton, titlebar::startButtonShown());
     layers.push_back({title.data(), kWidth, GetSystemMetrics(SM_CYCAPTION), kWidth, POINT{0, 0}});
   }
   // The task bar's children (the status strip) show over the title bar.
@@ -113,7 +136,7 @@ std::vector<uint32_t> HandheldScreen::compose() {
 
 bool HandheldScreen::writePng(const std::string& path) {
   std::vector<uint32_t> screen = compose();
-  return image::writePng(path, kWidth, Compositor::kHeight, screen.data());
+  return image::writePng(path, Compositor::width(), Compositor::height(), screen.data());
 }
 
 uint64_t HandheldScreen::changeStamp() {
@@ -128,7 +151,7 @@ uint64_t HandheldScreen::changeStamp() {
       stamp = stamp * 1000003 + surface->frame() + (static_cast<uint64_t>(surface->width()) << 32);
     }
   }
-  stamp = stamp * 1000003 + (titlebar::shown() ? 1 : 2);
+  stamp = stamp * 1000003 + (titlebar::shown() ? 1 : 2) + (titlebar::startButtonShown() ? 4 : 0);
   stamp = stamp * 1000003 + static_cast<uint64_t>(reinterpret_cast<uintptr_t>(GetForegroundWindow()));
   return stamp;
 }

@@ -28,7 +28,15 @@ BOOL SHInitDialog(PSHINITDLGINFO info) {
   HWND dialog = info->hDlg;
   DWORD flags = info->dwFlags;
   if (flags & SHIDIF_DONEBUTTON) {
-    SetWindowLongW(dialog, GWL_EXSTYLE, static_cast<LONG>(GetWindowLongW(dialog, GWL_EXSTYLE) | WS_EX_CAPTIONOKBTN));
+    // A page asks for the OK of the sheet it sits in: the title bar shows
+    // top-level windows only.
+    HWND top = dialog;
+    while (GetWindowLongW(top, GWL_STYLE) & WS_CHILD) {
+      HWND parent = GetParent(top);
+      if (!parent) break;
+      top = parent;
+    }
+    SetWindowLongW(top, GWL_EXSTYLE, static_cast<LONG>(GetWindowLongW(top, GWL_EXSTYLE) | WS_EX_CAPTIONOKBTN));
   }
   if (flags & SHIDIF_SIPDOWN) SHSipPreference(dialog, SIP_DOWN);
   if (!(GetWindowLongW(dialog, GWL_STYLE) & WS_CHILD)) {

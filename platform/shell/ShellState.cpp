@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kSipUp = "shell-sip-up";
 constexpr const char* kSipButtonHidden = "shell-sip-button-hidden";
-constexpr const char* kStartIconHidden = "shell-start-icon-hidden";
+constexpr const char* kStartIconHidden = titlebar::kStartIconHiddenKey;
 constexpr int kSipHeight = 80;
 
 }  // namespace

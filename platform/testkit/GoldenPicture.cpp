@@ -5,11 +5,37 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <string_view>
 
 #include "hdk/PngFile.h"
+#include "hdk/TextCuts.h"
 
 namespace hdk::testing {
 namespace {
+
+// Cuts a screen's fixed layout makes on this platform, each with why it stays.
+// (The title bar's caption is the shell's own drawing, not a window's layout:
+// where the status strip covers it, at the strip's fixed place in the task
+// bar, nothing is recorded.)
+struct KnownCut {
+  std::u16string_view windowClass;
+  int id;
+  std::u16string_view screen;
+  std::u16string_view text;
+};
+constexpr KnownCut kKnownCuts[] = {
+    // The about screen's product text stands at a fixed place and size (28,
+    // 125; 15.5 points) chosen for the handheld's narrower face: the stand-in
+    // face is wider by about a tenth and its last line runs off the picture.
+    {u"Static", 1001, u"Information", u"GSM/GPRS Networks."},
+};
+
+bool known(const TextCut& cut) {
+  for (const KnownCut& k : kKnownCuts) {
+    if (cut.windowClass == k.windowClass && cut.id == k.id && cut.screen == k.screen && cut.text == k.text) return true;
+  }
+  return false;
+}
 
 bool ignoredAt(const std::vector<RECT>& ignored, int x, int y) {
   for (const RECT& r : ignored) {
@@ -28,6 +54,14 @@ int channelDifference(uint32_t a, uint32_t b) {
 
 }  // namespace
 
+std::string unexpectedTextCuts() {
+  std::string found;
+  for (const TextCut& cut : textCuts()) {
+    if (!known(cut)) found += describe(cut) + "\n";
+  }
+  return found;
+}
+
 std::string failurePicturePath(const std::string& name) {
   const char* dir = std::getenv("HDK_SCREENSHOT_DIR");
   std::filesystem::path base = dir && *dir ? dir : ::testing::TempDir();
@@ -42,7 +76,9 @@ PictureComparison compareWithGolden(const std::string& goldenPath, int width, in
   std::ostringstream why;
   image::PngPicture golden;
   std::string readError = image::readPng(goldenPath, golden);
-  if (!readError.empty()) {
+  if (const std::string cuts = unexpectedTextCuts(); !cuts.empty()) {
+    why << "text is cut:\n" << cuts;
+  } else if (!readError.empty()) {
     why << "reference picture unreadable: " << readError;
   } else if (golden.width != width || golden.height != height) {
     why << "size " << width << "x" << height << " differs from the reference's " << golden.width << "x"

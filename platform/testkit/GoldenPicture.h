@@ -21,6 +21,11 @@ struct PictureComparison {
 PictureComparison compareWithGolden(const std::string& goldenPath, int width, int height, const uint32_t* pixels,
                                     int tolerance, const std::vector<RECT>& ignored);
 
+// The text cuts the handheld recorded (hdk/TextCuts.h) that no screen's
+// layout asks for, one per line; empty when none. A picture with such a cut
+// is not what a person should see, whatever its pixels.
+std::string unexpectedTextCuts();
+
 // Where pictures of failed comparisons and failed tests go: HDK_SCREENSHOT_DIR,
 // else the test framework's temporary folder.
 std::string failurePicturePath(const std::string& name);

@@ -126,7 +126,7 @@ std::vector<uint32_t> HandheldDriver::screen() { return HandheldScreen::compose(
 PictureComparison HandheldDriver::compareScreen(const std::string& goldenPath, int tolerance,
                                                 const std::vector<RECT>& ignored) {
   std::vector<uint32_t> pixels = screen();
-  return compareWithGolden(goldenPath, Compositor::kWidth, Compositor::kHeight, pixels.data(), tolerance, ignored);
+  return compareWithGolden(goldenPath, Compositor::width(), Compositor::height(), pixels.data(), tolerance, ignored);
 }
 
 }  // namespace hdk::testing

@@ -129,7 +129,7 @@ HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
 }
 
 HWND hdk::user::createDialog(const DialogTemplate& dialogTemplate, HINSTANCE instance, HWND owner, DLGPROC procedure,
-                             LPARAM param) {
+                             LPARAM param, LPCWSTR windowClass) {
   const DialogTemplate* dialog = &dialogTemplate;
   hdk::user::registerDialogClass();
   auto state = std::make_shared<DialogState>();
@@ -154,7 +154,8 @@ HWND hdk::user::createDialog(const DialogTemplate& dialogTemplate, HINSTANCE ins
     frame.bottom += origin.y;
   }
   DWORD style = dialog->style & ~WS_VISIBLE;
-  HWND window = CreateWindowExW(dialog->exStyle, hdk::user::kDialogClass, dialog->caption.c_str(), style, frame.left,
+  HWND window = CreateWindowExW(dialog->exStyle, windowClass ? windowClass : hdk::user::kDialogClass,
+                                dialog->caption.c_str(), style, frame.left,
                                 frame.top, frame.right - frame.left, frame.bottom - frame.top, owner, nullptr,
                                 instance, nullptr);
   if (!window) {

@@ -42,7 +42,10 @@ RECT toPixels(const DialogState& state, int x, int y, int width, int height);
 std::optional<DialogTemplate> loadDialogTemplate(HINSTANCE instance, LPCWSTR name);
 // CreateDialogParamW from a template in hand (property sheets change a page's
 // style before they make it). A child dialog's place is in its parent's
-// client area.
-HWND createDialog(const DialogTemplate& dialog, HINSTANCE instance, HWND owner, DLGPROC procedure, LPARAM param);
+// client area. `windowClass` (registered with DefDlgProcW's extra bytes)
+// stands in for the dialog class where other processes must tell the window
+// apart (a message box).
+HWND createDialog(const DialogTemplate& dialog, HINSTANCE instance, HWND owner, DLGPROC procedure, LPARAM param,
+                  LPCWSTR windowClass = nullptr);
 
 }  // namespace hdk::user

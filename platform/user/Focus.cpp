@@ -39,11 +39,14 @@ bool isWithin(HWND window, HWND ancestor) {
   return false;
 }
 
-// The topmost visible, enabled top-level window of the handheld other than `except`.
+// The topmost visible, enabled top-level window of the handheld other than
+// `except` that takes the activation: never a bar that sits over the
+// screen without it (a window's menu bar, the task bar), whose foreground
+// would leave the title bar empty.
 HWND topmostOtherWindow(HWND except) {
   auto windows = visibleTopLevelWindows();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-    if (it->window != except && IsWindowEnabled(it->window)) return it->window;
+    if (it->window != except && !(it->exStyle & WS_EX_NOACTIVATE) && IsWindowEnabled(it->window)) return it->window;
   }
   return nullptr;
 }
@@ -99,6 +102,20 @@ void takeForeground(HWND topLevel, WORD how) {
   if (GetActiveWindow() != target) activate(target, how);
 }
 
+void tellStackingChanged(HWND window) {
+  auto local = window ? WindowManager::instance().find(window) : nullptr;
+  if (!local || local->queue != MessageQueue::current() || local->destroying) return;
+  RECT place{};
+  {
+    std::lock_guard lock(WindowManager::instance().mutex());
+    place = local->rect;
+  }
+  WINDOWPOS position{window, nullptr, static_cast<int>(place.left), static_cast<int>(place.top),
+                     static_cast<int>(place.right - place.left), static_cast<int>(place.bottom - place.top),
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE};
+  SendMessageW(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+}
+
 void giveUpForeground(HWND newForeground) {
   auto queue = MessageQueue::current();
   HWND active = queue->active();
@@ -109,6 +126,7 @@ void giveUpForeground(HWND newForeground) {
   }
   queue->setActive(nullptr);
   SendMessageW(active, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(newForeground));
+  tellStackingChanged(active);
 }
 
 void loseInput(HWND window) {
@@ -159,6 +177,9 @@ HWND activate(HWND handle, WORD how) {
     if (!foreground || (holder && holder->queue == queue)) SharedWindows::setValue("foreground", handleValue(top));
     SendMessageW(top, WM_ACTIVATE, how, reinterpret_cast<LPARAM>(previous));
   }
+  // Both hear of it once the foreground has moved.
+  if (previous && previous != top) tellStackingChanged(previous);
+  if (top) tellStackingChanged(top);
   // A focus left in a window that is no longer active goes.
   HWND focus = queue->focus();
   if (focus && (!top || !isWithin(focus, top))) {

@@ -23,5 +23,9 @@ void takeForeground(HWND topLevel, WORD how = WA_ACTIVE);
 void giveUpForeground(HWND newForeground);
 // The window's top-level window gets the topmost stacking number.
 void raise(HWND window);
+// A top-level window of the calling thread hears that its place among the
+// others changed (raised, shown, hidden, or the foreground went to or from
+// it) as WM_WINDOWPOSCHANGED that neither moves nor sizes it.
+void tellStackingChanged(HWND window);
 
 }  // namespace hdk::user

@@ -195,6 +195,11 @@ void receiveInput(HWND handle, InputKind kind, uint64_t wParam, int64_t lParam) 
         return forWindow(MSG{handle, WM_COMMAND, IDOK, 0, static_cast<DWORD>(clock::now()), MessageQueue::penPoint()});
       };
       break;
+    case InputKind::Help:
+      convert = [handle]() -> std::optional<MSG> {
+        return forWindow(MSG{handle, WM_HELP, 0, 0, static_cast<DWORD>(clock::now()), MessageQueue::penPoint()});
+      };
+      break;
     case InputKind::Deactivate:
       convert = [wParam]() -> std::optional<MSG> {
         giveUpForeground(windowOf(static_cast<uint32_t>(wParam)));
@@ -284,7 +289,31 @@ HWND taskBarAt(POINT screen) {
   return nullptr;
 }
 
+// The Start button: pressed by a pen-down on it, it opens the Start menu
+// when the pen is lifted on it.
+std::atomic<bool> startPressed{false};
+
+bool startButtonPen(Pen action, POINT screen) {
+  const bool onStart = titlebar::startButtonShown() && PtInRect(&titlebar::kStartButton, screen);
+  switch (action) {
+    case Pen::Down:
+      startPressed = onStart;
+      return onStart;
+    case Pen::Move:
+      return startPressed;
+    case Pen::Up:
+      if (startPressed && onStart) {
+        PostMessageW(FindWindowW(titlebar::kStartMenuClass, nullptr), WM_COMMAND, titlebar::kStartButtonTapped, 0);
+      }
+      return startPressed.exchange(false);
+  }
+  return false;
+}
+
 bool titleBarPen(Pen action, POINT screen) {
+  if (startPressed || (action == Pen::Down && PtInRect(&titlebar::kStartButton, screen))) {
+    return startButtonPen(action, screen);
+  }
   HWND foreground = GetForegroundWindow();
   auto record = foreground ? SharedWindows::find(user::handleValue(foreground)) : std::nullopt;
   bool onOk = record && (record->exStyle & WS_EX_CAPTIONOKBTN) && PtInRect(&titlebar::kOkButton, screen);
@@ -304,7 +333,7 @@ bool titleBarPen(Pen action, POINT screen) {
 }  // namespace
 
 bool pen(Pen action, POINT screen) {
-  if (okPressed) return titleBarPen(action, screen);
+  if (okPressed || startPressed) return titleBarPen(action, screen);
   HWND target = user::windowOf(SharedWindows::value("capture"));
   if (!target || !IsWindow(target)) {
     HWND bar = action == Pen::Down ? taskBarAt(screen) : user::windowOf(taskBarPen.load());
@@ -322,7 +351,7 @@ bool tap(POINT screen) {
   // press decides where the release goes: the two go one after the other.
   HWND capture = user::windowOf(SharedWindows::value("capture"));
   bool onBars = taskBarAt(screen) || (titlebar::shown() && screen.y < GetSystemMetrics(SM_CYCAPTION));
-  if (okPressed || (capture && IsWindow(capture)) || onBars) {
+  if (okPressed || startPressed || (capture && IsWindow(capture)) || onBars) {
     const bool down = pen(Pen::Down, screen);
     return pen(Pen::Up, screen) && down;
   }
@@ -331,8 +360,14 @@ bool tap(POINT screen) {
 }
 
 bool key(UINT virtualKey, bool down) {
+  if (virtualKey == VK_HELP) return !down || help();
   HWND foreground = GetForegroundWindow();
   return foreground && user::deliver(foreground, down ? InputKind::KeyDown : InputKind::KeyUp, virtualKey, 0);
+}
+
+bool help() {
+  HWND foreground = GetForegroundWindow();
+  return foreground && user::deliver(foreground, InputKind::Help, 0, 0);
 }
 
 bool character(WCHAR c) {
@@ -347,5 +382,10 @@ namespace hdk::titlebar {
 bool shown() { return user::SharedWindows::value("title-bar-hidden") == 0; }
 
 void show(bool shown) { user::SharedWindows::setValue("title-bar-hidden", shown ? 0 : 1); }
+
+bool startButtonShown() {
+  return shown() && user::SharedWindows::value(kStartIconHiddenKey) == 0 &&
+         FindWindowW(kStartMenuClass, nullptr) != nullptr;
+}
 
 }  // namespace hdk::titlebar

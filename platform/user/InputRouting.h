@@ -19,6 +19,7 @@ enum class InputKind : uint32_t {
   Deactivate = 8,  // the window lost the foreground to the window in wParam
   TitleBarOk = 9,  // the title bar's OK button was tapped for the window
   PenTap = 10,     // a pen-down and its pen-up at one point, as one input
+  Help = 11,       // the shell asks the window for its help
 };
 
 // Queues the input on the thread of `window`, a window of this process

@@ -8,6 +8,7 @@
 
 #include "Caret.h"
 #include "MessageQueue.h"
+#include "TextCuts.h"
 #include "WindowManager.h"
 #include "hdk/GdiAccess.h"
 #include "hdk/SurfaceFile.h"
@@ -62,6 +63,25 @@ SurfaceFile* surfaceOf(const Window& topLevel) {
   return slot.get();
 }
 
+// The part of the window's client area that its parents show, in the
+// coordinates of its top-level window's surface.
+RECT shownArea(const Window& window, POINT offset, const Window& topLevel) {
+  auto& manager = WindowManager::instance();
+  RECT shown{offset.x, offset.y, offset.x + window.rect.right - window.rect.left,
+             offset.y + window.rect.bottom - window.rect.top};
+  POINT origin = offset;
+  for (auto w = manager.find(window.handle); w && w->parent;) {
+    origin.x -= w->rect.left;
+    origin.y -= w->rect.top;
+    w = manager.find(w->parent);
+    if (!w) break;
+    shown = gdi::intersectRects(shown, RECT{origin.x, origin.y, origin.x + w->rect.right - w->rect.left,
+                                            origin.y + w->rect.bottom - w->rect.top});
+  }
+  return gdi::intersectRects(shown, RECT{0, 0, topLevel.rect.right - topLevel.rect.left,
+                                         topLevel.rect.bottom - topLevel.rect.top});
+}
+
 // A context on the window's client area, clipped to it and to `clip` (client
 // coordinates) when given.
 HDC windowDC(HWND window, const gdi::Region* clip) {
@@ -80,6 +100,8 @@ HDC windowDC(HWND window, const gdi::Region* clip) {
   visible.offset(offset.x, offset.y);
   gdi::setDeviceOrigin(dc, offset);
   gdi::setSystemClip(dc, visible.rects().data(), visible.rects().size());
+  watchTextCuts();
+  gdi::setTextArea(dc, shownArea(*local, offset, *top), reinterpret_cast<uintptr_t>(window));
   return dc;
 }
 

@@ -79,6 +79,8 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
                        static_cast<int>(after.right - after.left), static_cast<int>(after.bottom - after.top),
                        flags | (moved ? 0u : SWP_NOMOVE) | (sized ? 0u : SWP_NOSIZE)};
     SendMessageW(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+  } else if (topLevel && (visible != wasVisible || !(flags & SWP_NOZORDER))) {
+    hdk::user::tellStackingChanged(handle);
   }
   if (!(flags & SWP_NOREDRAW) && (moved || sized || visible != wasVisible)) {
     // A top-level window keeps its surface when it only moves or shows.
@@ -93,7 +95,10 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
       if (visible) invalidateInParent(window->parent, after);
     }
   }
-  if (topLevel && visible && !(flags & SWP_NOACTIVATE) && window->queue == hdk::user::MessageQueue::current()) {
+  // A bar that sits over the screen without taking the activation (a
+  // window's menu bar) shows without taking it from its window.
+  if (topLevel && visible && !(flags & SWP_NOACTIVATE) && !(window->exStyle & WS_EX_NOACTIVATE) &&
+      window->queue == hdk::user::MessageQueue::current()) {
     SetActiveWindow(handle);
   }
   if (topLevel && wasVisible && !visible) {

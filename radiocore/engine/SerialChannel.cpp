@@ -69,6 +69,7 @@ GSM::Result SerialChannel::open(const WCHAR* portName, bool enableMultiplexer) {
 
 GSM::Result SerialChannel::setUp(bool enableMultiplexer) {
   HANDLE handle = handle_;
+  waitingReads_ = false;
   DCB dcb{};
   dcb.DCBlength = sizeof dcb;
   if (!GetCommState(handle, &dcb)) return systemError(GetLastError());
@@ -91,8 +92,18 @@ GSM::Result SerialChannel::setUp(bool enableMultiplexer) {
   dcb.fAbortOnError = 0;
   if (!SetCommState(handle, &dcb)) return systemError(GetLastError());
   if (enableMultiplexer) {
-    // The multiplexer driver sets the port's time-outs itself.
     if (!this->enableMultiplexer()) return cause(ResultCodes::kDeviceNotRespondingReinsert);
+    // The multiplexer driver's time-outs stand, but for reads: one waits for
+    // a first octet up to a poll's length and returns what has come, so an
+    // answer is taken as it arrives instead of at the next poll. A port that
+    // will not have them is polled as before.
+    COMMTIMEOUTS timeouts{};
+    if (GetCommTimeouts(handle, &timeouts)) {
+      timeouts.ReadIntervalTimeout = MAXDWORD;
+      timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
+      timeouts.ReadTotalTimeoutConstant = kPollMs;
+      waitingReads_ = SetCommTimeouts(handle, &timeouts) != FALSE;
+    }
   } else {
     // A read returns at once with what is there.
     COMMTIMEOUTS timeouts{MAXDWORD, 0, 0, 1, kWriteConstantTimeoutMs};
@@ -149,13 +160,20 @@ GSM::Result SerialChannel::read(BYTE* buffer, DWORD& count, DWORD timeoutMs) {
   ioStatus_ = GSM::Result();
   int64_t remaining = timeoutMs;
   bool failed = false;
+  bool firstPoll = true;
   while (!aborted_ && ioStatus_.isOk() && count < wanted) {
+    const DWORD pollStart = GetTickCount();
     DWORD n = 0;
+    bool emptyWait = false;
     if (ReadFile(handle_, buffer + count, wanted - count, &n, nullptr)) {
       if (n > 0) {
         count += n;
+        // A waiting port hands over all it holds: asking again would wait.
+        if (waitingReads_) break;
         continue;
       }
+      // Counted as a wait only when it was one.
+      emptyWait = waitingReads_ && GetTickCount() - pollStart >= kPollMs / 2;
     } else {
       applyErrorRule();
       if (closed_) {
@@ -169,13 +187,19 @@ GSM::Result SerialChannel::read(BYTE* buffer, DWORD& count, DWORD timeoutMs) {
     }
     if (count > 0) break;
     // Nothing came (or a read failed): one poll of the time-out is used up,
-    // so that a port failing at once cannot keep the caller busy.
+    // so that a port failing at once cannot keep the caller busy. A waiting
+    // port's first empty read stands for the first look and the first poll.
+    if (emptyWait && firstPoll) remaining -= kPollMs;
+    firstPoll = false;
     remaining -= kPollMs;
     if (remaining < 0) {
       ioStatus_ = cause(ResultCodes::kDeviceNotResponding);
       break;
     }
-    Sleep(kPollMs);
+    // A read that waited for a first octet has spent the poll; one that came
+    // back at once (a failure, or a port that does not wait) sleeps it out.
+    const DWORD spent = GetTickCount() - pollStart;
+    if (spent < kPollMs) Sleep(kPollMs - spent);
   }
   if (!aborted_ && ioStatus_.isOk() && (failed || count < 1)) ioStatus_ = cause(ResultCodes::kCommunicationError);
   return ioStatus_;

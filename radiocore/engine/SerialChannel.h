@@ -1,6 +1,6 @@
 // One virtual serial port of the multiplexer driver ("HDX2:" for AT commands,
-// "HDX1:" for unsolicited results): opened and configured, read by polling,
-// written, waited on for serial events, and the driver's private control
+// "HDX1:" for unsolicited results): opened and configured, read in polls
+// that wait for received data, written, waited on for serial events, and the driver's private control
 // codes on its handle.
 #pragma once
 
@@ -14,7 +14,8 @@
 
 class SerialChannel : public AtPort {
  public:
-  // How often an empty port is polled while a read waits.
+  // The step in which a read's time-out is used up while the port is empty:
+  // each waits up to this long for a first octet.
   static constexpr DWORD kPollMs = 100;
   // The serial events asked for: a received character, a ring and the
   // multiplexer driver's two private events.
@@ -71,6 +72,9 @@ class SerialChannel : public AtPort {
   std::atomic<bool> multiplexerEnabled_{false};
   std::atomic<bool> aborted_{false};
   std::atomic<bool> waiting_{false};
+  // The port's reads wait for a first octet up to a poll (set up so on the
+  // multiplexer); otherwise they return at once.
+  std::atomic<bool> waitingReads_{false};
   const WCHAR* name_ = nullptr;
   AtStreamListener& listener_;
 };

@@ -60,8 +60,42 @@ DbStatus Index::create0(uint32_t id, const uint32_t* keys, const uint8_t* direct
   for (uint32_t r = 0; r < read.count(); ++r) {
     for (uint32_t k = 0; k < n; ++k) keyFields[size_t{r} * n + k] = read[r].find(keys[k]);
   }
+  // When every value of each key is of one kind that compares, the sort
+  // needs no check per comparison; otherwise each comparison checks and the
+  // first failure is reported, as ever.
+  std::vector<int> ascending(n);
+  bool uniform = true;
+  for (uint32_t k = 0; k < n; ++k) {
+    ascending[k] = directions_[k] != 0 ? 1 : -1;
+    const Data* first = nullptr;
+    for (uint32_t r = 0; r < read.count() && uniform; ++r) {
+      const Field* field = keyFields[size_t{r} * n + k];
+      if (field == nullptr) continue;
+      if (first == nullptr) {
+        first = &field->getValue();
+        uniform = first->getType() <= cId && first->getType() != cBytes;
+      } else {
+        uniform = field->getValue().getType() == first->getType();
+      }
+    }
+  }
+  if (uniform) {
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+      for (uint32_t k = 0; k < n; ++k) {
+        const Field* left = keyFields[size_t{a} * n + k];
+        const Field* right = keyFields[size_t{b} * n + k];
+        if (left == nullptr || right == nullptr) {
+          if (left == right) continue;
+          return (left == nullptr ? -ascending[k] : ascending[k]) < 0;
+        }
+        const int compared = left->getValue().compare(right->getValue());
+        if (compared != 0) return (compared < 0 ? -ascending[k] : ascending[k]) < 0;
+      }
+      return false;
+    });
+  }
   uint32_t failure = cDbOk;
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+  if (!uniform) std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
     for (uint32_t k = 0; k < n; ++k) {
       int result = 0;
       const DbStatus compared = compareKey(k, keyFields[size_t{a} * n + k], keyFields[size_t{b} * n + k], result);

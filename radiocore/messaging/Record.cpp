@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "LittleEndian.h"
 #include "StreamPosSaver.h"
 #include "StreamWords.h"
 
@@ -11,6 +12,44 @@ namespace {
 
 // The least a field takes on a stream: its id, a kind tag and a value word.
 constexpr uint32_t kSmallestField = 12;
+
+// How many wanted fields a record may hold for the walk in memory.
+constexpr uint32_t kMostWantedInMemory = 16;
+
+uint32_t wordAt(const uint8_t* bytes) { return LittleEndian::get32(bytes); }
+
+// Walks a record's fields in the stream's own bytes from `at`: where each
+// wanted field starts and where the record ends. False when anything is out
+// of the ordinary (too short, a count or kind that cannot be, a value past
+// the end, too many wanted fields): the reading word by word then finds it
+// and reports it as it always did.
+bool walkInMemory(const uint8_t* bytes, uint32_t size, uint32_t at, const uint32_t* ids, uint32_t n,
+                  uint32_t* wanted, uint32_t& wantedCount, uint32_t& end) {
+  wantedCount = 0;
+  if (at > size || size - at < 4) return false;
+  const uint32_t count = wordAt(bytes + at);
+  at += 4;
+  if (count > 16 && count > (size - at) / kSmallestField) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (size - at < kSmallestField) return false;
+    const uint32_t id = wordAt(bytes + at), kind = wordAt(bytes + at + 4), word = wordAt(bytes + at + 8);
+    if (kind > cId) return false;
+    bool isWanted = false;
+    for (uint32_t k = 0; k < n && !isWanted; ++k) isWanted = ids[k] == id;
+    if (isWanted) {
+      if (wantedCount == kMostWantedInMemory) return false;
+      wanted[wantedCount++] = at;
+    }
+    at += kSmallestField;
+    if ((kind == cString || kind == cBytes) && word != Data::kNullLength) {
+      const uint64_t length = kind == cString ? uint64_t{word} * 2 : word;
+      if (length > size - at) return false;
+      at += static_cast<uint32_t>(length);
+    }
+  }
+  end = at;
+  return true;
+}
 
 }  // namespace
 
@@ -80,6 +119,18 @@ DbStatus Record::readFields(Stream& stream, const uint32_t* ids, uint32_t n) {
 }
 
 DbStatus Record::readSome(Stream& stream, const uint32_t* ids, uint32_t n, bool all) {
+  if (!all) {
+    uint32_t size = 0, start = 0;
+    const uint8_t* bytes = stream.contents(size);
+    if (bytes != nullptr && stream.getPosition(start).isOk()) {
+      uint32_t wanted[kMostWantedInMemory], wantedCount = 0, end = 0;
+      if (walkInMemory(bytes, size, start, ids, n, wanted, wantedCount, end)) {
+        const DbStatus status = readWanted(stream, wanted, wantedCount, end);
+        if (status.isOk()) return status;
+      }
+      stream.seek(start);
+    }
+  }
   StreamPosSaver guard(stream);
   uint32_t count = 0;
   DbStatus status = readWord(stream, count);
@@ -109,6 +160,20 @@ DbStatus Record::readSome(Stream& stream, const uint32_t* ids, uint32_t n, bool 
   if (status.isError()) return status;
   fields_ = std::move(fields);
   guard.commit();
+  return status;
+}
+
+DbStatus Record::readWanted(Stream& stream, const uint32_t* starts, uint32_t n, uint32_t end) {
+  Array<Field> fields;
+  DbStatus status = fields.reserve(n);
+  for (uint32_t i = 0; i < n && status.isOk(); ++i) {
+    Field field;
+    status = stream.seek(starts[i]);
+    if (status.isOk()) status = field.read(stream);
+    if (status.isOk()) status = fields.append(std::move(field));
+  }
+  if (status.isOk()) status = stream.seek(end);
+  if (status.isOk()) fields_ = std::move(fields);
   return status;
 }
 

@@ -44,6 +44,8 @@ class Record : public Streamable {
 
  private:
   DbStatus readSome(Stream& stream, const uint32_t* ids, uint32_t n, bool all);
+  // Reads the fields that start at `starts` and leaves the stream at `end`.
+  DbStatus readWanted(Stream& stream, const uint32_t* starts, uint32_t n, uint32_t end);
 
   Array<Field> fields_;
 };

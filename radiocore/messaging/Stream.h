@@ -37,6 +37,13 @@ class Stream {
 
   // The bytes from the position to the end; 0 when either is unknown.
   uint32_t bytesLeft();
+  // All the stream's bytes when it holds them in memory (valid until the
+  // next write or cut), so that a reader may walk them without a call per
+  // word; null otherwise.
+  virtual const uint8_t* contents(uint32_t& size) {
+    size = 0;
+    return nullptr;
+  }
 };
 
 // Something that reads and writes itself on a stream.

@@ -26,6 +26,10 @@ class StreamFile : public Stream {
   DbStatus truncate(uint32_t position) override;
   DbStatus isEof(bool& eof) override;
   DbStatus read(void* buffer, uint32_t count) override;
+  const uint8_t* contents(uint32_t& size) override {
+    size = static_cast<uint32_t>(bytes_.size());
+    return bytes_.data();
+  }
   DbStatus write(const void* buffer, uint32_t count) override;
   DbStatus getBeginPosition(uint32_t& position) override;
   DbStatus getSize(uint32_t& size) override;

@@ -17,6 +17,7 @@
 #include "SetupRegistry.h"
 #include "SetupRun.h"
 #include "ChildProcess.h"
+#include "ScriptedMessageBoxes.h"
 #include "SharedWindows.h"
 #include "TempDevice.h"
 #include "hdk/Text.h"
@@ -27,6 +28,27 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// A person at the handheld taps OK on the installer's restart announcements
+// ("... rebooted.") as they come.
+void tapRestartAnnouncements() {
+  for (const auto& box : hdk::testing::messageBoxesOnScreen()) {
+    if (box.text.find(u"rebooted") != std::u16string::npos) {
+      EXPECT_TRUE(hdk::testing::answerMessageBox(box.text, u"OK"));
+    }
+  }
+}
+
+// Until `done` holds (bounded), the announcements tapped away meanwhile.
+bool untilTapping(bool (*done)(), std::chrono::seconds bound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    tapRestartAnnouncements();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
 
 const char kInstallerStarted[] = "jacket manager: started \\Velmor Disk\\Autosetup.exe";
 const char kUninstallerStarted[] = "jacket manager: started \\Windows\\Autoremove.exe";
@@ -102,7 +124,9 @@ class InstallRoadTest : public ::testing::Test {
 TEST_F(InstallRoadTest, InsertRestartInstallRemoveAndInsertAgain) {
   boot();
   // First run: the card still runs under the platform's serial driver.
-  ASSERT_TRUE(waitFor("message box: HDX: Software was successfully updated. The system will be rebooted."));
+  ASSERT_TRUE(hdk::testing::answerMessageBox(u"Software was successfully updated. The system will be rebooted.", u"OK",
+                                             std::chrono::seconds(120)))
+      << HandheldProcess::log();
   ASSERT_TRUE(waitFor("handheld: restart 1"));
   // Second run, after the restart: the driver is active.
   ASSERT_TRUE(waitFor(kInstallerStarted, 2));
@@ -163,6 +187,10 @@ TEST_F(InstallRoadTest, DriverThatNeverComesUpEndsTheRestartsAtTheBound) {
   // A driver file the device manager cannot load: registered, never active.
   writeText(disk_ / "Chanmux.dll", "not a driver");
   boot();
+  for (unsigned i = 0; i < kSetupRestartBound; ++i) {
+    ASSERT_TRUE(hdk::testing::answerMessageBox(u"The system must be rebooted.", u"OK", std::chrono::seconds(120)))
+        << i << HandheldProcess::log();
+  }
   ASSERT_TRUE(waitFor("Autosetup: The handheld was restarted too often in a row; no further restart"));
   ASSERT_TRUE(waitFor("hostutil: PPC_InstallCompleted 65535"));
   EXPECT_EQ(HandheldProcess::countInLog("handheld: restart"), static_cast<int>(kSetupRestartBound))
@@ -295,6 +323,7 @@ class JacketPulledDuringTheInstall : public InstallRoadTest, public ::testing::W
     return true;
   }
   static bool settled() {
+    tapRestartAnnouncements();
     if (HandheldProcess::countInLog("handheld: restart") > 0) return true;
     return HandheldProcess::countInLog("hostutil: PPC_InstallCompleted") > 0 &&
            HandheldProcess::countInLog("hostutil: PPC_UninstallCompleted") > 0;
@@ -329,7 +358,8 @@ TEST_P(JacketPulledDuringTheInstall, PuttingItBackInstallsTheSoftware) {
   ASSERT_TRUE(handheld_->command("insert"));
   // On a loaded machine the driver may not come up at the insertion ("not
   // ready"): the installer then restarts the handheld, within its bound.
-  ASSERT_TRUE(handheld_->waitForLog("hostutil: PPC_InstallCompleted 0", 1, std::chrono::seconds(240)))
+  ASSERT_TRUE(untilTapping([] { return HandheldProcess::countInLog("hostutil: PPC_InstallCompleted 0") > 0; },
+                          std::chrono::seconds(240)))
       << HandheldProcess::log();
   ASSERT_TRUE(waitFor("stand-in main program: started"));
   EXPECT_NE(FindActiveByKey(kMultiplexerDriverKey), 0u) << HandheldProcess::log();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ScriptedMessageBoxes.h"
 #include "ChildProcess.h"
 #include "DriverRegistration.h"
 #include "HandheldProcess.h"
@@ -24,10 +25,10 @@ namespace {
 struct Program {
   const char* file;
   const char* completion;  // the hostutil log line of its success
-  const char* markerText;
+  const char16_t* markerText;  // its message box
 };
-const Program kAutosetup{"Autosetup.exe", "hostutil: PPC_InstallCompleted 0", "message box: HDX: No Autosetup."};
-const Program kAutoremove{"Autoremove.exe", "hostutil: PPC_UninstallCompleted 0", "message box: HDX: No Autoremove."};
+const Program kAutosetup{"Autosetup.exe", "hostutil: PPC_InstallCompleted 0", u"No Autosetup."};
+const Program kAutoremove{"Autoremove.exe", "hostutil: PPC_UninstallCompleted 0", u"No Autoremove."};
 
 class StandAsideTest : public ::testing::TestWithParam<Program> {
  protected:
@@ -40,8 +41,14 @@ class StandAsideTest : public ::testing::TestWithParam<Program> {
     ASSERT_TRUE(SetProductDword(u"UnimodemBackupComplete", 1));
   }
 
-  void run() {
-    auto outcome = hdk::testing::ChildProcess::run(std::string(DELIVERABLES) + "/" + GetParam().file, {});
+  // Runs the program to its end; the message box holding `box`, when one is
+  // named, is tapped away with its OK.
+  void run(const char16_t* box = nullptr) {
+    hdk::testing::ChildProcess program(std::string(DELIVERABLES) + "/" + GetParam().file, {});
+    if (box) {
+      EXPECT_TRUE(hdk::testing::answerMessageBox(box, u"OK"));
+    }
+    auto outcome = program.wait();
     ASSERT_TRUE(outcome.exited) << HandheldProcess::log();
   }
 
@@ -72,8 +79,7 @@ TEST_P(StandAsideTest, MarkerFileHiddenEndsQuietlyVisibleSaysSo) {
   EXPECT_EQ(HandheldProcess::countInLog("message box"), 0) << HandheldProcess::log();
 
   ASSERT_TRUE(SetFileAttributesW(u"\\NoIhv", FILE_ATTRIBUTE_NORMAL));
-  run();
-  EXPECT_EQ(HandheldProcess::countInLog(GetParam().markerText), 1) << HandheldProcess::log();
+  run(GetParam().markerText);
   EXPECT_EQ(HandheldProcess::countInLog(GetParam().completion), 2);
   expectNothingChanged();
 }
@@ -84,14 +90,11 @@ TEST_P(StandAsideTest, SetupMutexHeldElsewhereChangesNothingAndReportsFailure) {
   HANDLE held = CreateMutexW(nullptr, TRUE, kSetupMutexName);
   ASSERT_NE(held, nullptr);
   setenv("HDK_CLOCK_SCALE", "20", 1);
-  run();
+  run(u"The previous instance of HDX is still terminating and releasing the COM port. Please reinsert the jacket "
+      u"after 5 seconds.");
   unsetenv("HDK_CLOCK_SCALE");
   ReleaseMutex(held);
   CloseHandle(held);
-  EXPECT_EQ(HandheldProcess::countInLog("message box: HDX: The previous instance of HDX is still terminating and "
-                                        "releasing the COM port. Please reinsert the jacket after 5 seconds."),
-            1)
-      << HandheldProcess::log();
   EXPECT_EQ(HandheldProcess::countInLog("Completed 65535"), 1) << HandheldProcess::log();
   expectNothingChanged();
 }

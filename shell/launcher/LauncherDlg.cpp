@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr UINT kWmHelp = 0x0053;
 constexpr UINT_PTR kNoticeTimer = 1;
 constexpr UINT kNoticeMs = 4096;
 constexpr int kNoticeAt = 4;
@@ -34,7 +33,7 @@ BEGIN_MESSAGE_MAP(CLauncherDlg, CDialog)
   ON_WM_MOUSEMOVE()
   ON_WM_LBUTTONUP()
   ON_WM_TIMER()
-  ON_MESSAGE(kWmHelp, OnHelp)
+  ON_MESSAGE(WM_HELP, OnHelp)
 END_MESSAGE_MAP()
 
 CLauncherDlg::CLauncherDlg(void* moduleRecord) : m_moduleRecord(moduleRecord) {}

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr UINT kWmHelp = 0x0053;
 constexpr int kIconWidth = 25;
 constexpr int kIconHeight = 19;
 constexpr int kColumnWidth = 235;
@@ -64,7 +63,7 @@ void CSkinList::DrawItem(LPDRAWITEMSTRUCT item) {
 }
 
 BEGIN_MESSAGE_MAP(CSkinSelectDlg, CDialog)
-  ON_MESSAGE(kWmHelp, OnHelp)
+  ON_MESSAGE(WM_HELP, OnHelp)
 END_MESSAGE_MAP()
 
 CSkinSelectDlg::CSkinSelectDlg(CWnd* parent, const std::u16string& currentPath)

@@ -50,6 +50,9 @@ CImageButton::~CImageButton() = default;
 void CImageButton::PreSubclassWindow() {
   CWnd::PreSubclassWindow();
   makeSharedFont(m_hWnd);
+  // The key's font is the one its caption is drawn in, so that what lays the
+  // keys out by their captions' widths measures what is drawn.
+  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(sharedFont), FALSE);
 }
 
 void CImageButton::SetText(LPCWSTR text) {

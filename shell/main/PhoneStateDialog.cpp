@@ -5,7 +5,8 @@
 
 namespace {
 
-constexpr int kButtonGap = 4;
+constexpr int kButtonGap = 10;
+constexpr int kCaptionMargin = 16;
 
 }  // namespace
 
@@ -58,16 +59,26 @@ void CPhoneStateDialog::DeriveItemFont(UINT id, CFont& font, LONG height, LONG w
 }
 
 void CPhoneStateDialog::ArrangeRightToLeft(std::initializer_list<UINT> ids) {
-  RECT client;
-  GetClientRect(&client);
-  int right = client.right - kButtonGap;
+  // Each key as wide as its caption in the key's font and a margin; the
+  // first keeps its right edge, each next one stands left of the one before.
+  int right = -1;
   for (UINT id : ids) {
     CWnd* button = GetDlgItem(static_cast<int>(id));
-    if (!button || !button->IsWindowVisible()) continue;
+    // Arranged before the dialog is shown: the key's own visibility counts.
+    if (!button || !(button->GetStyle() & WS_VISIBLE)) continue;
     RECT frame;
     button->GetWindowRect(&frame);
     ScreenToClient(&frame);
-    const int width = frame.right - frame.left;
+    if (right < 0) right = frame.right;
+    CString caption;
+    button->GetWindowText(caption);
+    HDC dc = ::GetDC(button->m_hWnd);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(button->SendMessage(WM_GETFONT)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, caption, caption.GetLength(), &extent);
+    SelectObject(dc, old);
+    ::ReleaseDC(button->m_hWnd, dc);
+    const int width = extent.cx + kCaptionMargin;
     button->MoveWindow(right - width, frame.top, width, frame.bottom - frame.top);
     right -= width + kButtonGap;
   }

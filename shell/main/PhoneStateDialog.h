@@ -28,7 +28,8 @@ class CPhoneStateDialog : public CDialog {
   // Gives control `id` a font made from its own: height (0 keeps it),
   // weight and quality (0 keeps each).
   void DeriveItemFont(UINT id, CFont& font, LONG height, LONG weight, BYTE quality);
-  // Places the shown buttons from the right edge leftwards in the order given.
+  // Places the shown buttons right to left in the order given, each sized to
+  // its caption: the first keeps its right edge.
   void ArrangeRightToLeft(std::initializer_list<UINT> ids);
   // Modeless: OK and Cancel keys must not end the dialog on their own.
   void OnOK() override {}

@@ -1,5 +1,6 @@
 #include "sim/jacket/ModemLine.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace hdk::sim {
@@ -40,17 +41,20 @@ void ModemLine::receive(uint8_t byte) { receiveAt(byte, 0); }
 
 void ModemLine::receiveAt(uint8_t byte, uint32_t bitsPerSecond) {
   std::lock_guard lock(modemMutex_);
+  Called called(*this);
   modem_.writeAt(byte, bitsPerSecond);
 }
 
 void ModemLine::onControlLines(ControlLines lines) {
   std::lock_guard lock(modemMutex_);
+  Called called(*this);
   modem_.setDtr(lines.dtr);
   modem_.setRts(lines.rts);
 }
 
 void ModemLine::resetModem() {
   std::lock_guard lock(modemMutex_);
+  Called called(*this);
   if (!powered_) return;  // an unpowered modem has nothing to restart
   modem_.powerDown();
   modem_.powerUp();
@@ -58,6 +62,7 @@ void ModemLine::resetModem() {
 
 void ModemLine::setPower(bool on) {
   std::lock_guard lock(modemMutex_);
+  Called called(*this);
   if (on == powered_) return;
   powered_ = on;
   if (on)
@@ -84,6 +89,45 @@ void ModemLine::clearCrashMarker() {
 void ModemLine::poll() {
   std::lock_guard lock(modemMutex_);
   modem_.poll();
+}
+
+void ModemLine::noteCall() {
+  const auto due = modem_.nextDeadline();
+  {
+    std::lock_guard lock(waitMutex_);
+    // A poller that is not asleep yet reads the deadline anew anyway.
+    if (!due || (sleeping_ && sleepingUntil_ && *sleepingUntil_ <= *due)) return;
+    woken_ = true;
+  }
+  wake_.notify_all();
+}
+
+void ModemLine::stopWaiting() {
+  {
+    std::lock_guard lock(waitMutex_);
+    stopWaiting_ = true;
+  }
+  wake_.notify_all();
+}
+
+void ModemLine::waitForWork() {
+  // The deadline is read with both locks held, so no call slips between the
+  // reading and the sleep.
+  std::unique_lock modem(modemMutex_);
+  std::unique_lock lock(waitMutex_);
+  const auto due = modem_.nextDeadline();
+  woken_ = false;
+  sleeping_ = true;
+  sleepingUntil_ = due;
+  modem.unlock();
+  const auto woken = [&] { return stopWaiting_ || woken_; };
+  if (!due) {
+    wake_.wait(lock, woken);
+  } else {
+    const auto ahead = std::max(Clock::Duration::zero(), Clock::Duration(*due) - clock_.now());
+    wake_.wait_for(lock, clock_.hostSpan(ahead), woken);
+  }
+  sleeping_ = false;
 }
 
 ModemInputs ModemLine::inputsOf(const ModemLines& lines) {

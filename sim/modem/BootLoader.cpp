@@ -171,6 +171,15 @@ void BootLoader::setDtr(bool on, Milliseconds now) {
   dtr_ = on;
 }
 
+std::optional<Milliseconds> BootLoader::nextDeadline() const {
+  switch (stage_) {
+    case Stage::Listening:
+    case Stage::Erasing: return deadline_;
+    case Stage::Starting: return dtr_ ? std::optional(deadline_) : std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
 void BootLoader::poll(Milliseconds now) {
   if (now < deadline_) return;
   switch (stage_) {

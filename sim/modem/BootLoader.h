@@ -66,6 +66,8 @@ class BootLoader {
   bool take(uint8_t byte, uint32_t hostRate, Milliseconds now);
   void setDtr(bool on, Milliseconds now);
   void poll(Milliseconds now);
+  // When poll() next has something to do; nothing while it waits for none.
+  std::optional<Milliseconds> nextDeadline() const;
 
   Stage stage() const { return stage_; }
   // The firmware runs and has the line (its AT interpreter).

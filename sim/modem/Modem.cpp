@@ -1,5 +1,7 @@
 #include "modem/Modem.h"
 
+#include <algorithm>
+
 namespace hdk::sim {
 
 using namespace gsm0710;
@@ -96,6 +98,13 @@ void Modem::firmwareWrite(std::string_view bytes) {
   }
   if (pendingLeave_) leaveMultiplexer();
   poll();
+}
+
+std::optional<Milliseconds> Modem::nextDeadline() const {
+  const auto firmware = core_.scheduler.nextDue();
+  const auto boot = boot_.nextDeadline();
+  if (firmware && boot) return std::min(*firmware, *boot);
+  return firmware ? firmware : boot;
 }
 
 void Modem::poll() {

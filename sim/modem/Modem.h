@@ -52,7 +52,8 @@ public:
   // host's rate (the firmware autobauds).
   std::optional<std::uint32_t> outputRate() const { return outputRate_; }
   void poll();
-  std::optional<Milliseconds> nextDeadline() const { return core_.scheduler.nextDue(); }
+  // When poll() next has timed work to run (the boot ROM's or the firmware's).
+  std::optional<Milliseconds> nextDeadline() const;
   void setDtr(bool on);
   void setRts(bool on);
   const ModemLines& lines() const { return lines_; }

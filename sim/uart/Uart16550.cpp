@@ -9,9 +9,6 @@ namespace hdk::sim {
 using namespace uart16550;
 
 namespace {
-// With no deadline ahead the pump still looks at the line now and then, for
-// peers that queue data without saying so.
-constexpr std::chrono::milliseconds kIdlePoll{50};
 
 uint8_t triggerLevel(uint8_t fcr) {
   switch (fcr & FCR_RCVR_TRIGGER) {
@@ -236,6 +233,7 @@ void Uart16550::setModemInputs(ModemInputs inputs) {
     inputs_ = inputs;
     changeInputs(before);
   }
+  wake_.notify_all();
   deliver();
 }
 
@@ -523,10 +521,15 @@ void Uart16550::pump() {
     service();
     std::unique_lock lock(mutex_);
     if (stopping_) break;
-    Duration now = clock_.now();
-    Duration wait = kIdlePoll;
-    if (auto deadline = nextDeadline(lineTime_))
-      wait = std::clamp(clock_.hostSpan(*deadline - now), Duration::zero(), wait);
+    // With nothing on the line the pump sleeps until a register access, the
+    // peer or a change of the modem's lines wakes it: each of those changes
+    // the state under this lock and then notifies.
+    auto deadline = nextDeadline(lineTime_);
+    if (!deadline) {
+      wake_.wait(lock);
+      continue;
+    }
+    const Duration wait = clock_.hostSpan(*deadline - clock_.now());
     if (wait > Duration::zero()) wake_.wait_for(lock, wait);
   }
 }

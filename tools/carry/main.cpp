@@ -1,6 +1,7 @@
 // kilnapp-carry DELIVERABLES SCRIPT [FIRMWARE_VERSION]: writes the resource
 // script of the files KilnApp.exe carries and names on standard output what
-// the folder holds that the release does not carry. With a firmware version,
+// the folder holds that the release does not carry (beyond what it leaves
+// out by design). With a firmware version,
 // the modem's boot-loader and firmware images of that version are made
 // beside the script and carried too. Files are written only when they
 // changed, so that the program is built again only then.
@@ -44,7 +45,13 @@ int main(int argc, char** argv) {
     }
   }
   auto table = kilnapp::BuildCarriedTable(argv[1], argc == 4 ? &firmware : nullptr);
-  for (const auto& name : table.skipped) std::cout << "not carried: " << name << "\n";
+  // A file the release leaves out by design is not worth a line; any other
+  // is one the table does not know yet, which a person should hear of.
+  for (const auto& name : table.skipped) {
+    if (!kilnapp::LeftOutByDesign(name)) {
+      std::cout << "kilnapp-carry: " << name << " is in the deliverables, but KilnApp.exe does not carry it\n";
+    }
+  }
   if (!writeIfChanged(script, table.script)) {
     std::cerr << "kilnapp-carry: cannot write " << script << "\n";
     return 1;

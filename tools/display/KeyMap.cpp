@@ -19,6 +19,8 @@ std::optional<UINT> virtualKeyOf(SDL_Keycode key) {
     case SDLK_PAGEUP: return VK_PRIOR;
     case SDLK_PAGEDOWN: return VK_NEXT;
     case SDLK_KP_ENTER: return VK_RETURN;
+    // The handheld's help key: F1, as a desktop's help key.
+    case SDLK_F1: case SDLK_HELP: return VK_HELP;
     default: break;
   }
   if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<UINT>(VK_F1 + (key - SDLK_F1));

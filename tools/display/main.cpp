@@ -1,7 +1,7 @@
 // Shows the screen of the handheld named by HALCYON_DEVICE in a window, twice
 // its size, redrawn whenever a window of the handheld changes; the mouse's
 // left button is the stylus and the keyboard gives the handheld's keys.
-//   hdk-display [--scale N]
+//   hdk-display [--scale N] [--title TEXT]
 #include <SDL.h>
 
 #include <algorithm>
@@ -16,9 +16,11 @@
 
 namespace {
 
-constexpr int kWidth = hdk::Compositor::kWidth;
-constexpr int kHeight = hdk::Compositor::kHeight;
 constexpr Uint32 kFrameMs = 30;
+
+// The screen of the environment shown (a handheld's, or a desktop's).
+int kWidth = hdk::Compositor::kWidth;
+int kHeight = hdk::Compositor::kHeight;
 
 POINT penAt(int x, int y) {
   return POINT{std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1)};
@@ -28,14 +30,20 @@ POINT penAt(int x, int y) {
 
 int main(int argc, char** argv) {
   int scale = 2;
+  const char* title = "Handheld";
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--scale") == 0) scale = std::clamp(std::atoi(argv[++i]), 1, 4);
+    else if (std::strcmp(argv[i], "--title") == 0) title = argv[++i];
   }
+  kWidth = hdk::Compositor::width();
+  kHeight = hdk::Compositor::height();
+  // A desktop's screen is large already.
+  if (kWidth > hdk::Compositor::kWidth) scale = 1;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "hdk-display: no display (%s)\n", SDL_GetError());
     return 1;
   }
-  SDL_Window* window = SDL_CreateWindow("Handheld", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth * scale,
+  SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth * scale,
                                         kHeight * scale, 0);
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
   SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,

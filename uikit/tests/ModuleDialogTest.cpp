@@ -1,5 +1,6 @@
 #include "CModuleDialog.h"
 #include "KitFixture.h"
+#include "hdk/Input.h"
 #include "kit.h"
 
 namespace {
@@ -52,17 +53,18 @@ TEST_F(ModuleDialogTest, TheCommandBarShowsOnlyWhileTheDialogIsVisibleAndInFront
 
   CWnd other;
   ASSERT_TRUE(other.CreateEx(0, nullptr, u"Other", WS_POPUP | WS_VISIBLE, 0, 26, 240, 100, nullptr, nullptr));
+  // Another window in front: nothing moves, yet the bar goes, and a tap
+  // where it was reaches no menu of the dialog's.
   other.SetForegroundWindow();
-  // The window layer reports a position change only for a move or a size.
-  dialog.SetWindowPos(nullptr, 0, 1, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   pump();
   EXPECT_TRUE(dialog.IsWindowVisible());
   EXPECT_FALSE(bar.IsWindowVisible()) << "another window is in front";
+  EXPECT_NE(hdk::input::topLevelWindowAt(POINT{20, 310}), bar.m_hWnd);
 
   dialog.SetForegroundWindow();
-  dialog.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   pump();
   EXPECT_TRUE(bar.IsWindowVisible());
+  EXPECT_EQ(::GetForegroundWindow(), dialog.m_hWnd) << "the bar shows without taking the front";
   dialog.ShowWindow(SW_HIDE);
   EXPECT_FALSE(bar.IsWindowVisible());
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptedMessageBoxes.h"
 #include "BytesSource.h"
 #include "DesktopTesting.h"
 #include "DeviceManager.h"
@@ -115,10 +116,10 @@ class VolumeRunTest : public ::testing::Test {
 
     // A volume is there: the platform asks nothing about formatting. Nobody
     // answers the flash-write question: the update confirms it itself.
-    hdk::setMessageBoxResponder([](const hdk::MessageBoxRequest& box) {
+    hdk::setMessageBoxResponder(hdk::testing::tapping([](const hdk::MessageBoxRequest& box) {
       ADD_FAILURE() << "unexpected question";
       return hdk::defaultMessageBoxButton(box.type);
-    });
+    }));
 
     DeviceManager& manager = DeviceManager::host();
     manager.setPortListener([this](bool arrival, const std::u16string& name) {

@@ -133,6 +133,14 @@ std::optional<CarriedFile> CarriedFileFor(const std::string& relative) {
   return it->second;
 }
 
+bool LeftOutByDesign(const std::string& relative) {
+  const std::string name = folded(relative.substr(relative.rfind('/') + 1));
+  // The firmware program's texts are carried in the translated languages
+  // only: English is its own.
+  const bool englishFlasherTexts = folded(relative) == folded("HD FirmwareLang.dll");
+  return name == folded("hostserial.dll") || name == folded("AboutboxLang.dll") || englishFlasherTexts;
+}
+
 namespace {
 
 // Every carried file of the deliverables by its id, with where it is; the

@@ -25,6 +25,12 @@ struct CarriedFile {
 // when the release does not carry it.
 std::optional<CarriedFile> CarriedFileFor(const std::string& relative);
 
+// The files of the deliverables the release leaves out by design: the
+// platform's serial driver (not the product's), the about box's language
+// files (its texts are carried in no language) and the firmware program's
+// English texts (English is the program's own).
+bool LeftOutByDesign(const std::string& relative);
+
 struct CarriedTable {
   std::string script;                // the resource script
   size_t deviceFiles = 0;            // its string 2

@@ -54,6 +54,13 @@ TEST(CarriedFilesTest, FilesAreNumberedByTheirPlaceOnTheDisk) {
                             "en/AutoremoveLang.dll"}) {
     EXPECT_FALSE(CarriedFileFor(other)) << other;
   }
+  // Of those, the build names none but a file it does not know.
+  for (const char* byDesign : {"en/AboutboxLang.dll", "hostserial.dll", "de/AboutboxLang.dll", "HD FirmwareLang.dll"}) {
+    EXPECT_TRUE(kilnapp::LeftOutByDesign(byDesign)) << byDesign;
+  }
+  for (const char* unknown : {"Unknown.dll", "de/Unknown.dll", "Chanmux.dll"}) {
+    EXPECT_FALSE(kilnapp::LeftOutByDesign(unknown)) << unknown;
+  }
 }
 
 TEST(CarriedFilesTest, TheScriptOfAFolder) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptedMessageBoxes.h"
 #include "Exceptions.h"
 #include "Log.h"
 #include "Messages.h"
@@ -58,10 +59,10 @@ TEST(ReportTest, ChainsAndTheirTexts) {
   EXPECT_EQ(IdChainText(4242, nullptr), u"<?" u"?>");
 
   std::vector<std::u16string> boxes;
-  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     boxes.push_back(box.text);
     return IDOK;
-  });
+  }));
   ShowIdErrorBox(1550, 5);
   ShowTextErrorBox(u"Cannot execute the mail client.", 0x2FF00003);
   hdk::setMessageBoxResponder({});

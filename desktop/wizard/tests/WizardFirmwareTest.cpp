@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "ScriptedMessageBoxes.h"
 #include "DesktopTesting.h"
 #include "DeviceServer.h"
 #include "FlashBench.h"
@@ -37,10 +38,10 @@ TEST(WizardFirmwareTest, TheModemEndsOnTheCarriedFirmware) {
   fs::copy_file(PROGRAM_PATH, bench.device() / "fs" / "Desktop" / "KilnApp.exe");
 
   std::vector<std::u16string> boxes;
-  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     boxes.push_back(box.text);
     return IDYES;
-  });
+  }));
   std::vector<UINT> pages;
   hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
     if (request.templateId < IDD_PAGE_WELCOME || request.templateId > IDD_PAGE_FINISH) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptedMessageBoxes.h"
 #include "DesktopTesting.h"
 #include "FailureScreenshot.h"
 #include "HandheldDriver.h"
@@ -22,8 +23,10 @@
 #include "Wizard.h"
 #include "hdk/HandheldScreen.h"
 #include "hdk/HandheldSettings.h"
+#include "hdk/Input.h"
 #include "hdk/MessageBoxes.h"
 #include "hdk/ModalResponders.h"
+#include "hdk/ScreenSize.h"
 #include "win32/commctrl.h"
 #include "win32/registry.h"
 
@@ -86,10 +89,10 @@ class WizardTest : public ::testing::Test {
     ASSERT_TRUE(bench_.start(DISK_DRIVER_PATH));
     programs_ = bench_.device() / "fs" / "Desktop";
     fs::create_directories(programs_);
-    hdk::setMessageBoxResponder([this](const hdk::MessageBoxRequest& box) {
+    hdk::setMessageBoxResponder(hdk::testing::tapping([this](const hdk::MessageBoxRequest& box) {
       boxes_.push_back(box.text);
       return answer_ ? answer_(box) : IDOK;
-    });
+    }));
   }
   void TearDown() override {
     hdk::setModalDialogResponder({});
@@ -243,6 +246,51 @@ TEST_F(WizardTest, ThePagesByHand) {
   EXPECT_EQ(asked_, expected);
   auto map = readFile(bench_.disk("Package.txt"));
   EXPECT_EQ(std::string(map.begin(), map.end()), kMap);
+}
+
+// On the desktop's screen a person clicks through the pages: the
+// preparation page keeps its texts above "Select Next to continue" and its
+// Initialize button on the page, where a click reaches it and enables Next.
+TEST_F(WizardTest, OnTheDesktopsScreenAPersonClicksThroughThePages) {
+  ASSERT_TRUE(hdk::makeDesktopScreen(hdk::deviceDirectory()));
+  auto placeOf = [](HWND dialog, int id) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(dialog, id), &r);
+    return r;
+  };
+  // A click on an enabled control, at its middle.
+  auto click = [&](HWND dialog, int id) {
+    const RECT r = placeOf(dialog, id);
+    return IsWindowEnabled(GetDlgItem(dialog, id)) &&
+           hdk::input::tap(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  };
+  bool initializeClicked = false, fits = false;
+  int asks = 0;
+  int exitCode = run(program("KilnApp.exe"), [&](UINT page, HWND dialog) {
+    // A preparation page that waits for a click nobody can give ends the test.
+    if (page == IDD_PAGE_PREPARE && ++asks > 2000) {
+      ADD_FAILURE() << "page " << page << " waits for a click that reaches nothing";
+      EndDialog(dialog, IDCANCEL);
+      return;
+    }
+    if (page == IDD_PAGE_PREPARE && !initializeClicked) {
+      RECT frame{};
+      GetWindowRect(dialog, &frame);
+      const RECT initialize = placeOf(dialog, IDC_PAGE_INITIALIZE), selectNext = placeOf(dialog, 4110);
+      fits = placeOf(dialog, 4120).bottom < initialize.top && initialize.bottom < selectNext.top &&
+             placeOf(dialog, IDC_PAGE_NEXT).bottom <= frame.bottom && frame.bottom <= GetSystemMetrics(SM_CYSCREEN);
+      initializeClicked = click(dialog, IDC_PAGE_INITIALIZE);
+      return;
+    }
+    click(dialog, IDC_PAGE_NEXT);
+  });
+  EXPECT_TRUE(fits);
+  EXPECT_TRUE(initializeClicked);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(formatRequested());
+  std::vector<UINT> expected{IDD_PAGE_WELCOME,         IDD_PAGE_PREPARE,         IDD_PAGE_CONNECT,
+                             IDD_PAGE_SOFTWARE_VERSION, IDD_PAGE_SOFTWARE_UPDATE, IDD_PAGE_FINISH};
+  EXPECT_EQ(asked_, expected);
 }
 
 // The desktop's language chooses the pages' set: the four translations, and

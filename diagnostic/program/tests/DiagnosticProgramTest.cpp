@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ScriptedMessageBoxes.h"
 #include "ChildProcess.h"
 #include "DiagnosticsScreen.h"
 #include "MainProgramFixture.h"
 #include "NamedObjects.h"
 #include "hdk/Device.h"
+#include "win32/input.h"
 #include "win32/user.h"
 
 namespace {
@@ -69,9 +71,11 @@ TEST(DiagnosticProgram, ShowsTheModemRunsTheTestsAndSavesTheReport) {
   EXPECT_NE(text.find("Software in flash memory is complete.\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("\r\r"), std::string::npos) << "one line end throughout";
 
-  // Closing the results page, then the main program: the window follows.
-  ASSERT_TRUE(PostMessageW(results, WM_COMMAND, IDOK, 0));
+  // Closing the results page by its OK, then the main program: the window
+  // follows. The program's window is in front again with its menu bar.
+  ASSERT_TRUE(diagnostictest::closeResults(results));
   ASSERT_TRUE(waitUntil([] { return windowsTitled(u"Diagnostics").size() == 1; }));
+  EXPECT_TRUE(waitUntil([&] { return GetForegroundWindow() == window; }));
   ASSERT_TRUE(CloseRunningSoftware(CLOSE_MAIN_PROGRAM));
   const auto outcome = diagnostics->wait(std::chrono::seconds(60));
   EXPECT_TRUE(outcome.exited);
@@ -92,7 +96,7 @@ TEST(DiagnosticProgram, AMissingFileOfTheMapIsReported) {
   ASSERT_NE(results, nullptr) << handheld.log();
   EXPECT_NE(diagnostictest::saveReport(results, u"missing").find("Some of the files in flash memory are missing."),
             std::string::npos);
-  ASSERT_TRUE(PostMessageW(results, WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(diagnostictest::closeResults(results));
   ASSERT_TRUE(CloseRunningSoftware(CLOSE_MAIN_PROGRAM));
   EXPECT_TRUE(diagnostics->wait(std::chrono::seconds(60)).exited);
 }
@@ -100,10 +104,9 @@ TEST(DiagnosticProgram, AMissingFileOfTheMapIsReported) {
 TEST(DiagnosticProgram, WithoutTheMainProgramItSaysSoAndEnds) {
   MainProgramFixture handheld(ChanmuxModem::unlockedSim());
   auto diagnostics = startDiagnostics();
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"HDX is either not running or not responding.", u"OK"));
   const auto outcome = diagnostics->wait(std::chrono::seconds(60));
   EXPECT_TRUE(outcome.exited);
-  EXPECT_TRUE(handheld.logShows("message box: Diagnostics: HDX is either not running or not responding."))
-      << handheld.log();
   EXPECT_TRUE(windowsTitled(u"Diagnostics").empty());
 }
 

@@ -23,6 +23,10 @@ HWND runTests(HWND window);
 // the file holds the results; gives its text, empty when it never does.
 std::string saveReport(HWND results, const std::u16string& name);
 
+// Closes the results page by the title bar's OK, as a person leaves it;
+// false when it stays.
+bool closeResults(HWND results);
+
 std::string fileText(const std::filesystem::path& path);
 
 }  // namespace diagnostictest

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 
+#include "ScriptedMessageBoxes.h"
 #include "DeviceManager.h"
 #include "OutsideTools.h"
 #include "JacketDiskKey.h"
@@ -129,11 +130,11 @@ class FileSystemTest : public ::testing::Test {
 
 TEST_F(FileSystemTest, BlankFlashFormattedOnAgreementAndWrittenThroughTheFileCalls) {
   int asked = 0;
-  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     ++asked;
     EXPECT_NE(box.text.find(u"Velmor DISK"), std::u16string::npos);
     return IDYES;
-  });
+  }));
   insert();
   EXPECT_EQ(asked, 1);
   ASSERT_EQ(jacketFolder(), u"\\Velmor DISK");
@@ -177,11 +178,11 @@ TEST_F(FileSystemTest, RefusedFormatLeavesTheDiskUnmountedAndUntouched) {
   const auto before = pattern(kDiskBytes, 7);
   writeHostFile(device_.path() / "flash.img", before);
   int asked = 0;
-  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     ++asked;
     EXPECT_NE(box.text.find(u"Velmor DISK"), std::u16string::npos);
     return IDNO;
-  });
+  }));
   insert();
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(jacketFolder(), u"");
@@ -202,10 +203,10 @@ TEST_F(FileSystemTest, MkfsVolumeReadsAtOnceAndIsWrittenOnlyOnceWritingIsAllowed
   writeHostFile(device_.path() / "flash.img", readHostFile(made));
 
   // A volume is there: nobody is asked anything.
-  hdk::setMessageBoxResponder([](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([](const hdk::MessageBoxRequest& box) {
     ADD_FAILURE() << "unexpected question";
     return hdk::defaultMessageBoxButton(box.type);
-  });
+  }));
   insert();
   EXPECT_EQ(readWhole(u"\\Velmor DISK\\Radio Core.dll"), content);
   // A formatted disk starts write-protected.
@@ -213,6 +214,8 @@ TEST_F(FileSystemTest, MkfsVolumeReadsAtOnceAndIsWrittenOnlyOnceWritingIsAllowed
   EXPECT_FALSE(writeWhole(u"\\Velmor DISK\\new.txt", content, &error));
   EXPECT_EQ(error, DWORD(ERROR_WRITE_PROTECT));
 
+  // Answered as the updater's library on the handheld answers the question:
+  // a program, not a person, gives the dialog its OK command.
   hdk::setModalDialogResponder([](const hdk::ModalDialogRequest& request) {
     SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
   });

@@ -1,3 +1,8 @@
+// One AT exchange on the same real-time line, first bare (the multiplexer
+// not started: the port reads and writes the parent port itself) and then
+// through the multiplexer's AT channel; each against its line time, the
+// octets it put on the line at 115200 baud.
+//
 // Data through the dial-up port's GPRS channel on the simulated 115200 baud
 // line, in real time: Chanmux.dll started by the device manager on the
 // simulated jacket, a GPRS session dialled through the PIN gate, and blocks
@@ -17,6 +22,7 @@
 #include "driver/MuxControlCodes.h"
 #include "win32/files.h"
 #include "win32/kernel.h"
+#include "win32/serial.h"
 
 namespace chanmux {
 namespace {
@@ -67,6 +73,96 @@ std::string readUntil(HANDLE port, const std::string& expected) {
   return text;
 }
 
+// CONNECT comes on the AT channel before the carrier: data written before
+// the port shows the carrier would go out on the AT channel.
+bool carrierComes(HANDLE port) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  DWORD status = 0;
+  while (GetCommModemStatus(port, &status) && !(status & MS_RLSD_ON)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return (status & MS_RLSD_ON) != 0;
+}
+
+constexpr double kOctetMs = 1000.0 / kLineOctetsPerSecond;
+// A frame's flags, address, control, length and FCS around its information.
+constexpr size_t kFrameOverhead = 6;
+constexpr int kExchanges = 40;
+
+struct Exchanges {
+  double meanMs = 0;
+  size_t answerOctets = 0;
+  bool ok = false;
+};
+
+// "AT\r" and its answer, `count` times after a few to warm up; the answer is
+// read as it comes (a read waits for a first octet).
+Exchanges exchange(HANDLE port, int count) {
+  static const std::string kCommand = "AT\r";
+  Exchanges result;
+  double totalMs = 0;
+  for (int i = -3; i < count; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!writeAll(port, kCommand)) return result;
+    std::string answer;
+    char buffer[64];
+    while (answer.find("OK\r\n") == std::string::npos) {
+      DWORD n = 0;
+      if (!ReadFile(port, buffer, sizeof buffer, &n, nullptr)) return result;
+      if (n == 0 && std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return result;
+      answer.append(buffer, n);
+    }
+    if (i < 0) continue;
+    totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    result.answerOctets = answer.size();
+  }
+  result.meanMs = totalMs / count;
+  result.ok = true;
+  return result;
+}
+
+void BM_AtExchangeThroughTheMultiplexer(benchmark::State& state) {
+  hdk::testing::TempDevice device;
+  hdk::sim::SteadyClock realTime;
+  testing::ChanmuxHost host(testing::ChanmuxHost::unlockedSim(1), &realTime);
+  if (!host.isReady()) {
+    state.SkipWithError("the driver did not start");
+    return;
+  }
+  // Before the multiplexer runs, MPX1: speaks for the parent port itself.
+  HANDLE mpx = CreateFileW(u"MPX1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE hdx2 = CreateFileW(u"HDX2:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (mpx == INVALID_HANDLE_VALUE || hdx2 == INVALID_HANDLE_VALUE) {
+    state.SkipWithError("MPX1: or HDX2: did not open");
+    return;
+  }
+  testing::readsWaitForAFirstOctet(hdx2, 100);
+  Exchanges bare, muxed;
+  for (auto _ : state) {
+    bare = exchange(mpx, kExchanges);
+    if (!bare.ok || !control(hdx2, IOCTL_MPX_MODEM_RESTART) || !control(hdx2, IOCTL_MPX_ENABLE)) break;
+    muxed = exchange(hdx2, kExchanges);
+  }
+  CloseHandle(hdx2);
+  CloseHandle(mpx);
+  if (!bare.ok || !muxed.ok) {
+    state.SkipWithError(bare.ok ? "an exchange through the multiplexer did not complete"
+                                : "an exchange on the bare line did not complete");
+    return;
+  }
+  // One frame each way through the multiplexer: the answers fit in one.
+  const double bareLineMs = static_cast<double>(3 + bare.answerOctets) * kOctetMs;
+  const double muxLineMs = static_cast<double>(3 + muxed.answerOctets + 2 * kFrameOverhead) * kOctetMs;
+  state.counters["bare_ms"] = bare.meanMs;
+  state.counters["bare_line_ms"] = bareLineMs;
+  state.counters["mux_ms"] = muxed.meanMs;
+  state.counters["mux_line_ms"] = muxLineMs;
+  state.counters["mux_beyond_line_ms"] = muxed.meanMs - muxLineMs;
+  state.counters["ratio_mux_to_bare"] = muxed.meanMs / bare.meanMs;
+}
+BENCHMARK(BM_AtExchangeThroughTheMultiplexer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The argument is the line's slowdown: 1 runs it in real time, where a loaded
 // host may leave the UART's interrupt unserved past its FIFO; 10 runs it at a
 // tenth, where the figure shows the driver's own overhead.
@@ -105,6 +201,10 @@ void BM_GprsEchoThroughTheDialUpPort(benchmark::State& state) {
   const std::string answer = readUntil(com, "CONNECT");
   if (answer.find("CONNECT") == std::string::npos) {
     state.SkipWithError(("no GPRS session: " + answer).c_str());
+    return;
+  }
+  if (!carrierComes(com)) {
+    state.SkipWithError("the dial-up port never showed the carrier");
     return;
   }
 

@@ -16,7 +16,10 @@ namespace {
 
 constexpr uint32_t kPinGateWaitMs = 10000;
 constexpr uint32_t kExecuteAtWaitMs = 5000;
-constexpr uint32_t kWaitStepMs = 20;
+// Every cause that ends a wait on a handle's mask sets its wake signal; the
+// wait looks again after this long all the same, as a second waiter on the
+// same handle may have taken the wake-up.
+constexpr uint32_t kMaskWaitBackstopMs = 1000;
 // The longest AT command line the executor takes from a caller.
 constexpr size_t kMaxAtCommand = 512;
 
@@ -79,8 +82,8 @@ uint32_t modemStatus(uint8_t v24) {
   return status;
 }
 
-// Waits for what the handle's mask asks for. Bounded steps, so a close, a
-// changed mask or the driver's end are seen within one step.
+// Waits for what the handle's mask asks for: data, a comm event, a close, a
+// changed mask or the driver's end all set the handle's wake signal.
 BOOL waitOnMask(Call& call) {
   MuxOpen& open = call.open;
   MPXOpenHead& handle = *open.handle;
@@ -99,7 +102,7 @@ BOOL waitOnMask(Call& call) {
       handle.commSignal().reset();
       events |= handle.takeEvents() & mask;
     }
-    if (events == 0) handle.readSignal().wait(kWaitStepMs);
+    if (events == 0) handle.wakeSignal().wait(kMaskWaitBackstopMs);
   }
   std::memcpy(call.out, &events, sizeof events);
   if (call.actualOut) *call.actualOut = sizeof(DWORD);

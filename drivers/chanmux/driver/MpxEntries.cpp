@@ -1,5 +1,6 @@
 #include "MpxEntries.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -57,15 +58,59 @@ BOOL fail(DWORD error) {
   return FALSE;
 }
 
+// Outside the multiplexer, or while the modem is away, the line is not the
+// read thread's: it looks again after this long.
+constexpr uint32_t kReadIdleMs = 100;
+constexpr uint32_t kReadThreadMask = EV_RXCHAR | EV_EVENT1 | EV_EVENT2;
+
+// Sets the parent port's wait mask unless the device is stopping; under the
+// same lock as the stop's clearing, so a wait begun after the stop ends at once.
+// The mask is set only when it is not already: setting it aborts the calls in
+// progress on the port's one open, a write of the multiplexer's among them.
+bool armReadWait(MuxDevice& device) {
+  std::lock_guard lock(device.readWaitMutex);
+  if (!device.running) return false;
+  ParentPortLine& line = device.parent->line();
+  DWORD mask = 0;
+  if (line.control(IOCTL_SERIAL_GET_WAIT_MASK, nullptr, 0, &mask, sizeof mask) && mask == kReadThreadMask) return true;
+  return line.control(IOCTL_SERIAL_SET_WAIT_MASK, &kReadThreadMask, sizeof kReadThreadMask);
+}
+
+// Waits on the parent port for received octets and takes them as they come:
+// the frame reader is handed what has arrived, however it was split.
 void readThread(MuxDevice* device) {
   MPXHead& head = *device->head;
   while (device->running) {
     if (!head.multiplexerMode() || head.deviceRemoved()) {
-      device->environment.sleep(100);
+      device->environment.sleep(kReadIdleMs);
       continue;
     }
-    if (!head.HDLCRead()) device->environment.sleep(100);
+    // The mask goes on before the line is drained: octets that arrive after
+    // the last read raise an event, so none waits for the next burst.
+    if (!armReadWait(*device)) continue;
+    if (!head.HDLCRead()) {
+      device->environment.sleep(kReadIdleMs);
+      continue;
+    }
+    DWORD events = 0;
+    uint32_t returned = 0;
+    if (!device->parent->line().control(IOCTL_SERIAL_WAIT_ON_MASK, nullptr, 0, &events, sizeof events, &returned))
+      device->environment.sleep(kReadIdleMs);
   }
+}
+
+// Ends the read thread's wait on the parent port for good.
+void stopReadWait(MuxDevice& device) {
+  std::lock_guard lock(device.readWaitMutex);
+  device.running = false;
+  {
+    // Waits on the handles' masks end too.
+    std::lock_guard opens(device.opensMutex);
+    for (MuxOpen* open : device.opens) open->handle->commSignal().set();
+  }
+  if (!device.parent) return;
+  const uint32_t none = 0;
+  device.parent->line().control(IOCTL_SERIAL_SET_WAIT_MASK, &none, sizeof none);
 }
 
 // Is the modem already framing (the driver was restarted under a running
@@ -142,10 +187,29 @@ void closeEveryOpen(MuxDevice& device) {
   }
 }
 
+// The time-outs that have a read wait for a first octet up to the total
+// constant and return what has come at once: a reader that asks for them is
+// handed an answer as it arrives instead of polling for it.
+bool waitsForFirstOctet(const COMMTIMEOUTS& timeouts) {
+  return timeouts.ReadIntervalTimeout == MAXDWORD && timeouts.ReadTotalTimeoutMultiplier == MAXDWORD &&
+         timeouts.ReadTotalTimeoutConstant > 0 && timeouts.ReadTotalTimeoutConstant != MAXDWORD;
+}
+
+void waitForReceived(MuxDevice& device, MuxOpen& open, uint32_t ms) {
+  const uint32_t start = device.environment.tickCount();
+  for (;;) {
+    if (open.closing || !device.running || device.head->deviceRemoved()) return;
+    const uint32_t elapsed = device.environment.tickCount() - start;
+    if (elapsed >= ms) return;
+    // The read signal stays set while the ring holds data; a close sets it too.
+    if (open.handle->readSignal().wait(std::min(ms - elapsed, kCloseWaitStepMs))) return;
+  }
+}
+
 void stopDevice(MuxDevice* device) {
   MuxDevice* expected = device;
   g_device.compare_exchange_strong(expected, nullptr);
-  device->running = false;
+  stopReadWait(*device);
   if (device->head) {
     device->head->setExiting();
     // A caller blocked in the critical-error query must leave before the head goes.
@@ -392,8 +456,15 @@ DWORD MPX_Read(DWORD_PTR openContext, LPVOID buffer, DWORD count) {
   OpenUse use(open);
   MuxDevice& device = *open->device;
   auto* out = static_cast<uint8_t*>(buffer);
-  if (device.head->multiplexerMode())
-    return static_cast<DWORD>(device.head->read(*open->handle, std::span<uint8_t>(out, count)));
+  if (device.head->multiplexerMode()) {
+    const std::span<uint8_t> into(out, count);
+    size_t n = device.head->read(*open->handle, into);
+    if (n == 0 && count > 0 && waitsForFirstOctet(open->timeouts)) {
+      waitForReceived(device, *open, open->timeouts.ReadTotalTimeoutConstant);
+      n = device.head->read(*open->handle, into);
+    }
+    return static_cast<DWORD>(n);
+  }
   const int n = device.line->read(std::span<uint8_t>(out, count));
   if (n < 0) device.traceLog->error("MPX_Read: COM read failed");
   return static_cast<DWORD>(n);

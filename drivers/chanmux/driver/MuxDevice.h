@@ -46,6 +46,9 @@ struct MuxDevice {
   std::unique_ptr<MultiplexerThreads> threads;
   std::thread reader;
   std::atomic<bool> running{false};
+  // Orders the read thread's setting of the parent port's wait mask against
+  // the stop's clearing of it.
+  std::mutex readWaitMutex;
   std::atomic<bool> unmated{false};
   DCB dcb{};
   COMMTIMEOUTS timeouts{};

@@ -36,13 +36,21 @@ int ParentPortLine::write(std::span<const uint8_t> octets) {
 }
 
 int ParentPortLine::read(std::span<uint8_t> octets) {
+  return readWith(octets, &SerialHead::read);
+}
+
+int ParentPortLine::readReceived(std::span<uint8_t> octets) {
+  return readWith(octets, &SerialHead::readReceived);
+}
+
+int ParentPortLine::readWith(std::span<uint8_t> octets, int (SerialHead::*how)(SerialOpenHead*, uint8_t*, uint32_t)) {
   std::shared_lock lock(reopenLock_);
   SerialOpenHead* opened = open_;
   if (!opened) {
     SetLastError(ERROR_INVALID_HANDLE);
     return -1;
   }
-  return port_.read(opened, octets.data(), static_cast<uint32_t>(octets.size()));
+  return (port_.*how)(opened, octets.data(), static_cast<uint32_t>(octets.size()));
 }
 
 bool ParentPortLine::control(uint32_t code, const void* in, uint32_t inSize, void* out, uint32_t outSize,

@@ -298,6 +298,15 @@ void SerialHead::evaluateRts() {
 }
 
 int SerialHead::read(SerialOpenHead* open, uint8_t* buffer, uint32_t length) {
+  return readWith(open, buffer, length, timeouts_);
+}
+
+int SerialHead::readReceived(SerialOpenHead* open, uint8_t* buffer, uint32_t length) {
+  static constexpr COMMTIMEOUTS kAtOnce{MAXDWORD, 0, 0, 0, 0};
+  return readWith(open, buffer, length, kAtOnce);
+}
+
+int SerialHead::readWith(SerialOpenHead* open, uint8_t* buffer, uint32_t length, const COMMTIMEOUTS& t) {
   if (!open || openCount_ == 0) {
     SetLastError(ERROR_INVALID_HANDLE);
     return -1;
@@ -307,7 +316,6 @@ int SerialHead::read(SerialOpenHead* open, uint8_t* buffer, uint32_t length) {
     return -1;
   }
   ++open->users;
-  const COMMTIMEOUTS t = timeouts_;
   uint64_t total = t.ReadTotalTimeoutConstant;
   if (t.ReadTotalTimeoutMultiplier != MAXDWORD) total += uint64_t(length) * t.ReadTotalTimeoutMultiplier;
   const uint32_t start = environment_.tickCount();

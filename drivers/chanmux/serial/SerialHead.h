@@ -39,6 +39,8 @@ class SerialHead {
   bool close(SerialOpenHead* open);
   // The count, or -1 with the last error.
   int read(SerialOpenHead* open, uint8_t* buffer, uint32_t length);
+  // What the ring holds now, up to `length`, whatever the time-outs say.
+  int readReceived(SerialOpenHead* open, uint8_t* buffer, uint32_t length);
   int write(SerialOpenHead* open, const uint8_t* buffer, uint32_t length);
   bool control(SerialOpenHead* open, uint32_t code, const void* in, uint32_t inSize, void* out, uint32_t outSize,
                uint32_t* returned);
@@ -57,6 +59,7 @@ class SerialHead {
  private:
   SerialHead(MuxEnvironment& environment, TraceLog& trace);
 
+  int readWith(SerialOpenHead* open, uint8_t* buffer, uint32_t length, const COMMTIMEOUTS& t);
   void raiseEvents(uint32_t events);
   void receiveInterrupt(bool& arrived);
   void afterReceive();

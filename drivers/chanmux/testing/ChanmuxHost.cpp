@@ -8,6 +8,7 @@
 #include "hdk/Device.h"
 #include "win32/devices.h"
 #include "win32/registry.h"
+#include "win32/serial.h"
 
 namespace chanmux::testing {
 namespace {
@@ -65,6 +66,15 @@ hdk::sim::ModemSettings ChanmuxHost::unlockedSim(int slowdown) {
   settings.ussdAnswerDelay /= slowdown;
   settings.dataConnectDelay /= slowdown;
   return settings;
+}
+
+bool readsWaitForAFirstOctet(HANDLE port, DWORD ms) {
+  COMMTIMEOUTS timeouts{};
+  if (!GetCommTimeouts(port, &timeouts)) return false;
+  timeouts.ReadIntervalTimeout = MAXDWORD;
+  timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
+  timeouts.ReadTotalTimeoutConstant = ms;
+  return SetCommTimeouts(port, &timeouts) != FALSE;
 }
 
 }  // namespace chanmux::testing

@@ -37,4 +37,8 @@ class ChanmuxHost {
   HANDLE driver_ = nullptr;
 };
 
+// Has the port's reads wait up to `ms` for a first octet and return what has
+// come, as the library's reads on the multiplexer do.
+bool readsWaitForAFirstOctet(HANDLE port, DWORD ms);
+
 }  // namespace chanmux::testing

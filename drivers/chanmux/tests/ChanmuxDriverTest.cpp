@@ -193,6 +193,23 @@ TEST_F(ChanmuxDriverTest, CommWaitReportsReceivedDataAndRefusesAZeroMask) {
   EXPECT_NE(readUntil(hdx2, "OK\r\n").find("OK"), std::string::npos);
 }
 
+// A reader that asks for its reads to wait for a first octet is handed the
+// answer as it comes, by the read it made before the answer was there.
+TEST_F(ChanmuxDriverTest, AReadWaitsForAFirstOctetWhenItsTimeOutsSaySo) {
+  HANDLE hdx2 = open(u"HDX2:");
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  startMultiplexer(hdx2);
+
+  char buffer[64];
+  DWORD n = 0;
+  ASSERT_TRUE(
+      testing::readsWaitForAFirstOctet(hdx2, static_cast<DWORD>(std::chrono::milliseconds(kAnswerWait).count())));
+  writeText(hdx2, "AT\r");
+  ASSERT_TRUE(ReadFile(hdx2, buffer, sizeof buffer, &n, nullptr));
+  EXPECT_GT(n, 0u);
+  EXPECT_NE((std::string(buffer, n) + readUntil(hdx2, "OK\r\n")).find("OK\r\n"), std::string::npos);
+}
+
 class ChanmuxTracingTest : public ChanmuxDriverTest {
  protected:
   void beforeActivation() override {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "ScriptedMessageBoxes.h"
 #include "FailureScreenshot.h"
 #include "FlashBench.h"
 #include "FlasherDialog.h"
@@ -80,10 +81,10 @@ TEST_F(FlasherTest, ACompleteRunCountsDownAndClosesByItself) {
       [](const std::string& path) { return hdk::HandheldScreen::writePng(path); });
   bool pictured = false, resetterTried = false;
   std::vector<std::u16string> boxes;
-  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     boxes.push_back(box.text);
     return IDOK;
-  });
+  }));
   closeTexts.clear();
   bool failed = false;
   int exitCode = run([&](HWND dialog) {
@@ -138,12 +139,12 @@ TEST_F(FlasherTest, ACompleteRunCountsDownAndClosesByItself) {
 TEST_F(FlasherTest, CancelWhileWritingAsksFirstAndEndsAfterErasing) {
   stage(12 * 4096);
   int questions = 0;
-  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     EXPECT_EQ(box.text.rfind(u"Breaking the process", 0), 0u);
     EXPECT_EQ(box.type & MB_DEFBUTTON2, UINT(MB_DEFBUTTON2));
     // The first answer keeps flashing, the second breaks off.
     return ++questions == 1 ? IDCANCEL : IDOK;
-  });
+  }));
   bool pressedOnce = false, pressedTwice = false;
   std::u16string stepAfterFirstAnswer;
   int exitCode = run([&](HWND dialog) {
@@ -165,10 +166,10 @@ TEST_F(FlasherTest, CancelWhileWritingAsksFirstAndEndsAfterErasing) {
 
 TEST_F(FlasherTest, EarlyEndsAreFailuresBeforeErasing) {
   std::vector<std::u16string> boxes;
-  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     boxes.push_back(box.text);
     return IDOK;
-  });
+  }));
   // No firmware file: the worker's box, then the dialog ends.
   writeDeviceFile(u"\\Temp\\preloader.bin", hdk::sim::makePreloaderImage(5, 64));
   EXPECT_EQ(run([](HWND) {}), kFlasherFailedBeforeErase);

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "ScriptedMessageBoxes.h"
 #include "FlashBench.h"
 #include "FlasherDialog.h"
 #include "ResetterDialog.h"
@@ -113,10 +114,10 @@ TEST_F(ResetterTest, APortHeldByAnotherOwnerShowsTheErrorAndLetsThePersonCancel)
 
 TEST_F(ResetterTest, RefusedWhileTheOtherToolRunsAndTheFlasherRefusedWhileItRuns) {
   std::vector<std::u16string> boxes;
-  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     boxes.push_back(box.caption + u": " + box.text);
     return IDOK;
-  });
+  }));
   // The flasher started while the Resetter's dialog is open.
   int flasherExit = 1;
   std::atomic<bool> flasherStarting{false}, otherDialog{false};

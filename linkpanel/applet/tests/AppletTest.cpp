@@ -1,5 +1,5 @@
 // Linkpanel.cpl as the control panel drives it: in this process through
-// CPlApplet with the modal sheets answered by a person's taps and keys, and
+// CPlApplet with the modal sheets left by the title bar's OK, and
 // through the control panel program in a process of its own.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "ScriptedMessageBoxes.h"
 #include "ConnMgrRegistry.h"
 #include "ConnectionList.h"
 #include "DialUpConfig.h"
@@ -19,9 +20,11 @@
 #include "SheetTaps.h"
 #include "TempDevice.h"
 #include "hdk/Device.h"
+#include "hdk/FileFaults.h"
 #include "hdk/MessageBoxes.h"
 #include "hdk/ModalResponders.h"
 #include "hdk/WindowList.h"
+#include "win32/aygshell.h"
 #include "win32/commandbar.h"
 #include "win32/commctrl.h"
 #include "win32/cpl.h"
@@ -35,13 +38,16 @@
 #include "win32/prsht.h"
 #include "win32/ras.h"
 #include "win32/registry.h"
+#include "win32/tabctrl.h"
 
 namespace linkpanel {
 namespace {
 
 using testing::holdItem;
 using testing::pageItem;
+using testing::tapButton;
 using testing::tapItem;
+using testing::tapTitleOk;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -157,7 +163,7 @@ TEST_F(AppletTest, TheConnectionsPageMakesAGprsConnectionThroughItsSheet) {
         EXPECT_EQ(GetWindowTextLengthW(pageItem(connection, kNameEdit)), 18) << "My GPRS Connection";
         SetWindowTextW(pageItem(connection, kNameEdit), u"Office");
         SetWindowTextW(pageItem(connection, kApnEdit), u"office.apn.example");
-        SendMessageW(connection, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(connection));
       },
   });
   EXPECT_EQ(call(CPL_DBLCLK), 0);
@@ -184,23 +190,88 @@ TEST_F(AppletTest, TheConnectionsPageMakesAGprsConnectionThroughItsSheet) {
   EXPECT_FALSE(list.FindByName(u"My GPRS Connection"));
 }
 
+bool inputPanelUp() {
+  SIPINFO info{};
+  info.cbSize = sizeof info;
+  return SHSipInfo(SPI_GETSIPINFO, 0, &info, 0) && (info.fdwFlags & SIPF_ON);
+}
+
+// The input panel is up while an edit of a connection page has the focus and
+// goes down when the focus leaves the edits; leaving the name applies it, so
+// the page's title shows it at once. A rename that took the new name but not
+// its index record (the next save takes one) is not reported as refused.
+TEST_F(AppletTest, TheInputPanelFollowsTheEditsAndLeavingTheNameAppliesIt) {
+  std::vector<std::u16string> boxes;
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
+    boxes.push_back(box.text);
+    return IDOK;
+  }));
+  bool okShown = false, upInName = false, upInApn = false, downOnTheNextPage = true;
+  std::u16string titleAfterName;
+  script({
+      [&](HWND settings) {
+        tapItem(pageItem(settings, kConnectionList), 0);  // New GPRS Connection...
+        SendMessageW(settings, GetCloseSoftwareMessage(), CLOSE_APPLET, 0);
+      },
+      [&](HWND connection) {
+        okShown = (GetWindowLongW(connection, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN) != 0;
+        HWND name = pageItem(connection, kNameEdit);
+        ASSERT_TRUE(tapButton(name));
+        upInName = inputPanelUp();
+        SetWindowTextW(name, u"Roaming");
+        hdk::files::failNth(hdk::files::FaultPoint::Write, 1);  // the new name's index record
+        ASSERT_TRUE(tapButton(pageItem(connection, kApnEdit)));
+        hdk::files::clearFaults();
+        upInApn = inputPanelUp();
+        WCHAR title[64] = {};
+        GetWindowTextW(pageItem(connection, 8000), title, 64);
+        titleAfterName = title;
+        // A tap on the TCP/IP tab: the focus goes to that page's radio.
+        HWND apnPage = PropSheet_GetCurrentPageHwnd(connection);
+        HWND tabs = PropSheet_GetTabControl(connection);
+        RECT tab{}, place{};
+        SendMessageW(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+        GetWindowRect(tabs, &place);
+        ASSERT_TRUE(hdk::input::tap(POINT{place.left + (tab.left + tab.right) / 2, place.top + (tab.top + tab.bottom) / 2}));
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        EXPECT_NE(PropSheet_GetCurrentPageHwnd(connection), apnPage);
+        downOnTheNextPage = inputPanelUp();
+        EXPECT_TRUE(tapTitleOk(connection));
+      },
+  });
+  call(CPL_DBLCLK);
+  hdk::setMessageBoxResponder({});
+  EXPECT_TRUE(okShown);
+  EXPECT_TRUE(upInName);
+  EXPECT_TRUE(upInApn);
+  EXPECT_FALSE(downOnTheNextPage);
+  EXPECT_EQ(titleAfterName, u"Roaming");
+  for (const auto& box : boxes) EXPECT_NE(box.substr(0, 36), u"Could not change the connection name");
+  ConnectionList list;
+  ASSERT_TRUE(list.Enumerate());
+  auto* roaming = dynamic_cast<GPRSConnection*>(list.FindByName(u"Roaming"));
+  ASSERT_NE(roaming, nullptr);
+  EXPECT_EQ(roaming->index(), 0) << "the save took the index the rename could not";
+}
+
 TEST_F(AppletTest, ARefusedNameKeepsTheOldOne) {
   script({
       [&](HWND settings) {
         tapItem(pageItem(settings, kConnectionList), 1);  // a GSM connection
-        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(settings));
       },
       [&](HWND connection) {
         SetWindowTextW(pageItem(connection, 8023), u"back\\slash");
         SetWindowTextW(pageItem(connection, 8029), u"5550100");
-        SendMessageW(connection, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(connection));
       },
   });
   std::vector<std::u16string> boxes;
-  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     boxes.push_back(box.text);
     return IDOK;
-  });
+  }));
   call(CPL_DBLCLK);
   hdk::setMessageBoxResponder({});
   ASSERT_EQ(boxes.size(), 2u) << "the main program's absence, then the name";
@@ -224,7 +295,7 @@ TEST_F(AppletTest, TheQosPageStoresConsistentPairs) {
   script({
       [&](HWND settings) {
         tapItem(pageItem(settings, kConnectionList), 0);
-        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(settings));
       },
       [&](HWND connection) {
         PropSheet_SetCurSel(connection, nullptr, 3);
@@ -239,7 +310,7 @@ TEST_F(AppletTest, TheQosPageStoresConsistentPairs) {
         minimumPrecedence = static_cast<int>(SendDlgItemMessageW(page, 8200, CB_GETCURSEL, 0, 0));
         choose(8208, 5);
         choose(8209, 19);  // requested mean throughput best effort
-        SendMessageW(connection, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(connection));
       },
   });
   call(CPL_DBLCLK);
@@ -266,15 +337,15 @@ TEST_F(AppletTest, AnApnTheDriverCannotDialIsRefused) {
     ASSERT_TRUE(gprs->Save());
   }
   std::vector<std::u16string> boxes;
-  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     boxes.push_back(box.text);
     return IDOK;
-  });
+  }));
   std::u16string shownBack;
   script({
       [&](HWND settings) {
         tapItem(pageItem(settings, kConnectionList), 0);
-        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(settings));
       },
       [&](HWND connection) {
         SetWindowTextW(pageItem(connection, kApnEdit), u"int\u00e9rnet.example");
@@ -284,7 +355,7 @@ TEST_F(AppletTest, AnApnTheDriverCannotDialIsRefused) {
         GetWindowTextW(pageItem(connection, kApnEdit), text, 100);
         shownBack = text;
         SetWindowTextW(pageItem(connection, kApnEdit), u"say\"hi\"");
-        SendMessageW(connection, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(connection));
       },
   });
   call(CPL_DBLCLK);
@@ -309,7 +380,7 @@ TEST_F(AppletTest, TheTcpIpPageKeepsTheSpecificAddressWhileTheServerAssignsOne) 
   script({
       [&](HWND settings) {
         tapItem(pageItem(settings, kConnectionList), 0);
-        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(settings));
       },
       [&](HWND connection) {
         PropSheet_SetCurSel(connection, nullptr, 1);
@@ -322,7 +393,7 @@ TEST_F(AppletTest, TheTcpIpPageKeepsTheSpecificAddressWhileTheServerAssignsOne) 
         SendMessageW(pageItem(connection, 8013), BM_CLICK, 0, 0);
         SendMessageW(pageItem(connection, 8014), IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&shownAgain));
         SendMessageW(pageItem(connection, 8012), BM_CLICK, 0, 0);
-        SendMessageW(connection, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(connection));
       },
   });
   call(CPL_DBLCLK);
@@ -352,13 +423,13 @@ TEST_F(AppletTest, HoldingAConnectionOffersDeleteAfterAQuestion) {
   });
   std::vector<int> answers{IDNO, IDYES};
   std::vector<std::u16string> questions;
-  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     questions.push_back(box.text);
     if ((box.type & MB_TYPEMASK) != MB_YESNO || answers.empty()) return IDOK;
     const int answer = answers.front();
     answers.erase(answers.begin());
     return answer;
-  });
+  }));
   std::vector<std::u16string> afterNo, afterYes;
   script({
       [&](HWND settings) {
@@ -367,7 +438,7 @@ TEST_F(AppletTest, HoldingAConnectionOffersDeleteAfterAQuestion) {
         afterNo = listItems(list);
         holdItem(list, 0);
         afterYes = listItems(list);
-        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(settings));
       },
   });
   call(CPL_DBLCLK);
@@ -412,10 +483,10 @@ TEST_F(AppletTest, WithTheConnectionManagerAConnectionIsMadeAlwaysDialled) {
         HWND list = pageItem(settings, kConnectionList);
         holdItem(list, 1);
         holdItem(list, 1);
-        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(settings));
       },
   });
-  hdk::setMessageBoxResponder([](const hdk::MessageBoxRequest&) { return IDOK; });
+  hdk::setMessageBoxResponder(hdk::testing::tapping([](const hdk::MessageBoxRequest&) { return IDOK; }));
   call(CPL_DBLCLK);
   hdk::setPopupMenuResponder({});
   hdk::setMessageBoxResponder({});
@@ -448,7 +519,7 @@ TEST_F(AppletTest, TheConnectionsPanelHoldsOkAndDeleteUntilItCloses) {
     ASSERT_NE(list.Create(kGprsKind), nullptr);
   }
   std::vector<std::u16string> boxes;
-  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     boxes.push_back(box.text);
     const UINT buttons = box.type & MB_TYPEMASK;
     if (buttons == MB_YESNO) return IDYES;
@@ -456,21 +527,21 @@ TEST_F(AppletTest, TheConnectionsPanelHoldsOkAndDeleteUntilItCloses) {
     if (boxes.size() == 2) return IDCANCEL;  // the OK
     if (boxes.size() == 5) DestroyWindow(panel);  // the second ask of the delete
     return IDRETRY;
-  });
+  }));
   bool stayedAfterCancel = false;
   int deleteButton = -1;
   std::vector<hdk::PopupMenuEntry> edits;
   script({
       [&](HWND settings) {
         tapItem(pageItem(settings, kConnectionList), 0);
-        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(settings));
       },
       [&](HWND connection) {
         HWND bar = commandBarOf(connection);
         ASSERT_NE(bar, nullptr);
         deleteButton = static_cast<int>(SendMessageW(bar, TB_COMMANDTOINDEX, 8004, 0));
         edits = hdk::popupMenuEntries(CommandBar_GetMenu(bar, 0));
-        SendMessageW(connection, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(connection));
         stayedAfterCancel = PropSheet_GetCurrentPageHwnd(connection) != nullptr;
         SendMessageW(connection, WM_COMMAND, 8004, 0);
       },
@@ -506,10 +577,10 @@ TEST_F(AppletTest, HelpOpensTheGprsTopic) {
   script({
       [&](HWND settings) {
         SendMessageW(settings, 0x0053, 0, 0);
-        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(settings));
       },
   });
-  hdk::setMessageBoxResponder([](const hdk::MessageBoxRequest&) { return IDOK; });
+  hdk::setMessageBoxResponder(hdk::testing::tapping([](const hdk::MessageBoxRequest&) { return IDOK; }));
   call(CPL_DBLCLK);
   hdk::setMessageBoxResponder({});
   for (int i = 0; i < 3000 && !std::filesystem::exists(opened); ++i) Sleep(10);
@@ -522,10 +593,10 @@ TEST_F(AppletTest, HelpOpensTheGprsTopic) {
 // Without the main program the sheet says so and still opens.
 TEST_F(AppletTest, WithoutTheMainProgramTheSheetSaysSoAndOpens) {
   std::vector<std::u16string> boxes;
-  hdk::setMessageBoxResponder([&](const hdk::MessageBoxRequest& box) {
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     boxes.push_back(box.text);
     return IDOK;
-  });
+  }));
   std::u16string sent;
   script({
       [&](HWND settings) {
@@ -534,7 +605,7 @@ TEST_F(AppletTest, WithoutTheMainProgramTheSheetSaysSoAndOpens) {
         GetWindowTextW(pageItem(settings, 8050), text, 64);
         sent = text;
         SendMessageW(settings, WM_COMMAND, 8090, 0);  // Reset
-        SendMessageW(settings, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(tapTitleOk(settings));
       },
   });
   call(CPL_DBLCLK);

@@ -4,6 +4,7 @@
 // password (a wrong one refused), call forwarding set and cleared.
 #include <gtest/gtest.h>
 
+#include "ScriptedMessageBoxes.h"
 #include "PhoneBookHandheld.h"
 #include "ServiceId.h"
 #include "CarriersetIds.h"
@@ -93,12 +94,11 @@ TEST(NetworkSettings, AManualOperatorIsSelectedAndARefusalIsShown) {
   ASSERT_TRUE(pb.controlShows(1012, "1")) << pb.log();
 
   ASSERT_TRUE(waitUntil([&] { return PhoneBookHandheld::enabled(kButton, u"Accept"); }));
-  const int boxes = pb.handheld.logCount("message box:");
   ASSERT_TRUE(PhoneBookHandheld::tapListItem(list, 2, 15));
   ASSERT_TRUE(pb.controlShows(1012, "2")) << pb.log();
   ASSERT_TRUE(tapButton(pb, u"Accept"));
   // The network's refusal is shown, and the handheld stays where it was.
-  EXPECT_TRUE(pb.logShows("message box:", boxes + 1)) << pb.log();
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"", u"OK"));
   EXPECT_EQ(currentOperator(pb), "26202");
 }
 
@@ -129,10 +129,9 @@ TEST(NetworkSettings, BarringIsSetAndClearedWithTheNetworksPasswordAndAWrongOneI
   ASSERT_TRUE(pb.controlShows(IDC_PASSWORD, "12a4"));
   EXPECT_FALSE(PhoneBookHandheld::enabled(kButton, u"Accept"));
 
-  const int boxes = pb.handheld.logCount("message box:");
   ASSERT_TRUE(retype(0, u"1234"));
   ASSERT_TRUE(tapButton(pb, u"Accept")) << pb.log();
-  EXPECT_TRUE(pb.logShows("message box:", boxes + 1)) << pb.log();
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"", u"OK"));
   EXPECT_TRUE(servicesShow(pb, [](const hdk::sim::SupplementaryServices& ss) { return ss.barring.empty(); }));
 
   // After the refusal the setting counts as unread; chosen anew with the right password.

@@ -197,6 +197,8 @@ TEST(SimPhoneBookSheet, TheSheetClosedDuringTheReadLeavesTheInputFree) {
 
   HWND sheet = pb.window(kSheet, kSheetTitle);
   ASSERT_NE(sheet, nullptr);
+  // The program's own close, not a person's: the progress window holds the
+  // pen meanwhile.
   ASSERT_TRUE(PostMessageW(sheet, WM_COMMAND, IDOK, 0));
   EXPECT_TRUE(pb.gone(kSheet, kSheetTitle)) << pb.log();
   EXPECT_TRUE(waitUntil([] { return !progressShows(); })) << pb.log();

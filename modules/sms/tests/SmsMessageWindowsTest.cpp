@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptedMessageBoxes.h"
 #include "SmsHandheld.h"
 
 namespace {
@@ -16,6 +17,7 @@ using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
 using smstest::LooksLike;
 using smstest::SmsHandheld;
+using smstest::ChooseFromTools;
 using smstest::Child;
 using smstest::Compose;
 using smstest::ItemCount;
@@ -24,8 +26,7 @@ using smstest::SimCentreKnown;
 using smstest::SlowNetwork;
 using smstest::TapMenuBar;
 using smstest::TapSend;
-
-constexpr int kViewReply = 10248;
+using smstest::TapTitleOk;
 
 using MessageWindows = SmsHandheld;
 
@@ -48,8 +49,12 @@ TEST_F(MessageWindows, AReceivedMessageIsNotifiedViewedAndAnswered) {
   EXPECT_TRUE(waitUntil([&] { return ShowsText(notification, u"There is another new message."); })) << handheld_.log();
   EXPECT_EQ(MainProgramFixture::windowCount(u"New SMS"), 1);
 
-  // OK reads the notified message and closes the window.
-  ASSERT_TRUE(PostMessageW(notification, WM_COMMAND, IDOK, 0));
+  // OK reads the notified message and closes the window: the window tapped
+  // to the front, then the OK of its title bar.
+  RECT notified{};
+  ASSERT_NE(MainProgramFixture::findWindow(u"Dialog", u"New SMS", &notified), nullptr);
+  ASSERT_TRUE(MainProgramFixture::tapAt(notified.left + 4, notified.top + 4));  // its banner
+  ASSERT_TRUE(TapTitleOk(notification));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New SMS") == nullptr; }));
 
   // A tap on the first message of the inbox (below the column titles)
@@ -66,8 +71,8 @@ TEST_F(MessageWindows, AReceivedMessageIsNotifiedViewedAndAnswered) {
   })) << handheld_.log();
   EXPECT_TRUE(LooksLike("sms-view.png", smstest::kViewDate)) << "see " << ACTUAL_DIR;
 
-  // Reply: the view closes and a compose window to the sender opens.
-  ASSERT_TRUE(PostMessageW(view, WM_COMMAND, kViewReply, 0));
+  // Tools > Reply: the view closes and a compose window to the sender opens.
+  ASSERT_TRUE(ChooseFromTools(0, 5));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"View Message") == nullptr; }));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New Message") != nullptr; }))
       << handheld_.log();
@@ -100,7 +105,7 @@ TEST_F(SendingProgress, PagesAreCountedUntilTheModemRefusesOne) {
   EXPECT_TRUE(waitUntil([&] { return ShowsText(sending, u"1 of 3"); })) << handheld_.log();
   EXPECT_TRUE(ShowsText(sending, u"0171111"));
   // The refusal ends the sending: the outcome is told and the window goes.
-  EXPECT_TRUE(handheld_.logShows("message box: SMS: There were errors while sending your messages.")) << handheld_.log();
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"There were errors while sending your messages.", u"OK")) << handheld_.log();
   EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Sending SMS") == nullptr; }));
   EXPECT_EQ(Sent().size(), 1u);
 }
@@ -116,13 +121,14 @@ TEST_F(SendingProgress, ADismissedProgressComesBackWithTheNextMessage) {
   ASSERT_TRUE(MainProgramFixture::tap(dismiss));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Sending SMS") == nullptr; }));
   // The outcome is still told.
-  EXPECT_TRUE(handheld_.logShows("message box: SMS: Your message was sent successfully.")) << handheld_.log();
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"Your message was sent successfully.", u"OK")) << handheld_.log();
 
   ASSERT_NE(Compose(u"Two", u"0172222"), nullptr) << handheld_.log();
   ASSERT_TRUE(TapSend());
   EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Sending SMS") != nullptr; }))
       << handheld_.log();
-  EXPECT_TRUE(handheld_.logShows("message box: SMS: Your message was sent successfully.", 2)) << handheld_.log();
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"Your message was sent successfully.", u"OK")) << handheld_.log();
+  EXPECT_EQ(handheld_.logCount("message box: SMS: Your message was sent successfully."), 2);
 }
 
 // Two received messages wait on the SIM when the handheld starts.
@@ -154,7 +160,7 @@ TEST_F(SimMessages, YesMovesThemIntoTheMessageStore) {
   HWND yes = nullptr;
   ASSERT_TRUE(waitUntil([&] { return (yes = MainProgramFixture::findWindow(u"Button", u"Yes")) != nullptr; }));
   ASSERT_TRUE(MainProgramFixture::tap(yes));
-  EXPECT_TRUE(handheld_.logShows("message box: SMS: Retrieving SMS messages from your SIM card has been completed."))
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"Retrieving SMS messages from your SIM card has been completed.", u"OK"))
       << handheld_.log();
   EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Database") == nullptr; }));
   EXPECT_TRUE(waitUntil([&] { return OnSim() == 0; }));

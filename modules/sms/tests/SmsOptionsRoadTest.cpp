@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ScriptedMessageBoxes.h"
 #include "SmsHandheld.h"
 #include "win32/prsht.h"
 
@@ -24,6 +25,7 @@ using smstest::ItemCount;
 using smstest::SimCentreKnown;
 using smstest::TapMenuBar;
 using smstest::TapSend;
+using smstest::TapTitleOk;
 
 constexpr UINT kOptions = 10274;
 constexpr UINT kShowCellBroadcast = 12037;
@@ -129,11 +131,11 @@ TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTick
     HWND channelEdit = Below(add, u"Edit");
     ASSERT_NE(channelEdit, nullptr);
     ASSERT_TRUE(TypeInto(channelEdit, typed));
-    ASSERT_TRUE(PostMessageW(add, WM_COMMAND, IDOK, 0));
-    ASSERT_TRUE(waitUntil([] { return WithEdit(u"Cell Broadcast") == nullptr; }));
+    ASSERT_TRUE(TapTitleOk(add));
     if (refusals++ == 0) {
-      EXPECT_TRUE(handheld_.logShows("message box: SMS: A channel number is 0 to 999.")) << handheld_.log();
+      EXPECT_TRUE(hdk::testing::answerMessageBox(u"A channel number is 0 to 999.", u"OK")) << handheld_.log();
     }
+    ASSERT_TRUE(waitUntil([] { return WithEdit(u"Cell Broadcast") == nullptr; }));
   }
   // One channel is listed (its number is checked at the modem below).
   EXPECT_TRUE(waitUntil([&] {
@@ -147,7 +149,7 @@ TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTick
   })) << handheld_.log();
 
   // OK: the page is left and the subscription goes to the modem.
-  ASSERT_TRUE(PostMessageW(sheet, WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(TapTitleOk(sheet));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"PropertySheet", u"SMS") == nullptr; }));
   ASSERT_TRUE(waitUntil([&] { return Subscribed(50); })) << handheld_.log();
   EXPECT_FALSE(Subscribed(51));
@@ -182,7 +184,7 @@ TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTick
   EXPECT_EQ(SendMessageW(text, WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(std::u16string(u"Storm warning for the coast").size()));
   const std::u16string channel = u"50";
   EXPECT_NE(Below(view, u"Static", &channel), nullptr);
-  ASSERT_TRUE(PostMessageW(view, WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(TapTitleOk(view));
   EXPECT_TRUE(waitUntil([] { return WithEdit(u"Cell Broadcast") == nullptr; }));
 }
 
@@ -213,7 +215,7 @@ TEST_F(SmsOptionsRoad, TheSendingPageRestoresTheCentresAndTheCurrentCentreCarrie
       << handheld_.log();
   HWND rows = nullptr;
   ASSERT_TRUE(waitUntil([&] { return (rows = Below(list, u"SysListView32")) != nullptr && ItemCount(rows) == shipped; }));
-  ASSERT_TRUE(PostMessageW(list, WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(TapTitleOk(list));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Service Center") == nullptr; }));
   // The page fills its list again once the dialog has ended; a choice made
   // before that would be undone. The sheet takes input again only then.
@@ -225,7 +227,7 @@ TEST_F(SmsOptionsRoad, TheSendingPageRestoresTheCentresAndTheCurrentCentreCarrie
   ASSERT_NE(SendMessageW(centres, CB_SETCURSEL, 1, 0), CB_ERR);
   ASSERT_TRUE(TapButton(sheet, u"Prefer GPRS"));
   ASSERT_TRUE(waitUntil([&] { return Checked(sheet, u"Prefer GPRS"); }));
-  ASSERT_TRUE(PostMessageW(sheet, WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(TapTitleOk(sheet));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"PropertySheet", u"SMS") == nullptr; }));
   EXPECT_TRUE(waitUntil([&] {
     return handheld_.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().network.smsService; }) == 2;

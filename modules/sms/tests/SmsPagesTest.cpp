@@ -104,6 +104,7 @@ TEST_F(SmsPages, ANewTemplateStoresItsAngledFieldAsAFieldOfItsVariable) {
     ++opened;
     ::SetWindowTextW(Item(request.dialog, IDC_TEMPLATE_NAME), u"Hi");
     ::SetWindowTextW(Item(request.dialog, IDC_TEMPLATE_BODY), u"Hello <Hello>, [Sender:Phone] here");
+    // The edit dialog's OK command, given as the page's unit test gives it.
     ::SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
   });
   Press(page.m_hWnd, IDC_NEW_TEMPLATE);
@@ -124,6 +125,7 @@ TEST_F(SmsPages, ANewTemplateDoesNotReplaceOneOfTheSameNameWithoutYes) {
     if (turns++ == 0) {
       ::SetWindowTextW(Item(request.dialog, IDC_TEMPLATE_NAME), u"Meeting");
       ::SetWindowTextW(Item(request.dialog, IDC_TEMPLATE_BODY), u"replaced");
+      // The edit dialog's OK command, given as the page's unit test gives it.
       ::SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
     } else {
       // After No the dialog is still up with what was typed.
@@ -165,6 +167,7 @@ TEST_F(SmsPages, TheVariablesPageListsKindsAndANewVariableIsTypedOnThePlaceholde
     EXPECT_EQ(Rows(values), 3);
     EXPECT_EQ(RowText(values, 2), u"<<New value>>");
     ::SetWindowTextW(Item(request.dialog, IDC_VARIABLE_NAME), u"Mood");
+    // The edit dialog's OK command, given as the page's unit test gives it.
     ::SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
   });
   Press(page.m_hWnd, IDC_NEW_VARIABLE);

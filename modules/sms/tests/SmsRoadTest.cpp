@@ -10,27 +10,32 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "ScriptedMessageBoxes.h"
 #include "SmsHandheld.h"
 #include "hdk/CePath.h"
+#include "hdk/Input.h"
+#include "hdk/TitleBar.h"
 #include "win32/errors.h"
 
 namespace {
 
-constexpr int kViewSendNow = 10249;
 
 using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
 
 using SmsRoad = smstest::SmsHandheld;
 using smstest::Child;
+using smstest::ChooseFromTools;
 using smstest::Compose;
 using smstest::ItemCount;
 using smstest::ShowsText;
 using smstest::SimCentreKnown;
 using smstest::TapMenuBar;
 using smstest::TapSend;
+using smstest::TapTitleOk;
 using smstest::ViewRow;
 
 TEST_F(SmsRoad, AMessageFromTheNetworkShowsInTheInboxAsUnread) {
@@ -82,7 +87,7 @@ TEST_F(SmsRoad, AMessageWrittenInTheComposeWindowReachesTheModem) {
   ASSERT_NE(OpenSms(), nullptr) << handheld_.log();
   // A letter typed at the end of the number is taken away again.
   ASSERT_NE(Compose(u"See you at 5", u"+49 170 1234-5x"), nullptr) << handheld_.log();
-  EXPECT_TRUE(handheld_.logShows("message box: SMS: Characters cannot be used in a phone number.")) << handheld_.log();
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"Characters cannot be used in a phone number.", u"OK")) << handheld_.log();
   ASSERT_TRUE(TapSend());
   ASSERT_TRUE(waitUntil([&] { return !Sent().empty(); })) << handheld_.log();
   const std::vector<hdk::sim::ShortMessage> sent = Sent();
@@ -92,8 +97,8 @@ TEST_F(SmsRoad, AMessageWrittenInTheComposeWindowReachesTheModem) {
   // sender data, so those fields give nothing; a line ends with CR).
   EXPECT_EQ(sent[0].address, "+4917012345");
   EXPECT_EQ(sent[0].text, "Hello ,\rSee you at 5\rRegards, ");
-  // The sender data were empty: the user was asked (and the box's default
-  // answer sent the message).
+  // The sender data were empty: the user was asked (and Yes sent the
+  // message).
   EXPECT_EQ(handheld_.logCount("message box: SMS: The sender information is empty. Do you want to continue?"), 1);
   EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New Message") == nullptr; }));
 }
@@ -106,6 +111,18 @@ TEST_F(SmsRoad, EachOfThreeRecipientsGetsItsOwnMessage) {
   ASSERT_NE(Compose(u"Lunch?", u"0171111, 0172222 ,,0173333"), nullptr) << handheld_.log();
   ASSERT_TRUE(TapSend());
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 3; })) << handheld_.log();
+  // The outcomes, told one after the other as the network acknowledges, are
+  // tapped away as they come, until none has come for a while.
+  using Clock = std::chrono::steady_clock;
+  auto lastBox = Clock::now();
+  const auto giveUp = lastBox + std::chrono::seconds(90);
+  while (Clock::now() < giveUp && Clock::now() - lastBox < std::chrono::seconds(6)) {
+    for (const auto& box : hdk::testing::messageBoxesOnScreen()) {
+      EXPECT_TRUE(hdk::testing::answerMessageBox(box.text, u"OK", std::chrono::seconds(5)));
+      lastBox = Clock::now();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   const std::vector<hdk::sim::ShortMessage> sent = Sent();
   EXPECT_EQ(sent[0].address, "0172222");
   EXPECT_EQ(sent[1].address, "0173333");
@@ -159,7 +176,8 @@ TEST_F(RefusedRecipient, ItsMessageStaysInTheOutboxUntilSentAgainAndTheOthersGo)
     if (refused) {
       EXPECT_TRUE(ShowsText(view, u"0173333"));
     }
-    ASSERT_TRUE(PostMessageW(view, WM_COMMAND, refused ? kViewSendNow : IDCANCEL, 0));
+    // Tools > Send Now (the fourth of five), or the title bar's OK.
+    ASSERT_TRUE(refused ? ChooseFromTools(3, 5) : TapTitleOk(view));
     ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"View Message") == nullptr; }));
   }
   ASSERT_TRUE(refused);
@@ -196,9 +214,11 @@ TEST_F(SmsRoad, ClosingTheMainWindowKeepsAComposeWindowThatHoldsText) {
   ASSERT_TRUE(PostMessageW(main, WM_COMMAND, IDOK, 0));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"SMS") == nullptr; }));
   EXPECT_NE(MainProgramFixture::findWindow(u"Dialog", u"New Message"), nullptr);
-  // The module is still loaded: the message is sent from the same window.
+  // The module is still loaded: the message is sent from the same window,
+  // and with no main window to show the progress the outcome is told.
   ASSERT_TRUE(TapSend());
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"Your message was sent successfully.", u"OK"));
   EXPECT_EQ(Sent()[0].text, "Hello ,\rKeep me\rRegards, ");
   EXPECT_EQ(handheld_.logCount("Current message will be lost."), 0);
   // With its last window gone the module was let go; Messages loads it
@@ -340,7 +360,9 @@ TEST_F(SmsRoad, ATemplateFromTheListAndAValueChosenForAFieldAreSent) {
   ASSERT_NE(Child(compose, u"Edit", &field, nullptr, 20), nullptr);
   ASSERT_TRUE(MainProgramFixture::tapAt((field.left + field.right) / 2, (field.top + field.bottom) / 2));
   ASSERT_TRUE(MainProgramFixture::type(u"0171111"));
-  ASSERT_TRUE(TapSend());
+  ASSERT_TRUE(TapSend(false));
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"Some of the variables are not replaced in the message.", u"Yes"));
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"The sender information is empty.", u"Yes"));
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
   // The Contact field without a picked contact: the user was asked, and it
   // went as its format's words.
@@ -387,7 +409,7 @@ TEST_F(SmsRoad, TheEditMenuCutsCopiesAndPastesThroughTheClipboard) {
   ASSERT_TRUE(MainProgramFixture::type(u"0172"));
   ASSERT_TRUE(waitUntil([&] { return TextLength(recipients) == 4; }));
   ASSERT_TRUE(EditMenu(kPaste));
-  EXPECT_TRUE(handheld_.logShows("message box: SMS: Invalid Recipient")) << handheld_.log();
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"Invalid Recipient", u"OK")) << handheld_.log();
   EXPECT_TRUE(waitUntil([&] { return TextLength(recipients) == 0; }));
 
   ASSERT_TRUE(MainProgramFixture::type(u"0172222"));
@@ -403,12 +425,67 @@ TEST_F(SmsRoad, APhoneBookThatCannotChooseRecipientsIsReported) {
   // The menu bar's PhoneBook: the stand-in phone-book module has no
   // recipient chooser, so the library cannot show the folder.
   ASSERT_TRUE(TapMenuBar(75));
-  EXPECT_TRUE(handheld_.logShows("message box: SMS: Error executing PhoneBook")) << handheld_.log();
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"Error executing PhoneBook", u"OK")) << handheld_.log();
   // The window and what it holds stay.
   EXPECT_NE(MainProgramFixture::findWindow(u"Dialog", u"New Message"), nullptr);
   ASSERT_TRUE(TapSend());
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
   EXPECT_EQ(Sent()[0].address, "0171111");
+}
+
+// Holds the stylus on row `row` of the main window's list until its context
+// menu shows, then lifts it.
+bool HoldRow(HWND main, int row) {
+  constexpr int kRowHeight = 20;
+  RECT list{};
+  if (Child(main, u"SysListView32", &list) == nullptr) return false;
+  const POINT at{list.left + 60, list.top + 28 + row * kRowHeight};
+  if (!hdk::input::pen(hdk::input::Pen::Down, at)) return false;
+  const bool shown =
+      waitUntil([] { return MainProgramFixture::findWindow(u"PopupMenu", u"") != nullptr; }, std::chrono::seconds(10));
+  hdk::input::pen(hdk::input::Pen::Up, at);
+  return shown;
+}
+
+// Delete on a message's context menu asks first: No keeps the message, Yes
+// deletes it.
+TEST_F(SmsRoad, DeleteAsksBeforeAMessageGoes) {
+  HWND main = OpenSms();
+  ASSERT_NE(main, nullptr) << handheld_.log();
+  HWND inbox = Child(main, u"SysListView32");
+  ASSERT_NE(inbox, nullptr);
+  ASSERT_TRUE(SimCentreKnown());
+  handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.deliverMessage("+4917012345", "Delete me"); });
+  ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; })) << handheld_.log();
+  CloseNotification();
+  // The inbox's context menu: Reply, Forward, Call, View, Delete, Delete...,
+  // Copy to Phonebook.
+  constexpr char16_t kQuestion[] = u"Are you sure that you want to delete this message?";
+  ASSERT_TRUE(HoldRow(main, 0)) << handheld_.log();
+  ASSERT_TRUE(ChooseFromMenu(7, 4));
+  ASSERT_TRUE(hdk::testing::answerMessageBox(kQuestion, u"No")) << handheld_.log();
+  ASSERT_TRUE(HoldRow(main, 0)) << handheld_.log();
+  EXPECT_EQ(ItemCount(inbox), 1);
+  ASSERT_TRUE(ChooseFromMenu(7, 4));
+  ASSERT_TRUE(hdk::testing::answerMessageBox(kQuestion, u"Yes")) << handheld_.log();
+  EXPECT_TRUE(waitUntil([&] { return ItemCount(inbox) == 0; })) << handheld_.log();
+}
+
+// The compose window's OK with text written asks before the draft is
+// dropped: Cancel keeps the window and its text, OK drops it unsent.
+TEST_F(SmsRoad, OkOnAWrittenMessageAsksBeforeItIsDropped) {
+  ASSERT_NE(OpenSms(), nullptr) << handheld_.log();
+  ASSERT_NE(Compose(u"Draft", u"0171111"), nullptr) << handheld_.log();
+  const RECT ok = hdk::titlebar::kOkButton;
+  for (const char16_t* answer : {u"Cancel", u"OK"}) {
+    ASSERT_TRUE(MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+    ASSERT_TRUE(hdk::testing::answerMessageBox(u"Current message will be lost.", answer)) << handheld_.log();
+    if (answer == std::u16string_view(u"Cancel")) {
+      ASSERT_NE(MainProgramFixture::findWindow(u"Dialog", u"New Message"), nullptr);
+    }
+  }
+  EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New Message") == nullptr; }));
+  EXPECT_TRUE(Sent().empty());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "ScriptedMessageBoxes.h"
 #include "SmsScreen.h"
 
 #include <fstream>
@@ -7,6 +8,8 @@
 #include "MainProgramFixture.h"
 #include "SharedWindows.h"
 #include "hdk/CePath.h"
+#include "hdk/TitleBar.h"
+#include "win32/input.h"
 #include "win32/commandbar.h"
 #include "win32/commctrl.h"
 
@@ -41,6 +44,23 @@ bool ShowsText(HWND parent, const std::u16string& text) { return Child(parent, u
 
 bool TapMenuBar(int xOffset) { return MainProgramFixture::tapMenuBar(xOffset); }
 
+bool ChooseFromTools(int row, int rows) {
+  RECT tools{};
+  if (!TapMenuBar(55) ||
+      !waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &tools) != nullptr; })) {
+    return false;
+  }
+  // Rows of equal height inside the menu's one-pixel frame.
+  const int height = tools.bottom - tools.top - 2;
+  return MainProgramFixture::tapAt(tools.left + 20, tools.top + 1 + (2 * row + 1) * height / (2 * rows));
+}
+
+bool TapTitleOk(HWND window) {
+  constexpr RECT ok = hdk::titlebar::kOkButton;
+  return waitUntil([&] { return GetForegroundWindow() == window; }) &&
+         MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+}
+
 bool SimCentreKnown() {
   hdk::ResolvedPath file;
   hdk::resolveCePath(GetFilePath(FILE_PREFERENCES), file);
@@ -69,13 +89,20 @@ HWND Compose(const std::u16string& text, const std::u16string& recipients) {
   return compose;
 }
 
-bool TapSend() {
+bool TapSend(bool senderQuestion) {
   HWND send = nullptr;
-  return waitUntil([&] {
-           send = MainProgramFixture::findWindow(u"Button", u"SEND");
-           return send && IsWindowEnabled(send);
-         }) &&
-         MainProgramFixture::tap(send);
+  if (!waitUntil([&] {
+        send = MainProgramFixture::findWindow(u"Button", u"SEND");
+        return send && IsWindowEnabled(send);
+      }) ||
+      !MainProgramFixture::tap(send)) {
+    return false;
+  }
+  if (!senderQuestion) return true;
+  const auto answered =
+      hdk::testing::answerMessageBox(u"The sender information is empty. Do you want to continue?", u"Yes");
+  EXPECT_TRUE(answered);
+  return answered;
 }
 
 HWND ViewRow(HWND main, int row) {

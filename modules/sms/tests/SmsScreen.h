@@ -19,6 +19,10 @@ bool ShowsText(HWND parent, const std::u16string& text);
 // Taps a button of the menu bar at the foot of the screen: the frontmost
 // command bar there (a command bar is a pop-up of its own).
 bool TapMenuBar(int xOffset);
+// Tools on the menu bar (beside New), then its item `row` of `rows`.
+bool ChooseFromTools(int row, int rows);
+// The title bar's OK of `window`, once it is in front.
+bool TapTitleOk(HWND window);
 // The library reads the SIM's service centre some seconds after the SIM is
 // ready and keeps it in its preferences file: messages written before would
 // go without a centre. Waits until it is there.
@@ -27,8 +31,10 @@ bool SimCentreKnown();
 // greeting and the signature, the recipients typed into their field; the
 // compose window, or null.
 HWND Compose(const std::u16string& text, const std::u16string& recipients);
-// SEND, once it is enabled.
-bool TapSend();
+// SEND, once it is enabled; without sender data in the options the window
+// asks whether to send all the same, and Yes is tapped (unless
+// `senderQuestion` is false: the test answers what comes).
+bool TapSend(bool senderQuestion = true);
 // Taps row `row` of the main window's list, below its column titles, and
 // waits for the message's view.
 HWND ViewRow(HWND main, int row);

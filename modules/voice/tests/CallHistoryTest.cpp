@@ -25,7 +25,7 @@ using namespace voicetest;
 // waited for with `entries` entries, or null.
 HWND OpenCallHistory(int entries) {
   HWND history = nullptr;
-  const bool shown = PostMessageW(GetForegroundWindow(), WM_COMMAND, ID_CALL_HISTORY, 0) && waitUntil([&] {
+  const bool shown = ChooseFromTools(2) && waitUntil([&] {
     history = MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD | LVS_REPORT);
     return history && SendMessageW(history, LVM_GETITEMCOUNT, 0, 0) == entries;
   });
@@ -59,7 +59,7 @@ TEST(CallHistory, AMissedCallIsCountedInTheAdvancedViewAndListedInTheHistory) {
                                        {RECT{static_cast<LONG>(dateLeft), list.top, list.right, list.bottom}}))
       << "see " << ACTUAL_DIR;
   // The caption OK goes back to the phone view, with its count.
-  ASSERT_TRUE(PostMessageW(phone, WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(GetForegroundWindow() == phone && TapTitleOk());
   EXPECT_TRUE(ShowsText(u"1 missed call."));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PhoneTestSupport.h"
+#include "ScriptedMessageBoxes.h"
 #include "hdk/SoundLog.h"
 #include "modem/Modem.h"
 #include "win32/commandbar.h"
@@ -24,6 +25,25 @@ TEST(PhoneCall, ANumberTypedAndSentIsDialledAndHungUpFromTheToolbar) {
   EXPECT_TRUE(ModemHasNoCall(handheld)) << handheld.log();
 }
 
+// Speed dial > Emergency asks before it dials: No dials nothing, Yes dials
+// the emergency number.
+TEST(PhoneCall, SpeedDialEmergencyAsksBeforeItDials) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
+  ASSERT_TRUE(OpenPhone(handheld)) << handheld.log();
+  constexpr char16_t kQuestion[] = u"Do you really want to make an emergency call?";
+  // The speed-dial menu: Emergency, Voicemail.
+  ASSERT_TRUE(TapToolbarButton(2));
+  ASSERT_TRUE(TapPopupItem(0, 2));
+  ASSERT_TRUE(hdk::testing::answerMessageBox(kQuestion, u"No")) << handheld.log();
+  ASSERT_TRUE(TapToolbarButton(2));
+  ASSERT_TRUE(TapPopupItem(0, 2));
+  ASSERT_TRUE(hdk::testing::answerMessageBox(kQuestion, u"Yes")) << handheld.log();
+  ASSERT_TRUE(ModemHasCall(handheld, "112", -1)) << handheld.log();
+  // The one call is the one asked for with Yes.
+  EXPECT_EQ(ModemCalls(handheld).size(), 1u);
+  EXPECT_EQ(handheld.logCount("Do you really want to make an emergency call?"), 2);
+}
+
 // The calls are hung up as soon as they show answered, before the phone has
 // heard of the answer: the call list still goes back to the idle screen.
 TEST(PhoneCall, TheRedialNumberOutlivesTheModulesEndAndIsDialledByRedial) {
@@ -38,7 +58,7 @@ TEST(PhoneCall, TheRedialNumberOutlivesTheModulesEndAndIsDialledByRedial) {
   // The caption OK ends the module, which stores its record. A call coming
   // in loads it again, which reads the record back; answered, it brings the
   // phone window in the advanced view it was left in.
-  ASSERT_TRUE(PostMessageW(GetForegroundWindow(), WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(TapTitleOk());
   ASSERT_TRUE(shelltest::waitUntil([] { return !MainProgramFixture::findWindow(TOOLBARCLASSNAMEW, u"", nullptr, WS_CHILD); }));
   ASSERT_TRUE(shelltest::waitUntil([&] {
     return handheld.modem()->withModem([](hdk::sim::Modem& modem) { return modem.incomingCall("+4930777").has_value(); });

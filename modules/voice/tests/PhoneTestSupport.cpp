@@ -4,6 +4,7 @@
 
 #include "SharedWindows.h"
 #include "VoiceIds.h"
+#include "hdk/TitleBar.h"
 #include "win32/aygshell.h"
 #include "win32/commandbar.h"
 #include "win32/commctrl.h"
@@ -60,8 +61,8 @@ bool OpenPhone(MainProgramFixture& handheld, const char* clockScale) {
 }
 
 bool ShowAdvancedView() {
-  // Tools, Advanced Mode.
-  PostMessageW(GetForegroundWindow(), WM_COMMAND, ID_ADVANCED_MODE, 0);
+  // Tools, Advanced Mode (the fifth of its six items).
+  if (!ChooseFromTools(4)) return false;
   RECT toolbar{};
   return PhoneToolbar(toolbar) && ShowsText(u"No missed calls.") && PhoneInFront();
 }
@@ -177,6 +178,15 @@ bool TapCallRow(int row, bool onIcon) {
   if (!CallListPlace(list)) return false;
   const int x = onIcon ? list.left + 20 : list.left + 100;
   return MainProgramFixture::tapAt(x, list.top + row * kCallRowHeight + kCallRowHeight / 2);
+}
+
+bool ChooseFromTools(int item) {
+  return MainProgramFixture::tapMenuBar(12) && TapPopupItem(item, 6);
+}
+
+bool TapTitleOk() {
+  constexpr RECT ok = hdk::titlebar::kOkButton;
+  return MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
 }
 
 bool TapPopupItem(int item, int texts, int separatorsBefore, int separators) {

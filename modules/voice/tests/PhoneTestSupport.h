@@ -75,6 +75,11 @@ bool TapCallRow(int row, bool onIcon);
 // items and `separators` separators, `separatorsBefore` of them above the
 // item (text rows share one height, separators are 7 pixels).
 bool TapPopupItem(int item, int texts, int separatorsBefore = 0, int separators = 0);
+// Tools on the phone's menu bar, then its item `item` of six (Voice Settings,
+// Network Settings, Call History, SIM PhoneBook, the other mode, Info).
+bool ChooseFromTools(int item);
+// The title bar's OK of the window in front.
+bool TapTitleOk();
 // Row `row` of the call list shows a running call's time (drawn only for an
 // active or held call, so the phone has seen the call answered), waited for.
 bool CallTimeShown(int row);

@@ -50,8 +50,7 @@ TEST(SimpleView, ANumberBeingTypedGoesAlongToTheAdvancedView) {
   ASSERT_TRUE(shelltest::screenMatches(VOICE_GOLDEN_DIR, "simple-grey.png")) << "see " << ACTUAL_DIR;
   ASSERT_TRUE(TapSkinKeys(u"0401"));
   ASSERT_TRUE(shelltest::screenMatches(VOICE_GOLDEN_DIR, "simple-typed.png")) << "see " << ACTUAL_DIR;
-  HWND phone = PhoneWindowOf(SimpleView());
-  ASSERT_TRUE(PostMessageW(phone, WM_COMMAND, ID_ADVANCED_MODE, 0));
+  ASSERT_TRUE(ChooseFromTools(4));  // Advanced Mode
   ASSERT_TRUE(CallListShown());
   EXPECT_TRUE(CallRowsListed(1, false));
   ASSERT_TRUE(InputPanelUp());
@@ -86,7 +85,7 @@ TEST(SimpleView, ASecondCallComingWhileTheHistoryShowsSwitchesOnlyOnceThePhoneVi
   HWND phone = PhoneWindowOf(SimpleView());
   ASSERT_TRUE(phone);
   // Tools, Call History: the phone view is put aside.
-  ASSERT_TRUE(PostMessageW(phone, WM_COMMAND, ID_CALL_HISTORY, 0));
+  ASSERT_TRUE(ChooseFromTools(2));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD | LVS_REPORT); }));
   std::optional<int> second;
   ASSERT_TRUE(waitUntil([&] {
@@ -95,7 +94,7 @@ TEST(SimpleView, ASecondCallComingWhileTheHistoryShowsSwitchesOnlyOnceThePhoneVi
   }));
   // Back to the phone view: two calls show in the advanced view. The second
   // caller gives up: one call is left and the simple view shows it.
-  ASSERT_TRUE(PostMessageW(phone, WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(GetForegroundWindow() == phone && TapTitleOk());
   ASSERT_TRUE(CallRowsListed(2, false)) << handheld.log();
   EXPECT_FALSE(MainProgramFixture::findWindow(kSimpleViewClass, u"", nullptr, WS_CHILD));
   handheld.modem()->withModem([&](hdk::sim::Modem& modem) { modem.remoteHangUp(*second); });

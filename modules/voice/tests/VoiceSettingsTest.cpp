@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ScriptedMessageBoxes.h"
 #include "Folders.h"
 #include "PhoneTestSupport.h"
 #include "SharedWindows.h"
@@ -477,7 +478,7 @@ TEST_F(VoiceSettings, TheSecurityPageLocksAndChangesThePinOnTheSim) {
   ASSERT_TRUE(TypeInto(old, u"1234", 4));
   ASSERT_TRUE(TapWindow(enableButton));
   EXPECT_TRUE(Modem([](hdk::sim::Modem& modem) { return modem.core().sim.pinLockEnabled(); })) << handheld_.log();
-  EXPECT_TRUE(handheld_.logShows("message box: Voice: The password is now enabled.")) << handheld_.log();
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"The password is now enabled.", u"OK")) << handheld_.log();
   HWND disableButton = WaitBelow(sheet, u"Button", &disable);
   HWND acceptButton = WaitBelow(sheet, u"Button", &accept);
   ASSERT_NE(disableButton, nullptr) << handheld_.log();

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "ScriptedMessageBoxes.h"
 #include "AfxFixture.h"
 #include "afxtest.h"
 #include "hdk/MessageBoxes.h"
@@ -80,10 +81,10 @@ class DialogTest : public AfxTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(owner_.CreateEx(0, nullptr, u"Owner", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320, nullptr, nullptr));
-    hdk::setMessageBoxResponder([this](const hdk::MessageBoxRequest& box) {
+    hdk::setMessageBoxResponder(hdk::testing::tapping([this](const hdk::MessageBoxRequest& box) {
       boxes_.push_back(box.text);
       return IDOK;
-    });
+    }));
   }
   void TearDown() override {
     hdk::setMessageBoxResponder(nullptr);
@@ -142,6 +143,8 @@ TEST_F(DialogTest, RefusedInputKeepsTheDialogOpenAndTheMembersUnchanged) {
   CEntryDialog dialog(&owner_);
   int focusAfterRefusal = 0;
   int step = 0;
+  // A unit test of the class library's dialog: its OK and Cancel are given
+  // as the commands their buttons send.
   dialog.script = [&](CEntryDialog& d) {
     if (step++ == 0) {
       SetDlgItemTextW(d.m_hWnd, IDC_COUNT, u"12a");

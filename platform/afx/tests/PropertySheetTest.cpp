@@ -6,6 +6,8 @@
 #include "AfxFixture.h"
 #include "afx/CPropertySheet.h"
 #include "afxtest.h"
+#include "hdk/Input.h"
+#include "hdk/TitleBar.h"
 
 namespace {
 
@@ -183,6 +185,35 @@ TEST_F(PropertySheetTest, AModalSheetThatEndsGivesTheActivationBackToTheSheetUnd
   DestroyWindow(bar);
   UnregisterClassW(u"Bar", nullptr);
   outer.DestroyWindow();
+}
+
+// A modal sheet is left by the title bar's OK, shown while it is in front.
+// A modeless sheet made before without the OK leaves nothing of its frame to
+// the modal one.
+TEST_F(PropertySheetTest, AModalSheetEndsByTheTitleBarsOk) {
+  CScriptedSheet modeless(IDS_SHEET);
+  CRecordingPage first(IDD_PAGE_NAME, "first");
+  modeless.AddPage(&first);
+  ASSERT_TRUE(modeless.Create(nullptr, WS_POPUP | WS_VISIBLE | WS_CAPTION, 0));
+  EXPECT_FALSE(GetWindowLongW(modeless.m_hWnd, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN);
+  const POINT ok{(hdk::titlebar::kOkButton.left + hdk::titlebar::kOkButton.right) / 2,
+                 (hdk::titlebar::kOkButton.top + hdk::titlebar::kOkButton.bottom) / 2};
+  gLog.clear();
+  CScriptedSheet sheet(IDS_SHEET);
+  CRecordingPage name(IDD_PAGE_NAME, "name");
+  sheet.AddPage(&name);
+  bool okShown = false, tapped = false;
+  sheet.script = [&](CScriptedSheet& s) {
+    okShown = ::GetForegroundWindow() == s.m_hWnd && (GetWindowLongW(s.m_hWnd, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN);
+    tapped = okShown && hdk::input::tap(ok);
+    // Nothing a person did reached the sheet: it is ended, not waited on.
+    if (!tapped) PropSheet_PressButton(s.m_hWnd, PSBTN_CANCEL);
+  };
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_TRUE(okShown);
+  ASSERT_FALSE(gLog.empty());
+  EXPECT_EQ(gLog.back(), "apply name");
+  modeless.DestroyWindow();
 }
 
 }  // namespace

@@ -138,6 +138,7 @@ TEST_F(WindowTest, CommandsGoToTheCurrentViewFirstThenTheWindow) {
   main_.SendMessage(WM_COMMAND, kViewCommand);
   main_.SendMessage(WM_COMMAND, kWindowCommand);
   main_.SendMessage(WM_COMMAND, kBothCommand);
+  // The routing of commands itself, as the window gets them.
   main_.PostMessage(WM_COMMAND, MAKEWPARAM(41007, 1));  // an accelerator's code is a command too
   main_.SendMessage(WM_COMMAND, 41034);                  // handled by nobody
   pump();

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "ControlPanel.h"
+#include "HandheldDriver.h"
+#include "RealTimeWait.h"
 #include "TempDevice.h"
+#include "hdk/Text.h"
+#include "hdk/TitleBar.h"
 #include "hdk/Device.h"
 #include "win32/files.h"
+#include "win32/input.h"
 #include "win32/kernel.h"
 #include "win32/process.h"
 #include "win32/registry.h"
@@ -72,12 +79,34 @@ TEST_F(ControlPanelTest, RefusesWhatItCannotRun) {
       {u"Missing.cpl", 1},
       {u"ctlpnl.exe", 1},          // a library without CPlApplet
       {u"Recording.cpl,2", 1},     // beyond its two applets: initialised and exited, nothing opened
-      {u"", 2},
+      {u"  ,1", 2},
       {u"Recording.cpl,x", 2},
       {u"\"Recording.cpl", 2},
   };
   for (const auto& c : cases) EXPECT_EQ(hdk::ctlpnl::runControlPanel(c.commandLine), c.exitCode);
   EXPECT_EQ(recorded(), u"init count 7 ");
+}
+
+TEST_F(ControlPanelTest, SettingsListsTheAppletsAndStartsTheOneChosen) {
+  PROCESS_INFORMATION started{};
+  WCHAR none[] = u"";
+  ASSERT_TRUE(CreateProcessW(u"ctlpnl", none, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &started));
+  HWND settings = nullptr;
+  ASSERT_TRUE(hdk::testing::waitInRealTime(
+      [&] { return (settings = FindWindowW(nullptr, u"Settings")) && GetForegroundWindow() == settings; }));
+  // Listing them only asked each applet its names, without a window.
+  EXPECT_EQ(recorded(), u"init-without-window count inquire:0 inquire:1 7 ");
+
+  // The second applet, chosen with the keys, runs as a control panel of its own.
+  for (UINT key : {VK_DOWN, VK_DOWN, VK_RETURN}) ASSERT_TRUE(hdk::testing::HandheldDriver::key(key));
+  ASSERT_TRUE(hdk::testing::waitInRealTime([] { return recorded().ends_with(u"6 7 "); })) << hdk::toUtf8(recorded());
+  EXPECT_EQ(recorded(), u"init-without-window count inquire:0 inquire:1 7 init count inquire:1 dblclk:1:41 6 7 ");
+
+  // Its caption's ok closes Settings, and the program ends.
+  ASSERT_TRUE(hdk::testing::waitInRealTime([&] { return GetForegroundWindow() == settings; }));
+  const RECT ok = hdk::titlebar::kOkButton;
+  ASSERT_TRUE(hdk::testing::HandheldDriver::tap((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+  EXPECT_EQ(waitForExit(started.hProcess), 0u);
 }
 
 TEST(ControlPanelCommandLine, SplitsFileAndIndex) {

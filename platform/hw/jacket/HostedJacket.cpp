@@ -11,9 +11,6 @@
 
 namespace hdk::hw {
 namespace {
-// How often the modem's timed work (rings, delayed answers) runs, in the
-// layer's time.
-constexpr auto kPollPeriod = std::chrono::milliseconds(10);
 constexpr char16_t kJacketPnpId[] = u"Velmor-eDRO_Halcyon_Deck_for_GSM/GPRS-7C70";
 constexpr char16_t kFlashDiskKey[] = u"Drivers\\VlmDisk";
 
@@ -69,13 +66,14 @@ HostedJacket::HostedJacket(devices::DeviceManager& manager)
   poller_ = std::thread([this] {
     while (!stopping_) {
       jacket_->poll();
-      std::this_thread::sleep_for(clock_.hostSpan(kPollPeriod));
+      jacket_->waitForWork();
     }
   });
 }
 
 HostedJacket::~HostedJacket() {
   stopping_ = true;
+  jacket_->stopWaiting();
   poller_.join();
   manager_.setPowerListener(nullptr);
   loader_.reset();

@@ -1,5 +1,6 @@
-// The handheld's screen picture: window surfaces laid over each other in
-// z-order onto the 240 x 320 screen.
+// The screen picture: window surfaces laid over each other in z-order onto
+// the handheld's 240 x 320 screen (a desktop's is its own size,
+// hdk/ScreenSize.h).
 #pragma once
 
 #include <cstdint>
@@ -20,8 +21,12 @@ struct ScreenLayer {
 
 class Compositor {
  public:
+  // The handheld's screen.
   static constexpr int kWidth = 240;
   static constexpr int kHeight = 320;
+  // The screen of this process's environment now.
+  static int width();
+  static int height();
 
   // Bottom layer first; what the layers leave uncovered shows the desktop colour.
   static std::vector<uint32_t> compose(const std::vector<ScreenLayer>& bottomToTop);

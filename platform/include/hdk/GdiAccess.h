@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win32/gdi.h"
@@ -39,5 +40,17 @@ bool setDeviceOrigin(HDC hdc, POINT origin);
 // The area the system lets the context draw in (visible or invalid area), in
 // target pixels; no rectangles and `none` true removes the limit.
 bool setSystemClip(HDC hdc, const RECT* rects, size_t count, bool none = false);
+
+// The area a window's text is laid out to stay within (its client area as far
+// as its parents show it, in target pixels) and the window it belongs to. Text
+// whose ink runs out of that area, or out of the rectangle DrawTextW or
+// ExtTextOutW was told to clip to, is shown cut: the observer hears of it.
+bool setTextArea(HDC hdc, const RECT& area, uintptr_t owner);
+// Text that runs past the area on purpose: a field scrolled sideways
+// (`across`), the rows of a list or a field below its bottom (`down`).
+bool allowTextOverrun(HDC hdc, bool across, bool down);
+// `ink` is where the glyphs' visible pixels lie, `room` where they may.
+using TextCutObserver = void (*)(uintptr_t owner, std::u16string_view text, const RECT& ink, const RECT& room);
+void setTextCutObserver(TextCutObserver observer);
 
 }  // namespace hdk::gdi

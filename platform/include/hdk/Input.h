@@ -22,8 +22,13 @@ bool pen(Pen action, POINT screen);
 // or the caller runs. Routed as pen() routes them.
 bool tap(POINT screen);
 // A key going down or up, for the focus window of the foreground window's
-// thread (its active window when nothing has the focus).
+// thread (its active window when nothing has the focus). The help key
+// (VK_HELP) is the shell's: going down, it asks for help as help() does.
 bool key(UINT virtualKey, bool down);
+// The shell's help request, from the help key or the Start menu's Help:
+// WM_HELP to the foreground window, in order with the input before it.
+// False when no window is in the foreground.
+bool help();
 // A character typed on the input panel: WM_CHAR to that same window.
 bool character(WCHAR c);
 

@@ -1,7 +1,8 @@
-// The shell's title bar across the top of the screen: the foreground
-// window's title and, when that window's extended style asks for it, an OK
-// button; tapping it posts the window WM_COMMAND with IDOK. A full-screen
-// window may hide the bar.
+// The shell's title bar across the top of the screen: the shell's Start
+// button at its left end, the foreground window's title and, when that
+// window's extended style asks for it, an OK button; tapping it posts the
+// window WM_COMMAND with IDOK. A full-screen window may hide the bar, or the
+// Start button alone.
 #pragma once
 
 #include "win32/user.h"
@@ -17,5 +18,17 @@ inline constexpr RECT kOkButton{208, 3, 236, 23};
 
 bool shown();
 void show(bool shown);
+
+// The Start button's place, and the handheld-wide switch a full-screen
+// window turns it off with.
+inline constexpr RECT kStartButton{0, 0, 24, 26};
+inline constexpr const char* kStartIconHiddenKey = "shell-start-icon-hidden";
+// The window of the shell that opens the Start menu; a tap on the button
+// posts it WM_COMMAND with kStartButtonTapped.
+inline constexpr const char16_t* kStartMenuClass = u"HHStartMenu";
+inline constexpr UINT kStartButtonTapped = 0x5354;
+// The button is there while the bar is, the shell runs its Start menu and no
+// full-screen window hid the icon.
+bool startButtonShown();
 
 }  // namespace hdk::titlebar

@@ -85,6 +85,9 @@ struct CREATESTRUCTW {
 #define WM_QUERYENDSESSION 0x0011
 #define WM_QUIT 0x0012
 #define WM_SETTINGCHANGE 0x001A
+// The shell asks the foreground window for its help (the help key, the
+// Start menu's Help); posted, so lParam carries nothing.
+#define WM_HELP 0x0053
 #define WM_WININICHANGE WM_SETTINGCHANGE
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082

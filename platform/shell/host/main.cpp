@@ -1,13 +1,16 @@
 // The handheld's shell process: starts the programs of the StartUp folder
-// and keeps the jacket manager running until it is told to stop (SIGTERM or
-// SIGINT).
+// and keeps the jacket manager and the Start menu running until it is told
+// to stop (SIGTERM or SIGINT).
 #include <signal.h>
 
 #include <cstdio>
+#include <thread>
 
 #include "JacketWatcher.h"
 #include "ShellStateInternal.h"
 #include "hdk/Device.h"
+#include "hdk/Shell.h"
+#include "win32/kernel.h"
 
 int main() {
   sigset_t stop;
@@ -23,9 +26,19 @@ int main() {
   hdk::shell::showStartIcon(true);
   hdk::shell::startStartUpPrograms();
   hdk::shell::JacketWatcher jacketManager;
+  DWORD menuThread = 0;
+  HANDLE menuReady = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread startMenu([&] {
+    menuThread = GetCurrentThreadId();
+    hdk::shell::runStartMenu(menuReady);
+  });
+  WaitForSingleObject(menuReady, INFINITE);
+  CloseHandle(menuReady);
   std::printf("shell of %s\n", hdk::deviceDirectory().c_str());
   std::fflush(stdout);
   int signal = 0;
   sigwait(&stop, &signal);
+  PostThreadMessageW(menuThread, WM_QUIT, 0, 0);
+  startMenu.join();
   return 0;
 }

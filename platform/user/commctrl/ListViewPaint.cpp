@@ -5,6 +5,7 @@
 
 #include "ListView.h"
 #include "ScrollBarDrawing.h"
+#include "hdk/GdiAccess.h"
 
 namespace hdk::user::commctrl {
 namespace {
@@ -98,6 +99,14 @@ void paintList(HWND list, ListViewState& s) {
   controls::prepareColours(list, dc, s, WM_CTLCOLORLISTBOX);
   RECT client;
   GetClientRect(list, &client);
+  // The column titles are the header's to draw: a paint of the whole list
+  // (after a window over it went, a tap-and-hold) leaves them standing.
+  RECT titles{};
+  const bool headerShown = s.header && IsWindowVisible(s.header) && GetWindowRect(s.header, &titles);
+  if (headerShown) {
+    MapWindowPoints(nullptr, list, reinterpret_cast<POINT*>(&titles), 2);
+    ExcludeClipRect(dc, titles.left, titles.top, titles.right, titles.bottom);
+  }
   HBRUSH background = s.background == CLR_DEFAULT ? GetSysColorBrush(COLOR_WINDOW) : CreateSolidBrush(s.background);
   FillRect(dc, &client, background);
   if (s.background != CLR_DEFAULT) DeleteObject(background);
@@ -105,6 +114,8 @@ void paintList(HWND list, ListViewState& s) {
   COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
   RECT body = bodyRect(list, s);
   IntersectClipRect(dc, body.left, body.top, body.right, body.bottom);
+  // Rows and columns scroll past the list's edges.
+  hdk::gdi::allowTextOverrun(dc, true, true);
   bool showSelection = s.focused || (styleOf(list) & LVS_SHOWSELALWAYS);
   for (int row = s.top; row < s.model.rowCount(); ++row) {
     RECT bounds = rowPart(list, s, row, LVIR_BOUNDS);
@@ -122,6 +133,7 @@ void paintList(HWND list, ListViewState& s) {
     }
   }
   SelectClipRgn(dc, nullptr);
+  if (headerShown) ExcludeClipRect(dc, titles.left, titles.top, titles.right, titles.bottom);
   RECT inner = innerRect(list);
   if (styleOf(list) & WS_VSCROLL) {
     drawVerticalScrollBar(list, dc, RECT{body.right, inner.top, inner.right, inner.bottom});

@@ -8,6 +8,7 @@
 #include "Control.h"
 #include "EditLayout.h"
 #include "hdk/Clipboard.h"
+#include "hdk/GdiAccess.h"
 #include "win32/commctrl.h"
 #include "../commctrl/ScrollBarDrawing.h"
 
@@ -349,6 +350,8 @@ void paint(HWND control, EditState& s) {
   SetBkMode(dc, TRANSPARENT);
   RECT area = textArea(control);
   std::u16string text = shown(control, s);
+  // A field scrolls: sideways on one line, down through several.
+  hdk::gdi::allowTextOverrun(dc, !multiline(control), multiline(control));
   if (multiline(control)) {
     paintLines(control, s, dc);
   } else {

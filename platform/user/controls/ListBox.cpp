@@ -7,6 +7,7 @@
 
 #include "Control.h"
 #include "ListMessages.h"
+#include "hdk/GdiAccess.h"
 
 namespace hdk::user::controls {
 namespace {
@@ -125,6 +126,7 @@ void paint(HWND control, const ListBoxState& state) {
   int height = itemHeight(control, state);
   // A last row in part (a list that keeps its height) stops at the frame.
   IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+  hdk::gdi::allowTextOverrun(dc, false, true);
   SetBkMode(dc, TRANSPARENT);
   COLORREF text = GetTextColor(dc);
   for (int i = state.top; i < state.items.count(); ++i) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Control.h"
+#include "hdk/GdiAccess.h"
 #include "win32/tabctrl.h"
 
 namespace hdk::user::controls {
@@ -222,6 +223,8 @@ void paint(HWND control, const TabState& state) {
   HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
   FillRect(dc, &strip, face);
   SetBkMode(dc, TRANSPARENT);
+  // Tabs scroll along the row: those past its ends are there on purpose.
+  hdk::gdi::allowTextOverrun(dc, true, false);
   const bool bottom = atBottom(control);
   for (size_t i = 0; i < state.tabs.size(); ++i) {
     RECT r = itemRect(control, m, state, i);

@@ -163,6 +163,7 @@ INT_PTR runModal(UINT key, HWND owner, bool* ownerDisabledMeanwhile) {
     while (!returned && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    // Only when the key failed: the test ends rather than hangs.
     if (!returned) PostMessageW(dialog, WM_COMMAND, IDABORT, 0);
   });
   INT_PTR result = DialogBoxParamW(nullptr, MAKEINTRESOURCEW(IDD_SAMPLE), owner, DialogFixture::recorder, 0);

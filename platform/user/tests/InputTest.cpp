@@ -36,7 +36,7 @@ bool logged(UINT message) {
   switch (message) {
     case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_MOUSEMOVE: case WM_LBUTTONDBLCLK: case WM_KEYDOWN:
     case WM_KEYUP: case WM_CHAR: case WM_SETFOCUS: case WM_KILLFOCUS: case WM_ACTIVATE: case WM_CAPTURECHANGED:
-    case WM_COMMAND:
+    case WM_COMMAND: case WM_HELP:
       return true;
     default:
       return false;
@@ -220,6 +220,23 @@ TEST_F(InputTest, FocusChangesTellBothWindowsAndKeysGoToTheFocus) {
   field_ = nullptr;
 }
 
+// The help key is the shell's: the foreground window is asked for its help,
+// even while one of its children has the focus, in order with the keys
+// typed before it; the window never sees the key itself.
+TEST_F(InputTest, TheHelpKeyAsksTheForegroundWindowForHelpInOrder) {
+  SetFocus(field_);
+  events.clear();
+  EXPECT_TRUE(hdk::input::key(VK_DOWN, true));
+  EXPECT_TRUE(HandheldDriver::key(VK_HELP));
+  HandheldDriver::pump();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].window, field_);
+  EXPECT_EQ(events[0].message, WM_KEYDOWN);
+  EXPECT_EQ(events[1].window, main_);
+  EXPECT_EQ(events[1].message, WM_HELP);
+  hdk::input::key(VK_DOWN, false);
+}
+
 TEST_F(InputTest, TranslateMessageTypesTheCharactersOfKeysWithShift) {
   SetFocus(field_);
   events.clear();
@@ -264,13 +281,28 @@ TEST_F(InputTest, ActivationMovesBetweenTopLevelWindowsAndATapBringsOneForward) 
   EXPECT_EQ(got[0].lParam, reinterpret_cast<LPARAM>(popup));
   EXPECT_EQ(hdk::input::topLevelWindowAt(POINT{100, 150}), main_);  // now above the popup
 
-  // Hiding the active window hands the activation on.
-  SetForegroundWindow(popup);
-  EXPECT_EQ(hdk::input::topLevelWindowAt(POINT{100, 150}), popup);
-  ShowWindow(popup, SW_HIDE);
+  // Hiding the active window hands the activation on, to the window under
+  // it and not to the menu bar that window keeps over the screen (shown
+  // without taking the front from it), which would leave the title bar
+  // empty; so does closing it.
+  HWND bar = CreateWindowExW(WS_EX_NOACTIVATE, u"Probe", u"", WS_POPUP, 0, 294, 240, 26, main_, nullptr, nullptr,
+                             nullptr);
+  ShowWindow(bar, SW_SHOW);
   EXPECT_EQ(GetForegroundWindow(), main_);
-  EXPECT_FALSE(IsWindowVisible(popup));
-  DestroyWindow(popup);
+  for (bool destroy : {false, true}) {
+    ShowWindow(popup, SW_SHOW);
+    SetForegroundWindow(popup);
+    EXPECT_EQ(hdk::input::topLevelWindowAt(POINT{100, 150}), popup);
+    if (destroy) {
+      DestroyWindow(popup);
+    } else {
+      ShowWindow(popup, SW_HIDE);
+      EXPECT_FALSE(IsWindowVisible(popup));
+    }
+    EXPECT_EQ(GetForegroundWindow(), main_) << (destroy ? "closed" : "hidden");
+    EXPECT_EQ(GetActiveWindow(), main_) << (destroy ? "closed" : "hidden");
+  }
+  DestroyWindow(bar);
 }
 
 TEST_F(InputTest, TwoQuickTapsOnAWindowThatWantsThemMakeADoubleTap) {

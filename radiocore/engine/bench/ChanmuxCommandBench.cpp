@@ -1,12 +1,14 @@
-// CPU of the whole process per AT command: the engine, Chanmux.dll under the
-// device manager and the simulated modem (which answers at once) all in this
-// process, so that no socket round trip is counted. The engine's 100 ms polls
-// of an empty port make each command take real time; the figure to read is
-// the process CPU per iteration.
+// One command through the library against the same exchange written and
+// read on the multiplexer's AT port by hand, both on a real-time line: the
+// engine, Chanmux.dll under the device manager and the simulated modem all in
+// this process, so that no socket round trip is counted. The ratio says what
+// the library adds to an exchange; the process CPU per command is the other
+// figure to read.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "AtStream.h"
@@ -16,6 +18,8 @@
 #include "Driver.h"
 #include "EventReceiver.h"
 #include "SerialChannel.h"
+#include "MultiplexerControlCodes.h"
+#include "win32/files.h"
 #include "win32/user.h"
 
 namespace {
@@ -73,6 +77,12 @@ bool runMessagesUntil(const std::function<bool()>& done) {
   return true;
 }
 
+// The line at the modem's real pace, with its network's delays as they are.
+hdk::sim::SteadyClock& realTime() {
+  static hdk::sim::SteadyClock clock;
+  return clock;
+}
+
 // The engine running on Chanmux.dll and the simulated modem, registered.
 class RunningEngine {
  public:
@@ -95,11 +105,55 @@ class RunningEngine {
   const char* error = nullptr;
 
  private:
-  ChanmuxModem modem_;
+  ChanmuxModem modem_{chanmux::testing::ChanmuxHost::unlockedSim(1), hdk::testing::ClockMode::Scaled, &realTime()};
   QuietListener listener_;
   SerialChannel channel_{listener_};
   Driver driver_{channel_, listener_};
 };
+
+// The mean real time of one "AT+CSQ" exchange done by hand on HDX2: once it
+// is measured, the library's figure is given as a ratio to it.
+double g_bareExchangeUs = 0;
+
+void BM_ExchangeByHandThroughChanmux(benchmark::State& state) {
+  ChanmuxModem modem{chanmux::testing::ChanmuxHost::unlockedSim(1), hdk::testing::ClockMode::Scaled, &realTime()};
+  HANDLE port = modem.isReady() ? CreateFileW(u"HDX2:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                              nullptr)
+                                : INVALID_HANDLE_VALUE;
+  DWORD returned = 0;
+  if (port == INVALID_HANDLE_VALUE ||
+      !DeviceIoControl(port, MultiplexerControlCodes::IOCTL_MPX_MODEM_RESTART, nullptr, 0, nullptr, 0, &returned,
+                       nullptr) ||
+      !DeviceIoControl(port, MultiplexerControlCodes::IOCTL_MPX_ENABLE, nullptr, 0, nullptr, 0, &returned, nullptr)) {
+    state.SkipWithError("the multiplexer did not start");
+    return;
+  }
+  chanmux::testing::readsWaitForAFirstOctet(port, 100);
+  static const char kCommand[] = "AT+CSQ\r";
+  double totalUs = 0;
+  int exchanges = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    DWORD n = 0;
+    if (!WriteFile(port, kCommand, sizeof kCommand - 1, &n, nullptr)) break;
+    std::string answer;
+    char buffer[128];
+    while (answer.find("OK\r\n") == std::string::npos &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+      if (ReadFile(port, buffer, sizeof buffer, &n, nullptr)) answer.append(buffer, n);
+    }
+    if (answer.find("OK\r\n") == std::string::npos) {
+      state.SkipWithError("an exchange did not complete");
+      break;
+    }
+    totalUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    ++exchanges;
+  }
+  CloseHandle(port);
+  if (exchanges > 0) g_bareExchangeUs = totalUs / exchanges;
+  state.counters["exchange_us"] = g_bareExchangeUs;
+}
+BENCHMARK(BM_ExchangeByHandThroughChanmux)->Iterations(40)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CommandThroughChanmux(benchmark::State& state) {
   RunningEngine engine;
@@ -108,6 +162,7 @@ void BM_CommandThroughChanmux(benchmark::State& state) {
     return;
   }
   int completed = 0;
+  const auto started = std::chrono::steady_clock::now();
   for (auto _ : state) {
     const int before = completed;
     Command::submit(new SignalQuery(completed));
@@ -117,6 +172,13 @@ void BM_CommandThroughChanmux(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(completed);
+  const double commandUs =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count() / completed;
+  state.counters["command_us"] = commandUs;
+  if (g_bareExchangeUs > 0) {
+    state.counters["beyond_exchange_us"] = commandUs - g_bareExchangeUs;
+    state.counters["ratio_to_exchange"] = commandUs / g_bareExchangeUs;
+  }
 }
 BENCHMARK(BM_CommandThroughChanmux)->MeasureProcessCPUTime()->UseRealTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
 

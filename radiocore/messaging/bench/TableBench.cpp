@@ -1,9 +1,11 @@
 // Opening a box-sized table and ordering it four ways, and one insert and
 // delete in it, measured against SQLite doing the same on the same records
-// (a file database with the four orders as indexes).
+// (a file database with the four orders as indexes). Each SQLite figure
+// carries the table's time as a ratio to SQLite's.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -113,6 +115,24 @@ class Fixture {
   std::string sqlitePath_;
 };
 
+// The mean real time of an iteration of the table's benchmarks, kept for
+// the ratio the SQLite benchmark after each reports.
+double g_tableOpenMs = 0, g_tableInsertMs = 0;
+
+class MeanTime {
+ public:
+  explicit MeanTime(double& into) : into_(into), start_(std::chrono::steady_clock::now()) {}
+  void end(const benchmark::State& state) {
+    if (state.iterations() > 0)
+      into_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count() /
+              static_cast<double>(state.iterations());
+  }
+
+ private:
+  double& into_;
+  std::chrono::steady_clock::time_point start_;
+};
+
 Fixture& fixture() {
   static Fixture shared;
   return shared;
@@ -120,18 +140,23 @@ Fixture& fixture() {
 
 void BM_TableOpenAndOrderFourWays(benchmark::State& state) {
   fixture();
+  MeanTime mean(g_tableOpenMs);
   for (auto _ : state) {
     Table table;
     table.open(kTablePath);
     createIndexes(table);
     benchmark::DoNotOptimize(table.getCount());
   }
+  mean.end(state);
 }
 BENCHMARK(BM_TableOpenAndOrderFourWays)->Unit(benchmark::kMillisecond);
 
 void BM_SqliteOpenAndOrderFourWays(benchmark::State& state) {
   const char* orders[] = {"SELECT * FROM inbox ORDER BY id", "SELECT * FROM inbox ORDER BY date, id",
                           "SELECT * FROM inbox ORDER BY name", "SELECT * FROM inbox ORDER BY status"};
+  fixture();
+  double sqliteMs = 0;
+  MeanTime mean(sqliteMs);
   for (auto _ : state) {
     sqlite3* db = nullptr;
     sqlite3_open(fixture().sqlitePath().c_str(), &db);
@@ -145,6 +170,8 @@ void BM_SqliteOpenAndOrderFourWays(benchmark::State& state) {
     sqlite3_close(db);
     benchmark::DoNotOptimize(rows);
   }
+  mean.end(state);
+  if (sqliteMs > 0) state.counters["ratio_table_to_sqlite"] = g_tableOpenMs / sqliteMs;
 }
 BENCHMARK(BM_SqliteOpenAndOrderFourWays)->Unit(benchmark::kMillisecond);
 
@@ -154,6 +181,7 @@ void BM_TableInsertAndDelete(benchmark::State& state) {
   table.open(kTablePath);
   createIndexes(table);
   const Record extra = record(message(kRecords));
+  MeanTime mean(g_tableInsertMs);
   for (auto _ : state) {
     uint32_t size = 0;
     table.append(extra);
@@ -162,6 +190,7 @@ void BM_TableInsertAndDelete(benchmark::State& state) {
     index->get(table.getCount() - 1, size);
     table.deleteRecord(size);
   }
+  mean.end(state);
 }
 BENCHMARK(BM_TableInsertAndDelete)->Unit(benchmark::kMillisecond);
 
@@ -171,10 +200,14 @@ void BM_SqliteInsertAndDelete(benchmark::State& state) {
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO inbox VALUES(?,?,?,?,?,?,255,?,zeroblob(20),1,1)", -1, &insert, nullptr);
   const Message extra = message(kRecords);
+  double sqliteMs = 0;
+  MeanTime mean(sqliteMs);
   for (auto _ : state) {
     Fixture::bindAndStep(insert, extra);
     sqlite3_exec(db, ("DELETE FROM inbox WHERE id=" + std::to_string(extra.id)).c_str(), nullptr, nullptr, nullptr);
   }
+  mean.end(state);
+  if (sqliteMs > 0) state.counters["ratio_table_to_sqlite"] = g_tableInsertMs / sqliteMs;
   sqlite3_finalize(insert);
   sqlite3_close(db);
 }

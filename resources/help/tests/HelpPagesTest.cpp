@@ -14,7 +14,7 @@ std::vector<std::string> anchors(const std::string& language) {
   text << in.rdbuf();
   const std::string page = text.str();
   std::vector<std::string> found;
-  const std::regex anchor("<a name=\"([A-Za-z]+)\">");
+  const std::regex anchor("<a name=\"([A-Za-z_]+)\">");
   for (auto it = std::sregex_iterator(page.begin(), page.end(), anchor); it != std::sregex_iterator(); ++it) {
     found.push_back((*it)[1]);
   }
@@ -22,7 +22,8 @@ std::vector<std::string> anchors(const std::string& language) {
 }
 
 TEST(HelpPages, EachLanguageHoldsEveryLinkedTopicOnce) {
-  const std::vector<std::string> topics = {"Voice", "VoiceSettings", "SMS", "Contact", "Carrierset", "GPRS"};
+  const std::vector<std::string> topics = {"Main_Contents", "Voice",      "VoiceSettings", "SMS",
+                                           "Contact",       "Carrierset", "GPRS",          "Diagnostic"};
   for (const char* language : {"en", "de", "fr", "es", "it"}) {
     EXPECT_EQ(anchors(language), topics) << language;
   }

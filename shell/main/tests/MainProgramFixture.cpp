@@ -1,5 +1,7 @@
 #include "MainProgramFixture.h"
 
+#include "ScriptedMessageBoxes.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -52,6 +54,8 @@ MainProgramFixture::MainProgramFixture(DiskContents disk)
 }
 
 MainProgramFixture::~MainProgramFixture() {
+  // Every box a program showed was answered on the screen.
+  EXPECT_TRUE(hdk::testing::noMessageBoxOnScreen());
   // A program killed in the middle of a read through the device manager
   // would leave the server waiting for its driver call.
   if (HWND running = FindWindowW(nullptr, u"Halcyon Deck Software")) PostMessageW(running, WM_CLOSE, 0, 0);

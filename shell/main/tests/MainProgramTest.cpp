@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MainProgramFixture.h"
+#include "ScriptedMessageBoxes.h"
 #include "NamedObjects.h"
 #include "RegistryKey.h"
 #include "hdk/CePath.h"
@@ -87,6 +88,8 @@ TEST(MainProgram, AStartWhileAnInstanceClosesIsRefusedWithItsMessage) {
   HANDLE protector = CreateMutexW(nullptr, FALSE, kProtectorMutex);
   ASSERT_NE(protector, nullptr);
   auto program = handheld.start();
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"HDX is currently shutting down, please restart it after a few seconds.",
+                                             u"OK"));
   EXPECT_TRUE(handheld.wait(program).exited);
   CloseHandle(protector);
   const std::string log = handheld.log();

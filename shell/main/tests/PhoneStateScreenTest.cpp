@@ -6,6 +6,7 @@
 #include <string>
 
 #include "MainProgramFixture.h"
+#include "ScriptedMessageBoxes.h"
 #include "modem/Modem.h"
 
 namespace {
@@ -99,14 +100,15 @@ TEST_F(PinScreen, ThreeWrongPinsBringThePukScreenWhereANewPinIsSet) {
     tapKeys(u"1111");
     tapKey(u"OK");
     ASSERT_TRUE(attemptsLeft(left));
-    // The library's error message is shown; the PIN screen stays, emptied
-    // for the next try.
-    EXPECT_TRUE(handheld_.logShows("message box:", 3 - left)) << handheld_.log();
+    // The library's error message is on the screen, tapped away; the PIN
+    // screen stays, emptied for the next try.
+    EXPECT_TRUE(hdk::testing::answerMessageBox(u"Your password was not accepted. Please try again", u"OK"));
     ASSERT_TRUE(shows(u"Static", u"SIM PIN"));
   }
   tapKeys(u"1111");
   tapKey(u"OK");
   ASSERT_TRUE(simReaches(SimState::PukRequired));
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"Your password was not accepted. Please try again", u"OK"));
   ASSERT_TRUE(shows(u"Static", u"SIM PUK")) << handheld_.log();
   ASSERT_TRUE(shows(u"Static", u"New PIN"));
 
@@ -125,8 +127,10 @@ TEST_F(PinScreen, ThreeWrongPinsBringThePukScreenWhereANewPinIsSet) {
   ASSERT_TRUE(MainProgramFixture::tapAt(confirmRect.right + 40, (confirmRect.top + confirmRect.bottom) / 2));
   tapKeys(u"4322");
   tapKey(u"OK");
-  // A confirmation that differs is refused on the handheld: the SIM never
-  // hears of it.
+  // A confirmation that differs is refused on the handheld (its message
+  // tapped away): the SIM never hears of it.
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"Your new PIN code does not correspond with that entered in the field",
+                                             u"OK"));
   EXPECT_EQ(sim([](hdk::sim::SimCard& card) { return card.state(); }), SimState::PukRequired);
   EXPECT_EQ(sim([](hdk::sim::SimCard& card) { return card.pukAttemptsLeft(); }), 10);
 

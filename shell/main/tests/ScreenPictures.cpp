@@ -1,13 +1,17 @@
 // Screen pictures for the main program's tests: the handheld's screenshot
 // program writes the composed screen, libpng reads it back.
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 #include "ChildProcess.h"
+#include "GoldenPicture.h"
 #include "MainProgramFixture.h"
 #include "hdk/Device.h"
 
@@ -92,6 +96,15 @@ int pixelsDifferingFrom(const std::string& goldenPng, int tolerance, const std::
   std::filesystem::create_directories(ACTUAL_DIR, ignored);
   std::filesystem::copy_file(taken, std::string(ACTUAL_DIR) + "/" + name,
                              std::filesystem::copy_options::overwrite_existing, ignored);
+  // Cut text fails the picture however like it the pixels are; each cut is
+  // told once, however often a test looks again.
+  if (const std::string cuts = hdk::testing::unexpectedTextCuts(); !cuts.empty()) {
+    static std::mutex mutex;
+    static auto* told = new std::set<std::string>;
+    std::lock_guard lock(mutex);
+    if (told->insert(cuts).second) ADD_FAILURE() << name << ": text is cut:\n" << cuts;
+    return -1;
+  }
   if (!readPng(goldenPng, golden, width, height)) return -1;
   if (screen.size() != golden.size()) return -1;
   int differing = 0;

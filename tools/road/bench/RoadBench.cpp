@@ -10,6 +10,10 @@
 // time = work + waits / scale: the work, the time the boot costs beyond the
 // waits, is the fit at an endless scale.
 //
+// IdleHandheld: the CPU the handheld's processes use, together, over 30 s
+// at rest at the PIN screen and then at the launcher, as a share of one core
+// and as a ratio to the 1 % a resting handheld may use.
+//
 // EveryModuleOpen: the resident memory of "Halcyon Deck.exe" once the PIN is
 // in and every module of the main program is loaded at once (the launcher and
 // the status strip, the phone with its network settings, the messages and the
@@ -21,6 +25,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -33,6 +39,8 @@
 #include "hdk/Device.h"
 #include "win32/input.h"
 #include "win32/user.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -128,6 +136,40 @@ void BootToThePinScreen(benchmark::State& state) {
   }
 }
 
+// The user and system time a process has used, in clock ticks; 0 when gone.
+long long cpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  long long utime = 0, stime = 0;
+  // After the name: state is field 3, utime 14 and stime 15.
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stoll(field);
+    if (i == 15) stime = std::stoll(field);
+  }
+  return utime + stime;
+}
+
+// The share of one core (in percent) the handheld's processes use over `window`.
+double handheldCpuPercent(std::chrono::seconds window) {
+  std::map<pid_t, long long> before;
+  for (pid_t pid : HandheldProcess::processesNamed("")) {
+    if (pid != getpid()) before[pid] = cpuTicks(pid);
+  }
+  std::this_thread::sleep_for(window);
+  long long used = 0;
+  for (pid_t pid : HandheldProcess::processesNamed("")) {
+    if (pid == getpid()) continue;
+    const auto it = before.find(pid);
+    used += cpuTicks(pid) - (it != before.end() ? it->second : 0);
+  }
+  return 100.0 * static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) /
+         static_cast<double>(window.count());
+}
+
 bool tapKey(const std::u16string& caption) {
   return waitUntil([&] {
     HWND key = MainProgramFixture::findWindow(u"Button", caption);
@@ -144,18 +186,25 @@ bool openFromLauncher(HWND launcher, const RECT& place, int x, int y) {
   });
 }
 
+// Boots this tree's handheld in real time to its PIN screen; false, with the
+// benchmark told why, when it cannot.
+bool bootForAPerson(benchmark::State& state, std::unique_ptr<HandheldProcess>& handheld) {
+  if (!runsThisTree()) {
+    state.SkipWithError("built outside build/release, the tree `tools/hdk run` runs");
+    return false;
+  }
+  if (bootToThePinScreen(1, handheld) < 0) {
+    state.SkipWithError("the PIN screen never showed");
+    return false;
+  }
+  return true;
+}
+
 void EveryModuleOpen(benchmark::State& state) {
   for (auto _ : state) {
-    if (!runsThisTree()) {
-      state.SkipWithError("built outside build/release, the tree `tools/hdk run` runs");
-      return;
-    }
     hdk::testing::TempDevice device;
     std::unique_ptr<HandheldProcess> handheld;
-    if (bootToThePinScreen(1, handheld) < 0) {
-      state.SkipWithError("the PIN screen never showed");
-      return;
-    }
+    if (!bootForAPerson(state, handheld)) return;
     for (char16_t digit : std::u16string(u"1234")) tapKey(std::u16string(1, digit));
     tapKey(u"OK");
     RECT place{};
@@ -194,7 +243,35 @@ void EveryModuleOpen(benchmark::State& state) {
   }
 }
 
+void IdleHandheld(benchmark::State& state) {
+  constexpr double kGoalPercent = 1.0;
+  constexpr auto kWindow = std::chrono::seconds(30);
+  // Long enough for the start's own work (the modem's registration, the
+  // library's first queries) to be over.
+  constexpr auto kSettle = std::chrono::seconds(10);
+  for (auto _ : state) {
+    hdk::testing::TempDevice device;
+    std::unique_ptr<HandheldProcess> handheld;
+    if (!bootForAPerson(state, handheld)) return;
+    std::this_thread::sleep_for(kSettle);
+    const double atPin = handheldCpuPercent(kWindow);
+    for (char16_t digit : std::u16string(u"1234")) tapKey(std::u16string(1, digit));
+    tapKey(u"OK");
+    if (!waitUntil([&] { return MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar") != nullptr; })) {
+      state.SkipWithError("the launcher never showed");
+      return;
+    }
+    std::this_thread::sleep_for(kSettle);
+    const double atLauncher = handheldCpuPercent(kWindow);
+    state.counters["pin_screen_cpu_percent"] = atPin;
+    state.counters["launcher_cpu_percent"] = atLauncher;
+    state.counters["pin_screen_ratio_to_goal"] = atPin / kGoalPercent;
+    state.counters["launcher_ratio_to_goal"] = atLauncher / kGoalPercent;
+  }
+}
+
 BENCHMARK(BootToThePinScreen)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(IdleHandheld)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(EveryModuleOpen)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -47,6 +47,7 @@
 #include "hdk/Device.h"
 #include "hdk/DeviceLog.h"
 #include "hdk/RasLink.h"
+#include "hdk/ScreenSize.h"
 #include "hdk/Text.h"
 #include "hdk/TitleBar.h"
 #include "win32/commctrl.h"
@@ -284,8 +285,9 @@ fs::path hostPathOf(const std::u16string& cePath) {
 // The desktop side as `tools/hdk run --desktop` starts it: the handheld's
 // remote-call host serving the link, and the desktop updater in an
 // environment of its own (a folder beside the handheld's) joined to the
-// handheld. Installed as FKiln.exe, the updater's wizard goes on by itself
-// wherever its pages allow; the person clicks only where a page waits.
+// handheld, on the desktop's screen. Installed as FKiln.exe, the updater's
+// wizard goes on by itself wherever its pages allow; the person clicks only
+// where a page waits.
 class DesktopSide {
  public:
   DesktopSide() : folder_(hdk::deviceDirectory().string() + ".desktop") {}
@@ -302,6 +304,7 @@ class DesktopSide {
     std::error_code error;
     fs::create_directories(folder_ / "fs" / "Windows", error);
     fs::create_directories(folder_ / "run", error);
+    if (!hdk::makeDesktopScreen(folder_)) return false;
     // The updater runs from the desktop's own disk, as installed there (a
     // link to the built file where the two share a disk: it is large).
     const fs::path program = folder_ / "fs" / "FKiln.exe";
@@ -318,7 +321,9 @@ class DesktopSide {
   }
 
   // Clicks Next (Finish on the last page) on the wizard's page once it shows
-  // a window with `text`.
+  // a window with `text`. Given as the button's command: the wizard lays out
+  // on the handheld-sized screen here, where its buttons are not all on the
+  // screen to tap, until the desktop side has a screen of its own.
   bool next(const std::u16string& text) {
     return waitUntil([&] {
       return onTheDesktop([&] {
@@ -719,11 +724,13 @@ TEST_F(Road, AFreshHandheldFromTheDesktopUpdateToTheUninstall) {
   // Every key handled before the sheet is closed.
   ASSERT_TRUE(waitUntil([&] { return SendMessageW(apnField, WM_GETTEXTLENGTH, 0, 0) == LRESULT(apn.size()); }))
       << SendMessageW(apnField, WM_GETTEXTLENGTH, 0, 0);
-  // The platform's modal sheets show no OK in the title bar: the sheets are
-  // given the command its tap gives.
-  ASSERT_TRUE(PostMessageW(connection, WM_COMMAND, IDOK, 0));
+  // OK in the title bar saves the connection; the settings sheet is in front
+  // again, and its own OK leaves the applet.
+  ASSERT_TRUE(tapTitleOk());
   ASSERT_TRUE(waitUntil([&] { return !hdk::user::SharedWindows::find(handleOf(connection)); }));
-  ASSERT_TRUE(PostMessageW(settings, WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == settings; }))
+      << "in front: " << GetForegroundWindow() << ", the settings " << settings;
+  ASSERT_TRUE(tapTitleOk());
   ASSERT_TRUE(waitUntil([&] { return !hdk::user::SharedWindows::find(handleOf(settings)); }))
       << HandheldProcess::log();
   // What the multiplexer driver reads when the platform dials the entry.
@@ -805,7 +812,7 @@ TEST_F(Road, AFreshHandheldFromTheDesktopUpdateToTheUninstall) {
   // The modem kept the firmware the desktop wrote through the restarts.
   EXPECT_NE(report.find("\r\nFirmware: HDX " FIRMWARE_VERSION "\r\n"), std::string::npos) << report;
   EXPECT_EQ(network("firmware"), "ok HDX " FIRMWARE_VERSION);
-  ASSERT_TRUE(PostMessageW(results, WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(diagnostictest::closeResults(results));
   ASSERT_TRUE(waitUntil([] { return diagnostictest::windowsTitled(u"Diagnostics").size() == 1; }));
 
   step("a damaged software map is reported");
@@ -817,7 +824,7 @@ TEST_F(Road, AFreshHandheldFromTheDesktopUpdateToTheUninstall) {
   ASSERT_NE(results, nullptr) << HandheldProcess::log();
   report = diagnostictest::saveReport(results, u"damaged");
   EXPECT_NE(report.find("Some of the files in flash memory are missing."), std::string::npos) << report;
-  ASSERT_TRUE(PostMessageW(results, WM_COMMAND, IDOK, 0));
+  ASSERT_TRUE(diagnostictest::closeResults(results));
 
   step("the jacket taken out: the software uninstalled");
   ASSERT_TRUE(handheld_->command("remove"));

@@ -56,9 +56,11 @@ class ParentPortTest : public ::testing::Test {
     head = std::make_unique<MPXHead>(port.line(), environment, trace);
     threads = std::make_unique<MultiplexerThreads>(*head);
     ASSERT_TRUE(threads->start());
+    // HDLCRead takes what has arrived and returns: the reader looks again
+    // shortly after, as the driver's thread does when the port signals.
     reader = std::thread([this] {
       while (!stop)
-        if (!head->multiplexerMode() || head->deviceRemoved() || !head->HDLCRead()) environment.sleep(20);
+        environment.sleep(!head->multiplexerMode() || head->deviceRemoved() || !head->HDLCRead() ? 20 : 1);
     });
     ASSERT_TRUE(port.startMonitor(*head));
     hdx2 = head->openHandle();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptedMessageBoxes.h"
 #include "hdk/Input.h"
 #include "hdk/SoundLog.h"
 #include "modem/Modem.h"
@@ -225,8 +226,8 @@ TEST_F(SimToolkit, InputIsFilteredCheckedForItsLengthAndSentOnOneLine) {
   // Three digits are too few: the SIM gets nothing.
   const size_t before = AnswerCount();
   ASSERT_TRUE(TapFirstAnswer());
-  ASSERT_TRUE(handheld_.logShows("message box: HDX: You have entered 3 characters but your SIM card expects at least 4 "
-                                 "characters."))
+  ASSERT_TRUE(hdk::testing::answerMessageBox(
+      u"You have entered 3 characters but your SIM card expects at least 4 characters.", u"OK"))
       << handheld_.log();
   ASSERT_TRUE(MainProgramFixture::type(u"4"));
   ASSERT_TRUE(TapFirstAnswer());

@@ -466,6 +466,33 @@ TEST_F(ListViewTest, HeaderDividerDragsMayBeRefusedAndSetTheWidth) {
   EXPECT_EQ(notificationsWith(LVN_COLUMNCLICK)[0].subItem, 2);
 }
 
+// The column titles stay when the list paints itself whole again, as it
+// does after a window over it went, whichever of the two painted first.
+TEST_F(ListViewTest, TheColumnTitlesStayWhenTheListPaintsAgain) {
+  HWND list = makeList();
+  insert(list, 0, u"Anna", 1);
+  HandheldDriver::pump();
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  RECT titles{};
+  ASSERT_TRUE(GetWindowRect(header, &titles));
+  auto titleRow = [&] {
+    const std::vector<uint32_t> screen = HandheldDriver::screen();
+    std::vector<uint32_t> pixels;
+    for (int y = titles.top; y < titles.bottom; ++y) {
+      for (int x = titles.left; x < titles.right; ++x) pixels.push_back(screen[static_cast<size_t>(y * 240 + x)]);
+    }
+    return pixels;
+  };
+  const std::vector<uint32_t> before = titleRow();
+  ASSERT_NE(std::count(before.begin(), before.end(), before.front()), static_cast<long>(before.size()))
+      << "the titles are drawn";
+  for (BOOL erase : {FALSE, TRUE}) {
+    InvalidateRect(list, nullptr, erase);
+    HandheldDriver::pump();
+    EXPECT_EQ(titleRow(), before) << (erase ? "erased" : "not erased");
+  }
+}
+
 TEST_F(ListViewTest, OwnerDrawnRowsAreMeasuredAndDrawnByTheOwner) {
   static std::vector<DRAWITEMSTRUCT> drawn;
   drawn.clear();

@@ -11,9 +11,11 @@
 
 class ChanmuxModem {
  public:
+  // The line runs slowed down unless `lineClock` paces it (a real-time one).
   explicit ChanmuxModem(hdk::sim::ModemSettings settings = unlockedSim(),
-                        hdk::testing::ClockMode clock = hdk::testing::ClockMode::Scaled)
-      : device_(clock), host_(std::move(settings)) {}
+                        hdk::testing::ClockMode clock = hdk::testing::ClockMode::Scaled,
+                        hdk::sim::Clock* lineClock = nullptr)
+      : device_(clock), host_(std::move(settings), lineClock) {}
 
   // Whether the driver was loaded and its ports registered.
   bool isReady() const { return host_.isReady(); }

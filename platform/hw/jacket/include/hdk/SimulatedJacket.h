@@ -27,8 +27,11 @@ class SimulatedJacket final : public JacketHardware {
   std::shared_ptr<sim::PcCardSocket> cardSocket() override { return socket_; }
 
   bool powered() const { return line_.powered(); }
-  // Runs the modem's timed work when the clock keeps time by itself.
+  // Runs the modem's timed work when the clock keeps time by itself, and
+  // sleeps until more is due (or stopWaiting()).
   void poll() { line_.poll(); }
+  void waitForWork() { line_.waitForWork(); }
+  void stopWaiting() { line_.stopWaiting(); }
   bool interruptEnabled() const;
   bool interruptWakeup() const;
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <optional>
 
 #include "modem/Modem.h"
 #include "modem/ModemClock.h"
@@ -25,7 +28,8 @@ class LineModemClock final : public ModemClock {
 // port: octets and V.24 lines in both directions. The modem is not
 // thread-safe, so every call into it goes through this line's lock. Its timed
 // work (rings, delayed answers) runs on each step of a hand-stepped clock;
-// with a clock running by itself the owner calls poll().
+// with a clock running by itself the owner calls poll() when it is due, and
+// sleeps in waitForWork() in between.
 class ModemLine final : public BufferedLinePeer, public CardModem {
  public:
   ModemLine(Modem& modem, Clock& clock);
@@ -46,17 +50,33 @@ class ModemLine final : public BufferedLinePeer, public CardModem {
   void clearCrashMarker() override;
   void poll();
 
+  // Sleeps until the modem's next timed work is due, a call into the modem
+  // scheduled earlier work, or stopWaiting(). For the thread that polls a
+  // modem on a clock running by itself.
+  void waitForWork();
+  void stopWaiting();
+
   // Runs `action` on the modem under the line's lock (a test making the
   // firmware crash while the UART's threads talk to it, for example).
   template <typename Action>
   auto withModem(Action action) {
     std::lock_guard lock(modemMutex_);
+    Called called(*this);
     return action(modem_);
   }
 
  private:
   void onControlLines(ControlLines lines) override;
   static ModemInputs inputsOf(const ModemLines& lines);
+
+  // At the end of a call into the modem, under the line's lock: the
+  // sleeping poller is woken when the call scheduled earlier timed work.
+  struct Called {
+    explicit Called(ModemLine& line) : line(line) {}
+    ~Called() { line.noteCall(); }
+    ModemLine& line;
+  };
+  void noteCall();
 
   Modem& modem_;
   Clock& clock_;
@@ -65,6 +85,14 @@ class ModemLine final : public BufferedLinePeer, public CardModem {
   // interrupt routine's writes come back here on the same thread.
   mutable std::recursive_mutex modemMutex_;
   bool powered_ = true;
+
+  // Taken inside the line's lock, never around it.
+  std::mutex waitMutex_;
+  std::condition_variable wake_;
+  bool sleeping_ = false;
+  std::optional<Milliseconds> sleepingUntil_;  // nothing: no timed work ahead
+  bool woken_ = false;
+  bool stopWaiting_ = false;
 };
 
 }  // namespace hdk::sim
