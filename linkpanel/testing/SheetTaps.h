@@ -4,9 +4,12 @@
 
 #include "hdk/Input.h"
 #include "hdk/TitleBar.h"
+#include "hdk/WindowList.h"
+#include "win32/commandbar.h"
 #include "win32/commctrl.h"
 #include "win32/input.h"
 #include "win32/prsht.h"
+#include "win32/tabctrl.h"
 #include "win32/user.h"
 
 namespace linkpanel::testing {
@@ -36,18 +39,51 @@ inline void holdItem(HWND list, int index) {
 
 inline HWND pageItem(HWND sheet, int id) { return GetDlgItem(PropSheet_GetCurrentPageHwnd(sheet), id); }
 
-// A tap on a push button as the stylus gives it; what the tap does is done
+// A tap on the screen as the stylus gives it; what the tap does is done
 // before this returns.
-inline bool tapButton(HWND button) {
-  RECT place{};
-  if (!button || !IsWindowVisible(button) || !GetWindowRect(button, &place)) return false;
-  if (!hdk::input::tap(POINT{(place.left + place.right) / 2, (place.top + place.bottom) / 2})) return false;
+inline bool tapAt(POINT point) {
+  if (!hdk::input::tap(point)) return false;
   MSG message;
   for (int n = 0; n < 10000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++n) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
   return true;
+}
+
+inline bool tapButton(HWND button) {
+  RECT place{};
+  if (!button || !IsWindowVisible(button) || !GetWindowRect(button, &place)) return false;
+  return tapAt(POINT{(place.left + place.right) / 2, (place.top + place.bottom) / 2});
+}
+
+// A tap on the sheet's tab `index`; the page it shows is there before this
+// returns.
+inline bool tapTab(HWND sheet, int index) {
+  HWND tabs = PropSheet_GetTabControl(sheet);
+  RECT tab{}, place{};
+  if (!SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&tab)) ||
+      !GetWindowRect(tabs, &place)) {
+    return false;
+  }
+  return tapAt(POINT{place.left + (tab.left + tab.right) / 2, place.top + (tab.top + tab.bottom) / 2});
+}
+
+// A tap on the command `command` of the menu bar the window owns along the
+// bottom of the screen.
+inline bool tapMenuBar(HWND window, int command) {
+  for (const auto& shown : hdk::visibleTopLevelWindows()) {
+    const HWND bar = shown.window;
+    if (GetParent(bar) != window || GetDlgCtrlID(bar) != 0xE800) continue;
+    RECT r{};
+    if (!SendMessageW(bar, TB_GETRECT, static_cast<WPARAM>(command), reinterpret_cast<LPARAM>(&r)) || r.right <= r.left) {
+      return false;
+    }
+    POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(bar, &middle);
+    return tapAt(middle);
+  }
+  return false;
 }
 
 // A tap on the title bar's OK, which shows only while the window is in front

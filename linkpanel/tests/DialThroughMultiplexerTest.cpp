@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "ScriptedMessageBoxes.h"
 #include "SheetTaps.h"
 #include "ChanmuxDriverFixture.h"
 #include "ConnectionList.h"
@@ -130,6 +131,8 @@ TEST_F(DialThroughMultiplexer, AConnectionMadeInTheAppletsSheetsDials) {
   ASSERT_NE(applet, nullptr);
   auto entry = reinterpret_cast<APPLET_PROC>(GetProcAddress(applet, "CPlApplet"));
   ASSERT_NE(entry, nullptr);
+  hdk::testing::ScriptedMessageBoxes boxes;
+  boxes.expect(u"HDX is either not running", IDOK);
   int step = 0;
   std::vector<HWND> seen;
   hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
@@ -137,12 +140,7 @@ TEST_F(DialThroughMultiplexer, AConnectionMadeInTheAppletsSheetsDials) {
     seen.push_back(request.dialog);
     const HWND page = PropSheet_GetCurrentPageHwnd(request.dialog);
     if (step++ == 0) {
-      const HWND list = GetDlgItem(page, 8102);
-      RECT item{};
-      SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
-      const LPARAM at = MAKELONG((item.left + item.right) / 2, (item.top + item.bottom) / 2);
-      SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
-      SendMessageW(list, WM_LBUTTONUP, 0, at);
+      linkpanel::testing::tapItem(GetDlgItem(page, 8102), 0);
       EXPECT_TRUE(linkpanel::testing::tapTitleOk(request.dialog));
     } else {
       SetWindowTextW(GetDlgItem(page, 8003), u"Sheet made");

@@ -38,6 +38,8 @@ namespace fs = std::filesystem;
 using linkpanel::testing::pageItem;
 using linkpanel::testing::tapButton;
 using linkpanel::testing::tapItem;
+using linkpanel::testing::tapMenuBar;
+using linkpanel::testing::tapTab;
 using linkpanel::testing::tapTitleOk;
 using shelltest::MainProgramFixture;
 
@@ -114,17 +116,17 @@ TEST_F(RemotePagesTest, TheBandChangesThroughTheMainProgramAndTheLogIsExported) 
       case kReadDevice:
         // The main program reads the band while it sets the modem up; until
         // then the page can show no band.
-        PropSheet_SetCurSel(settings, nullptr, kDevicePage);
+        ASSERT_TRUE(tapTab(settings, kDevicePage));
         if (IsDlgButtonChecked(PropSheet_GetCurrentPageHwnd(settings), kEuropeBand) != BST_CHECKED) {
-          PropSheet_SetCurSel(settings, nullptr, 0);
+          ASSERT_TRUE(tapTab(settings, 0));
           return;
         }
         europeFirst = true;
         busyShown = IsWindowVisible(pageItem(settings, kBusyNote));
         classDisabled = !IsWindowEnabled(pageItem(settings, kClassCombo));
         classItem = static_cast<int>(SendMessageW(pageItem(settings, kClassCombo), CB_GETCURSEL, 0, 0));
-        SendMessageW(pageItem(settings, kAmericaBand), BM_CLICK, 0, 0);
-        PropSheet_SetCurSel(settings, nullptr, kStatisticsPage);  // leaving the page sends the band
+        ASSERT_TRUE(tapButton(pageItem(settings, kAmericaBand)));
+        ASSERT_TRUE(tapTab(settings, kStatisticsPage));  // leaving the page sends the band
         sent = itemText(settings, 8050);
         totalsSince = itemText(settings, 8048);
         phase = kAwaitBand;
@@ -134,18 +136,18 @@ TEST_F(RemotePagesTest, TheBandChangesThroughTheMainProgramAndTheLogIsExported) 
         // anew when the setting is done.
         // The radios stay locked while the setting is pending; the main
         // program's own reading of the band may answer first.
-        PropSheet_SetCurSel(settings, nullptr, kDevicePage);
+        ASSERT_TRUE(tapTab(settings, kDevicePage));
         americaAfter = IsWindowEnabled(pageItem(settings, kAmericaBand)) &&
                        IsDlgButtonChecked(PropSheet_GetCurrentPageHwnd(settings), kAmericaBand) == BST_CHECKED;
         if (americaAfter) phase = kExport;
-        PropSheet_SetCurSel(settings, nullptr, 0);
+        ASSERT_TRUE(tapTab(settings, 0));
         return;
       case kExport:
-        PropSheet_SetCurSel(settings, nullptr, kLogPage);
-        SendMessageW(settings, WM_COMMAND, 8091, 0);  // Save
-        SendMessageW(settings, WM_COMMAND, 8090, 0);  // Reset
-        PropSheet_SetCurSel(settings, nullptr, kStatisticsPage);
-        SendMessageW(settings, WM_COMMAND, 8090, 0);  // Reset
+        ASSERT_TRUE(tapTab(settings, kLogPage));
+        ASSERT_TRUE(tapMenuBar(settings, 8091));  // Save
+        ASSERT_TRUE(tapMenuBar(settings, 8090));  // Reset
+        ASSERT_TRUE(tapTab(settings, kStatisticsPage));
+        ASSERT_TRUE(tapMenuBar(settings, 8090));  // Reset
         phase = kDone;
         return;
       case kDone:
@@ -207,7 +209,7 @@ TEST_F(RemotePagesTest, TheStatisticsPageCountsADataSession) {
   std::u16string sent;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
-    PropSheet_SetCurSel(request.dialog, nullptr, kStatisticsPage);
+    ASSERT_TRUE(tapTab(request.dialog, kStatisticsPage));
     // Asked again while the sheet shows; the page refreshes itself on the
     // main program's statistics callbacks.
     if (!counting && itemText(request.dialog, 8053) != u"00:00:00") counting = true;
@@ -273,9 +275,9 @@ TEST_F(RemotePagesTest, WithTheMainProgramGoneTheResetSaysSo) {
     // The main program ends while the pages are open.
     ASSERT_TRUE(CloseRunningSoftware(CLOSE_MAIN_PROGRAM));
     ASSERT_TRUE(shelltest::waitUntil([] { return FindWindowW(nullptr, u"Halcyon Deck Software") == nullptr; }));
-    PropSheet_SetCurSel(request.dialog, nullptr, kLogPage);
-    SendMessageW(request.dialog, WM_COMMAND, 8090, 0);
-    PropSheet_SetCurSel(request.dialog, nullptr, kDevicePage);
+    ASSERT_TRUE(tapTab(request.dialog, kLogPage));
+    ASSERT_TRUE(tapMenuBar(request.dialog, 8090));
+    ASSERT_TRUE(tapTab(request.dialog, kDevicePage));
     EXPECT_TRUE(tapTitleOk(request.dialog));
   });
   doubleClick();

@@ -16,6 +16,7 @@
 #include "hdk/Device.h"
 #include "hdk/GdiAccess.h"
 #include "hdk/Text.h"
+#include "win32/dialogs.h"
 
 namespace hdk {
 namespace {
@@ -128,6 +129,10 @@ void textWasCut(uintptr_t owner, std::u16string_view text, const RECT& ink, cons
   const HWND window = reinterpret_cast<HWND>(owner);
   auto w = manager.find(window);
   if (!w) return;
+  // A window that scrolls shows a part of what it holds: a line at its top or
+  // bottom edge is scrolled half out of sight, not cut by the layout.
+  const bool withinTheWidth = ink.left >= room.left && ink.right <= room.right;
+  if ((w->style & WS_VSCROLL) && withinTheWidth) return;
   TextCut cut;
   cut.program = program_invocation_short_name;
   cut.windowClass = w->windowClass ? w->windowClass->name : std::u16string();

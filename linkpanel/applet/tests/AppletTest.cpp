@@ -47,6 +47,8 @@ using testing::holdItem;
 using testing::pageItem;
 using testing::tapButton;
 using testing::tapItem;
+using testing::tapMenuBar;
+using testing::tapTab;
 using testing::tapTitleOk;
 
 using Bytes = std::vector<uint8_t>;
@@ -147,6 +149,8 @@ TEST_F(AppletTest, AnswersTheControlPanelsMessages) {
 // lands in every store as the driver reads it; the applet's close bit ends
 // the settings sheet, the main program's does not.
 TEST_F(AppletTest, TheConnectionsPageMakesAGprsConnectionThroughItsSheet) {
+  hdk::testing::ScriptedMessageBoxes boxes;
+  boxes.expect(u"HDX is either not running", IDOK);
   std::vector<std::u16string> before, after;
   bool stayedForOtherBits = false;
   script({
@@ -228,13 +232,7 @@ TEST_F(AppletTest, TheInputPanelFollowsTheEditsAndLeavingTheNameAppliesIt) {
         titleAfterName = title;
         // A tap on the TCP/IP tab: the focus goes to that page's radio.
         HWND apnPage = PropSheet_GetCurrentPageHwnd(connection);
-        HWND tabs = PropSheet_GetTabControl(connection);
-        RECT tab{}, place{};
-        SendMessageW(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
-        GetWindowRect(tabs, &place);
-        ASSERT_TRUE(hdk::input::tap(POINT{place.left + (tab.left + tab.right) / 2, place.top + (tab.top + tab.bottom) / 2}));
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        ASSERT_TRUE(tapTab(connection, 1));
         EXPECT_NE(PropSheet_GetCurrentPageHwnd(connection), apnPage);
         downOnTheNextPage = inputPanelUp();
         EXPECT_TRUE(tapTitleOk(connection));
@@ -287,6 +285,8 @@ TEST_F(AppletTest, ARefusedNameKeepsTheOldOne) {
 // The QoS page keeps each pair usable as the user picks, and what it shows
 // is what the driver will ask the network for.
 TEST_F(AppletTest, TheQosPageStoresConsistentPairs) {
+  hdk::testing::ScriptedMessageBoxes boxes;
+  boxes.expect(u"HDX is either not running", IDOK);
   {
     ConnectionList list;
     ASSERT_NE(list.Create(kGprsKind), nullptr);
@@ -298,7 +298,7 @@ TEST_F(AppletTest, TheQosPageStoresConsistentPairs) {
         EXPECT_TRUE(tapTitleOk(settings));
       },
       [&](HWND connection) {
-        PropSheet_SetCurSel(connection, nullptr, 3);
+        ASSERT_TRUE(tapTab(connection, 3));
         const HWND page = PropSheet_GetCurrentPageHwnd(connection);
         auto choose = [&](int combo, int item) {
           SendDlgItemMessageW(page, combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
@@ -349,8 +349,8 @@ TEST_F(AppletTest, AnApnTheDriverCannotDialIsRefused) {
       },
       [&](HWND connection) {
         SetWindowTextW(pageItem(connection, kApnEdit), u"int\u00e9rnet.example");
-        PropSheet_SetCurSel(connection, nullptr, 1);  // leaving the page applies it
-        PropSheet_SetCurSel(connection, nullptr, 0);
+        ASSERT_TRUE(tapTab(connection, 1));  // leaving the page applies it
+        ASSERT_TRUE(tapTab(connection, 0));
         WCHAR text[100] = {};
         GetWindowTextW(pageItem(connection, kApnEdit), text, 100);
         shownBack = text;
@@ -371,6 +371,8 @@ TEST_F(AppletTest, AnApnTheDriverCannotDialIsRefused) {
 // The TCP/IP page: a specific address in the phone book's byte order, kept
 // while the server assigns one, and shown again when switched back.
 TEST_F(AppletTest, TheTcpIpPageKeepsTheSpecificAddressWhileTheServerAssignsOne) {
+  hdk::testing::ScriptedMessageBoxes boxes;
+  boxes.expect(u"HDX is either not running", IDOK);
   {
     ConnectionList list;
     ASSERT_NE(list.Create(kGsmKind), nullptr);
@@ -383,11 +385,11 @@ TEST_F(AppletTest, TheTcpIpPageKeepsTheSpecificAddressWhileTheServerAssignsOne) 
         EXPECT_TRUE(tapTitleOk(settings));
       },
       [&](HWND connection) {
-        PropSheet_SetCurSel(connection, nullptr, 1);
+        ASSERT_TRUE(tapTab(connection, 1));
         SendMessageW(pageItem(connection, 8013), BM_CLICK, 0, 0);
         SendMessageW(pageItem(connection, 8014), IPM_SETADDRESS, 0, MAKEIPADDRESS(192, 168, 1, 2));
-        PropSheet_SetCurSel(connection, nullptr, 2);  // leaving the page applies it
-        PropSheet_SetCurSel(connection, nullptr, 1);
+        ASSERT_TRUE(tapTab(connection, 2));  // leaving the page applies it
+        ASSERT_TRUE(tapTab(connection, 1));
         SendMessageW(pageItem(connection, 8012), BM_CLICK, 0, 0);
         enabledWhileAssigned = IsWindowEnabled(pageItem(connection, 8014));
         SendMessageW(pageItem(connection, 8013), BM_CLICK, 0, 0);
@@ -543,7 +545,7 @@ TEST_F(AppletTest, TheConnectionsPanelHoldsOkAndDeleteUntilItCloses) {
         edits = hdk::popupMenuEntries(CommandBar_GetMenu(bar, 0));
         EXPECT_TRUE(tapTitleOk(connection));
         stayedAfterCancel = PropSheet_GetCurrentPageHwnd(connection) != nullptr;
-        SendMessageW(connection, WM_COMMAND, 8004, 0);
+        EXPECT_TRUE(tapMenuBar(connection, 8004));  // Delete
       },
   });
   call(CPL_DBLCLK);
@@ -600,11 +602,11 @@ TEST_F(AppletTest, WithoutTheMainProgramTheSheetSaysSoAndOpens) {
   std::u16string sent;
   script({
       [&](HWND settings) {
-        PropSheet_SetCurSel(settings, nullptr, 2);
+        ASSERT_TRUE(tapTab(settings, 2));
         WCHAR text[64] = {};
         GetWindowTextW(pageItem(settings, 8050), text, 64);
         sent = text;
-        SendMessageW(settings, WM_COMMAND, 8090, 0);  // Reset
+        ASSERT_TRUE(tapMenuBar(settings, 8090));  // Reset
         EXPECT_TRUE(tapTitleOk(settings));
       },
   });
@@ -632,6 +634,7 @@ TEST_F(AppletTest, TheControlPanelProgramRunsTheAppletUntilItIsClosed) {
   PROCESS_INFORMATION started{};
   WCHAR arguments[] = u"Linkpanel.cpl";
   ASSERT_TRUE(CreateProcessW(u"ctlpnl", arguments, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &started));
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"HDX is either not running", u"OK"));
   HWND sheet = nullptr;
   for (int i = 0; i < 3000 && !sheet; ++i) {
     sheet = FindWindowW(nullptr, u"GPRS/GSM");

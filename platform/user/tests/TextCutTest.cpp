@@ -55,6 +55,8 @@ TEST_F(TextCutTest, TextThatFitsItsControlIsNoCut) {
     SendMessageW(tabs, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
   }
   SendMessageW(tabs, TCM_SETCURSEL, 5, 0);
+  // Nor a line half scrolled out of a window that scrolls.
+  control(u"Static", u"Searching", WS_VSCROLL, 15, 2, 30, 80, 5);
   pump();
   EXPECT_TRUE(hdk::textCuts().empty()) << hdk::describe(hdk::textCuts().front());
 }

@@ -18,6 +18,7 @@
 
 #include "AttachHistory.h"
 #include "ChanmuxModem.h"
+#include "ProgramFolder.h"
 #include "ClientLines.h"
 #include "DeviceEvents.h"
 #include "DeviceImpl.h"
@@ -152,6 +153,7 @@ class GprsSessionOnChanmux : public ::testing::Test {
     settings.registrationDelay = hdk::sim::Milliseconds(0);
     settings.simReadyDelay = hdk::sim::Milliseconds(0);
     modem_ = std::make_unique<ChanmuxModem>(settings);
+    makeProgramFolder();
     ASSERT_TRUE(modem_->isReady());
     setLibraryChannels(nullptr, nullptr);
     ASSERT_TRUE(GSM::initLibrary().isOk());

@@ -9,7 +9,7 @@
 #include "DeviceImpl.h"
 #include "DeviceManager.h"
 #include "EventReceiver.h"
-#include "Folders.h"
+#include "ProgramFolder.h"
 #include "Library.h"
 #include "LibraryChannel.h"
 #include "hdk/Clock.h"
@@ -37,12 +37,7 @@ LibraryFixture::LibraryFixture() {
   const auto windows = device_.path() / "fs" / "Windows";
   std::filesystem::create_directories(windows);
   std::filesystem::copy_file(HOSTUTIL_PATH, windows / "hostutil.dll");
-  // The program folder the installer made, where the call history is kept.
-  const std::u16string program = GetFolderPath(FOLDER_PROGRAM);
-  for (size_t end = program.find(u'\\', 1);; end = program.find(u'\\', end + 1)) {
-    CreateDirectoryW(program.substr(0, end).c_str(), nullptr);
-    if (end == std::u16string::npos) break;
-  }
+  makeProgramFolder();
 }
 
 LibraryFixture::~LibraryFixture() {

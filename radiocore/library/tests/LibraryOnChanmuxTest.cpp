@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ChanmuxModem.h"
+#include "ProgramFolder.h"
 #include "DeviceEvents.h"
 #include "DeviceImpl.h"
 #include "EventReceiver.h"
@@ -41,6 +42,7 @@ class LibraryOnChanmux : public ::testing::Test {
     settings.registrationDelay = hdk::sim::Milliseconds(0);
     settings.simReadyDelay = hdk::sim::Milliseconds(0);
     modem_ = std::make_unique<ChanmuxModem>(settings);
+    makeProgramFolder();
     ASSERT_TRUE(modem_->isReady());
     setLibraryChannels(nullptr, nullptr);  // the library's own serial channels
     ASSERT_TRUE(GSM::initLibrary().isOk());
