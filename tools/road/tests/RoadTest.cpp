@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -46,6 +47,7 @@
 #include "hdk/CePath.h"
 #include "hdk/Device.h"
 #include "hdk/DeviceLog.h"
+#include "hdk/Input.h"
 #include "hdk/RasLink.h"
 #include "hdk/ScreenSize.h"
 #include "hdk/Text.h"
@@ -891,6 +893,66 @@ TEST_F(Road, TheJacketPulledDuringTheInstallIsInstalledAgainWhenPutBack) {
       << HandheldProcess::log();
   EXPECT_EQ(contactCount(), 1);
   ASSERT_NO_FATAL_FAILURE(enterPin());
+}
+
+// The help key asks the program in front for its help: the viewer comes up
+// on the installed help page at that program's topic, and OK in the title
+// bar closes it, leaving the program as it was.
+TEST_F(Road, TheHelpKeyOpensTheHelpOfTheProgramInFrontAtItsTopic) {
+  ASSERT_NO_FATAL_FAILURE(installToThePinScreen());
+  ASSERT_NO_FATAL_FAILURE(enterPin());
+  RECT launcher{};
+  ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar", &launcher); }));
+  const HWND launcherWindow = MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar");
+  const auto inFront = [](const std::u16string& className, const std::u16string& title) {
+    return waitUntil([&] {
+      HWND window = MainProgramFixture::findWindow(className, title);
+      return window && GetForegroundWindow() == window;
+    });
+  };
+  struct Case {
+    const char* window;
+    std::function<bool()> open;
+    const char* topic;
+  };
+  const Case cases[] = {
+      {"the launcher", [&] { return backTo(launcherWindow); }, "Main_Contents"},
+      {"the phone view",
+       [&] {
+         openPhone([] { shelltest::chooseFromStatusStripMenu(2); });
+         return !HasFatalFailure();
+       },
+       "Voice"},
+      {"the messages' main window",
+       [&] { return backTo(launcherWindow) && openFromLauncher(launcher, 178, 95, u"Dialog", u"SMS"); }, "SMS"},
+      {"the phone book",
+       [&] {
+         shelltest::chooseFromStatusStripMenu(1);
+         return inFront(u"Dialog", u"Divuva Duzerevar");
+       },
+       "Contact"},
+      {"the diagnostics program",
+       [&] {
+         PROCESS_INFORMATION started{};
+         return CreateProcessW(u"\\Velmor Disk\\Diagnostic.exe", nullptr, nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, nullptr, &started) &&
+                waitUntil([] { return diagnostictest::windowsTitled(u"Diagnostics").size() == 1; }) &&
+                waitUntil([] { return GetForegroundWindow() == diagnostictest::windowsTitled(u"Diagnostics")[0]; });
+       },
+       "Diagnostic"},
+  };
+  for (const Case& c : cases) {
+    step(c.window);
+    ASSERT_TRUE(c.open()) << HandheldProcess::log();
+    const std::string shown = std::string("Help: shows ") + c.topic + " of \\Velmor Disk\\en\\Help\\hdx.htm";
+    const int before = HandheldProcess::countInLog(shown);
+    ASSERT_TRUE(hdk::input::key(VK_HELP, true));
+    ASSERT_TRUE(hdk::input::key(VK_HELP, false));
+    ASSERT_TRUE(waitUntil([&] { return HandheldProcess::countInLog(shown) == before + 1; })) << HandheldProcess::log();
+    ASSERT_TRUE(inFront(u"HelpViewer", u"Halcyon Deck Help"));
+    ASSERT_TRUE(tapTitleOk());
+    ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help") == nullptr; }));
+  }
 }
 
 // The modem's firmware crashes in the middle of a call: the call is gone
