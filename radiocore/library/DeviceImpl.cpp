@@ -187,7 +187,10 @@ void DeviceImpl::holdAndReportOutOfOrder() {
   hold_ = true;
 }
 
-void DeviceImpl::closeModules() { ServiceModuleList::get().unloadAll(ServiceModuleList::cAllButStatusStrip); }
+void DeviceImpl::closeModules() {
+  ServiceModuleList::get().unloadAll(ServiceModuleList::cAllButStatusStrip);
+  if (pendingService_ == kNoService) pendingService_ = startService_;
+}
 
 void DeviceImpl::stopDriver() {
   if (driver_) driver_->stopAndWait();
@@ -635,5 +638,6 @@ void DeviceImpl::shutdown() {
   reset(false);
   hold_ = false;
   pendingService_ = kNoService;
+  startService_ = kNoService;
   jacketBatterySeen_ = false;
 }

@@ -106,6 +106,10 @@ class DeviceImpl : public GSM::Device {
   void signalDataConnectionChanged(bool active);
   void setCallInProgress(bool active);
   bool deferService(int serviceId);
+  // The service the program was started with; it opens again when the SIM
+  // is unlocked after the modules were closed (a modem crash, a SIM taken
+  // out, the handheld switched off), as it did after the first PIN.
+  void setStartService(int serviceId) { startService_ = serviceId; }
   void onComPortRequest(bool open);
   void setPinReentry(bool on) { pinReentry_ = on; }
   bool isPinReentry() const { return pinReentry_; }
@@ -179,6 +183,7 @@ class DeviceImpl : public GSM::Device {
   // The configuration of this ready status has been submitted again.
   bool configurationRepeated_ = false;
   int pendingService_ = kNoService;
+  int startService_ = kNoService;
   StringBuffer imsi_;
   StringBuffer cachedPin_;
   bool pinReentry_ = false;

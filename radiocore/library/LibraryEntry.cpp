@@ -103,11 +103,16 @@ void exitLibrary() {
 }
 
 Result launch(const WCHAR* commandLine) {
-  if (commandLine == nullptr || *commandLine == 0) return executeService(cLauncher);
+  if (commandLine == nullptr || *commandLine == 0) {
+    DeviceImpl::get()->setStartService(cLauncher);
+    return executeService(cLauncher);
+  }
   static constexpr ServiceId kNamed[] = {cLauncher, cPhone, cMessages, cPhoneBook, cStatusStrip};
   StringBuffer line(commandLine);
   for (ServiceId id : kNamed) {
-    if (line.compareNoCase(ServiceTable::moduleFile(id)) == 0) return executeService(id);
+    if (line.compareNoCase(ServiceTable::moduleFile(id)) != 0) continue;
+    if (id != cStatusStrip) DeviceImpl::get()->setStartService(id);
+    return executeService(id);
   }
   return openModuleEntry(commandLine, ServiceTable::kOpen);
 }

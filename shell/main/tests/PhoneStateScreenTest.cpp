@@ -8,6 +8,7 @@
 #include "MainProgramFixture.h"
 #include "ScriptedMessageBoxes.h"
 #include "modem/Modem.h"
+#include "win32/input.h"
 
 namespace {
 
@@ -60,6 +61,24 @@ TEST_F(PinScreen, APinTappedOnTheKeypadUnlocksTheSimAndTheLauncherOpens) {
   EXPECT_TRUE(handheld_.logShows("module: Launcher.hdm openLauncher")) << handheld_.log();
   EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"SIM PIN") == nullptr; }));
   EXPECT_EQ(handheld_.logCount("message box"), 0) << handheld_.log();
+}
+
+// The modem's firmware crashes and restarts with its SIM locked: the PIN
+// asked again brings the launcher back, as the first PIN did, rather than
+// leaving an empty screen.
+TEST_F(PinScreen, ThePinAfterAModemCrashBringsTheLauncherBack) {
+  handheld_.start();
+  ASSERT_TRUE(shows(u"Static", u"SIM PIN")) << handheld_.log();
+  tapKeys(u"1234");
+  tapKey(u"OK");
+  ASSERT_TRUE(handheld_.logShows("module: Launcher.hdm openLauncher")) << handheld_.log();
+  handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.crash(); });
+  ASSERT_TRUE(shows(u"Static", u"SIM PIN")) << handheld_.log();
+  EXPECT_TRUE(handheld_.logShows("module: Launcher.hdm exitModule")) << "closed with the modules";
+  tapKeys(u"1234");
+  tapKey(u"OK");
+  ASSERT_TRUE(simReaches(SimState::Ready));
+  EXPECT_TRUE(handheld_.logShows("module: Launcher.hdm openLauncher", 2)) << handheld_.log();
 }
 
 TEST_F(PinScreen, CodesThatAreNotFourToEightDigitsNeverReachTheSim) {
