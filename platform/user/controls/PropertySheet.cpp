@@ -230,6 +230,19 @@ LRESULT handleNotify(HWND sheet, SheetState& state, const NMHDR& header) {
   return 0;
 }
 
+// Return is the sheet's OK and Escape its Cancel, unless the control with
+// the focus takes the key itself (a multi-line edit, a push button of the
+// page); PSBTN_OK or PSBTN_CANCEL, else 0.
+int sheetKey(HWND sheet, const MSG& message) {
+  if (message.message != WM_KEYDOWN || (message.wParam != VK_RETURN && message.wParam != VK_ESCAPE)) return 0;
+  if (message.hwnd != sheet && !IsChild(sheet, message.hwnd)) return 0;
+  const auto code = static_cast<UINT>(
+      SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&message)));
+  if (code & DLGC_WANTALLKEYS) return 0;
+  if (message.wParam == VK_ESCAPE) return PSBTN_CANCEL;
+  return code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON) ? 0 : PSBTN_OK;
+}
+
 LRESULT sheetMessage(HWND sheet, SheetState& state, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case PSM_SETCURSEL: {
@@ -279,8 +292,13 @@ LRESULT sheetMessage(HWND sheet, SheetState& state, UINT message, WPARAM wParam,
     case PSM_GETTABCONTROL:
       return reinterpret_cast<LRESULT>(state.tab);
     case PSM_ISDIALOGMESSAGE: {
+      auto* keyed = reinterpret_cast<LPMSG>(lParam);
+      if (int button = sheetKey(sheet, *keyed)) {
+        sheetMessage(sheet, state, PSM_PRESSBUTTON, static_cast<WPARAM>(button), 0);
+        return TRUE;
+      }
       HWND page = currentPage(state);
-      return page && IsDialogMessageW(page, reinterpret_cast<LPMSG>(lParam));
+      return page && IsDialogMessageW(page, keyed);
     }
     case PSM_GETCURRENTPAGEHWND:
       return reinterpret_cast<LRESULT>(currentPage(state));

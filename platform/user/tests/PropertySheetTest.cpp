@@ -266,6 +266,24 @@ TEST_F(PropertySheetTest, CancelResetsEveryPageMadeAndEndsTheModalRunWithZero) {
                                         {IDD_RINGER, "reset"}}));
 }
 
+// Return does what the sheet's OK does, Escape what its Cancel does.
+TEST_F(PropertySheetTest, ReturnAndEscapeAreTheSheetsOkAndCancel) {
+  struct Case {
+    WPARAM key;
+    INT_PTR result;
+    const char* last;
+  };
+  for (const Case& c : {Case{VK_RETURN, 1, "apply"}, Case{VK_ESCAPE, 0, "reset"}}) {
+    events.clear();
+    header_.dwFlags |= PSH_USECALLBACK;
+    header_.pfnCallback = sheetCallback;
+    toPostAtInitialized = {{WM_KEYDOWN, c.key}};
+    EXPECT_EQ(PropertySheetW(&header_), c.result) << c.last;
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), (Event{IDD_RINGER, c.last}));
+  }
+}
+
 TEST_F(PropertySheetTest, TitleFromTheCallbackSitsAboveBottomTabs) {
   header_.dwFlags |= PSH_USECALLBACK | PSH_MODELESS;
   header_.pfnCallback = sheetCallback;
