@@ -25,6 +25,10 @@ void TraceFile::writeHeader(const SYSTEMTIME& t) {
 
 void TraceFile::writeLine(std::string_view text) {
   std::lock_guard lock(mutex_);
+  appendLine(text);
+}
+
+void TraceFile::appendLine(std::string_view text) {
   // A single character is a piece of a modem answer traced octet by octet.
   if (text.size() <= 1) {
     append(text);
@@ -61,6 +65,13 @@ void TraceFile::hexDump(std::span<const uint8_t> octets) {
 void TraceFile::raw(std::span<const uint8_t> octets) {
   std::lock_guard lock(mutex_);
   output_.append(octets);
+}
+
+void TraceFile::portCall(std::string_view entry, std::span<const uint8_t> data, std::string_view exit) {
+  std::lock_guard lock(mutex_);
+  appendLine(entry);
+  if (!data.empty()) output_.append(data);
+  appendLine(exit);
 }
 
 }  // namespace chanmux

@@ -42,9 +42,13 @@ class TraceFile final : public TraceLog {
   void hexDump(std::span<const uint8_t> octets) override;
   // Data of the virtual ports as it passed; secrets masked by the caller.
   void raw(std::span<const uint8_t> octets);
+  // A port call's entry line, the data it passed and its exit line, kept
+  // together: another thread's lines never come between them.
+  void portCall(std::string_view entry, std::span<const uint8_t> data, std::string_view exit);
 
  private:
   void append(std::string_view text);
+  void appendLine(std::string_view text);
 
   TraceOutput& output_;
   std::atomic<uint32_t> mask_;
