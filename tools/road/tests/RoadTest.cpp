@@ -39,6 +39,7 @@
 #include "MainProgramFixture.h"
 #include "NetworkControl.h"
 #include "PhoneTestSupport.h"
+#include "ScriptedMessageBoxes.h"
 #include "SharedWindows.h"
 #include "SmsScreen.h"
 #include "StatusStripMenu.h"
@@ -46,6 +47,7 @@
 #include "hdk/CePath.h"
 #include "hdk/Device.h"
 #include "hdk/DeviceLog.h"
+#include "hdk/Input.h"
 #include "hdk/RasLink.h"
 #include "hdk/ScreenSize.h"
 #include "hdk/Text.h"
@@ -73,6 +75,22 @@ bool shows(const std::u16string& className, const std::u16string& text,
            std::chrono::milliseconds bound = std::chrono::seconds(60)) {
   return waitUntil([&] { return MainProgramFixture::findWindow(className, text) != nullptr; }, bound);
 }
+
+// Until `done` holds (bounded); meanwhile a person at the handheld taps OK on
+// each restart the installer announces, as it waits for that tap.
+template <typename Done>
+bool untilTappingRestarts(Done done, std::chrono::milliseconds bound = kBoot) {
+  return waitUntil([&] {
+    for (const auto& box : hdk::testing::messageBoxesOnScreen()) {
+      if (box.text.find(u"rebooted") != std::u16string::npos) {
+        EXPECT_TRUE(hdk::testing::answerMessageBox(box.text, u"OK"));
+      }
+    }
+    return done();
+  }, bound);
+}
+
+bool logged(const char* text) { return HandheldProcess::countInLog(text) >= 1; }
 
 // Waits until the network's answer to `command` holds `text`.
 bool networkShows(const std::string& command, const std::string& text) {
@@ -320,15 +338,25 @@ class DesktopSide {
     return host_->pid() > 0 && updater_->pid() > 0;
   }
 
-  // Clicks Next (Finish on the last page) on the wizard's page once it shows
-  // a window with `text`. Given as the button's command: the wizard lays out
-  // on the handheld-sized screen here, where its buttons are not all on the
-  // screen to tap, until the desktop side has a screen of its own.
+  // Clicks Next (Finish on the last page) on the desktop's screen, on the
+  // wizard's page that shows a window with `text`, once the button is
+  // enabled; the page goes when the click acts.
   bool next(const std::u16string& text) {
+    HWND page = nullptr;
+    RECT button{};
+    const bool clickable = waitUntil([&] {
+      return onTheDesktop([&] {
+        page = pageShowing(text);
+        return page && enabledButton(page, button);
+      });
+    }, kBoot);
+    if (!clickable) return false;
+    const POINT middle{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    if (!onTheDesktop([&] { return hdk::input::tap(middle); })) return false;
     return waitUntil([&] {
       return onTheDesktop([&] {
-        const HWND page = pageShowing(text);
-        return page && PostMessageW(page, WM_COMMAND, kNext, 0);
+        const auto shown = hdk::user::SharedWindows::find(handleOf(page));
+        return !shown || !(shown->style & WS_VISIBLE);
       });
     }, kBoot);
   }
@@ -350,7 +378,18 @@ class DesktopSide {
   }
 
  private:
-  static constexpr int kNext = 1002;
+  // The page's Next (or Finish) with its place on the screen, when enabled.
+  static bool enabledButton(HWND page, RECT& place) {
+    for (const char16_t* label : {u"Next >", u"Finish"}) {
+      for (const auto& [button, at] : shownIn(page, u"Button", label)) {
+        const auto record = hdk::user::SharedWindows::find(handleOf(button));
+        if (!record || (record->style & WS_DISABLED)) continue;
+        place = at;
+        return true;
+      }
+    }
+    return false;
+  }
 
   // The desktop's windows are listed in its folder as a handheld's are in
   // its own: `use` runs with the desktop's folder as this process's.
@@ -520,10 +559,11 @@ class Road : public ::testing::Test {
   }
 
   void waitForTheInstall() {
-    ASSERT_TRUE(handheld_->waitForLog("handheld: restart 1", 1, kBoot)) << HandheldProcess::log();
+    ASSERT_TRUE(untilTappingRestarts([] { return logged("handheld: restart 1"); })) << HandheldProcess::log();
     // The install's second run ends with the main program started: its PIN
     // screen is the one a person meets.
-    ASSERT_TRUE(handheld_->waitForLog("Autosetup: The install finished", 1, kBoot)) << HandheldProcess::log();
+    ASSERT_TRUE(untilTappingRestarts([] { return logged("Autosetup: The install finished"); }))
+        << HandheldProcess::log();
     ASSERT_TRUE(shows(u"Static", u"SIM PIN", kBoot)) << HandheldProcess::log();
   }
 
@@ -642,6 +682,14 @@ TEST_F(Road, AFreshHandheldFromTheDesktopUpdateToTheUninstall) {
       << HandheldProcess::log();
   // The library keeps it in its inbox file.
   EXPECT_TRUE(waitUntil([] { return fileHolds(GetFilePath(FILE_INBOX), u"Meet at noon"); }));
+  // Its notification covers the screen: tapped to the front, then the OK of
+  // its title bar closes it.
+  RECT notified{};
+  ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"Dialog", u"New SMS", &notified) != nullptr; }))
+      << HandheldProcess::log();
+  ASSERT_TRUE(MainProgramFixture::tapAt(notified.left + 4, notified.top + 4));
+  ASSERT_TRUE(tapTitleOk());
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New SMS") == nullptr; }));
 
   step("a message composed and sent");
   ASSERT_NE(smstest::Compose(u"On my way", u"+15550123"), nullptr) << HandheldProcess::log();
@@ -863,12 +911,12 @@ TEST_F(Road, TheJacketPulledDuringTheInstallIsInstalledAgainWhenPutBack) {
   // go before the installer, started from its disk, gets to run at all: it
   // ends having done nothing, as a program whose card is pulled does.
   const auto installerRan = [] { return HandheldProcess::countInLog("Autosetup: ") >= 1; };
-  ASSERT_TRUE(waitUntil([&] {
+  ASSERT_TRUE(untilTappingRestarts([&] {
     return (HandheldProcess::countInLog("hostutil: PPC_UninstallCompleted 0") >= 1 &&
             (HandheldProcess::countInLog("hostutil: PPC_InstallCompleted") >= 1 ||
              (!installerRan() && HandheldProcess::processesNamed("Autosetup.exe").empty()))) ||
            HandheldProcess::countInLog("handheld: restart") >= 1;
-  }, kBoot)) << HandheldProcess::log();
+  })) << HandheldProcess::log();
   if (HandheldProcess::countInLog("handheld: restart") == 0 && installerRan()) {
     // Recognised by the GSM library gone from the disk, quietly, and
     // reported as failed, so that the next insertion installs again.
@@ -882,7 +930,8 @@ TEST_F(Road, TheJacketPulledDuringTheInstallIsInstalledAgainWhenPutBack) {
   step("the jacket put back: installed again up to the PIN screen");
   const int restarts = HandheldProcess::countInLog("handheld: restart");
   ASSERT_TRUE(handheld_->command("insert"));
-  ASSERT_TRUE(shows(u"Static", u"SIM PIN", kBoot)) << HandheldProcess::log();
+  ASSERT_TRUE(untilTappingRestarts([] { return MainProgramFixture::findWindow(u"Static", u"SIM PIN") != nullptr; }))
+      << HandheldProcess::log();
   EXPECT_TRUE(exists(u"\\Program Files\\Velmor\\Phone\\Halcyon Deck.exe"));
   EXPECT_TRUE(exists(u"\\Windows\\Start Menu\\Halcyon Deck.lnk"));
   // One restart at the most, and one more where the installer says why.
