@@ -25,6 +25,10 @@ void TraceFile::writeHeader(const SYSTEMTIME& t) {
 
 void TraceFile::writeLine(std::string_view text) {
   std::lock_guard lock(mutex_);
+  appendLine(text);
+}
+
+void TraceFile::appendLine(std::string_view text) {
   // A single character is a piece of a modem answer traced octet by octet.
   if (text.size() <= 1) {
     append(text);
@@ -36,6 +40,13 @@ void TraceFile::writeLine(std::string_view text) {
   append(std::string_view(prefix, static_cast<size_t>(std::max(n, 0))));
   append(text);
   append("\r\n");
+}
+
+void TraceFile::call(std::string_view entry, std::span<const uint8_t> octets, std::string_view exit) {
+  std::lock_guard lock(mutex_);
+  appendLine(entry);
+  if (!octets.empty()) output_.append(octets);
+  appendLine(exit);
 }
 
 void TraceFile::hexDump(std::span<const uint8_t> octets) {

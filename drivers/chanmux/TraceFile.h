@@ -42,9 +42,13 @@ class TraceFile final : public TraceLog {
   void hexDump(std::span<const uint8_t> octets) override;
   // Data of the virtual ports as it passed; secrets masked by the caller.
   void raw(std::span<const uint8_t> octets);
+  // A port call as one record: its entry line, the data it passed (raw) and
+  // its exit line, with no other thread's line between them.
+  void call(std::string_view entry, std::span<const uint8_t> octets, std::string_view exit);
 
  private:
   void append(std::string_view text);
+  void appendLine(std::string_view text);  // under mutex_
 
   TraceOutput& output_;
   std::atomic<uint32_t> mask_;

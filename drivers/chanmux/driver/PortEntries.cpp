@@ -312,15 +312,16 @@ void traceHdxData(PortOpen* open, bool write, const void* buffer, DWORD count, D
   const char* call = write ? "HDX_Write" : "HDX_Read";
   MuxDevice* device = currentMuxDevice();
   if (!device || !device->traceFile || !(device->traceFile->mask() & kTraceHdxData)) return;
-  char line[96];
-  std::snprintf(line, sizeof line, "+%s(0x%lX,0x%lX,%lu)", call, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(open)),
+  char entry[96], exit[64];
+  std::snprintf(entry, sizeof entry, "+%s(0x%lX,0x%lX,%lu)", call, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(open)),
                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(buffer)), static_cast<unsigned long>(count));
-  device->traceFile->writeLine(line);
+  std::snprintf(exit, sizeof exit, "-%s, returning %ld", call, static_cast<long>(static_cast<int32_t>(result)));
+  std::vector<uint8_t> passed;
   if (result != static_cast<DWORD>(-1) && result > 0)
-    device->traceFile->raw((write ? open->writeTrace : open->readTrace)
-                               .mask(std::span<const uint8_t>(static_cast<const uint8_t*>(buffer), result)));
-  std::snprintf(line, sizeof line, "-%s, returning %ld", call, static_cast<long>(static_cast<int32_t>(result)));
-  device->traceFile->writeLine(line);
+    passed = (write ? open->writeTrace : open->readTrace)
+                 .mask(std::span<const uint8_t>(static_cast<const uint8_t*>(buffer), result));
+  // One record: a reader of the trace finds a call's data between its lines.
+  device->traceFile->call(entry, passed, exit);
 }
 
 }  // namespace
