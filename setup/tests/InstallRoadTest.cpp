@@ -116,6 +116,15 @@ class InstallRoadTest : public ::testing::Test {
 
   void boot() { handheld_ = std::make_unique<HandheldProcess>(SUPERVISOR); }
 
+  // The first run, under the platform's serial driver, announces the restart
+  // the driver needs; the handheld restarts once a person taps its OK.
+  bool tapTheRestartAnnouncement() {
+    auto tapped = hdk::testing::answerMessageBox(u"Software was successfully updated. The system will be rebooted.",
+                                                 u"OK", std::chrono::seconds(120));
+    if (!tapped) ADD_FAILURE() << tapped.message() << "\n" << HandheldProcess::log();
+    return tapped;
+  }
+
   hdk::testing::TempDevice device_;
   fs::path disk_;
   std::unique_ptr<HandheldProcess> handheld_;
@@ -124,9 +133,7 @@ class InstallRoadTest : public ::testing::Test {
 TEST_F(InstallRoadTest, InsertRestartInstallRemoveAndInsertAgain) {
   boot();
   // First run: the card still runs under the platform's serial driver.
-  ASSERT_TRUE(hdk::testing::answerMessageBox(u"Software was successfully updated. The system will be rebooted.", u"OK",
-                                             std::chrono::seconds(120)))
-      << HandheldProcess::log();
+  ASSERT_TRUE(tapTheRestartAnnouncement());
   ASSERT_TRUE(waitFor("handheld: restart 1"));
   // Second run, after the restart: the driver is active.
   ASSERT_TRUE(waitFor(kInstallerStarted, 2));
@@ -187,6 +194,8 @@ TEST_F(InstallRoadTest, DriverThatNeverComesUpEndsTheRestartsAtTheBound) {
   // A driver file the device manager cannot load: registered, never active.
   writeText(disk_ / "Chanmux.dll", "not a driver");
   boot();
+  ASSERT_TRUE(tapTheRestartAnnouncement());
+  // Each run after a restart finds the driver down and asks again.
   for (unsigned i = 0; i < kSetupRestartBound; ++i) {
     ASSERT_TRUE(hdk::testing::answerMessageBox(u"The system must be rebooted.", u"OK", std::chrono::seconds(120)))
         << i << HandheldProcess::log();
@@ -217,6 +226,7 @@ TEST_F(InstallRoadTest, InstallFromTheJacketDiskOnTheFlashChips) {
   boot();
   const char started[] = "jacket manager: started \\Velmor DISK\\Autosetup.exe";
   ASSERT_TRUE(waitFor(started));
+  ASSERT_TRUE(tapTheRestartAnnouncement());
   ASSERT_TRUE(waitFor("handheld: restart 1"));
   ASSERT_TRUE(waitFor(started, 2));
   ASSERT_TRUE(waitFor("stand-in main program: started"));
@@ -251,6 +261,7 @@ TEST_F(InstallRoadTest, TheInstalledMainProgramComesUpWithThePinScreen) {
   fs::copy_file(built / "Halcyon Deck.exe", disk_ / "Halcyon Deck.exe", fs::copy_options::overwrite_existing);
   fs::copy_file(built / "Launcher.hdm", disk_ / "Launcher.hdm");
   boot();
+  ASSERT_TRUE(tapTheRestartAnnouncement());
   ASSERT_TRUE(waitFor("handheld: restart 1"));
   ASSERT_TRUE(waitFor("hostutil: PPC_InstallCompleted 0"));
   // The program the installer started asks for the simulated SIM's PIN.
@@ -275,6 +286,7 @@ TEST_F(InstallRoadTest, AMainProgramWhoseInstalledGsmLibraryIsDamagedDoesNotStar
   std::string library((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
   std::ofstream(disk_ / "RadioCore.dll", std::ios::binary) << library.substr(0, library.size() / 2);
   boot();
+  ASSERT_TRUE(tapTheRestartAnnouncement());
   ASSERT_TRUE(waitFor("handheld: restart 1"));
   ASSERT_TRUE(waitFor("hostutil: PPC_InstallCompleted 65535"));
   // The installer's start says why; so does the start from the StartUp

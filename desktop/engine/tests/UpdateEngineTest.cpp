@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DeviceManager.h"
@@ -194,7 +195,12 @@ TEST_F(SoftwareRunTest, ALinkDroppedInTheMiddleLeavesTheDiskProtectedAndWithoutA
   run(installed);
   ASSERT_EQ(installed.final().message, UINT(WM_UPDATE_STATUS));
   ASSERT_TRUE(fs::exists(disk("Package.txt")));
+  // The run's one session ends on the handheld's side once it has seen the
+  // desktop close it, which may come after the run's end.
+  for (int i = 0; i < 500 && bench_.host().sessionsEnded() < 1; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const int sessionsEnded = bench_.host().sessionsEnded();
+  ASSERT_EQ(sessionsEnded, 1);
 
   Page page;
   page.onReport = [&](const Report& r) {

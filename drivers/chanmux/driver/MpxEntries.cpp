@@ -108,7 +108,8 @@ void stopReadWait(MuxDevice& device) {
     std::lock_guard opens(device.opensMutex);
     for (MuxOpen* open : device.opens) open->handle->commSignal().set();
   }
-  if (!device.parent) return;
+  // A port that never opened (the card went before the start) has no wait.
+  if (!device.parent || !device.line) return;
   const uint32_t none = 0;
   device.parent->line().control(IOCTL_SERIAL_SET_WAIT_MASK, &none, sizeof none);
 }

@@ -40,6 +40,7 @@
 #include "MainProgramFixture.h"
 #include "NetworkControl.h"
 #include "PhoneTestSupport.h"
+#include "ScriptedMessageBoxes.h"
 #include "SharedWindows.h"
 #include "SmsScreen.h"
 #include "StatusStripMenu.h"
@@ -75,6 +76,22 @@ bool shows(const std::u16string& className, const std::u16string& text,
            std::chrono::milliseconds bound = std::chrono::seconds(60)) {
   return waitUntil([&] { return MainProgramFixture::findWindow(className, text) != nullptr; }, bound);
 }
+
+// Until `done` holds (bounded); meanwhile a person at the handheld taps OK on
+// each restart the installer announces, as it waits for that tap.
+template <typename Done>
+bool untilTappingRestarts(Done done, std::chrono::milliseconds bound = kBoot) {
+  return waitUntil([&] {
+    for (const auto& box : hdk::testing::messageBoxesOnScreen()) {
+      if (box.text.find(u"rebooted") != std::u16string::npos) {
+        EXPECT_TRUE(hdk::testing::answerMessageBox(box.text, u"OK"));
+      }
+    }
+    return done();
+  }, bound);
+}
+
+bool logged(const char* text) { return HandheldProcess::countInLog(text) >= 1; }
 
 // Waits until the network's answer to `command` holds `text`.
 bool networkShows(const std::string& command, const std::string& text) {
@@ -242,6 +259,94 @@ bool backTo(HWND launcher) {
   }, std::chrono::seconds(90));
 }
 
+// A key of the handheld's d-pad pressed and let go.
+void press(UINT key) {
+  hdk::input::key(key, true);
+  hdk::input::key(key, false);
+}
+
+// The rows of the file explorer's listing of `folder` as it shows them: ".."
+// below the root, then the folders, then the files, each group in name order.
+std::vector<std::u16string> explorerRows(const std::u16string& folder) {
+  std::vector<std::pair<bool, std::u16string>> entries;  // a file?, its name
+  WIN32_FIND_DATAW found;
+  const std::u16string pattern = (folder == u"\\" ? folder : folder + u"\\") + u"*";
+  HANDLE find = FindFirstFileW(pattern.c_str(), &found);
+  while (find != INVALID_HANDLE_VALUE) {
+    const std::u16string name = found.cFileName;
+    if (name != u"." && name != u"..") entries.emplace_back(!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY), name);
+    if (!FindNextFileW(find, &found)) break;
+  }
+  if (find != INVALID_HANDLE_VALUE) FindClose(find);
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? b.first : hdk::foldCase(a.second) < hdk::foldCase(b.second);
+  });
+  std::vector<std::u16string> rows;
+  if (folder != u"\\") rows.push_back(u"..");
+  for (const auto& entry : entries) rows.push_back(entry.second);
+  return rows;
+}
+
+// Opens a file as a person does without a shortcut to it: File Explorer from
+// the Start menu, then from the root each folder of `names` and the file
+// itself, each chosen with the d-pad (up to the first row, down to its row,
+// action) once the explorer shows the folder above it.
+::testing::AssertionResult openFromFileExplorer(const std::vector<std::u16string>& names) {
+  constexpr RECT start = hdk::titlebar::kStartButton;
+  RECT menu{};
+  // The Start button shows once no full-screen window hides it (the product
+  // information's screen has just closed).
+  if (!waitUntil([] { return hdk::titlebar::startButtonShown(); }) ||
+      !MainProgramFixture::tapAt((start.left + start.right) / 2, (start.top + start.bottom) / 2) ||
+      !waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &menu) != nullptr; })) {
+    return ::testing::AssertionFailure() << "no Start menu; the Start button shown: "
+                                         << hdk::titlebar::startButtonShown();
+  }
+  // The Start menu's rows: a shortcut's for each of \Windows\Start Menu, a
+  // separator (7 pixels) after them, then File Explorer, Settings and Help;
+  // a frame pixel above and below.
+  int shortcuts = 0;
+  for (const auto& name : explorerRows(u"\\Windows\\Start Menu")) {
+    shortcuts += name.size() > 4 && hdk::foldCase(name.substr(name.size() - 4)) == u".lnk";
+  }
+  const int separator = shortcuts > 0 ? 7 : 0;
+  const int rowHeight = (menu.bottom - menu.top - 2 - separator) / (shortcuts + 3);
+  const int explorerTop = menu.top + 1 + shortcuts * rowHeight + separator;
+  if (!MainProgramFixture::tapAt((menu.left + menu.right) / 2, explorerTop + rowHeight / 2)) {
+    return ::testing::AssertionFailure() << "File Explorer not tapped in the Start menu";
+  }
+  HWND explorer = nullptr;
+  if (!waitUntil([&] {
+        explorer = MainProgramFixture::findWindow(u"HHListWindow", u"File Explorer");
+        return explorer && GetForegroundWindow() == explorer;
+      })) {
+    return ::testing::AssertionFailure() << "no File Explorer in front: " << explorer;
+  }
+  // The explorer's heading names the folder it shows.
+  const auto shows = [&](const std::u16string& heading) {
+    for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+      if (record.parent == handleOf(explorer) && hdk::foldCase(record.title) == hdk::foldCase(heading)) return true;
+    }
+    return false;
+  };
+  std::u16string folder = u"\\";
+  for (const auto& name : names) {
+    if (!waitUntil([&] { return shows(folder == u"\\" ? u"My Device" : folder); })) {
+      return ::testing::AssertionFailure() << "the explorer does not show " << hdk::toUtf8(folder);
+    }
+    const auto rows = explorerRows(folder);
+    const auto at = std::find_if(rows.begin(), rows.end(), [&](const auto& row) {
+      return hdk::foldCase(row) == hdk::foldCase(name);
+    });
+    if (at == rows.end()) return ::testing::AssertionFailure() << "no " << hdk::toUtf8(name);
+    for (size_t i = 0; i < rows.size(); ++i) press(VK_UP);
+    for (auto i = rows.begin(); i != at; ++i) press(VK_DOWN);
+    press(VK_RETURN);
+    folder = (folder == u"\\" ? folder : folder + u"\\") + *at;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Taps the window once it shows, as a person taps a key once it is there:
 // on a loaded handheld the PIN screen's keys were once not found right after
 // its text showed.
@@ -322,15 +427,25 @@ class DesktopSide {
     return host_->pid() > 0 && updater_->pid() > 0;
   }
 
-  // Clicks Next (Finish on the last page) on the wizard's page once it shows
-  // a window with `text`. Given as the button's command: the wizard lays out
-  // on the handheld-sized screen here, where its buttons are not all on the
-  // screen to tap, until the desktop side has a screen of its own.
+  // Clicks Next (Finish on the last page) on the desktop's screen, on the
+  // wizard's page that shows a window with `text`, once the button is
+  // enabled; the page goes when the click acts.
   bool next(const std::u16string& text) {
+    HWND page = nullptr;
+    RECT button{};
+    const bool clickable = waitUntil([&] {
+      return onTheDesktop([&] {
+        page = pageShowing(text);
+        return page && enabledButton(page, button);
+      });
+    }, kBoot);
+    if (!clickable) return false;
+    const POINT middle{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    if (!onTheDesktop([&] { return hdk::input::tap(middle); })) return false;
     return waitUntil([&] {
       return onTheDesktop([&] {
-        const HWND page = pageShowing(text);
-        return page && PostMessageW(page, WM_COMMAND, kNext, 0);
+        const auto shown = hdk::user::SharedWindows::find(handleOf(page));
+        return !shown || !(shown->style & WS_VISIBLE);
       });
     }, kBoot);
   }
@@ -352,7 +467,18 @@ class DesktopSide {
   }
 
  private:
-  static constexpr int kNext = 1002;
+  // The page's Next (or Finish) with its place on the screen, when enabled.
+  static bool enabledButton(HWND page, RECT& place) {
+    for (const char16_t* label : {u"Next >", u"Finish"}) {
+      for (const auto& [button, at] : shownIn(page, u"Button", label)) {
+        const auto record = hdk::user::SharedWindows::find(handleOf(button));
+        if (!record || (record->style & WS_DISABLED)) continue;
+        place = at;
+        return true;
+      }
+    }
+    return false;
+  }
 
   // The desktop's windows are listed in its folder as a handheld's are in
   // its own: `use` runs with the desktop's folder as this process's.
@@ -522,10 +648,11 @@ class Road : public ::testing::Test {
   }
 
   void waitForTheInstall() {
-    ASSERT_TRUE(handheld_->waitForLog("handheld: restart 1", 1, kBoot)) << HandheldProcess::log();
+    ASSERT_TRUE(untilTappingRestarts([] { return logged("handheld: restart 1"); })) << HandheldProcess::log();
     // The install's second run ends with the main program started: its PIN
     // screen is the one a person meets.
-    ASSERT_TRUE(handheld_->waitForLog("Autosetup: The install finished", 1, kBoot)) << HandheldProcess::log();
+    ASSERT_TRUE(untilTappingRestarts([] { return logged("Autosetup: The install finished"); }))
+        << HandheldProcess::log();
     ASSERT_TRUE(shows(u"Static", u"SIM PIN", kBoot)) << HandheldProcess::log();
   }
 
@@ -644,6 +771,17 @@ TEST_F(Road, AFreshHandheldFromTheDesktopUpdateToTheUninstall) {
       << HandheldProcess::log();
   // The library keeps it in its inbox file.
   EXPECT_TRUE(waitUntil([] { return fileHolds(GetFilePath(FILE_INBOX), u"Meet at noon"); }));
+  // Its notification covers the screen: tapped to the front, then the OK of
+  // its title bar closes it.
+  RECT notified{};
+  ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"Dialog", u"New SMS", &notified) != nullptr; }))
+      << HandheldProcess::log();
+  ASSERT_TRUE(MainProgramFixture::tapAt(notified.left + 4, notified.top + 4));
+  ASSERT_TRUE(tapTitleOk());
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New SMS") == nullptr; }));
+  // The message list is in front again, its menu bar under the pen.
+  const HWND messages = MainProgramFixture::findWindow(u"Dialog", u"SMS");
+  ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == messages; })) << "in front: " << GetForegroundWindow();
 
   step("a message composed and sent");
   ASSERT_NE(smstest::Compose(u"On my way", u"+15550123"), nullptr) << HandheldProcess::log();
@@ -800,9 +938,7 @@ TEST_F(Road, AFreshHandheldFromTheDesktopUpdateToTheUninstall) {
 
   step("the diagnostics program checks the software on the jacket and saves its report");
   // Started from the jacket disk, where the release puts it.
-  PROCESS_INFORMATION diagnostics{};
-  ASSERT_TRUE(CreateProcessW(u"\\Velmor Disk\\Diagnostic.exe", nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                             nullptr, &diagnostics));
+  ASSERT_TRUE(openFromFileExplorer({u"Velmor Disk", u"Diagnostic.exe"})) << HandheldProcess::log();
   ASSERT_TRUE(waitUntil([] { return diagnostictest::windowsTitled(u"Diagnostics").size() == 1; }))
       << HandheldProcess::log();
   const HWND diagnosticsWindow = diagnostictest::windowsTitled(u"Diagnostics")[0];
@@ -834,9 +970,7 @@ TEST_F(Road, AFreshHandheldFromTheDesktopUpdateToTheUninstall) {
   EXPECT_TRUE(waitUntil([] { return FindWindowW(nullptr, u"Halcyon Deck Software") == nullptr; }))
       << "the main program is closed";
   // The diagnostics program ends with the main program.
-  const DWORD bound = DWORD(std::chrono::milliseconds(kBoot).count());
-  EXPECT_EQ(WaitForSingleObject(diagnostics.hProcess, bound), WAIT_OBJECT_0);
-  CloseHandle(diagnostics.hProcess);
+  EXPECT_TRUE(waitUntil([] { return HandheldProcess::processesNamed("Diagnostic.exe").empty(); }, kBoot));
   // The shortcuts of the Start Menu and the help go; the StartUp one stays
   // for the next insertion.
   EXPECT_FALSE(exists(u"\\Windows\\Start Menu\\Halcyon Deck.lnk"));
@@ -865,12 +999,12 @@ TEST_F(Road, TheJacketPulledDuringTheInstallIsInstalledAgainWhenPutBack) {
   // go before the installer, started from its disk, gets to run at all: it
   // ends having done nothing, as a program whose card is pulled does.
   const auto installerRan = [] { return HandheldProcess::countInLog("Autosetup: ") >= 1; };
-  ASSERT_TRUE(waitUntil([&] {
+  ASSERT_TRUE(untilTappingRestarts([&] {
     return (HandheldProcess::countInLog("hostutil: PPC_UninstallCompleted 0") >= 1 &&
             (HandheldProcess::countInLog("hostutil: PPC_InstallCompleted") >= 1 ||
              (!installerRan() && HandheldProcess::processesNamed("Autosetup.exe").empty()))) ||
            HandheldProcess::countInLog("handheld: restart") >= 1;
-  }, kBoot)) << HandheldProcess::log();
+  })) << HandheldProcess::log();
   if (HandheldProcess::countInLog("handheld: restart") == 0 && installerRan()) {
     // Recognised by the GSM library gone from the disk, quietly, and
     // reported as failed, so that the next insertion installs again.
@@ -884,7 +1018,8 @@ TEST_F(Road, TheJacketPulledDuringTheInstallIsInstalledAgainWhenPutBack) {
   step("the jacket put back: installed again up to the PIN screen");
   const int restarts = HandheldProcess::countInLog("handheld: restart");
   ASSERT_TRUE(handheld_->command("insert"));
-  ASSERT_TRUE(shows(u"Static", u"SIM PIN", kBoot)) << HandheldProcess::log();
+  ASSERT_TRUE(untilTappingRestarts([] { return MainProgramFixture::findWindow(u"Static", u"SIM PIN") != nullptr; }))
+      << HandheldProcess::log();
   EXPECT_TRUE(exists(u"\\Program Files\\Velmor\\Phone\\Halcyon Deck.exe"));
   EXPECT_TRUE(exists(u"\\Windows\\Start Menu\\Halcyon Deck.lnk"));
   // One restart at the most, and one more where the installer says why.

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "ScriptedMessageBoxes.h"
 #include "SharedWindows.h"
 #include "TempDevice.h"
 #include "hdk/Device.h"
@@ -156,8 +157,16 @@ class RunHandheldTest : public ::testing::Test {
 TEST_F(RunHandheldTest, BootsToThePinScreenAndCtrlCLeavesNothingRunning) {
   start();
   const auto deadline = Clock::now() + std::chrono::seconds(240);
-  while (!pinScreenShows() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_TRUE(pinScreenShows()) << readText(output_);
+  while (!pinScreenShows() && Clock::now() < deadline) {
+    // The installer announces its restart and waits for the person's OK.
+    for (const auto& box : hdk::testing::messageBoxesOnScreen()) {
+      if (box.text.find(u"rebooted") != std::u16string::npos) {
+        EXPECT_TRUE(hdk::testing::answerMessageBox(box.text, u"OK"));
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(pinScreenShows()) << readText(output_) << hdk::testing::noMessageBoxOnScreen().message();
   // The installer restarted the handheld once. (On a heavily loaded machine
   // the main program that the StartUp folder started may not close within
   // the installer's 10 s; the installer then says so and restarts once more,
