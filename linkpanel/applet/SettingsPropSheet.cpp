@@ -23,6 +23,7 @@ END_MESSAGE_MAP()
 
 SettingsPropSheet::SettingsPropSheet(CWnd* parent)
     : CPs0(IDS_APPLET_NAME, parent), list_(std::make_unique<ConnectionList>(AfxGetResourceHandle())) {
+  m_psh.dwFlags |= PSH_USECALLBACK;
   m_psh.pfnCallback = SheetCallback;
   if (!list_->Enumerate()) {
     CString text, caption;

@@ -98,10 +98,13 @@ HDC windowDC(HWND window, const gdi::Region* clip) {
   gdi::Region visible(clientRect(*local));
   if (clip) visible.intersect(*clip);
   visible.offset(offset.x, offset.y);
+  // A child draws only where its parents show it, never over their siblings.
+  const RECT shown = shownArea(*local, offset, *top);
+  visible.intersect(gdi::Region(shown));
   gdi::setDeviceOrigin(dc, offset);
   gdi::setSystemClip(dc, visible.rects().data(), visible.rects().size());
   watchTextCuts();
-  gdi::setTextArea(dc, shownArea(*local, offset, *top), reinterpret_cast<uintptr_t>(window));
+  gdi::setTextArea(dc, shown, reinterpret_cast<uintptr_t>(window));
   return dc;
 }
 

@@ -9,6 +9,7 @@
 
 #include "hdk/ModalResponders.h"
 #include "PropertySheetPage.h"
+#include "SheetLink.h"
 #include "win32/errors.h"
 #include "win32/tabctrl.h"
 
@@ -79,8 +80,10 @@ void layout(HWND sheet, SheetState& state) {
     MoveWindow(state.tab, 0, top, client.right, strip, TRUE);
   }
   if (state.link) {
-    area.bottom -= lineHeight();
-    MoveWindow(state.link, area.left, area.bottom, area.right - area.left, lineHeight(), TRUE);
+    // The text's own lines, with the padding a line of the sheet has.
+    const int height = sheetLinkHeight(state.link, area.right - area.left) + kTitlePadding;
+    area.bottom -= height;
+    MoveWindow(state.link, area.left, area.bottom, area.right - area.left, height, TRUE);
   }
   state.pageArea = area;
   RECT place = area;
@@ -448,10 +451,7 @@ HWND createSheet(const PROPSHEETHEADERW& header, std::shared_ptr<SheetState> sta
       callback(sheet, PSCB_GETLINKTEXT, reinterpret_cast<LPARAM>(text));
       text[PSH_TITLE_MAX] = u'\0';
       if (text[0] && IsWindow(sheet)) {
-        state->link = CreateWindowExW(0, u"Static", text, WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0, 0, sheet,
-                                      reinterpret_cast<HMENU>(static_cast<uintptr_t>(kLinkTextId)),
-                                      header.hInstance, nullptr);
-        SendMessageW(state->link, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(SYSTEM_FONT)), FALSE);
+        state->link = createSheetLink(sheet, kLinkTextId, text, header.hInstance);
       }
     }
   }

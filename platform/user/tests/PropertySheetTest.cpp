@@ -7,6 +7,7 @@
 
 #include "HandheldDriver.h"
 #include "TempDevice.h"
+#include "controls/SheetLink.h"
 #include "sheets.h"
 #include "win32/prsht.h"
 #include "win32/tabctrl.h"
@@ -287,7 +288,7 @@ TEST_F(PropertySheetTest, ReturnAndEscapeAreTheSheetsOkAndCancel) {
 TEST_F(PropertySheetTest, TitleFromTheCallbackSitsAboveBottomTabs) {
   header_.dwFlags |= PSH_USECALLBACK | PSH_MODELESS;
   header_.pfnCallback = sheetCallback;
-  linkText = u"More settings";
+  linkText = u"More settings are in the <file:\\Windows\\remnet{Connections}> folder of the handheld.";
   sheet_ = reinterpret_cast<HWND>(PropertySheetW(&header_));
   ASSERT_TRUE(sheet_);
   HandheldDriver::pump();
@@ -307,11 +308,39 @@ TEST_F(PropertySheetTest, TitleFromTheCallbackSitsAboveBottomTabs) {
   ScreenToClient(sheet_, &below);
   HWND link = ChildWindowFromPoint(sheet_, below);
   ASSERT_TRUE(link);
-  EXPECT_EQ(HandheldDriver::textOf(link), u"More settings");
+  EXPECT_EQ(HandheldDriver::textOf(link), linkText);
   RECT line;
   GetWindowRect(link, &line);
   EXPECT_EQ(line.top, page.bottom);
   EXPECT_EQ(line.bottom, tabRect.top);
+  // Too long for one line of the screen: it wraps onto a second.
+  HDC screen = GetDC(nullptr);
+  SelectObject(screen, GetStockObject(SYSTEM_FONT));
+  TEXTMETRICW font{};
+  GetTextMetricsW(screen, &font);
+  ReleaseDC(nullptr, screen);
+  EXPECT_GE(line.bottom - line.top, 2 * font.tmHeight);
+}
+
+// The link markup "<target{label}>" shows its label as a link; markup left
+// open is text.
+TEST(SheetLinkText, MarkupBecomesRunsOfTextAndLinks) {
+  using hdk::user::controls::linkRuns;
+  struct Case {
+    std::u16string text;
+    std::vector<std::pair<std::u16string, bool>> runs;
+  };
+  const Case cases[] = {
+      {u"Plain", {{u"Plain", false}}},
+      {u"Go to the <file:\\x{Connections}> folder.", {{u"Go to the ", false}, {u"Connections", true}, {u" folder.", false}}},
+      {u"<a{One}><b{Two}>", {{u"One", true}, {u"Two", true}}},
+      {u"Open <file:\\x{Connections folder.", {{u"Open <file:\\x{Connections folder.", false}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<std::u16string, bool>> runs;
+    for (const auto& run : linkRuns(c.text)) runs.emplace_back(run.text, run.link);
+    EXPECT_EQ(runs, c.runs);
+  }
 }
 
 TEST_F(PropertySheetTest, AnOlderProgramIsNotAskedForTexts) {
