@@ -593,4 +593,50 @@ TEST(AutoRedial, ABusyNumberIsDialledAgainAfterTheDelayUntilTheRetriesAreSpent) 
   EXPECT_TRUE(ModemCalls(handheld).empty());
 }
 
+// A SIM with a toolkit menu puts its entry at the head of the phone's Tools
+// menu; the pages' own menus stay as they are.
+TEST(VoiceSettingsWithSimMenu, TheVoicemailPagesEditMenuHoldsOnlyItsOwnItems) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
+  ASSERT_TRUE(OpenSimplePhone(handheld)) << handheld.log();
+  auto simAnswered = [&](const std::string& answer) {
+    return waitUntil([&] {
+      const auto answers =
+          handheld.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().toolkit.answers; });
+      return std::find(answers.begin(), answers.end(), answer) != answers.end();
+    });
+  };
+  ASSERT_TRUE(waitUntil([&] {
+    return !handheld.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().toolkit.profile; }).empty();
+  }));
+  handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.toolkitCommand(0x05, {"+STGC: 05,05"}); });
+  ASSERT_TRUE(simAnswered("+STEV=05")) << handheld.log();
+  handheld.modem()->withModem([](hdk::sim::Modem& modem) {
+    modem.toolkitCommand(0x25, {"+STGC: 25,3,0,0,0,\"SIM Services\"", "+STGC: 1,\"News\""});
+  });
+  ASSERT_TRUE(simAnswered("+STCR=25,0")) << handheld.log();
+
+  // Tools: the SIM's entry, a separator, then Voice Settings and the rest.
+  constexpr int kSeparator = 7;
+  RECT tools{};
+  int row = 0;
+  ASSERT_TRUE(TapMenuBar());
+  ASSERT_TRUE(waitUntil([&] {
+    if (!MainProgramFixture::findWindow(u"PopupMenu", u"", &tools, WS_VISIBLE)) return false;
+    row = (tools.bottom - tools.top - 2 - kSeparator) / 7;
+    return tools.bottom - tools.top == 2 + 7 * row + kSeparator;
+  })) << "no SIM entry in the Tools menu" << handheld.log();
+  ASSERT_TRUE(MainProgramFixture::tapAt(tools.left + 30, tools.top + 1 + row + kSeparator + row / 2));
+  HWND sheet = Sheet();
+  ASSERT_NE(sheet, nullptr) << handheld.log();
+  ASSERT_TRUE(ShowPage(sheet, kVoicemailPage));
+
+  // Edit: Clear and Select All, nothing above them.
+  ASSERT_TRUE(TapMenuBar());
+  RECT edit{};
+  ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &edit, WS_VISIBLE) != nullptr; }));
+  EXPECT_EQ(edit.bottom - edit.top, 2 + 2 * row);
+  ASSERT_TRUE(Key(VK_ESCAPE));
+  ASSERT_TRUE(waitUntil([] { return !MainProgramFixture::findWindow(u"PopupMenu", u"", nullptr, WS_VISIBLE); }));
+}
+
 }  // namespace
