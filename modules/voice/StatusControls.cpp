@@ -1,5 +1,9 @@
 #include "StatusControls.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "CallHistory.h"
 #include "CallShared.h"
 #include "Io.h"
@@ -34,6 +38,23 @@ CString CountText(int count, UINT none, UINT one, UINT some) {
 CString CallerName(GSM::Call* call) {
   CString name = GetContactDisplayText(call->getContact());
   return name.IsEmpty() ? LoadText(IDS_UNKNOWN_CALLER) : name;
+}
+
+// Message dates go to the minute: the instant of the last "Clear List" is
+// one too, and a message arriving in that same minute after the clearing has
+// the very date of the ones cleared. The cleared ones of that minute are
+// remembered by id while the module runs; without that memory (the module
+// loaded again) a message of that minute counts as cleared.
+std::vector<int32_t>& ClearedAtInstant() {
+  static std::vector<int32_t> ids;
+  return ids;
+}
+
+bool ClearedMessage(uint64_t date, int32_t id) {
+  const uint64_t cleared = VoicePreferences().m_unreadClearedTime;
+  if (date != cleared) return date < cleared;
+  const std::vector<int32_t>& ids = ClearedAtInstant();
+  return ids.empty() || std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 }  // namespace
@@ -197,13 +218,12 @@ void CUnreadSmsCombo::Fill() {
   GSM::MessageContainer* inbox = GSM::sms.getBox(0, GSM::MessageContainer::cByStatus);
   if (!inbox) return;
   std::lock_guard lock(GSM::MessageContainer::lock());
-  const uint64_t cleared = VoicePreferences().m_unreadClearedTime;
   int listed = 0;
   const int first = inbox->getFirst(GSM::Message::cUnread);
   for (int position = first; position < first + kMaxListedMessages && position < inbox->size(); ++position) {
     GSM::Message* message = inbox->get(position);
     if (!message || message->getStatus() != GSM::Message::cUnread) break;
-    if (TimeOf(message->date()) <= cleared) continue;
+    if (ClearedMessage(TimeOf(message->date()), message->getId())) continue;
     CString sender = u"Unknown sender.";
     GSM::Folder* contacts = message->getContacts();
     if (contacts && contacts->size() > 0) {
@@ -239,11 +259,20 @@ void CUnreadSmsCombo::OnSelected() {
     // The newest date of the listed messages, whatever their order in the
     // list: every one of them is then cleared. A message deleted meanwhile
     // adds nothing.
+    std::vector<std::pair<uint64_t, int32_t>> listed;
     for (int item = 0; item + 1 < GetCount(); ++item) {
-      GSM::Message* message = inbox->getById(static_cast<int32_t>(GetItemData(item)));
-      if (!message) continue;
-      const uint64_t date = TimeOf(message->date());
-      if (date > VoicePreferences().m_unreadClearedTime) VoicePreferences().m_unreadClearedTime = date;
+      const auto id = static_cast<int32_t>(GetItemData(item));
+      if (GSM::Message* message = inbox->getById(id)) listed.emplace_back(TimeOf(message->date()), id);
+    }
+    uint64_t& instant = VoicePreferences().m_unreadClearedTime;
+    for (const auto& [date, id] : listed) {
+      if (date > instant) {
+        instant = date;
+        ClearedAtInstant().clear();
+      }
+    }
+    for (const auto& [date, id] : listed) {
+      if (date == instant) ClearedAtInstant().push_back(id);
     }
   }
   ResetContent();
