@@ -272,6 +272,17 @@ bool PreferencesHold(const std::u16string& text) {
   });
 }
 
+// On the Favorites page: New on the menu bar opens the editor, and OK
+// stores the pair typed into it.
+bool AddFavorite(const std::u16string& name, const std::u16string& number) {
+  HWND editor = nullptr;
+  return TapMenuBar() &&
+         waitUntil([&] { return (editor = MainProgramFixture::findWindow(u"Dialog", u"Edit")) != nullptr; }) &&
+         TypeInto(EditAt(editor, 0), name, static_cast<LRESULT>(name.size())) &&
+         TypeInto(EditAt(editor, 1), number, static_cast<LRESULT>(number.size())) && TapOk() &&
+         waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Edit") == nullptr; });
+}
+
 // The Autoredial page shown, auto-redial turned on and `retries` typed in
 // place of the page's number: the retries edit, or null.
 HWND AutoredialOnWithRetries(HWND sheet, const std::u16string& retries) {
@@ -548,15 +559,7 @@ TEST_F(VoiceSettings, FavoritesAreAddedThroughTheEditorAndADuplicateIsRefused) {
   HWND list = WaitBelow(sheet, WC_LISTVIEWW);
   ASSERT_NE(list, nullptr);
   for (int round = 0; round < 2; ++round) {
-    // New on the menu bar opens the editor; OK stores the pair.
-    ASSERT_TRUE(TapMenuBar());
-    HWND editor = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (editor = MainProgramFixture::findWindow(u"Dialog", u"Edit")) != nullptr; }))
-        << handheld_.log();
-    ASSERT_TRUE(TypeInto(EditAt(editor, 0), u"Bob", 3));
-    ASSERT_TRUE(TypeInto(EditAt(editor, 1), u"555777", 6));
-    ASSERT_TRUE(TapOk());
-    ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Edit") == nullptr; }));
+    ASSERT_TRUE(AddFavorite(u"Bob", u"555777")) << handheld_.log();
     EXPECT_TRUE(waitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1; })) << round;
   }
   // The second pair was the same: nothing is selected after it.
@@ -637,6 +640,26 @@ TEST(VoiceSettingsWithSimMenu, TheVoicemailPagesEditMenuHoldsOnlyItsOwnItems) {
   EXPECT_EQ(edit.bottom - edit.top, 2 + 2 * row);
   ASSERT_TRUE(Key(VK_ESCAPE));
   ASSERT_TRUE(waitUntil([] { return !MainProgramFixture::findWindow(u"PopupMenu", u"", nullptr, WS_VISIBLE); }));
+}
+
+// A favourite added in the settings is offered by Speed dial, below
+// Emergency and Voicemail, and dialled from there.
+TEST_F(VoiceSettings, AFavouriteIsDialledFromSpeedDial) {
+  HWND sheet = OpenSettings();
+  ASSERT_NE(sheet, nullptr) << handheld_.log();
+  ASSERT_TRUE(ShowPage(sheet, kFavoritesPage));
+  HWND list = WaitBelow(sheet, WC_LISTVIEWW);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(AddFavorite(u"Bob", u"555777")) << handheld_.log();
+  ASSERT_TRUE(waitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1; }));
+  ASSERT_TRUE(TapOk());
+  ASSERT_NE(SimpleView(), nullptr) << handheld_.log();
+  ASSERT_TRUE(ShowAdvancedView()) << handheld_.log();
+
+  // Emergency, Voicemail, a separator, Bob.
+  ASSERT_TRUE(TapToolbarButton(2));
+  ASSERT_TRUE(TapPopupItem(2, 3, 1, 1));
+  EXPECT_TRUE(ModemHasCall(handheld_, "555777", -1)) << handheld_.log();
 }
 
 }  // namespace
