@@ -283,6 +283,12 @@ bool AddFavorite(const std::u16string& name, const std::u16string& number) {
          waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Edit") == nullptr; });
 }
 
+// The settings opened on the Favorites page: its list, or null.
+HWND OpenFavoritesPage() {
+  HWND sheet = OpenSettings();
+  return sheet && ShowPage(sheet, kFavoritesPage) ? WaitBelow(sheet, WC_LISTVIEWW) : nullptr;
+}
+
 // The Autoredial page shown, auto-redial turned on and `retries` typed in
 // place of the page's number: the retries edit, or null.
 HWND AutoredialOnWithRetries(HWND sheet, const std::u16string& retries) {
@@ -553,11 +559,8 @@ TEST_F(VoiceSettings, ASkinChosenOnTheSkinPageShowsInTheSimpleView) {
 }
 
 TEST_F(VoiceSettings, FavoritesAreAddedThroughTheEditorAndADuplicateIsRefused) {
-  HWND sheet = OpenSettings();
-  ASSERT_NE(sheet, nullptr) << handheld_.log();
-  ASSERT_TRUE(ShowPage(sheet, kFavoritesPage));
-  HWND list = WaitBelow(sheet, WC_LISTVIEWW);
-  ASSERT_NE(list, nullptr);
+  HWND list = OpenFavoritesPage();
+  ASSERT_NE(list, nullptr) << handheld_.log();
   for (int round = 0; round < 2; ++round) {
     ASSERT_TRUE(AddFavorite(u"Bob", u"555777")) << handheld_.log();
     EXPECT_TRUE(waitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1; })) << round;
@@ -645,11 +648,8 @@ TEST(VoiceSettingsWithSimMenu, TheVoicemailPagesEditMenuHoldsOnlyItsOwnItems) {
 // A favourite added in the settings is offered by Speed dial, below
 // Emergency and Voicemail, and dialled from there.
 TEST_F(VoiceSettings, AFavouriteIsDialledFromSpeedDial) {
-  HWND sheet = OpenSettings();
-  ASSERT_NE(sheet, nullptr) << handheld_.log();
-  ASSERT_TRUE(ShowPage(sheet, kFavoritesPage));
-  HWND list = WaitBelow(sheet, WC_LISTVIEWW);
-  ASSERT_NE(list, nullptr);
+  HWND list = OpenFavoritesPage();
+  ASSERT_NE(list, nullptr) << handheld_.log();
   ASSERT_TRUE(AddFavorite(u"Bob", u"555777")) << handheld_.log();
   ASSERT_TRUE(waitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1; }));
   ASSERT_TRUE(TapOk());
