@@ -89,7 +89,41 @@ void CStateStatic::SetFittedText(LPCWSTR text) {
 BEGIN_MESSAGE_MAP(CCaptionCombo, CComboBox)
   ON_WM_KEYDOWN()
   ON_WM_CHAR()
+  ON_WM_CTLCOLOR()
+  ON_CONTROL_REFLECT_EX(CBN_SELCHANGE, OnCaptionStateChange)
+  ON_CONTROL_REFLECT_EX(CBN_DROPDOWN, OnCaptionStateChange)
+  ON_CONTROL_REFLECT_EX(CBN_CLOSEUP, OnCaptionStateChange)
+  ON_WM_SETFOCUS()
+  ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
+
+// The caption's colours follow the combo's state, which its notifications
+// report; the dialog still gets every one of them.
+BOOL CCaptionCombo::OnCaptionStateChange() {
+  RepaintCaption();
+  return FALSE;
+}
+
+void CCaptionCombo::OnSetFocus(CWnd* old) {
+  CComboBox::OnSetFocus(old);
+  RepaintCaption();
+}
+
+void CCaptionCombo::OnKillFocus(CWnd* next) {
+  CComboBox::OnKillFocus(next);
+  RepaintCaption();
+}
+
+HBRUSH CCaptionCombo::OnCtlColor(CDC* dc, CWnd* control, UINT kind) {
+  if (!control || control->m_hWnd != m_caption.m_hWnd) return CComboBox::OnCtlColor(dc, control, kind);
+  const bool highlighted = IsWindowEnabled() && !GetDroppedState() && ::GetFocus() == m_hWnd;
+  const int background = highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW;
+  dc->SetBkColor(::GetSysColor(background));
+  dc->SetTextColor(::GetSysColor(!IsWindowEnabled() ? COLOR_GRAYTEXT
+                                 : highlighted      ? COLOR_HIGHLIGHTTEXT
+                                                    : COLOR_WINDOWTEXT));
+  return ::GetSysColorBrush(background);
+}
 
 BOOL CCaptionCombo::AttachCaption(UINT id, CWnd* dialog) {
   if (!SubclassDlgItem(id, dialog)) return FALSE;
@@ -186,6 +220,7 @@ void CMissedCallsCombo::Fill() {
     EnableWindow(FALSE);
   }
   SetCurSel(-1);
+  RepaintCaption();
 }
 
 void CMissedCallsCombo::OnSelected() {
@@ -199,6 +234,7 @@ void CMissedCallsCombo::OnSelected() {
     ResetContent();
     EnableWindow(FALSE);
     SetCaption(LoadText(IDS_NO_MISSED));
+    RepaintCaption();
     return;
   }
   const CString number = ContactNumber(call->getContact());
@@ -242,6 +278,7 @@ void CUnreadSmsCombo::Fill() {
     EnableWindow(FALSE);
   }
   SetCurSel(-1);
+  RepaintCaption();
 }
 
 void CUnreadSmsCombo::OnSelected() {
@@ -278,6 +315,7 @@ void CUnreadSmsCombo::OnSelected() {
   ResetContent();
   EnableWindow(FALSE);
   SetCurSel(-1);
+  RepaintCaption();
 }
 
 void CUnreadSmsCombo::eventMessageStatusChanged(int32_t, GSM::Message::Status) {
