@@ -257,12 +257,18 @@ void CCallListCtrl::Refresh() {
         }
       }
     }
-    if (HasCallInState(GSM::Call::cActive)) m_noRedial = false;
+    if (HasCallInState(GSM::Call::cActive)) {
+      m_noRedial = false;
+      if (m_menuOpen && m_reshowMenu) {
+        m_reshowPending = true;
+        CloseOpenMenu();
+      }
+    }
     if (!GetVoiceApp().m_busyHandling) Invalidate();
   } else {
     if (GSM::Phone::isMuted()) GSM::Phone::setMute(false);
     m_noRedial = false;
-    if (m_menuOpen) SendMessage(WM_CANCELMODE);
+    if (m_menuOpen) CloseOpenMenu();
     conferenceRange = Utilities::Range();
     for (int i = GetItemCount() - 1; i >= 0; --i) {
       if (CCallListRow* row = GetRow(i); row && row->callIndex != 0) DeleteRow(i);
@@ -615,8 +621,13 @@ bool CCallListCtrl::BuildContextMenu(int position, CCallListRow* row, CMenu& men
     if (std::find(kept.begin(), kept.end(), p) == kept.end()) popup->RemoveMenu(static_cast<UINT>(p), MF_BYPOSITION);
   }
   if (facts.muted) popup->CheckMenuItem(ID_MUTE, MF_BYCOMMAND | MF_CHECKED);
+  if (facts.anyOutgoing) m_reshowMenu = true;
   return true;
 }
+
+// The menu's own loop takes the cancel from the queue: a message sent to
+// the list would pass it by.
+void CCallListCtrl::CloseOpenMenu() { PostMessage(WM_CANCELMODE); }
 
 void CCallListCtrl::OnTapAndHold() {
   if (HasToBeDialledRow()) return;
@@ -624,17 +635,40 @@ void CCallListCtrl::OnTapAndHold() {
   CPoint point(GET_X_LPARAM(pos), GET_Y_LPARAM(pos));
   CPoint screen = point;
   ScreenToClient(&point);
-  const int position = HitTest(point);
+  int position = HitTest(point);
   CCallListRow* row = GetRow(position);
   if (!row) return;
   SetItemState(position, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  CMenu menu;
-  if (!BuildContextMenu(position, row, menu)) return;
-  m_menuOpen = true;
-  const UINT command = static_cast<UINT>(
-      menu.GetSubMenu(0)->TrackPopupMenu(TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x, screen.y, this));
-  m_menuOpen = false;
-  menu.DestroyMenu();
+  UINT command = 0;
+  bool reshown = false;
+  for (;;) {
+    CMenu menu;
+    m_reshowMenu = false;
+    m_reshowPending = false;
+    if (!BuildContextMenu(position, row, menu)) break;
+    m_menuOpen = true;
+    command = static_cast<UINT>(
+        menu.GetSubMenu(0)->TrackPopupMenu(TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x, screen.y, this));
+    m_menuOpen = false;
+    menu.DestroyMenu();
+    if (!m_reshowPending) break;
+    // The call was answered under the menu: the row's new menu at the same
+    // place, when the row is still there.
+    reshown = true;
+    command = 0;
+    position = -1;
+    for (int i = 0; i < GetItemCount() && position < 0; ++i) {
+      if (GetRow(i) == row) position = i;
+    }
+    if (position < 0) break;
+  }
+  m_reshowMenu = false;
+  m_reshowPending = false;
+  // Of a menu shown again only the commands for a call that is up run.
+  if (reshown && command != ID_REJECT && command != ID_HANG_UP_CALL && command != ID_HOLD &&
+      command != ID_COPY_TO_PHONEBOOK && command != ID_SEND_SMS && command != ID_MUTE) {
+    command = 0;
+  }
   // The command runs only on the row it was chosen for, when still there.
   for (int i = 0; i < GetItemCount(); ++i) {
     if (GetRow(i) == row && (GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED)) {

@@ -81,6 +81,7 @@ class CCallListCtrl : public CTapHoldListCtrl {
   void ShiftConferenceDown();
   bool BuildContextMenu(int position, CCallListRow* row, CMenu& menu);
   void RunMenuCommand(UINT command, int position);
+  void CloseOpenMenu();
   void CopyToPhoneBook(int position);
   void SendSms(int position);
   void ShowCallError(const GSM::Result& result);
@@ -91,6 +92,10 @@ class CCallListCtrl : public CTapHoldListCtrl {
   int m_pendingAutoRedial = 0;
   bool m_noRedial = false;
   bool m_menuOpen = false;
+  // An outgoing call's menu is shown again, as the menu of what the call
+  // became, once the call is answered.
+  bool m_reshowMenu = false;
+  bool m_reshowPending = false;
   CCallListRow* m_pBusyRow = nullptr;
 };
 

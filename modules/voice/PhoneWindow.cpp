@@ -326,7 +326,9 @@ void CPhoneWindow::ShowCallHistory() {
 }
 
 void CPhoneWindow::ShowVoiceSettings() {
-  m_simToolkitAllowed = true;
+  // The settings' pages put their own menus where the Tools menu was: the
+  // SIM's entry has no place there.
+  m_simToolkitAllowed = false;
   CloseCurrentView();
   CWnd* sheet = OpenVoiceSettings(this);
   if (!sheet) {
@@ -465,6 +467,9 @@ void CPhoneWindow::OnCommandRange(UINT id) {
     case ID_ADVANCED_MODE:
       ToggleMode();
       break;
+    case ID_INFO:
+      ShowAbout();
+      break;
     case ID_PICK_AND_DIAL:
       PickAndDial();
       break;
@@ -496,6 +501,16 @@ void CPhoneWindow::OnCommandRange(UINT id) {
         if (slot < favorites.GetCount()) DialNumber(favorites.GetNumber(slot));
       }
       break;
+  }
+}
+
+void CPhoneWindow::ShowAbout() {
+  // The about screen lives in the product-information library; without it
+  // there is nothing to show.
+  using ShowAboutScreen = INT_PTR (*)(HWND);
+  if (HMODULE about = LoadLibraryW(u"Aboutbox.dll")) {
+    if (auto show = reinterpret_cast<ShowAboutScreen>(GetProcAddressW(about, u"ShowAboutDialog"))) show(m_hWnd);
+    FreeLibrary(about);
   }
 }
 

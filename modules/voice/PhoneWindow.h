@@ -52,6 +52,7 @@ class CPhoneWindow : public CWnd,
   void PickAndDial();
   void ShowCallHistory();
   void ShowVoiceSettings();
+  void ShowAbout();
 
   void SetMenuBar(UINT menuBarId, UINT buttonsId);
   void HideMenuButton(UINT command, bool hide);

@@ -168,7 +168,8 @@ void CSimplePhoneView::eventCurrentCallsChanged() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   int chosen = 0;
   int state = GSM::Call::cNoCall;
-  for (int index = 1; index <= 6 && chosen == 0; ++index) {
+  // Every index a call can have: a call left alone at the last one shows too.
+  for (int index = 1; index <= 7 && chosen == 0; ++index) {
     GSM::Call* call = GSM::Phone::getCallByIndex(index);
     if (call && call->getState() != GSM::Call::cWaiting) {
       chosen = index;

@@ -1,5 +1,9 @@
 #include "StatusControls.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "CallHistory.h"
 #include "CallShared.h"
 #include "Io.h"
@@ -36,6 +40,23 @@ CString CallerName(GSM::Call* call) {
   return name.IsEmpty() ? LoadText(IDS_UNKNOWN_CALLER) : name;
 }
 
+// Message dates go to the minute: the instant of the last "Clear List" is
+// one too, and a message arriving in that same minute after the clearing has
+// the very date of the ones cleared. The cleared ones of that minute are
+// remembered by id while the module runs; without that memory (the module
+// loaded again) a message of that minute counts as cleared.
+std::vector<int32_t>& ClearedAtInstant() {
+  static std::vector<int32_t> ids;
+  return ids;
+}
+
+bool ClearedMessage(uint64_t date, int32_t id) {
+  const uint64_t cleared = VoicePreferences().m_unreadClearedTime;
+  if (date != cleared) return date < cleared;
+  const std::vector<int32_t>& ids = ClearedAtInstant();
+  return ids.empty() || std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
 }  // namespace
 
 void CStateStatic::SetFittedText(LPCWSTR text) {
@@ -68,7 +89,41 @@ void CStateStatic::SetFittedText(LPCWSTR text) {
 BEGIN_MESSAGE_MAP(CCaptionCombo, CComboBox)
   ON_WM_KEYDOWN()
   ON_WM_CHAR()
+  ON_WM_CTLCOLOR()
+  ON_CONTROL_REFLECT_EX(CBN_SELCHANGE, OnCaptionStateChange)
+  ON_CONTROL_REFLECT_EX(CBN_DROPDOWN, OnCaptionStateChange)
+  ON_CONTROL_REFLECT_EX(CBN_CLOSEUP, OnCaptionStateChange)
+  ON_WM_SETFOCUS()
+  ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
+
+// The caption's colours follow the combo's state, which its notifications
+// report; the dialog still gets every one of them.
+BOOL CCaptionCombo::OnCaptionStateChange() {
+  RepaintCaption();
+  return FALSE;
+}
+
+void CCaptionCombo::OnSetFocus(CWnd* old) {
+  CComboBox::OnSetFocus(old);
+  RepaintCaption();
+}
+
+void CCaptionCombo::OnKillFocus(CWnd* next) {
+  CComboBox::OnKillFocus(next);
+  RepaintCaption();
+}
+
+HBRUSH CCaptionCombo::OnCtlColor(CDC* dc, CWnd* control, UINT kind) {
+  if (!control || control->m_hWnd != m_caption.m_hWnd) return CComboBox::OnCtlColor(dc, control, kind);
+  const bool highlighted = IsWindowEnabled() && !GetDroppedState() && ::GetFocus() == m_hWnd;
+  const int background = highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW;
+  dc->SetBkColor(::GetSysColor(background));
+  dc->SetTextColor(::GetSysColor(!IsWindowEnabled() ? COLOR_GRAYTEXT
+                                 : highlighted      ? COLOR_HIGHLIGHTTEXT
+                                                    : COLOR_WINDOWTEXT));
+  return ::GetSysColorBrush(background);
+}
 
 BOOL CCaptionCombo::AttachCaption(UINT id, CWnd* dialog) {
   if (!SubclassDlgItem(id, dialog)) return FALSE;
@@ -165,6 +220,7 @@ void CMissedCallsCombo::Fill() {
     EnableWindow(FALSE);
   }
   SetCurSel(-1);
+  RepaintCaption();
 }
 
 void CMissedCallsCombo::OnSelected() {
@@ -178,6 +234,7 @@ void CMissedCallsCombo::OnSelected() {
     ResetContent();
     EnableWindow(FALSE);
     SetCaption(LoadText(IDS_NO_MISSED));
+    RepaintCaption();
     return;
   }
   const CString number = ContactNumber(call->getContact());
@@ -197,13 +254,12 @@ void CUnreadSmsCombo::Fill() {
   GSM::MessageContainer* inbox = GSM::sms.getBox(0, GSM::MessageContainer::cByStatus);
   if (!inbox) return;
   std::lock_guard lock(GSM::MessageContainer::lock());
-  const uint64_t cleared = VoicePreferences().m_unreadClearedTime;
   int listed = 0;
   const int first = inbox->getFirst(GSM::Message::cUnread);
   for (int position = first; position < first + kMaxListedMessages && position < inbox->size(); ++position) {
     GSM::Message* message = inbox->get(position);
     if (!message || message->getStatus() != GSM::Message::cUnread) break;
-    if (TimeOf(message->date()) <= cleared) continue;
+    if (ClearedMessage(TimeOf(message->date()), message->getId())) continue;
     CString sender = u"Unknown sender.";
     GSM::Folder* contacts = message->getContacts();
     if (contacts && contacts->size() > 0) {
@@ -222,6 +278,7 @@ void CUnreadSmsCombo::Fill() {
     EnableWindow(FALSE);
   }
   SetCurSel(-1);
+  RepaintCaption();
 }
 
 void CUnreadSmsCombo::OnSelected() {
@@ -239,16 +296,26 @@ void CUnreadSmsCombo::OnSelected() {
     // The newest date of the listed messages, whatever their order in the
     // list: every one of them is then cleared. A message deleted meanwhile
     // adds nothing.
+    std::vector<std::pair<uint64_t, int32_t>> listed;
     for (int item = 0; item + 1 < GetCount(); ++item) {
-      GSM::Message* message = inbox->getById(static_cast<int32_t>(GetItemData(item)));
-      if (!message) continue;
-      const uint64_t date = TimeOf(message->date());
-      if (date > VoicePreferences().m_unreadClearedTime) VoicePreferences().m_unreadClearedTime = date;
+      const auto id = static_cast<int32_t>(GetItemData(item));
+      if (GSM::Message* message = inbox->getById(id)) listed.emplace_back(TimeOf(message->date()), id);
+    }
+    uint64_t& instant = VoicePreferences().m_unreadClearedTime;
+    for (const auto& [date, id] : listed) {
+      if (date > instant) {
+        instant = date;
+        ClearedAtInstant().clear();
+      }
+    }
+    for (const auto& [date, id] : listed) {
+      if (date == instant) ClearedAtInstant().push_back(id);
     }
   }
   ResetContent();
   EnableWindow(FALSE);
   SetCurSel(-1);
+  RepaintCaption();
 }
 
 void CUnreadSmsCombo::eventMessageStatusChanged(int32_t, GSM::Message::Status) {

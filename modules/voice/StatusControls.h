@@ -37,6 +37,10 @@ class CCaptionCombo : public CComboBox {
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
   void OnChar(UINT ch, UINT repeat, UINT flags);
   void RepaintCaption();
+  BOOL OnCaptionStateChange();
+  void OnSetFocus(CWnd* old);
+  void OnKillFocus(CWnd* next);
+  HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind);
   DECLARE_MESSAGE_MAP()
 
   CStatic m_caption;

@@ -17,7 +17,10 @@ using shelltest::waitUntil;
 
 shelltest::DiskContents WithVoiceModule() {
   shelltest::DiskContents disk;
-  disk.modules = {"Launcher.hdm", "Statusstrip.hdm", "Voice.hdm", "PhoneBook.hdm", "Sms.hdm", "Carrierset.hdm"};
+  // With the product-information library the jacket disk carries for the
+  // modules' Info.
+  disk.modules = {"Launcher.hdm", "Statusstrip.hdm", "Voice.hdm",   "PhoneBook.hdm",
+                  "Sms.hdm",      "Carrierset.hdm",  "Aboutbox.dll"};
   disk.built = {"Voice.hdm"};
   return disk;
 }

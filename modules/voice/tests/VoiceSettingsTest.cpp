@@ -272,6 +272,23 @@ bool PreferencesHold(const std::u16string& text) {
   });
 }
 
+// On the Favorites page: New on the menu bar opens the editor, and OK
+// stores the pair typed into it.
+bool AddFavorite(const std::u16string& name, const std::u16string& number) {
+  HWND editor = nullptr;
+  return TapMenuBar() &&
+         waitUntil([&] { return (editor = MainProgramFixture::findWindow(u"Dialog", u"Edit")) != nullptr; }) &&
+         TypeInto(EditAt(editor, 0), name, static_cast<LRESULT>(name.size())) &&
+         TypeInto(EditAt(editor, 1), number, static_cast<LRESULT>(number.size())) && TapOk() &&
+         waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Edit") == nullptr; });
+}
+
+// The settings opened on the Favorites page: its list, or null.
+HWND OpenFavoritesPage() {
+  HWND sheet = OpenSettings();
+  return sheet && ShowPage(sheet, kFavoritesPage) ? WaitBelow(sheet, WC_LISTVIEWW) : nullptr;
+}
+
 // The Autoredial page shown, auto-redial turned on and `retries` typed in
 // place of the page's number: the retries edit, or null.
 HWND AutoredialOnWithRetries(HWND sheet, const std::u16string& retries) {
@@ -542,21 +559,10 @@ TEST_F(VoiceSettings, ASkinChosenOnTheSkinPageShowsInTheSimpleView) {
 }
 
 TEST_F(VoiceSettings, FavoritesAreAddedThroughTheEditorAndADuplicateIsRefused) {
-  HWND sheet = OpenSettings();
-  ASSERT_NE(sheet, nullptr) << handheld_.log();
-  ASSERT_TRUE(ShowPage(sheet, kFavoritesPage));
-  HWND list = WaitBelow(sheet, WC_LISTVIEWW);
-  ASSERT_NE(list, nullptr);
+  HWND list = OpenFavoritesPage();
+  ASSERT_NE(list, nullptr) << handheld_.log();
   for (int round = 0; round < 2; ++round) {
-    // New on the menu bar opens the editor; OK stores the pair.
-    ASSERT_TRUE(TapMenuBar());
-    HWND editor = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (editor = MainProgramFixture::findWindow(u"Dialog", u"Edit")) != nullptr; }))
-        << handheld_.log();
-    ASSERT_TRUE(TypeInto(EditAt(editor, 0), u"Bob", 3));
-    ASSERT_TRUE(TypeInto(EditAt(editor, 1), u"555777", 6));
-    ASSERT_TRUE(TapOk());
-    ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Edit") == nullptr; }));
+    ASSERT_TRUE(AddFavorite(u"Bob", u"555777")) << handheld_.log();
     EXPECT_TRUE(waitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1; })) << round;
   }
   // The second pair was the same: nothing is selected after it.
@@ -591,6 +597,69 @@ TEST(AutoRedial, ABusyNumberIsDialledAgainAfterTheDelayUntilTheRetriesAreSpent) 
   ASSERT_TRUE(ModemHasNoCall(handheld));
   EXPECT_TRUE(IdleScreenShown()) << handheld.log();
   EXPECT_TRUE(ModemCalls(handheld).empty());
+}
+
+// A SIM with a toolkit menu puts its entry at the head of the phone's Tools
+// menu; the pages' own menus stay as they are.
+TEST(VoiceSettingsWithSimMenu, TheVoicemailPagesEditMenuHoldsOnlyItsOwnItems) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
+  ASSERT_TRUE(OpenSimplePhone(handheld)) << handheld.log();
+  auto simAnswered = [&](const std::string& answer) {
+    return waitUntil([&] {
+      const auto answers =
+          handheld.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().toolkit.answers; });
+      return std::find(answers.begin(), answers.end(), answer) != answers.end();
+    });
+  };
+  ASSERT_TRUE(waitUntil([&] {
+    return !handheld.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().toolkit.profile; }).empty();
+  }));
+  handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.toolkitCommand(0x05, {"+STGC: 05,05"}); });
+  ASSERT_TRUE(simAnswered("+STEV=05")) << handheld.log();
+  handheld.modem()->withModem([](hdk::sim::Modem& modem) {
+    modem.toolkitCommand(0x25, {"+STGC: 25,3,0,0,0,\"SIM Services\"", "+STGC: 1,\"News\""});
+  });
+  ASSERT_TRUE(simAnswered("+STCR=25,0")) << handheld.log();
+
+  // Tools: the SIM's entry, a separator, then Voice Settings and the rest.
+  constexpr int kSeparator = 7;
+  RECT tools{};
+  int row = 0;
+  ASSERT_TRUE(TapMenuBar());
+  ASSERT_TRUE(waitUntil([&] {
+    if (!MainProgramFixture::findWindow(u"PopupMenu", u"", &tools, WS_VISIBLE)) return false;
+    row = (tools.bottom - tools.top - 2 - kSeparator) / 7;
+    return tools.bottom - tools.top == 2 + 7 * row + kSeparator;
+  })) << "no SIM entry in the Tools menu" << handheld.log();
+  ASSERT_TRUE(MainProgramFixture::tapAt(tools.left + 30, tools.top + 1 + row + kSeparator + row / 2));
+  HWND sheet = Sheet();
+  ASSERT_NE(sheet, nullptr) << handheld.log();
+  ASSERT_TRUE(ShowPage(sheet, kVoicemailPage));
+
+  // Edit: Clear and Select All, nothing above them.
+  ASSERT_TRUE(TapMenuBar());
+  RECT edit{};
+  ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &edit, WS_VISIBLE) != nullptr; }));
+  EXPECT_EQ(edit.bottom - edit.top, 2 + 2 * row);
+  ASSERT_TRUE(Key(VK_ESCAPE));
+  ASSERT_TRUE(waitUntil([] { return !MainProgramFixture::findWindow(u"PopupMenu", u"", nullptr, WS_VISIBLE); }));
+}
+
+// A favourite added in the settings is offered by Speed dial, below
+// Emergency and Voicemail, and dialled from there.
+TEST_F(VoiceSettings, AFavouriteIsDialledFromSpeedDial) {
+  HWND list = OpenFavoritesPage();
+  ASSERT_NE(list, nullptr) << handheld_.log();
+  ASSERT_TRUE(AddFavorite(u"Bob", u"555777")) << handheld_.log();
+  ASSERT_TRUE(waitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1; }));
+  ASSERT_TRUE(TapOk());
+  ASSERT_NE(SimpleView(), nullptr) << handheld_.log();
+  ASSERT_TRUE(ShowAdvancedView()) << handheld_.log();
+
+  // Emergency, Voicemail, a separator, Bob.
+  ASSERT_TRUE(TapToolbarButton(2));
+  ASSERT_TRUE(TapPopupItem(2, 3, 1, 1));
+  EXPECT_TRUE(ModemHasCall(handheld_, "555777", -1)) << handheld_.log();
 }
 
 }  // namespace

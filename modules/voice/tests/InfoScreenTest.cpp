@@ -1,0 +1,69 @@
+// Tools, Info: the product's information screen over the whole screen from
+// every view of the phone that has a Tools menu, gone at a tap with the phone
+// back in front.
+#include <gtest/gtest.h>
+
+#include "PhoneTestSupport.h"
+#include "hdk/TitleBar.h"
+#include "win32/commctrl.h"
+
+namespace {
+
+using shelltest::MainProgramFixture;
+using shelltest::waitUntil;
+using namespace voicetest;
+
+// The information screen shown over the whole screen, title bar included,
+// then tapped away; true when the phone window is in front again under the
+// title bar.
+::testing::AssertionResult InfoShownAndTappedAway(HWND phone) {
+  RECT screen{};
+  if (!waitUntil([&] { return MainProgramFixture::findWindow(u"Dialog", u"Information", &screen, WS_VISIBLE); })) {
+    return ::testing::AssertionFailure() << "no information screen";
+  }
+  if (screen.left != 0 || screen.top != 0 || screen.right != 240 || screen.bottom != 320) {
+    return ::testing::AssertionFailure() << "the screen covers " << screen.left << "," << screen.top << " to "
+                                         << screen.right << "," << screen.bottom;
+  }
+  if (!MainProgramFixture::tapAt(120, 200)) return ::testing::AssertionFailure() << "no tap";
+  if (!waitUntil([] { return !MainProgramFixture::findWindow(u"Dialog", u"Information"); })) {
+    return ::testing::AssertionFailure() << "the screen stayed";
+  }
+  if (!waitUntil([&] { return GetForegroundWindow() == phone; })) {
+    return ::testing::AssertionFailure() << "the phone window is not in front";
+  }
+  // The title bar it hid is back.
+  if (!waitUntil([] { return hdk::titlebar::shown(); })) {
+    return ::testing::AssertionFailure() << "the title bar stays hidden";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(InfoScreen, OpensFromTheSimpleAndAdvancedViewsAndTheCallHistory) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
+  ASSERT_TRUE(OpenSimplePhone(handheld)) << handheld.log();
+  HWND phone = PhoneWindowOf(SimpleView());
+
+  // Info is the last of the six items of the phone views' Tools menu.
+  ASSERT_TRUE(ChooseFromTools(5));
+  EXPECT_TRUE(InfoShownAndTappedAway(phone)) << handheld.log();
+  ASSERT_NE(SimpleView(), nullptr);
+
+  ASSERT_TRUE(ShowAdvancedView());
+  ASSERT_TRUE(ChooseFromTools(5));
+  EXPECT_TRUE(InfoShownAndTappedAway(phone)) << handheld.log();
+  EXPECT_TRUE(PhoneInFront());
+
+  // The call history's Tools menu: Voice Settings, Network Settings, SIM
+  // PhoneBook, Info.
+  ASSERT_TRUE(ChooseFromTools(2));
+  ASSERT_TRUE(waitUntil(
+      [] { return MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_VISIBLE | WS_CHILD | LVS_REPORT); }));
+  ASSERT_TRUE(MainProgramFixture::tapMenuBar(12) && TapPopupItem(3, 4));
+  EXPECT_TRUE(InfoShownAndTappedAway(phone)) << handheld.log();
+  // Still the history, which the caption's OK leaves for the phone view.
+  ASSERT_TRUE(TapTitleOk());
+  EXPECT_TRUE(PhoneInFront());
+}
+
+}  // namespace
