@@ -2,6 +2,7 @@
 // them: shared by the tests that walk a message's road.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "win32/types.h"
@@ -35,6 +36,11 @@ HWND Compose(const std::u16string& text, const std::u16string& recipients);
 // asks whether to send all the same, and Yes is tapped (unless
 // `senderQuestion` is false: the test answers what comes).
 bool TapSend(bool senderQuestion = true);
+// The outcomes of a sending, told in a box for each message.
+inline constexpr char16_t kSentOne[] = u"Your message was sent successfully.";
+inline constexpr char16_t kSendFailedOne[] = u"There was an error while sending your message.";
+// Taps the OK of each outcome's box as it comes, in the order given.
+bool TapOutcomes(std::initializer_list<const char16_t*> outcomes);
 // Taps row `row` of the main window's list, below its column titles, and
 // waits for the message's view.
 HWND ViewRow(HWND main, int row);
