@@ -18,7 +18,6 @@ constexpr int kOutbox = 10261;  // the folder menu's Outbox
 using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
 using smstest::Compose;
-using smstest::ItemCount;
 using smstest::ShowsText;
 using smstest::ViewRow;
 
@@ -51,8 +50,7 @@ class KeptText : public smstest::SmsHandheld {
     HWND main = TapMessages();
     ASSERT_NE(main, nullptr) << handheld_.log();
     ASSERT_TRUE(PostMessageW(main, WM_COMMAND, kOutbox, 0));
-    HWND list = smstest::Child(main, u"SysListView32");
-    ASSERT_TRUE(waitUntil([&] { return list && ItemCount(list) == 1; })) << handheld_.log();
+    ASSERT_TRUE(smstest::ListsMessages(main, 1)) << handheld_.log();
     HWND view = ViewRow(main, 0);
     ASSERT_NE(view, nullptr) << handheld_.log();
     EXPECT_TRUE(waitUntil([&] { return ShowsText(view, u"Not sent"); }));
@@ -131,11 +129,9 @@ TEST_F(KeptText, AnUntouchedWindowLeavesNothing) {
   HWND main = TapMessages();
   ASSERT_NE(main, nullptr) << handheld_.log();
   ASSERT_TRUE(PostMessageW(main, WM_COMMAND, kOutbox, 0));
-  HWND list = smstest::Child(main, u"SysListView32");
-  ASSERT_NE(list, nullptr);
   // The outbox is shown once the folder label names it.
   ASSERT_TRUE(waitUntil([&] { return ShowsText(main, u"Outbox"); }));
-  EXPECT_EQ(ItemCount(list), 0);
+  EXPECT_TRUE(smstest::ListsMessages(main, 0));
 }
 
 }  // namespace

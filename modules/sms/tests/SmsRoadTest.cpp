@@ -31,6 +31,7 @@ using smstest::Child;
 using smstest::ChooseFromTools;
 using smstest::Compose;
 using smstest::ItemCount;
+using smstest::ListsMessages;
 using smstest::ShowsText;
 using smstest::SimCentreKnown;
 using smstest::TapMenuBar;
@@ -123,8 +124,7 @@ TEST_F(SmsRoad, EachOfThreeRecipientsGetsItsOwnMessage) {
   for (const auto& message : sent) EXPECT_EQ(message.text, "Hello ,\rLunch?\rRegards, ");
   // All three are in the outbox.
   ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10261, 0));  // the folder menu's Outbox
-  HWND list = Child(main, u"SysListView32");
-  EXPECT_TRUE(waitUntil([&] { return list && ItemCount(list) == 3; })) << handheld_.log();
+  EXPECT_TRUE(ListsMessages(main, 3)) << handheld_.log();
   // The sender question comes once, with the first message.
   EXPECT_EQ(handheld_.logCount("message box: SMS: The sender information is empty. Do you want to continue?"), 1);
 }
@@ -154,8 +154,7 @@ TEST_F(RefusedRecipient, ItsMessageStaysInTheOutboxUntilSentAgainAndTheOthersGo)
   // The sending window goes with the last outcome. No window then covers the
   // list.
   ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10261, 0));  // the folder menu's Outbox
-  HWND list = Child(main, u"SysListView32");
-  ASSERT_TRUE(waitUntil([&] { return list && ItemCount(list) == 3; })) << handheld_.log();
+  ASSERT_TRUE(ListsMessages(main, 3)) << handheld_.log();
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Sending SMS") == nullptr; }));
 
   // None is lost: all three are in the outbox, the refused one marked so;

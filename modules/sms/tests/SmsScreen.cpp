@@ -40,6 +40,13 @@ HWND Child(HWND parent, const std::u16string& className, RECT* screen, const std
 
 int ItemCount(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
 
+bool ListsMessages(HWND main, int count) {
+  return waitUntil([&] {
+    HWND list = Child(main, u"SysListView32");
+    return list && ItemCount(list) == count;
+  });
+}
+
 bool ShowsText(HWND parent, const std::u16string& text) { return Child(parent, u"Static", nullptr, &text) != nullptr; }
 
 // A window or box that goes takes a moment to hand the screen back: the menu

@@ -15,6 +15,10 @@ namespace smstest {
 HWND Child(HWND parent, const std::u16string& className, RECT* screen = nullptr,
            const std::u16string* text = nullptr, int above = 100000);
 int ItemCount(HWND list);
+// Waits until the main window's message list shows `count` messages: the
+// list is looked for each time, as a folder chosen hides it while it is
+// filled again.
+bool ListsMessages(HWND main, int count);
 // Whether a static of the window shows the text.
 bool ShowsText(HWND parent, const std::u16string& text);
 // Taps a button of the menu bar at the foot of the screen: the frontmost
