@@ -249,12 +249,15 @@ TEST_F(SmsRoad, AMessageTheOutboxCannotStoreStaysInItsWindow) {
   ASSERT_NE(OpenSms(), nullptr) << handheld_.log();
   HWND compose = Compose(u"Keep me", u"0171111");
   ASSERT_NE(compose, nullptr) << handheld_.log();
-  // Once the number typed is in its field.
+  // Once all that was typed is in its fields: the number, and the text
+  // between the greeting's and the signature's lines (71 characters with
+  // them; a busy handheld may take the letters in after the number).
   std::vector<LRESULT> written;
   ASSERT_TRUE(waitUntil([&] {
     written = EditLengths(compose);
-    return std::count(written.begin(), written.end(), LRESULT(7)) == 1;
-  }));
+    return std::count(written.begin(), written.end(), LRESULT(7)) == 1 &&
+           std::count(written.begin(), written.end(), LRESULT(71)) == 1;
+  })) << ::testing::PrintToString(EditLengths(compose));
   ASSERT_TRUE(TapSend());
   EXPECT_TRUE(hdk::testing::answerMessageBox(u"Cannot store data on disk", u"OK")) << handheld_.log();
   EXPECT_EQ(MainProgramFixture::findWindow(u"Dialog", u"New Message"), compose);
