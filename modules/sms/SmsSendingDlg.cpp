@@ -164,14 +164,30 @@ CString CSmsSendingDlg::CompletionText(const GSM::Result& result, bool several) 
 }
 
 LRESULT CSmsSendingDlg::OnCompletion(WPARAM, LPARAM) {
-  const CString text = CompletionText(m_result, m_several);
-  StopCompletionTimer();
-  completionOwner = m_hWnd;
-  completionTimer = ::SetTimer(nullptr, 0, kCompletionMs, CompletionTimeout);
-  MessageBox(text, LoadSmsString(AFX_IDS_APP_TITLE),
-             MB_OK | MB_SETFOREGROUND | MB_TOPMOST | (m_result.isOk() ? MB_ICONINFORMATION : MB_ICONERROR));
-  StopCompletionTimer();
-  completionOwner = nullptr;
+  // An outcome that comes while an earlier one is still on the screen waits
+  // for it: a second box inside the first one's wait would close the window
+  // under it, and the outcomes are read in the order the messages went.
+  m_outcomes.push_back({CompletionText(m_result, m_several), m_result.isOk()});
+  if (m_telling) return 0;
+  m_telling = true;
+  while (!m_outcomes.empty() && !m_gone) {
+    const Outcome outcome = m_outcomes.front();
+    m_outcomes.pop_front();
+    StopCompletionTimer();
+    completionOwner = m_hWnd;
+    completionTimer = ::SetTimer(nullptr, 0, kCompletionMs, CompletionTimeout);
+    MessageBox(outcome.text, LoadSmsString(AFX_IDS_APP_TITLE),
+               MB_OK | MB_SETFOREGROUND | MB_TOPMOST | (outcome.ok ? MB_ICONINFORMATION : MB_ICONERROR));
+    StopCompletionTimer();
+    completionOwner = nullptr;
+  }
+  m_telling = false;
+  // Closed meanwhile (the module ending): the object outlived its window
+  // only for this wait.
+  if (m_gone) {
+    delete this;
+    return 0;
+  }
   OnOK();
   return 0;
 }
@@ -181,5 +197,9 @@ void CSmsSendingDlg::PostNcDestroy() {
   const bool completion = m_completion;
   CModuleDialog::PostNcDestroy();
   TheSmsApp().SendingWindowGone(completion);
+  if (m_telling) {
+    m_gone = true;
+    return;
+  }
   delete this;
 }

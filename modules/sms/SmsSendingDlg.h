@@ -3,6 +3,8 @@
 // closes by itself after 20 seconds, and the window with it.
 #pragma once
 
+#include <deque>
+
 #include "CFontLabels.h"
 #include "CModuleDialog.h"
 #include "CPictureStatic.h"
@@ -33,6 +35,11 @@ class CSmsSendingDlg : public CModuleDialog {
  private:
   void ShowProgress(int32_t id, int recipient);
 
+  struct Outcome {
+    CString text;
+    bool ok = false;
+  };
+
   CButton m_dismiss;
   CStatic m_number;
   CBoldFontLabel m_name;
@@ -53,4 +60,8 @@ class CSmsSendingDlg : public CModuleDialog {
   int m_value2 = 0;
   int32_t m_shownId = -1;
   int m_shownRecipient = -1;
+  // Outcomes waiting to be told while one is on the screen.
+  std::deque<Outcome> m_outcomes;
+  bool m_telling = false;
+  bool m_gone = false;  // the window destroyed while an outcome was told
 };

@@ -158,6 +158,14 @@ bool deliver(HWND window, InputKind kind, uint64_t wParam, int64_t lParam) {
 
 void receiveInput(HWND handle, InputKind kind, uint64_t wParam, int64_t lParam) {
   auto window = WindowManager::instance().find(handle);
+  const bool typed = kind == InputKind::KeyDown || kind == InputKind::KeyUp || kind == InputKind::Character;
+  if (!window && typed) {
+    // Typed while the window in front went (a message box answered a moment
+    // before): the keys go to the window in front now, as typing does, rather
+    // than being lost with it.
+    HWND front = GetForegroundWindow();
+    if (front != handle && (window = WindowManager::instance().find(front))) handle = front;
+  }
   if (!window) return;
   MessageQueue::InputConversion convert;
   switch (kind) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PhoneBookHandheld.h"
+#include "ScriptedMessageBoxes.h"
 #include "PhoneBookIds.h"
 #include "ServiceId.h"
 
@@ -66,7 +67,7 @@ TEST(PhoneBookChooser, TheComposeWindowGetsTheChosenContactsWhenTheChooserCloses
   // A contact without a number is refused with its message.
   ASSERT_TRUE(typeIntoSearch(pb, u"\b\b\bNob"));
   ASSERT_TRUE(tapFirstRow(pb, u"Contact list"));
-  EXPECT_TRUE(pb.logShows("Cannot select a contact without a phone number.")) << pb.log();
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"Cannot select a contact without a phone number.", u"OK")) << pb.log();
   ASSERT_TRUE(pb.tapTitleOk());
 
   EXPECT_TRUE(pb.logShows("standin: recipients Carter, Bob=+15550122")) << pb.log();

@@ -10,6 +10,7 @@
 
 #include "PhoneBookHandheld.h"
 #include "PhoneBookIds.h"
+#include "ScriptedMessageBoxes.h"
 #include "ServiceId.h"
 #include "SharedWindows.h"
 #include "OutlookApp.h"
@@ -26,6 +27,7 @@ constexpr char16_t kSheet[] = u"PropertySheet";
 constexpr char16_t kSheetTitle[] = u"SIM PhoneBook";
 constexpr char16_t kEditor[] = u"PhoneBook";
 constexpr char16_t kSimList[] = u"SIM entries";
+constexpr char16_t kOverwrite[] = u"The contents of your SIM card will be overwritten.";
 constexpr int kSimToOutlookTab = 0;
 constexpr int kOutlookToSimTab = 1;
 constexpr int kSimListTab = 2;
@@ -151,10 +153,10 @@ TEST(SimPhoneBookSheet, TheSimsEntriesAreListedEditedAndWrittenBack) {
   ASSERT_TRUE(pb.tap(u"Button", u"OK"));
   ASSERT_TRUE(libraryHolds(pb, 5, "Dora|+15550155")) << pb.log();
 
-  // "Save" asks before it overwrites the SIM; its default answer is Yes.
+  // "Save" asks before it overwrites the SIM.
   ASSERT_TRUE(pb.gone(u"Dialog", kEditor));
   ASSERT_TRUE(tapCommandShown(pb, ID_SIM_SAVE)) << pb.log();
-  EXPECT_TRUE(pb.logShows("The contents of your SIM card will be overwritten.")) << pb.log();
+  ASSERT_TRUE(hdk::testing::answerMessageBox(kOverwrite, u"Yes")) << pb.log();
   EXPECT_TRUE(waitUntil([&] { return stored(pb, 6) == "Dora|+15550155"; })) << pb.log();
   EXPECT_EQ(stored(pb, 2), "Bobby|5550122");
   EXPECT_EQ(stored(pb, 4), "|");
@@ -284,9 +286,11 @@ TEST(SimPhoneBookSheet, ContactsGoToTheSimAndComeBackIntoACategory) {
   ASSERT_TRUE(pb.tap(u"Button", u"OK"));
   ASSERT_TRUE(pb.gone(u"Dialog", kEditor));
 
-  // "Copy" asks before it overwrites the SIM; its default answer is Yes.
+  // "Copy" asks before it overwrites the SIM.
   ASSERT_TRUE(pb.tap(u"Button", u"Copy"));
-  ASSERT_TRUE(pb.logShows("Copying Pocket Outlook contacts to SIM card was successful.")) << pb.log();
+  ASSERT_TRUE(hdk::testing::answerMessageBox(kOverwrite, u"Yes")) << pb.log();
+  ASSERT_TRUE(hdk::testing::answerMessageBox(u"Copying Pocket Outlook contacts to SIM card was successful.", u"OK"))
+      << pb.log();
   const char* expected[] = {"Baker (m)|+15550210", "Adams (m)|+15550200", "Bartholomew Ba|+15550220",
                             "Davis (m)|+15550230", "Evans (m)|+15550240", "Fox (m)|+15550250",
                             "Green (m)|+15550260", "Montgomery-Wol|+15550270", "ONeil (m)|+15550280",
@@ -305,7 +309,8 @@ TEST(SimPhoneBookSheet, ContactsGoToTheSimAndComeBackIntoACategory) {
   ASSERT_TRUE(pb.controlShows(IDC_FIELD, "5")) << pb.log();
   ASSERT_TRUE(waitUntil([] { return PhoneBookHandheld::enabled(u"Button", u"Copy"); }));
   ASSERT_TRUE(pb.tap(u"Button", u"Copy"));
-  ASSERT_TRUE(pb.logShows("Copying SIM entries to Pocket Outlook was successful.")) << pb.log();
+  ASSERT_TRUE(hdk::testing::answerMessageBox(u"Copying SIM entries to Pocket Outlook was successful.", u"OK"))
+      << pb.log();
   std::vector<StoredContact> copied;
   ASSERT_TRUE(waitUntil([&] { return (copied = contactsWithAHomeNumber()).size() == 10; }));
   for (int i = 0; i < 10; ++i) {

@@ -13,13 +13,11 @@
 
 namespace {
 
-constexpr int kOutbox = 10261;       // the folder menu's Outbox
-constexpr int kViewSendNow = 10249;  // the view's Tools > Send Now
+constexpr int kOutbox = 10261;  // the folder menu's Outbox
 
 using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
 using smstest::Compose;
-using smstest::ItemCount;
 using smstest::ShowsText;
 using smstest::ViewRow;
 
@@ -52,14 +50,15 @@ class KeptText : public smstest::SmsHandheld {
     HWND main = TapMessages();
     ASSERT_NE(main, nullptr) << handheld_.log();
     ASSERT_TRUE(PostMessageW(main, WM_COMMAND, kOutbox, 0));
-    HWND list = smstest::Child(main, u"SysListView32");
-    ASSERT_TRUE(waitUntil([&] { return list && ItemCount(list) == 1; })) << handheld_.log();
+    ASSERT_TRUE(smstest::ListsMessages(main, 1)) << handheld_.log();
     HWND view = ViewRow(main, 0);
     ASSERT_NE(view, nullptr) << handheld_.log();
     EXPECT_TRUE(waitUntil([&] { return ShowsText(view, u"Not sent"); }));
     EXPECT_TRUE(ShowsText(view, u"0171111"));
     EXPECT_TRUE(Sent().empty());
-    ASSERT_TRUE(PostMessageW(view, WM_COMMAND, kViewSendNow, 0));
+    // Tools > Send Now (the fourth of five).
+    ASSERT_TRUE(smstest::ChooseFromTools(3, 5));
+    ASSERT_TRUE(smstest::TapOutcomes({smstest::kSentOne})) << handheld_.log();
     ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
     EXPECT_EQ(Sent()[0].address, "0171111");
     EXPECT_EQ(Sent()[0].text, "Hello ,\rKeep me\rRegards, ");
@@ -70,14 +69,16 @@ class KeptTextOnALockedSim : public KeptText {
  protected:
   KeptTextOnALockedSim() : KeptText(LockedSim()) {}
 
-  // The PIN typed on the PIN screen's keypad, then its OK.
+  // The PIN typed on the PIN screen's keypad, then its OK; the phone-state
+  // screen then tells of the network being looked for, and goes once the
+  // handheld is registered.
   static bool EnterPin() {
     if (!waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"SIM PIN") != nullptr; })) return false;
     for (const char16_t* key : {u"1", u"2", u"3", u"4", u"OK"}) {
       HWND button = MainProgramFixture::findWindow(u"Button", key);
       if (button == nullptr || !MainProgramFixture::tap(button)) return false;
     }
-    return waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"SIM PIN") == nullptr; });
+    return waitUntil([] { return MainProgramFixture::findWindow(u"HalcyonDeckPhoneState", u"HDX") == nullptr; });
   }
 };
 
@@ -88,7 +89,9 @@ TEST_F(KeptTextOnALockedSim, TheSimTakenOutAndPutBack) {
   WriteAndLose([&] { handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.removeSim(); }); });
   handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.insertSim(); });
   ASSERT_TRUE(EnterPin()) << handheld_.log();
-  // The program's icon tapped again: the running program shows its launcher.
+  // The program's icon tapped again, once the phone-state screen has gone
+  // (while it shows, the running program brings it forward instead): the
+  // launcher.
   handheld_.start();
   ExpectInTheOutbox();
 }
@@ -126,11 +129,9 @@ TEST_F(KeptText, AnUntouchedWindowLeavesNothing) {
   HWND main = TapMessages();
   ASSERT_NE(main, nullptr) << handheld_.log();
   ASSERT_TRUE(PostMessageW(main, WM_COMMAND, kOutbox, 0));
-  HWND list = smstest::Child(main, u"SysListView32");
-  ASSERT_NE(list, nullptr);
   // The outbox is shown once the folder label names it.
   ASSERT_TRUE(waitUntil([&] { return ShowsText(main, u"Outbox"); }));
-  EXPECT_EQ(ItemCount(list), 0);
+  EXPECT_TRUE(smstest::ListsMessages(main, 0));
 }
 
 }  // namespace

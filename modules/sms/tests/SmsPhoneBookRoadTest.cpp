@@ -81,6 +81,7 @@ TEST_F(SmsPhoneBookRoad, RecipientsChosenInThePhoneBookEachGetAMessageWithTheirO
   // The greeting names the recipient: one message each, with the first
   // name the phone book knows for the number.
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 2; })) << pb_.log();
+  ASSERT_TRUE(smstest::TapOutcomes({smstest::kSentOne, smstest::kSentOne})) << pb_.log();
   std::vector<std::string> sent;
   for (const auto& message : Sent()) sent.push_back(message.address + " " + message.text);
   std::sort(sent.begin(), sent.end());

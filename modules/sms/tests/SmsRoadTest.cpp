@@ -31,9 +31,13 @@ using smstest::Child;
 using smstest::ChooseFromTools;
 using smstest::Compose;
 using smstest::ItemCount;
+using smstest::ListsMessages;
 using smstest::ShowsText;
 using smstest::SimCentreKnown;
 using smstest::TapMenuBar;
+using smstest::kSendFailedOne;
+using smstest::kSentOne;
+using smstest::TapOutcomes;
 using smstest::TapSend;
 using smstest::TapTitleOk;
 using smstest::ViewRow;
@@ -111,18 +115,8 @@ TEST_F(SmsRoad, EachOfThreeRecipientsGetsItsOwnMessage) {
   ASSERT_NE(Compose(u"Lunch?", u"0171111, 0172222 ,,0173333"), nullptr) << handheld_.log();
   ASSERT_TRUE(TapSend());
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 3; })) << handheld_.log();
-  // The outcomes, told one after the other as the network acknowledges, are
-  // tapped away as they come, until none has come for a while.
-  using Clock = std::chrono::steady_clock;
-  auto lastBox = Clock::now();
-  const auto giveUp = lastBox + std::chrono::seconds(90);
-  while (Clock::now() < giveUp && Clock::now() - lastBox < std::chrono::seconds(6)) {
-    for (const auto& box : hdk::testing::messageBoxesOnScreen()) {
-      EXPECT_TRUE(hdk::testing::answerMessageBox(box.text, u"OK", std::chrono::seconds(5)));
-      lastBox = Clock::now();
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  // The outcomes, told one after the other as the network acknowledges.
+  ASSERT_TRUE(TapOutcomes({kSentOne, kSentOne, kSentOne})) << handheld_.log();
   const std::vector<hdk::sim::ShortMessage> sent = Sent();
   EXPECT_EQ(sent[0].address, "0172222");
   EXPECT_EQ(sent[1].address, "0173333");
@@ -130,8 +124,7 @@ TEST_F(SmsRoad, EachOfThreeRecipientsGetsItsOwnMessage) {
   for (const auto& message : sent) EXPECT_EQ(message.text, "Hello ,\rLunch?\rRegards, ");
   // All three are in the outbox.
   ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10261, 0));  // the folder menu's Outbox
-  HWND list = Child(main, u"SysListView32");
-  EXPECT_TRUE(waitUntil([&] { return list && ItemCount(list) == 3; })) << handheld_.log();
+  EXPECT_TRUE(ListsMessages(main, 3)) << handheld_.log();
   // The sender question comes once, with the first message.
   EXPECT_EQ(handheld_.logCount("message box: SMS: The sender information is empty. Do you want to continue?"), 1);
 }
@@ -152,16 +145,16 @@ TEST_F(RefusedRecipient, ItsMessageStaysInTheOutboxUntilSentAgainAndTheOthersGo)
     modem.core().behaviour.failNextSend = 500;
   });
   ASSERT_TRUE(TapSend());
-  // The refusal does not hold up the message after it.
+  // The refusal does not hold up the message after it; each outcome is told
+  // in turn.
+  ASSERT_TRUE(TapOutcomes({kSentOne, kSendFailedOne, kSentOne})) << handheld_.log();
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 2; })) << handheld_.log();
   EXPECT_EQ(Sent()[0].address, "0172222");
   EXPECT_EQ(Sent()[1].address, "0171111");
-  // The outbox, asked for after the last message's progress was posted: its
-  // progress window has shown by then, and goes once the network has
-  // acknowledged the message. No window then covers the list.
+  // The sending window goes with the last outcome. No window then covers the
+  // list.
   ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10261, 0));  // the folder menu's Outbox
-  HWND list = Child(main, u"SysListView32");
-  ASSERT_TRUE(waitUntil([&] { return list && ItemCount(list) == 3; })) << handheld_.log();
+  ASSERT_TRUE(ListsMessages(main, 3)) << handheld_.log();
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Sending SMS") == nullptr; }));
 
   // None is lost: all three are in the outbox, the refused one marked so;
@@ -181,6 +174,7 @@ TEST_F(RefusedRecipient, ItsMessageStaysInTheOutboxUntilSentAgainAndTheOthersGo)
     ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"View Message") == nullptr; }));
   }
   ASSERT_TRUE(refused);
+  ASSERT_TRUE(TapOutcomes({kSentOne})) << handheld_.log();
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 3; })) << handheld_.log();
   EXPECT_EQ(Sent()[2].address, "0173333");
   EXPECT_EQ(Sent()[2].text, "Hello ,\rLunch?\rRegards, ");
@@ -255,14 +249,17 @@ TEST_F(SmsRoad, AMessageTheOutboxCannotStoreStaysInItsWindow) {
   ASSERT_NE(OpenSms(), nullptr) << handheld_.log();
   HWND compose = Compose(u"Keep me", u"0171111");
   ASSERT_NE(compose, nullptr) << handheld_.log();
-  // Once the number typed is in its field.
+  // Once all that was typed is in its fields: the number, and the text
+  // between the greeting's and the signature's lines (71 characters with
+  // them; a busy handheld may take the letters in after the number).
   std::vector<LRESULT> written;
   ASSERT_TRUE(waitUntil([&] {
     written = EditLengths(compose);
-    return std::count(written.begin(), written.end(), LRESULT(7)) == 1;
-  }));
+    return std::count(written.begin(), written.end(), LRESULT(7)) == 1 &&
+           std::count(written.begin(), written.end(), LRESULT(71)) == 1;
+  })) << ::testing::PrintToString(EditLengths(compose));
   ASSERT_TRUE(TapSend());
-  EXPECT_TRUE(handheld_.logShows("message box: SMS: Cannot store data on disk")) << handheld_.log();
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"Cannot store data on disk", u"OK")) << handheld_.log();
   EXPECT_EQ(MainProgramFixture::findWindow(u"Dialog", u"New Message"), compose);
   // The recipient and the text, greeting and signature around it, are all there.
   EXPECT_EQ(EditLengths(compose), written);
@@ -300,6 +297,7 @@ TEST_F(SmsRoad, PicturesOfTheMainWindowAndTheComposeWindow) {
   ASSERT_TRUE(MainProgramFixture::type(u"0171111"));
   ASSERT_TRUE(TapSend());
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
+  ASSERT_TRUE(TapOutcomes({kSentOne})) << handheld_.log();
   ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10261, 0));  // the folder menu's Outbox
   ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; }));
   EXPECT_TRUE(smstest::LooksLike("sms-outbox.png", smstest::kListDates)) << "see " << ACTUAL_DIR;

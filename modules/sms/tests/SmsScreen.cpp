@@ -40,9 +40,20 @@ HWND Child(HWND parent, const std::u16string& className, RECT* screen, const std
 
 int ItemCount(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
 
+bool ListsMessages(HWND main, int count) {
+  return waitUntil([&] {
+    HWND list = Child(main, u"SysListView32");
+    return list && ItemCount(list) == count;
+  });
+}
+
 bool ShowsText(HWND parent, const std::u16string& text) { return Child(parent, u"Static", nullptr, &text) != nullptr; }
 
-bool TapMenuBar(int xOffset) { return MainProgramFixture::tapMenuBar(xOffset); }
+// A window or box that goes takes a moment to hand the screen back: the menu
+// bar it covered shows again before a person can tap it.
+bool TapMenuBar(int xOffset) {
+  return waitUntil([&] { return MainProgramFixture::tapMenuBar(xOffset); });
+}
 
 bool ChooseFromTools(int row, int rows) {
   RECT tools{};
@@ -103,6 +114,15 @@ bool TapSend(bool senderQuestion) {
       hdk::testing::answerMessageBox(u"The sender information is empty. Do you want to continue?", u"Yes");
   EXPECT_TRUE(answered);
   return answered;
+}
+
+bool TapOutcomes(std::initializer_list<const char16_t*> outcomes) {
+  for (const char16_t* outcome : outcomes) {
+    const auto answered = hdk::testing::answerMessageBox(outcome, u"OK");
+    EXPECT_TRUE(answered);
+    if (!answered) return false;
+  }
+  return true;
 }
 
 HWND ViewRow(HWND main, int row) {

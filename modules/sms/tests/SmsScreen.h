@@ -2,6 +2,7 @@
 // them: shared by the tests that walk a message's road.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "win32/types.h"
@@ -14,6 +15,10 @@ namespace smstest {
 HWND Child(HWND parent, const std::u16string& className, RECT* screen = nullptr,
            const std::u16string* text = nullptr, int above = 100000);
 int ItemCount(HWND list);
+// Waits until the main window's message list shows `count` messages: the
+// list is looked for each time, as a folder chosen hides it while it is
+// filled again.
+bool ListsMessages(HWND main, int count);
 // Whether a static of the window shows the text.
 bool ShowsText(HWND parent, const std::u16string& text);
 // Taps a button of the menu bar at the foot of the screen: the frontmost
@@ -35,6 +40,11 @@ HWND Compose(const std::u16string& text, const std::u16string& recipients);
 // asks whether to send all the same, and Yes is tapped (unless
 // `senderQuestion` is false: the test answers what comes).
 bool TapSend(bool senderQuestion = true);
+// The outcomes of a sending, told in a box for each message.
+inline constexpr char16_t kSentOne[] = u"Your message was sent successfully.";
+inline constexpr char16_t kSendFailedOne[] = u"There was an error while sending your message.";
+// Taps the OK of each outcome's box as it comes, in the order given.
+bool TapOutcomes(std::initializer_list<const char16_t*> outcomes);
 // Taps row `row` of the main window's list, below its column titles, and
 // waits for the message's view.
 HWND ViewRow(HWND main, int row);

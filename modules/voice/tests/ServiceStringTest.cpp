@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PhoneTestSupport.h"
+#include "ScriptedMessageBoxes.h"
 #include "modem/Modem.h"
 
 namespace {
@@ -15,7 +16,7 @@ TEST(ServiceStrings, TheImeiCodeRunsAtItsHashAndAUssdRequestIsNeverDialled) {
   ASSERT_TRUE(OpenPhone(handheld)) << handheld.log();
   // The code runs as soon as its last hash is typed.
   ASSERT_TRUE(MainProgramFixture::type(u"*#06#"));
-  EXPECT_TRUE(handheld.logShows("Your IMEI number:")) << handheld.log();
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"Your IMEI number:\n490154203237518", u"OK")) << handheld.log();
 
   ASSERT_TRUE(MainProgramFixture::type(u"*100#"));
   ASSERT_TRUE(CallListShown());

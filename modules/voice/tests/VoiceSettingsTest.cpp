@@ -488,6 +488,7 @@ TEST_F(VoiceSettings, TheSecurityPageLocksAndChangesThePinOnTheSim) {
   // empties the edits.
   ASSERT_TRUE(TypeInto(old, u"0000", 4));
   ASSERT_TRUE(TapWindow(enableButton));
+  ASSERT_TRUE(hdk::testing::answerMessageBox(u"Your password is incorrect", u"OK")) << handheld_.log();
   ASSERT_TRUE(waitUntil([&] { return TextLength(old) == 0; })) << handheld_.log();
   EXPECT_FALSE(handheld_.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().sim.pinLockEnabled(); }));
 
@@ -507,6 +508,7 @@ TEST_F(VoiceSettings, TheSecurityPageLocksAndChangesThePinOnTheSim) {
   ASSERT_TRUE(TypeInto(EditAt(sheet, 1), u"4321", 4));
   ASSERT_TRUE(TypeInto(EditAt(sheet, 2), u"4320", 4));
   ASSERT_TRUE(TapWindow(acceptButton));
+  ASSERT_TRUE(hdk::testing::answerMessageBox(u"Confirm password is wrong.", u"OK")) << handheld_.log();
   ASSERT_TRUE(waitUntil([&] { return TextLength(EditAt(sheet, 2)) == 0; }));
   EXPECT_EQ(TextLength(old), 4);
   EXPECT_EQ(TextLength(EditAt(sheet, 1)), 4);

@@ -8,6 +8,7 @@
 #include "ToolkitIds.h"
 #include "ToolkitInput.h"
 #include "VoiceApp.h"
+#include "VoiceIds.h"
 #include "afx/ModuleState.h"
 #include "win32/aygshell.h"
 #include "win32/commctrl.h"
@@ -52,6 +53,7 @@ BEGIN_MESSAGE_MAP(CSimToolkitDlg, CFullScreenDialog)
   ON_NOTIFY(LVN_KEYDOWN, IDC_TOOLKIT_ITEMS, OnItemKeyDown)
   ON_WM_CHAR()
   ON_MESSAGE(WM_TOOLKIT_ITEM_HELP, OnItemHelp)
+  ON_MESSAGE(WM_VIEW_ACTIVATED, OnViewActivated)
 END_MESSAGE_MAP()
 
 CSimToolkitDlg::CSimToolkitDlg(CPhoneWindow* phone) : CFullScreenDialog(IDD_SIM_TOOLKIT, phone), m_pPhone(phone) {}
@@ -147,17 +149,29 @@ void CSimToolkitDlg::Fill() {
   Relayout();
   UpdateMenuBar();
   EnableWindow(TRUE);
+  TakeFocus();
+  SHSipPreference(m_pPhone->m_hWnd, Toolkit().isValidInputChar(u'0') ? SIP_UP : SIP_DOWN);
+}
 
+void CSimToolkitDlg::TakeFocus() {
   if (IsShown(m_items)) {
     m_items.SetFocus();
   } else if (IsShown(m_hiddenInput)) {
     m_hiddenInput.SetFocus();
-  } else if (kind == kInput) {
+  } else if (Kind() == kInput) {
     m_text.SetFocus();
   } else {
+    // Typed characters reach the dialog.
     SetFocus();
   }
-  SHSipPreference(m_pPhone->m_hWnd, Toolkit().isValidInputChar(u'0') ? SIP_UP : SIP_DOWN);
+}
+
+// The phone window activated again (a message box over it gone) takes the
+// keyboard itself: the screen takes it back, so that typing goes on where it
+// was.
+LRESULT CSimToolkitDlg::OnViewActivated(WPARAM, LPARAM) {
+  TakeFocus();
+  return 0;
 }
 
 void CSimToolkitDlg::UpdateMenuBar() {

@@ -42,6 +42,7 @@ class CSimToolkitDlg : public CFullScreenDialog, public GSM::SimToolkitEventHand
   void OnItemKeyDown(NMHDR* header, LRESULT* result);
   void OnChar(UINT ch, UINT repeat, UINT flags);
   LRESULT OnItemHelp(WPARAM, LPARAM);
+  LRESULT OnViewActivated(WPARAM, LPARAM);
   void OnCancel() override {}
   void OnOK() override {}
   DECLARE_MESSAGE_MAP()
@@ -50,6 +51,8 @@ class CSimToolkitDlg : public CFullScreenDialog, public GSM::SimToolkitEventHand
   void Fill();
   void Relayout();
   void UpdateMenuBar();
+  // The keyboard to what the screen takes input with.
+  void TakeFocus();
   void FilterInput(CToolkitTextBox& box);
   void Answer(GSM::SimToolkitAnswer answer);
   void SelectItem(int index, bool help);

@@ -157,7 +157,9 @@ std::vector<MessageBoxOnScreen> messageBoxesOnScreen() {
           break;
         }
         input::tap(middle);
-        while (boxIsUp(box.box)) {
+        // Gone once it is off the screen and has handed the front back (to
+        // its owner, or the window below): what a person does next goes there.
+        while (boxIsUp(box.box) || GetForegroundWindow() == box.box) {
           if (std::chrono::steady_clock::now() > deadline) {
             return ::testing::AssertionFailure() << "the box stayed after a tap on " << toUtf8(button) << ": "
                                                  << describe(messageBoxesOnScreen());

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "DeviceManager.h"
+#include "Folders.h"
 #include "JacketDisk.h"
 #include "hdk/CePath.h"
 #include "hdk/Device.h"
@@ -103,9 +104,11 @@ void MainProgramFixture::layOut(const DiskContents& disk) {
     }
   }
   // The program folder, where the library keeps its files, as the installer
-  // leaves it.
-  for (const char16_t* folder : {u"\\Program Files", u"\\Program Files\\Velmor", u"\\Program Files\\Velmor\\Phone"}) {
-    CreateDirectoryW(folder, nullptr);
+  // leaves it: named in the handheld's language (set above).
+  const std::u16string program = GetFolderPath(FOLDER_PROGRAM);
+  for (size_t end = program.find(u'\\', 1);; end = program.find(u'\\', end + 1)) {
+    CreateDirectoryW(program.substr(0, end).c_str(), nullptr);
+    if (end == std::u16string::npos) break;
   }
   fs::remove_all(staging);
 }
