@@ -8,6 +8,7 @@
 #include "ProgramStrings.h"
 #include "hdk/Text.h"
 #include "resource.h"
+#include "win32/aygshell.h"
 #include "win32/strings.h"
 #include "win32/commctrl.h"
 #include "win32/messagebox.h"
@@ -89,7 +90,9 @@ BOOL CDiagnosticsDlg::OnInitDialog() {
     return FALSE;
   }
   // The program's one window: the screen between the task bar and its
-  // menu bar.
+  // menu bar, left by the title bar's OK.
+  SHINITDLGINFO done{SHIDIM_FLAGS, m_hWnd, SHIDIF_DONEBUTTON};
+  SHInitDialog(&done);
   LayOutFullScreen();
   RECT area{};
   GetWindowRect(&area);

@@ -27,10 +27,6 @@ using smstest::TapMenuBar;
 using smstest::TapSend;
 using smstest::TapTitleOk;
 
-constexpr UINT kOptions = 10274;
-constexpr UINT kShowCellBroadcast = 12037;
-constexpr UINT kAddChannel = 12041;
-constexpr UINT kServiceCentres = 10265;
 constexpr int kSendingPage = 1;
 constexpr int kCbPage = 5;
 
@@ -38,7 +34,7 @@ class SmsOptionsRoad : public SmsHandheld {
  protected:
   // The options sheet, opened from the main window's Tools menu.
   HWND OpenOptions(HWND main) {
-    if (!PostMessageW(main, WM_COMMAND, kOptions, 0)) return nullptr;
+    if (!smstest::ChooseFromTools(1, 2)) return nullptr;  // Tools > Options
     HWND sheet = nullptr;
     waitUntil([&] { return (sheet = MainProgramFixture::findWindow(u"PropertySheet", u"SMS")) != nullptr; });
     return sheet;
@@ -125,7 +121,7 @@ TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTick
   // Channel, Add: a 12-digit number is refused and adds nothing; 50 is added.
   int refusals = 0;
   for (const std::u16string typed : {u"123456789012", u"50"}) {
-    ASSERT_TRUE(PostMessageW(sheet, WM_COMMAND, kAddChannel, 0));
+    ASSERT_TRUE(smstest::ChooseFromMenuBar(20, 0, 2));  // Channel > Add
     HWND add = WaitWithEdit(u"Cell Broadcast");
     ASSERT_NE(add, nullptr) << handheld_.log();
     HWND channelEdit = Below(add, u"Edit");
@@ -156,7 +152,7 @@ TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTick
 
   handheld_.modem()->withModem(
       [](hdk::sim::Modem& modem) { modem.broadcastPage(1, 50, 1, 1, 1, "  Storm warning for the coast "); });
-  ASSERT_TRUE(PostMessageW(main, WM_COMMAND, kShowCellBroadcast, 0));
+  ASSERT_TRUE(smstest::ShowFolder(main, 2));  // Cellbroadcast
   HWND list = nullptr;
   ASSERT_TRUE(waitUntil([&] {
     list = Child(main, u"SysListView32");
@@ -209,7 +205,7 @@ TEST_F(SmsOptionsRoad, TheSendingPageRestoresTheCentresAndTheCurrentCentreCarrie
 
   // The Service Center dialog lists the same entries; its OK without a
   // tapped row leaves the current centre alone.
-  ASSERT_TRUE(PostMessageW(sheet, WM_COMMAND, kServiceCentres, 0));
+  ASSERT_TRUE(TapMenuBar(20));  // Service Centers
   HWND list = nullptr;
   ASSERT_TRUE(waitUntil([&] { return (list = MainProgramFixture::findWindow(u"Dialog", u"Service Center")) != nullptr; }))
       << handheld_.log();

@@ -123,7 +123,7 @@ TEST_F(SmsRoad, EachOfThreeRecipientsGetsItsOwnMessage) {
   EXPECT_EQ(sent[2].address, "0171111");
   for (const auto& message : sent) EXPECT_EQ(message.text, "Hello ,\rLunch?\rRegards, ");
   // All three are in the outbox.
-  ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10261, 0));  // the folder menu's Outbox
+  ASSERT_TRUE(smstest::ShowFolder(main, 1));  // Outbox
   EXPECT_TRUE(ListsMessages(main, 3)) << handheld_.log();
   // The sender question comes once, with the first message.
   EXPECT_EQ(handheld_.logCount("message box: SMS: The sender information is empty. Do you want to continue?"), 1);
@@ -153,7 +153,7 @@ TEST_F(RefusedRecipient, ItsMessageStaysInTheOutboxUntilSentAgainAndTheOthersGo)
   EXPECT_EQ(Sent()[1].address, "0171111");
   // The sending window goes with the last outcome. No window then covers the
   // list.
-  ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10261, 0));  // the folder menu's Outbox
+  ASSERT_TRUE(smstest::ShowFolder(main, 1));  // Outbox
   ASSERT_TRUE(ListsMessages(main, 3)) << handheld_.log();
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Sending SMS") == nullptr; }));
 
@@ -278,9 +278,9 @@ TEST_F(SmsRoad, PicturesOfTheMainWindowAndTheComposeWindow) {
   CloseNotification();
   // The outbox and back: the inbox shown afresh, as a person would find it
   // when opening the module.
-  ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10261, 0));
+  ASSERT_TRUE(smstest::ShowFolder(main, 1));  // Outbox
   ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 0; }));
-  ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10260, 0));
+  ASSERT_TRUE(smstest::ShowFolder(main, 0));  // Inbox
   ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; }));
   EXPECT_TRUE(smstest::LooksLike("sms-inbox.png", smstest::kListDates)) << "see " << ACTUAL_DIR;
 
@@ -298,7 +298,7 @@ TEST_F(SmsRoad, PicturesOfTheMainWindowAndTheComposeWindow) {
   ASSERT_TRUE(TapSend());
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
   ASSERT_TRUE(TapOutcomes({kSentOne})) << handheld_.log();
-  ASSERT_TRUE(PostMessageW(main, WM_COMMAND, 10261, 0));  // the folder menu's Outbox
+  ASSERT_TRUE(smstest::ShowFolder(main, 1));  // Outbox
   ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; }));
   EXPECT_TRUE(smstest::LooksLike("sms-outbox.png", smstest::kListDates)) << "see " << ACTUAL_DIR;
 }

@@ -55,15 +55,31 @@ bool TapMenuBar(int xOffset) {
   return waitUntil([&] { return MainProgramFixture::tapMenuBar(xOffset); });
 }
 
-bool ChooseFromTools(int row, int rows) {
-  RECT tools{};
-  if (!TapMenuBar(55) ||
-      !waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &tools) != nullptr; })) {
-    return false;
+namespace {
+
+// Row `row` of the pop-up menu now open, of `rows` rows of equal height
+// inside its one-pixel frame.
+bool TapOpenMenuRow(int row, int rows) {
+  RECT menu{};
+  if (!waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &menu) != nullptr; })) return false;
+  const int height = menu.bottom - menu.top - 2;
+  return MainProgramFixture::tapAt(menu.left + 20, menu.top + 1 + (2 * row + 1) * height / (2 * rows));
+}
+
+}  // namespace
+
+bool ChooseFromMenuBar(int xOffset, int row, int rows) { return TapMenuBar(xOffset) && TapOpenMenuRow(row, rows); }
+
+bool ChooseFromTools(int row, int rows) { return ChooseFromMenuBar(55, row, rows); }
+
+bool ShowFolder(HWND main, int row) {
+  RECT label{};
+  HWND found = nullptr;
+  for (const std::u16string name : {u"Inbox", u"Outbox", u"Cellbroadcast"}) {
+    if ((found = Child(main, u"Static", &label, &name))) break;
   }
-  // Rows of equal height inside the menu's one-pixel frame.
-  const int height = tools.bottom - tools.top - 2;
-  return MainProgramFixture::tapAt(tools.left + 20, tools.top + 1 + (2 * row + 1) * height / (2 * rows));
+  return found && MainProgramFixture::tapAt((label.left + label.right) / 2, (label.top + label.bottom) / 2) &&
+         TapOpenMenuRow(row, 3);
 }
 
 bool TapTitleOk(HWND window) {

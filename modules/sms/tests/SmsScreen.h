@@ -24,8 +24,13 @@ bool ShowsText(HWND parent, const std::u16string& text);
 // Taps a button of the menu bar at the foot of the screen: the frontmost
 // command bar there (a command bar is a pop-up of its own).
 bool TapMenuBar(int xOffset);
+// The menu bar's drop-down button at `xOffset`, then its item `row` of `rows`.
+bool ChooseFromMenuBar(int xOffset, int row, int rows);
 // Tools on the menu bar (beside New), then its item `row` of `rows`.
 bool ChooseFromTools(int row, int rows);
+// The folder label at the top of the main window tapped, then row `row` of
+// its menu: 0 Inbox, 1 Outbox, 2 Cellbroadcast.
+bool ShowFolder(HWND main, int row);
 // The title bar's OK of `window`, once it is in front.
 bool TapTitleOk(HWND window);
 // The library reads the SIM's service centre some seconds after the SIM is

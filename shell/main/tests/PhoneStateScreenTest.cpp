@@ -63,18 +63,20 @@ TEST_F(PinScreen, APinTappedOnTheKeypadUnlocksTheSimAndTheLauncherOpens) {
   EXPECT_EQ(handheld_.logCount("message box"), 0) << handheld_.log();
 }
 
-// The modem's firmware crashes and restarts with its SIM locked: the PIN
-// asked again brings the launcher back, as the first PIN did, rather than
-// leaving an empty screen.
-TEST_F(PinScreen, ThePinAfterAModemCrashBringsTheLauncherBack) {
+// The modules are closed under the person (here the SIM taken out; a modem
+// crash that locks the SIM again does the same): the PIN asked afterwards
+// brings the launcher back, as the first PIN did, rather than leaving an
+// empty screen.
+TEST_F(PinScreen, ThePinAfterTheModulesWereClosedBringsTheLauncherBack) {
   handheld_.start();
   ASSERT_TRUE(shows(u"Static", u"SIM PIN")) << handheld_.log();
   tapKeys(u"1234");
   tapKey(u"OK");
   ASSERT_TRUE(handheld_.logShows("module: Launcher.hdm openLauncher")) << handheld_.log();
-  handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.crash(); });
-  ASSERT_TRUE(shows(u"Static", u"SIM PIN")) << handheld_.log();
+  handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.removeSim(); });
   EXPECT_TRUE(handheld_.logShows("module: Launcher.hdm exitModule")) << "closed with the modules";
+  handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.insertSim(); });
+  ASSERT_TRUE(shows(u"Static", u"SIM PIN")) << handheld_.log();
   tapKeys(u"1234");
   tapKey(u"OK");
   ASSERT_TRUE(simReaches(SimState::Ready));

@@ -1068,9 +1068,7 @@ TEST_F(Road, TheHelpKeyOpensTheHelpOfTheProgramInFrontAtItsTopic) {
        "Contact"},
       {"the diagnostics program",
        [&] {
-         PROCESS_INFORMATION started{};
-         return CreateProcessW(u"\\Velmor Disk\\Diagnostic.exe", nullptr, nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, nullptr, &started) &&
+         return openFromFileExplorer({u"Velmor Disk", u"Diagnostic.exe"}) &&
                 waitUntil([] { return diagnostictest::windowsTitled(u"Diagnostics").size() == 1; }) &&
                 waitUntil([] { return GetForegroundWindow() == diagnostictest::windowsTitled(u"Diagnostics")[0]; });
        },
@@ -1088,6 +1086,10 @@ TEST_F(Road, TheHelpKeyOpensTheHelpOfTheProgramInFrontAtItsTopic) {
     ASSERT_TRUE(tapTitleOk());
     ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help") == nullptr; }));
   }
+  // The diagnostics program, in front again, is left by its OK.
+  ASSERT_TRUE(inFront(u"Dialog", u"Diagnostics"));
+  ASSERT_TRUE(tapTitleOk());
+  EXPECT_TRUE(waitUntil([] { return HandheldProcess::processesNamed("Diagnostic.exe").empty(); }));
 }
 
 // The modem's firmware crashes in the middle of a call: the call is gone
