@@ -9,6 +9,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <algorithm>
+#include <memory>
 #include <iterator>
 #include <sstream>
 #include <thread>
@@ -85,31 +87,45 @@ bool HandheldProcess::waitForLog(const std::string& text, int times, std::chrono
   return true;
 }
 
+namespace {
+
+// A file of /proc whole; empty when the process ended while it was read
+// (the read then fails, and the library's stream throws for it).
+std::string procFile(const std::string& path) {
+  try {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return {};
+  }
+}
+
+}  // namespace
+
 std::vector<pid_t> HandheldProcess::processesNamed(const std::string& name) {
   const std::string ours = "HALCYON_DEVICE=" + hdk::deviceDirectory().string();
   std::vector<pid_t> found;
-  DIR* proc = opendir("/proc");
-  while (dirent* entry = proc ? readdir(proc) : nullptr) {
+  std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
+  while (dirent* entry = proc ? readdir(proc.get()) : nullptr) {
     const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
     if (pid <= 0) continue;
     const std::string folder = std::string("/proc/") + entry->d_name;
-    std::ifstream commandLine(folder + "/cmdline", std::ios::binary);
-    std::string program;
-    std::getline(commandLine, program, '\0');
+    const std::string commandLine = procFile(folder + "/cmdline");
+    const std::string program = commandLine.substr(0, commandLine.find('\0'));
     if (program.find(name) == std::string::npos) continue;
     // A zombie is no running process.
-    std::ifstream stat(folder + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string text = procFile(folder + "/stat");
     const auto close = text.rfind(')');
     if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z') continue;
-    std::ifstream environment(folder + "/environ", std::ios::binary);
-    for (std::string variable; std::getline(environment, variable, '\0');) {
-      if (variable == ours) {
+    const std::string environment = procFile(folder + "/environ");
+    for (size_t at = 0; at < environment.size();) {
+      const size_t end = std::min(environment.find('\0', at), environment.size());
+      if (environment.compare(at, end - at, ours) == 0) {
         found.push_back(pid);
         break;
       }
+      at = end + 1;
     }
   }
-  if (proc) closedir(proc);
   return found;
 }
