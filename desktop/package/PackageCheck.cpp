@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "CVersionBlock.h"
 #include "win32/errors.h"
 #include "win32/files.h"
 #include "win32/kernel.h"
 #include "win32/modules.h"
-#include "win32/resources.h"
 #include "win32/strings.h"
 
 namespace desktop {
@@ -60,27 +60,6 @@ bool failWith(const DigestResult& result) {
   return false;
 }
 
-uint32_t u32At(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint16_t u16At(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-size_t roundUp4(size_t n) { return (n + 3) & ~size_t(3); }
-
-// The version block's layout: the fixed part at 40, its product version at
-// 56 and 60; the first string table's length at 128 and its entries at 152.
-constexpr size_t kProductVersionMs = 56;
-constexpr size_t kStringTable = 128;
-constexpr size_t kFirstString = 152;
-constexpr size_t kKeyOffset = 6;
-
-std::vector<uint8_t> ownVersionBlock(HMODULE module) {
-  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), RT_VERSION);
-  if (!found) return {};
-  HGLOBAL loaded = LoadResource(module, found);
-  auto* bytes = static_cast<const uint8_t*>(LockResource(loaded));
-  DWORD size = SizeofResource(module, found);
-  if (!bytes) return {};
-  return std::vector<uint8_t>(bytes, bytes + size);
-}
-
 }  // namespace
 
 std::string GetModuleFilePath() {
@@ -123,46 +102,24 @@ bool VerifyPackageDigest(bool* matches, LPCWSTR path) {
 
 LPCWSTR GetVersionText(HMODULE module) {
   static WCHAR text[48];
-  std::vector<uint8_t> block = ownVersionBlock(module);
-  if (block.size() < kProductVersionMs + 8) {
-    if (!block.empty()) SetLastError(ERROR_INVALID_DATA);
+  CVersionBlock block(module);
+  if (!block.HasFixedInfo()) {
+    if (block.IsLoaded()) SetLastError(ERROR_INVALID_DATA);
     return nullptr;
   }
-  uint32_t ms = u32At(&block[kProductVersionMs]), ls = u32At(&block[kProductVersionMs + 4]);
-  wsprintfW(text, u"%d.%d.%d.%d", int(ms >> 16), int(ms & 0xFFFF), int(ls >> 16), int(ls & 0xFFFF));
+  wsprintfW(text, u"%d.%d.%d.%d", int(block.GetFixedProductVersion(0)), int(block.GetFixedProductVersion(1)),
+            int(block.GetFixedProductVersion(2)), int(block.GetFixedProductVersion(3)));
   return text;
 }
 
-// Each step stays inside the string table and inside its entry: an entry of
-// length 0 or one that runs past the table ends the walk instead of looping
-// or reading beyond the block.
 std::u16string ProductVersionOfBlock(const uint8_t* block, size_t size) {
-  if (size < kFirstString) return {};
-  size_t tableEnd = kStringTable + u16At(block + kStringTable);
-  if (tableEnd > size) tableEnd = size;
-  static const std::u16string kKey = u"ProductVersion";
-  for (size_t at = kFirstString; at + kKeyOffset < tableEnd;) {
-    size_t length = u16At(block + at);
-    if (length < kKeyOffset || at + length > tableEnd) return {};
-    size_t entryEnd = at + length;
-    std::u16string key;
-    size_t p = at + kKeyOffset;
-    for (; p + 1 < entryEnd && u16At(block + p) != 0; p += 2) key += char16_t(u16At(block + p));
-    p += 2;  // the key's terminator
-    if (key == kKey) {
-      std::u16string value;
-      for (size_t v = at + roundUp4(p - at); v + 1 < entryEnd && u16At(block + v) != 0; v += 2)
-        value += char16_t(u16At(block + v));
-      return value;
-    }
-    at += roundUp4(length);
-  }
-  return {};
+  auto version = CVersionBlock(std::vector<uint8_t>(block, block + size)).GetProductVersion();
+  return version ? version->str() : std::u16string();
 }
 
 std::u16string GetProductVersionText(HMODULE module) {
-  std::vector<uint8_t> block = ownVersionBlock(module);
-  return ProductVersionOfBlock(block.data(), block.size());
+  auto version = CVersionBlock(module).GetProductVersion();
+  return version ? version->str() : std::u16string();
 }
 
 }  // namespace desktop

@@ -43,6 +43,8 @@ class CVersionBlock {
   bool SetProductName(LPCWSTR value) { return SetString(u"ProductName", value); }
   bool SetLegalCopyright(LPCWSTR value) { return SetString(u"LegalCopyright", value); }
 
+  // Whether the block carries the fixed information with its signature.
+  bool HasFixedInfo() const;
   // Parts 0 to 3 (most significant first); 0 without fixed information.
   WORD GetFixedFileVersion(int part) const { return GetFixedPart(kFileVersionAt, part); }
   WORD GetFixedProductVersion(int part) const { return GetFixedPart(kProductVersionAt, part); }
@@ -65,7 +67,6 @@ class CVersionBlock {
     size_t valueChars;
   };
   std::optional<Entry> Find(LPCWSTR key) const;
-  bool HasFixedInfo() const;
   WORD GetFixedPart(size_t at, int part) const;
   bool SetFixedPart(size_t at, int part, WORD value);
   uint16_t Word(size_t at) const { return static_cast<uint16_t>(m_block[at] | m_block[at + 1] << 8); }
