@@ -5,7 +5,6 @@
 
 #include "CDiagnosticsDlg.h"
 #include "DiagnosticChannel.h"
-#include "Folders.h"
 #include "Language.h"
 #include "ProgramStrings.h"
 #include "hdk/Text.h"
@@ -28,14 +27,10 @@ void stop(UINT textId) {
 
 DiagnosticChannel& diagnosticChannel() { return theChannel; }
 
+CDiagnosticsApp::CDiagnosticsApp() : CLanguageModuleApp(LANGMOD_DIAGNOSTICS, u"Diagnostic", u"Diagnostic") {}
+
 BOOL CDiagnosticsApp::InitInstance() {
-  language_ = LoadLanguageModule(LANGMOD_DIAGNOSTICS, false);
-  if (language_) AfxSetResourceHandle(language_);
-  if (LPWSTR link = GetHelpLink(u"Diagnostic")) {
-    helpLink_ = link;
-    delete[] link;
-    m_pszHelpFilePath = helpLink_.c_str();
-  }
+  CLanguageModuleApp::InitInstance();
   auto* dialog = new (std::nothrow) CDiagnosticsDlg;
   if (!dialog) {
     stop(IDS_INTERNAL_ERROR);
@@ -62,9 +57,7 @@ int CDiagnosticsApp::ExitInstance() {
   delete dialog;
   // The temporary objects of the window's drawing go with the window.
   AfxDeleteTempMap();
-  if (language_) FreeLibrary(language_);
-  if (m_pszHelpFilePath == helpLink_.c_str()) m_pszHelpFilePath = nullptr;
-  return CWinApp::ExitInstance();
+  return CLanguageModuleApp::ExitInstance();
 }
 
 }  // namespace diagnostic

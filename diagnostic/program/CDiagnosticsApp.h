@@ -2,21 +2,16 @@
 // window, and the listener of the main program's channel.
 #pragma once
 
-#include <string>
-
+#include "CLanguageModuleApp.h"
 #include "afx/afxwin.h"
 
 namespace diagnostic {
 
-class CDiagnosticsApp : public CWinApp {
+class CDiagnosticsApp : public CLanguageModuleApp {
  public:
-  CDiagnosticsApp() : CWinApp(u"Diagnostic") {}
+  CDiagnosticsApp();
   BOOL InitInstance() override;
   int ExitInstance() override;
-
- private:
-  HMODULE language_ = nullptr;
-  std::u16string helpLink_;
 };
 
 }  // namespace diagnostic

@@ -3,7 +3,6 @@
 #include "AppletState.h"
 
 #include "ConnMgrRegistry.h"
-#include "Folders.h"
 #include "Language.h"
 #include "win32/commctrl.h"
 
@@ -14,14 +13,13 @@ using IpClassCall = BOOL (*)(HINSTANCE);
 
 }  // namespace
 
+CLinkpanelApp::CLinkpanelApp()
+    : CLanguageModuleApp(LANGMOD_LINKPANELCFG, u"GPRS", u"Linkpanel", LanguageFile::ByBareName) {
+  instance_ = this;
+}
+
 BOOL CLinkpanelApp::InitInstance() {
-  language_ = LoadLanguageModule(LANGMOD_LINKPANELCFG, true);
-  if (language_) AfxSetResourceHandle(language_);
-  if (LPWSTR link = GetHelpLink(u"GPRS")) {
-    helpLink_ = link;
-    delete[] link;
-    m_pszHelpFilePath = helpLink_.c_str();
-  }
+  CLanguageModuleApp::InitInstance();
   WNDCLASSW existing{};
   if (!GetClassInfoW(m_hInstance, WC_IPADDRESSW, &existing)) {
     netui_ = LoadLibraryW(u"netui.dll");
@@ -29,7 +27,7 @@ BOOL CLinkpanelApp::InitInstance() {
     registeredIpClass_ = registerClass && registerClass(m_hInstance);
   }
   setConnMgrMode(connMgrPresent());
-  return CWinApp::InitInstance();
+  return TRUE;
 }
 
 int CLinkpanelApp::ExitInstance() {
@@ -38,9 +36,7 @@ int CLinkpanelApp::ExitInstance() {
     if (unregisterClass) unregisterClass(m_hInstance);
   }
   if (netui_) FreeLibrary(netui_);
-  if (language_) FreeLibrary(language_);
-  if (m_pszHelpFilePath == helpLink_.c_str()) m_pszHelpFilePath = nullptr;
-  return CWinApp::ExitInstance();
+  return CLanguageModuleApp::ExitInstance();
 }
 
 void openAppletHelp() {

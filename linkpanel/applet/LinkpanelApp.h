@@ -3,24 +3,21 @@
 // Connection Manager mode.
 #pragma once
 
-#include <string>
-
+#include "CLanguageModuleApp.h"
 #include "afx/afxwin.h"
 
 namespace linkpanel {
 
-class CLinkpanelApp : public CWinApp {
+class CLinkpanelApp : public CLanguageModuleApp {
  public:
-  CLinkpanelApp() : CWinApp(u"Linkpanel") { instance_ = this; }
+  CLinkpanelApp();
   static CLinkpanelApp* instance() { return instance_; }
   BOOL InitInstance() override;
   int ExitInstance() override;
 
  private:
-  HMODULE language_ = nullptr;
   HMODULE netui_ = nullptr;
   bool registeredIpClass_ = false;
-  std::u16string helpLink_;
   static inline CLinkpanelApp* instance_ = nullptr;
 };
 

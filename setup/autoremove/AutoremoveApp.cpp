@@ -16,27 +16,25 @@
 
 CAutoremoveApp theApp;
 
+CAutoremoveApp::CAutoremoveApp()
+    : CLanguageModuleApp(LANGMOD_AUTOREMOVE, nullptr, u"HDX", LanguageFile::ByBareName) {}
+
 BOOL CAutoremoveApp::InitInstance() {
-  HMODULE language = LoadLanguageModule(LANGMOD_AUTOREMOVE, true);
-  if (language) AfxSetResourceHandle(language);
+  CLanguageModuleApp::InitInstance();
   SetSetupMessageSource(AfxGetResourceHandle(), m_pszAppName, u"Autoremove");
 
   if (SetupMustStandAside(u"No Autoremove.", ReportUninstallCompleted)) return FALSE;
   HANDLE mutex = AcquireSetupMutexOrGiveUp(ReportUninstallCompleted);
-  if (!mutex) {
-    if (language) FreeLibrary(language);
-    return FALSE;
-  }
+  if (!mutex) return FALSE;
 
   CloseRunningSoftware(CLOSE_MAIN_PROGRAM | CLOSE_APPLET);
   DeleteDiskFormatFlag();
   if (!DeleteSetupShortcuts()) LogSetupMessage(IDS_LOG_SHORTCUTS_FAILED, GetLastError());
 
   // The texts are no longer needed: the language file goes with the jacket.
-  if (language) {
-    AfxSetResourceHandle(m_hInstance);
+  if (HasLanguage()) {
     SetSetupMessageSource(m_hInstance, m_pszAppName, u"Autoremove");
-    FreeLibrary(language);
+    ReleaseLanguage();
   }
   std::u16string languageFile =
       std::u16string(GetFolderPath(FOLDER_WINDOWS)) + u"\\" + GetLanguageModulePath(LANGMOD_AUTOREMOVE, true);

@@ -2,10 +2,10 @@
 // removed; undoes what can be undone of the install.
 #pragma once
 
-#include "afx/CWinApp.h"
+#include "CLanguageModuleApp.h"
 
-class CAutoremoveApp : public CWinApp {
+class CAutoremoveApp : public CLanguageModuleApp {
  public:
-  CAutoremoveApp() : CWinApp(u"HDX") {}
+  CAutoremoveApp();
   BOOL InitInstance() override;
 };

@@ -9,9 +9,10 @@
 
 CAutosetupApp theApp;
 
+CAutosetupApp::CAutosetupApp() : CLanguageModuleApp(LANGMOD_AUTOSETUP, nullptr, u"HDX") {}
+
 BOOL CAutosetupApp::InitInstance() {
-  m_language = LoadLanguageModule(LANGMOD_AUTOSETUP, false);
-  if (m_language) AfxSetResourceHandle(m_language);
+  CLanguageModuleApp::InitInstance();
   SetSetupMessageSource(AfxGetResourceHandle(), m_pszAppName, u"Autosetup");
 
   if (SetupMustStandAside(u"No Autosetup.", ReportInstallCompleted)) return FALSE;
@@ -22,13 +23,4 @@ BOOL CAutosetupApp::InitInstance() {
   AfxDeleteTempMap();
   ReleaseSetupMutex(mutex);
   return FALSE;
-}
-
-int CAutosetupApp::ExitInstance() {
-  if (m_language) {
-    AfxSetResourceHandle(m_hInstance);
-    FreeLibrary(m_language);
-    m_language = nullptr;
-  }
-  return CWinApp::ExitInstance();
 }

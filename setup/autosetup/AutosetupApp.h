@@ -2,14 +2,10 @@
 // jacket is inserted.
 #pragma once
 
-#include "afx/CWinApp.h"
+#include "CLanguageModuleApp.h"
 
-class CAutosetupApp : public CWinApp {
+class CAutosetupApp : public CLanguageModuleApp {
  public:
-  CAutosetupApp() : CWinApp(u"HDX") {}
+  CAutosetupApp();
   BOOL InitInstance() override;
-  int ExitInstance() override;
-
- private:
-  HMODULE m_language = nullptr;
 };
