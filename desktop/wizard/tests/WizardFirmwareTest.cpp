@@ -37,6 +37,8 @@ TEST(WizardFirmwareTest, TheModemEndsOnTheCarriedFirmware) {
   fs::create_directories(bench.device() / "fs" / "Desktop");
   fs::copy_file(PROGRAM_PATH, bench.device() / "fs" / "Desktop" / "KilnApp.exe");
 
+  // The pages get the commands their buttons' clicks give; the road clicks
+  // them on the desktop's screen.
   std::vector<std::u16string> boxes;
   hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
     boxes.push_back(box.text);

@@ -1,7 +1,8 @@
 // The desktop updater's wizard run in this process against a handheld with
-// the jacket, driven as a person would: the scripted responder presses the
-// pages' buttons and answers the boxes; the link's host, Flasher.dll and the
-// jacket disk do the rest. The start-up check reads a copy of a small stamped
+// the jacket: the scripted responder gives each page the command its button's
+// click gives and answers the boxes; the link's host, Flasher.dll and the
+// jacket disk do the rest. The road clicks the same buttons on the desktop's
+// screen, as a person does. The start-up check reads a copy of a small stamped
 // program, whose name chooses the automatic mode.
 #include <gtest/gtest.h>
 
