@@ -30,6 +30,7 @@
 #include "SmsSettings.h"
 #include "TemplateStore.h"
 #include "TemplatesPage.h"
+#include "VariableEdit.h"
 #include "VariablesPage.h"
 #include "afx/CPropertySheet.h"
 #include "hdk/Shell.h"
@@ -276,6 +277,110 @@ TEST_F(SmsPages, TheSendingPageKeepsItsChoicesWhenThePreferencesChangeElsewhere)
   EXPECT_EQ(main->getDefaultValidityPeriod(), 167);
   sheet_.DestroyWindow();
   GSM::Preferences::unload();
+}
+
+// The Receiving page lists the sounds of \Windows by name (a file that is
+// only ".wav" is none) and selects the stored one whatever its case; the
+// box enables the list at once; Factory Settings checks it and picks the
+// first sound; leaving the page stores both.
+TEST_F(SmsPages, TheReceivingPageListsTheSoundsAndStoresTheChoice) {
+  CreateDirectoryW(u"\\Windows", nullptr);
+  for (const char16_t* file : {u"\\Windows\\Chime.wav", u"\\Windows\\Alarm1.wav", u"\\Windows\\.wav",
+                               u"\\Windows\\Notes.txt"}) {
+    HANDLE made = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    CloseHandle(made);
+  }
+  GSM::Preferences::unload();
+  GSM::Preferences::loadFile();
+  GSM::MainPreferences* main = GSM::Preferences::getMainPreferences();
+  ASSERT_NE(main, nullptr);
+  main->setMessageSound(u"CHIME");
+  main->setMessageAlertMode(1);
+  CReceivingPage page(nullptr);
+  Open(page);
+  HWND sounds = Item(page.m_hWnd, IDC_SOUND);
+  HWND play = Item(page.m_hWnd, IDC_PLAY_SOUND);
+  std::vector<std::u16string> listed;
+  for (int i = 0; i < ::SendMessageW(sounds, CB_GETCOUNT, 0, 0); ++i) {
+    char16_t text[64] = {};
+    ::SendMessageW(sounds, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    listed.emplace_back(text);
+  }
+  EXPECT_EQ(listed, (std::vector<std::u16string>{u"Alarm1", u"Chime"}));
+  EXPECT_EQ(::SendMessageW(sounds, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(::SendMessageW(play, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_TRUE(::IsWindowEnabled(sounds));
+
+  ::SendMessageW(play, BM_CLICK, 0, 0);
+  pump();
+  EXPECT_FALSE(::IsWindowEnabled(sounds)) << "no sound without the box";
+  page.OnKillActive();
+  EXPECT_EQ(main->getMessageAlertMode(), 0);
+  EXPECT_EQ(std::u16string(main->getMessageSound()), u"Chime");
+
+  ::SendMessageW(page.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_FACTORY_SETTINGS, BN_CLICKED), 0);
+  pump();
+  EXPECT_TRUE(::IsWindowEnabled(sounds));
+  page.OnKillActive();
+  EXPECT_EQ(main->getMessageAlertMode(), 1);
+  EXPECT_EQ(std::u16string(main->getMessageSound()), u"Alarm1");
+  sheet_.DestroyWindow();
+  GSM::Preferences::unload();
+}
+
+// The editor's caret keys treat a field that names a variable as one unit,
+// typed on the keyboard into the compose window's editor. "<Hi>" is a value
+// of the factory variable Greeting; "[Nope]" names no variable.
+TEST_F(SmsPages, TheEditorsKeysTreatAKnownFieldAsOneUnit) {
+  struct Case {
+    const char16_t* text;
+    int start, end;  // the selection before the keys
+    std::vector<UINT> keys;
+    const char16_t* after;
+    int caret;  // the selection after them, when it is empty
+    int selectedFrom = -1;
+  };
+  const Case cases[] = {
+      {u"A [Recipient:Full Name]", 23, 23, {VK_BACK}, u"A [Recipient:Full Name]", 23, 2},
+      {u"A [Recipient:Full Name]", 23, 23, {VK_BACK, VK_BACK}, u"A ", 2},
+      {u"A [Nope]", 8, 8, {VK_BACK}, u"A [Nope", 7},
+      {u"A <Hi> B", 6, 6, {VK_LEFT}, u"A <Hi> B", 2},
+      {u"A [Nope] B", 8, 8, {VK_LEFT}, u"A [Nope] B", 7},
+      {u"A <Hi> B", 2, 2, {VK_RIGHT}, u"A <Hi> B", 6},
+      {u"A [Nope] B", 2, 2, {VK_RIGHT}, u"A [Nope] B", 3},
+      {u"A <Hi> B", 2, 2, {VK_DELETE}, u"A  B", 2},
+      {u"Hello World", 0, 5, {VK_DELETE}, u"Hello World", 5},
+      {u"Hello World", 6, 11, {VK_LEFT}, u"Hello World", 6},
+      {u"Hello World", 0, 5, {VK_BACK}, u" World", 0},
+  };
+  WNDCLASSW frameClass{};
+  frameClass.lpfnWndProc = DefWindowProcW;
+  frameClass.lpszClassName = u"EditorFrame";
+  RegisterClassW(&frameClass);
+  HWND frame = ::CreateWindowExW(0, u"EditorFrame", u"", WS_POPUP | WS_VISIBLE, 0, 26, 240, 200, nullptr, nullptr,
+                                 nullptr, nullptr);
+  HWND edit = ::CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 240, 200, frame,
+                                reinterpret_cast<HMENU>(static_cast<uintptr_t>(IDC_MESSAGE_TEXT)), nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  ComposeEditingFlag = true;
+  CVariableEdit editor;
+  ASSERT_TRUE(editor.SubclassWindow(edit));
+  ::SetFocus(edit);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)) + " at " +
+                 std::to_string(c.start) + ", keys " + std::to_string(c.keys.size()));
+    ::SetWindowTextW(edit, c.text);
+    ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(c.start), c.end);
+    for (UINT key : c.keys) ASSERT_TRUE(HandheldDriver::key(key));
+    DWORD start = 0, end = 0;
+    ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(HandheldDriver::textOf(edit), c.after);
+    EXPECT_EQ(static_cast<int>(end), c.caret);
+    EXPECT_EQ(static_cast<int>(start), c.selectedFrom < 0 ? c.caret : c.selectedFrom);
+  }
+  editor.UnsubclassWindow();
+  ::DestroyWindow(frame);
 }
 
 // This program never started the library's line to the modem, so no call
