@@ -500,6 +500,79 @@ TEST_F(SmsPages, ThePreferredCentreRenamedStaysPreferred) {
   GSM::Preferences::unload();
 }
 
+// The Service Center dialog: "New..." adds a centre after Yes; a tap on the
+// SIM's row only says it cannot change; a tapped centre renamed so that the
+// list sorts it elsewhere is the one OK makes preferred. Its Delete then
+// asks before the preferred centre goes.
+TEST_F(SmsPages, TheServiceCenterDialogAddsEditsAndDeletesCentres) {
+  GSM::Preferences::unload();
+  GSM::Preferences::loadFile();
+  GSM::ServiceCentreContainer* centres = ServiceCentres();
+  ASSERT_NE(centres, nullptr);
+  for (const char16_t* name : {u"Alpha", u"Beta"}) ASSERT_TRUE(centres->add(name, u"+15550100").isOk());
+  // The names after the SIM's entry (which this program never reads).
+  auto names = [&] {
+    std::vector<std::u16string> all;
+    for (int i = 1; i < centres->size(); ++i) all.emplace_back(centres->get(i)->getName());
+    return all;
+  };
+  hdk::testing::ScriptedMessageBoxes boxes;
+  boxes.expect(u"Do you want to save changes?", IDYES);
+  boxes.expect(u"User cannot modify or delete SIM address.", IDOK);
+  boxes.expect(u"Do you want to save changes?", IDYES);
+  // Each New Service Center dialog in turn: its texts, or Delete.
+  std::vector<std::pair<const char16_t*, const char16_t*>> entries = {{u"Gamma", u"+15550300"}, {u"Zulu", nullptr}};
+  size_t entry = 0;
+  bool looks = false;
+  int rowsAfterNew = 0;
+  hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+    if (request.templateId == IDD_NEW_SERVICE_CENTRE) {
+      ASSERT_LT(entry, entries.size());
+      const auto& [name, number] = entries[entry++];
+      ::SetWindowTextW(Item(request.dialog, IDC_CENTRE_NAME), name);
+      if (number) ::SetWindowTextW(Item(request.dialog, IDC_CENTRE_NUMBER), number);
+      ::SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+      return;
+    }
+    ASSERT_EQ(request.templateId, static_cast<uint32_t>(IDD_SERVICE_CENTRES));
+    HWND list = Item(request.dialog, IDC_CENTRE_LIST);
+    pump();
+    const auto picture = HandheldDriver::compareScreen(std::string(SMS_GOLDEN_DIR) + "/sms-service-centres.png", 24, {});
+    looks = picture.matches;
+    EXPECT_TRUE(looks) << picture.message;
+    Press(request.dialog, IDC_CENTRE_NEW);
+    pump();
+    rowsAfterNew = Rows(list);
+    TapRowLabel(list, 0);
+    TapRowLabel(list, 1);  // Alpha, renamed Zulu: now the last row
+    ::SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+  });
+  CServiceCentreListDlg dialog(nullptr);
+  dialog.DoModal();
+  EXPECT_EQ(rowsAfterNew, 4);
+  EXPECT_EQ(names(), (std::vector<std::u16string>{u"Beta", u"Gamma", u"Zulu"}));
+  EXPECT_EQ(centres->getCurrent(), 3) << "Zulu, the centre tapped";
+  EXPECT_EQ(boxes.shown().size(), 3u);
+
+  // Zulu tapped again and deleted from its dialog's Edit menu: being the
+  // preferred centre, it goes after the question's OK.
+  boxes.expect(u"Do you want to delete the preferred Service Centre?", IDOK);
+  hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+    if (request.templateId == IDD_NEW_SERVICE_CENTRE) {
+      ::SendMessageW(request.dialog, WM_COMMAND, ID_EDIT_DELETE, 0);
+      return;
+    }
+    TapRowLabel(Item(request.dialog, IDC_CENTRE_LIST), 3);
+    ::SendMessageW(request.dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  CServiceCentreListDlg again(nullptr);
+  again.DoModal();
+  EXPECT_EQ(names(), (std::vector<std::u16string>{u"Beta", u"Gamma"}));
+  EXPECT_EQ(centres->getCurrent(), 0);
+  EXPECT_EQ(boxes.shown().size(), 4u);
+  GSM::Preferences::unload();
+}
+
 // The picker of a Date or a Time field: its title and control by the
 // variable, the text OK gives for the moment picked, and Cancel's none.
 TEST_F(SmsPages, TheDateTimePickerGivesTheFieldItsText) {
