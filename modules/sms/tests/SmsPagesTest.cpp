@@ -4,6 +4,7 @@
 // overwrite refused, a new variable typed on the placeholder row; the
 // Sending page keeping what a person chose while the library saves what it
 // read from the SIM.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -329,6 +330,31 @@ TEST_F(SmsPages, TheReceivingPageListsTheSoundsAndStoresTheChoice) {
   GSM::Preferences::unload();
 }
 
+// The variable-aware editor as the compose window's message text, in a
+// frame of its own, with the focus.
+struct ComposeEditorWindow {
+  ComposeEditorWindow() {
+    WNDCLASSW frameClass{};
+    frameClass.lpfnWndProc = DefWindowProcW;
+    frameClass.lpszClassName = u"EditorFrame";
+    RegisterClassW(&frameClass);
+    frame = ::CreateWindowExW(0, u"EditorFrame", u"", WS_POPUP | WS_VISIBLE, 0, 26, 240, 200, nullptr, nullptr,
+                              nullptr, nullptr);
+    edit = ::CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 240, 200, frame,
+                             reinterpret_cast<HMENU>(static_cast<uintptr_t>(IDC_MESSAGE_TEXT)), nullptr, nullptr);
+    ComposeEditingFlag = true;
+    if (!edit || !editor.SubclassWindow(edit)) edit = nullptr;
+    ::SetFocus(edit);
+  }
+  ~ComposeEditorWindow() {
+    if (edit) editor.UnsubclassWindow();
+    ::DestroyWindow(frame);
+  }
+  HWND frame = nullptr;
+  HWND edit = nullptr;
+  CVariableEdit editor;
+};
+
 // The editor's caret keys treat a field that names a variable as one unit,
 // typed on the keyboard into the compose window's editor. "<Hi>" is a value
 // of the factory variable Greeting; "[Nope]" names no variable.
@@ -354,19 +380,9 @@ TEST_F(SmsPages, TheEditorsKeysTreatAKnownFieldAsOneUnit) {
       {u"Hello World", 6, 11, {VK_LEFT}, u"Hello World", 6},
       {u"Hello World", 0, 5, {VK_BACK}, u" World", 0},
   };
-  WNDCLASSW frameClass{};
-  frameClass.lpfnWndProc = DefWindowProcW;
-  frameClass.lpszClassName = u"EditorFrame";
-  RegisterClassW(&frameClass);
-  HWND frame = ::CreateWindowExW(0, u"EditorFrame", u"", WS_POPUP | WS_VISIBLE, 0, 26, 240, 200, nullptr, nullptr,
-                                 nullptr, nullptr);
-  HWND edit = ::CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 240, 200, frame,
-                                reinterpret_cast<HMENU>(static_cast<uintptr_t>(IDC_MESSAGE_TEXT)), nullptr, nullptr);
+  ComposeEditorWindow window;
+  HWND edit = window.edit;
   ASSERT_NE(edit, nullptr);
-  ComposeEditingFlag = true;
-  CVariableEdit editor;
-  ASSERT_TRUE(editor.SubclassWindow(edit));
-  ::SetFocus(edit);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)) + " at " +
                  std::to_string(c.start) + ", keys " + std::to_string(c.keys.size()));
@@ -379,8 +395,43 @@ TEST_F(SmsPages, TheEditorsKeysTreatAKnownFieldAsOneUnit) {
     EXPECT_EQ(static_cast<int>(end), c.caret);
     EXPECT_EQ(static_cast<int>(start), c.selectedFrom < 0 ? c.caret : c.selectedFrom);
   }
-  editor.UnsubclassWindow();
-  ::DestroyWindow(frame);
+}
+
+// A tapped Date field offers "Choose...": the picker's OK puts the day
+// picked into the field, its Cancel leaves the text as it was.
+TEST_F(SmsPages, ChooseOnADateFieldPutsThePickedDayIntoIt) {
+  ComposeEditorWindow window;
+  ASSERT_NE(window.edit, nullptr);
+  constexpr char16_t kText[] = u"See you [Date:Today]";
+  std::vector<std::u16string> offered;
+  hdk::setPopupMenuResponder([&](const hdk::PopupMenuRequest& request) -> std::optional<UINT> {
+    offered.clear();
+    for (const auto& entry : request.entries) {
+      if (!entry.separator) offered.push_back(entry.text);
+    }
+    for (const auto& entry : request.entries) {
+      if (entry.text == u"Choose...") return entry.id;
+    }
+    return 0;
+  });
+  for (const bool ok : {false, true}) {
+    hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+      ASSERT_EQ(request.templateId, static_cast<uint32_t>(IDD_DATETIME_PICKER));
+      const SYSTEMTIME day{2003, 6, 2, 17, 9, 5, 0, 0};
+      ::SendMessageW(Item(request.dialog, IDC_DATE_PICKER), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&day));
+      ::SendMessageW(request.dialog, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+    });
+    ::SetWindowTextW(window.edit, kText);
+    // A tap on the "a" of "Date".
+    const LRESULT at = ::SendMessageW(window.edit, EM_POSFROMCHAR, 10, 0);
+    POINT point{static_cast<short>(LOWORD(at)) + 2, static_cast<short>(HIWORD(at)) + 5};
+    ::ClientToScreen(window.edit, &point);
+    ASSERT_TRUE(HandheldDriver::tap(point.x, point.y));
+    pump();
+    EXPECT_EQ(HandheldDriver::textOf(window.edit), ok ? u"See you [Date: on 2003-06-17]" : kText) << (ok ? "OK" : "Cancel");
+  }
+  EXPECT_FALSE(offered.empty());
+  EXPECT_EQ(offered.back(), u"Choose...");
 }
 
 // This program never started the library's line to the modem, so no call
