@@ -615,6 +615,39 @@ TEST_F(SmsRoad, TheRecipientButtonOffersFavouritesUntilTheyAreCleared) {
   EXPECT_EQ(Sent()[1].address, "0171111");
 }
 
+// The outbox's row menu: Send Now sends a message the network refused once,
+// and Delete... opens the Delete Messages dialog, whose OK with "All
+// messages" empties the folder.
+TEST_F(SmsRoad, TheOutboxMenuSendsAgainAndDeletesThroughItsDialog) {
+  HWND main = OpenSms();
+  ASSERT_NE(main, nullptr) << handheld_.log();
+  handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.core().behaviour.failNextSend = 500; });
+  ASSERT_NE(Compose(u"Retry", u"0171111"), nullptr) << handheld_.log();
+  ASSERT_TRUE(TapSend());
+  ASSERT_TRUE(TapOutcomes({kSendFailedOne})) << handheld_.log();
+  ASSERT_TRUE(smstest::ShowFolder(main, 1));  // Outbox
+  ASSERT_TRUE(ListsMessages(main, 1)) << handheld_.log();
+
+  // Forward, Call, View, Delete, Send Now, Delete..., Copy to Phonebook.
+  ASSERT_TRUE(HoldRow(main, 0)) << handheld_.log();
+  ASSERT_TRUE(ChooseFromMenu(7, 4));
+  ASSERT_TRUE(TapOutcomes({kSentOne})) << handheld_.log();
+  ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
+  EXPECT_EQ(Sent()[0].address, "0171111");
+
+  ASSERT_TRUE(HoldRow(main, 0)) << handheld_.log();
+  ASSERT_TRUE(ChooseFromMenu(7, 5));
+  HWND dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (dialog = MainProgramFixture::findWindow(u"Dialog", u"Delete Messages")) != nullptr; }))
+      << handheld_.log();
+  const std::u16string ok = u"OK";
+  HWND button = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (button = Child(dialog, u"Button", nullptr, &ok)) != nullptr; }));
+  ASSERT_TRUE(MainProgramFixture::tap(button));
+  EXPECT_TRUE(ListsMessages(main, 0)) << handheld_.log();
+  EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Delete Messages") == nullptr; }));
+}
+
 // The compose window's OK with text written asks before the draft is
 // dropped: Cancel keeps the window and its text, OK drops it unsent.
 TEST_F(SmsRoad, OkOnAWrittenMessageAsksBeforeItIsDropped) {
