@@ -395,6 +395,29 @@ TEST_F(SmsPages, TheEditorsKeysTreatAKnownFieldAsOneUnit) {
     EXPECT_EQ(static_cast<int>(end), c.caret);
     EXPECT_EQ(static_cast<int>(start), c.selectedFrom < 0 ? c.caret : c.selectedFrom);
   }
+
+  // Up or Down from under a long field lands inside it, and the caret goes
+  // to one of its edges: before its "<" or after its ">".
+  struct Landing {
+    const char16_t* text;
+    int caret;
+    UINT key;
+    int before, after;
+  };
+  const Landing landings[] = {
+      {u"A <Good morning> B\r\nxxxxxxxxxxxxxxxxxxxx", 28, VK_UP, 2, 16},
+      {u"xxxxxxxxxxxxxxxxxxxx\r\nA <Good morning> B", 8, VK_DOWN, 24, 38},
+  };
+  for (const Landing& c : landings) {
+    SCOPED_TRACE(c.key == VK_UP ? "Up" : "Down");
+    ::SetWindowTextW(edit, c.text);
+    ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(c.caret), c.caret);
+    ASSERT_TRUE(HandheldDriver::key(c.key));
+    DWORD start = 0, end = 0;
+    ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, end);
+    EXPECT_TRUE(static_cast<int>(end) == c.before || static_cast<int>(end) == c.after) << end;
+  }
 }
 
 // A tapped Date field offers "Choose...": the picker's OK puts the day
