@@ -2,6 +2,7 @@
 // stylus gives it, and a control of the page a sheet shows.
 #pragma once
 
+#include "BarButtons.h"
 #include "hdk/Input.h"
 #include "hdk/TitleBar.h"
 #include "hdk/WindowList.h"
@@ -73,15 +74,9 @@ inline bool tapTab(HWND sheet, int index) {
 // bottom of the screen.
 inline bool tapMenuBar(HWND window, int command) {
   for (const auto& shown : hdk::visibleTopLevelWindows()) {
-    const HWND bar = shown.window;
-    if (GetParent(bar) != window || GetDlgCtrlID(bar) != 0xE800) continue;
-    RECT r{};
-    if (!SendMessageW(bar, TB_GETRECT, static_cast<WPARAM>(command), reinterpret_cast<LPARAM>(&r)) || r.right <= r.left) {
-      return false;
+    if (GetParent(shown.window) == window && GetDlgCtrlID(shown.window) == 0xE800) {
+      return hdk::testing::tapBarButton(shown.window, command);
     }
-    POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    ClientToScreen(bar, &middle);
-    return tapAt(middle);
   }
   return false;
 }

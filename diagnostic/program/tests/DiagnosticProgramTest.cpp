@@ -5,10 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "ScriptedMessageBoxes.h"
+#include "ChannelPeers.h"
 #include "ChildProcess.h"
 #include "DiagnosticsScreen.h"
+#include "IpcCodes.h"
 #include "MainProgramFixture.h"
 #include "NamedObjects.h"
 #include "hdk/Device.h"
@@ -98,6 +101,37 @@ TEST(DiagnosticProgram, AMissingFileOfTheMapIsReported) {
             std::string::npos);
   ASSERT_TRUE(diagnostictest::closeResults(results));
   ASSERT_TRUE(CloseRunningSoftware(CLOSE_MAIN_PROGRAM));
+  EXPECT_TRUE(diagnostics->wait(std::chrono::seconds(60)).exited);
+}
+
+// The operator's code shown beside its name belongs to that operator: a
+// network report that names another operator without a code shows the new
+// name alone. The main program's side of the channel is this test's.
+TEST(DiagnosticProgram, ANewOperatorWithoutACodeShowsNoOldCode) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim());
+  ServingThread mainProgram([](IpcMessage& message) {
+    if (message.code() != ipc::kRequestDeviceSnapshot) return ipc::kIpcOk;
+    message.rewind();
+    for (int32_t value : {20, 0, 80, 1}) message.writeInt(value);  // signal, battery, registered
+    message.writeText(u"Alpha Net");
+    message.writeText(u"00101");
+    return ipc::kIpcOk;
+  });
+  auto diagnostics = startDiagnostics();
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"Alpha Net (00101)") != nullptr; }));
+  auto send = [&](int32_t code, const std::function<void(IpcMessage&)>& write) {
+    IpcMessage message(mainProgram.callbackArea(), code);
+    write(message);
+    EXPECT_EQ(mainProgram.sendCallback(message, 10000), ipc::kIpcOk) << code;
+  };
+  send(ipc::kCallbackNetwork, [](IpcMessage& message) {
+    message.writeInt(1);
+    message.writeText(u"Beta Net");
+    message.writeText(u"");
+  });
+  EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"Beta Net") != nullptr; }))
+      << (MainProgramFixture::findWindow(u"Static", u"Beta Net (00101)") ? "the old code stayed" : "");
+  send(ipc::kCallbackClosing, [](IpcMessage&) {});
   EXPECT_TRUE(diagnostics->wait(std::chrono::seconds(60)).exited);
 }
 

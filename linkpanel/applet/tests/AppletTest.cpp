@@ -8,14 +8,18 @@
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "ScriptedMessageBoxes.h"
+#include "ChannelPeers.h"
 #include "ConnMgrRegistry.h"
 #include "ConnectionList.h"
 #include "DialUpConfig.h"
 #include "GPRSConnection.h"
 #include "GSMConnection.h"
+#include "IpcCodes.h"
 #include "NamedObjects.h"
 #include "SheetTaps.h"
 #include "TempDevice.h"
@@ -590,6 +594,97 @@ TEST_F(AppletTest, HelpOpensTheGprsTopic) {
   std::string link;
   std::getline(in, link);
   EXPECT_EQ(link.substr(link.size() - 5), "#GPRS") << link;
+}
+
+// The main program's side of the channel for the device page: band 1 and
+// class A, neither of which the page can show; every setting is accepted
+// and noted as (request, value).
+class DeviceSettingsPeer {
+ public:
+  DeviceSettingsPeer()
+      : server_([this](IpcMessage& message) {
+          const int32_t code = message.code(), sub = message.readInt(), value = message.readInt();
+          message.rewind();
+          if (code != ipc::kRequestDeviceSettings) return ipc::kIpcOk;
+          switch (sub) {
+            case 1:  // the band
+            case 3:  // the class
+              message.writeInt(1);
+              break;
+            case 2:
+            case 4: {
+              std::lock_guard<std::mutex> guard(guard_);
+              sets_.emplace_back(sub, value);
+              message.writeInt(1);
+              break;
+            }
+            default:  // no connection in progress or up
+              message.writeInt(0);
+              break;
+          }
+          return ipc::kIpcOk;
+        }) {}
+
+  std::vector<std::pair<int32_t, int32_t>> sets() {
+    std::lock_guard<std::mutex> guard(guard_);
+    return sets_;
+  }
+
+ private:
+  std::mutex guard_;
+  std::vector<std::pair<int32_t, int32_t>> sets_;
+  ServingThread server_;
+};
+
+constexpr int kDevicePage = 1, kEuropeBand = 8009, kAmericaBand = 8010, kClassCombo = 8007;
+
+// Left untouched, the device page sends nothing, though it shows neither
+// the modem's band nor its class.
+TEST_F(AppletTest, TheDevicePageLeftUntouchedSendsNothing) {
+  DeviceSettingsPeer mainProgram;
+  bool noneShown = false;
+  std::vector<std::pair<int32_t, int32_t>> untouched{{-1, -1}};
+  script({
+      [&](HWND settings) {
+        ASSERT_TRUE(tapTab(settings, kDevicePage));
+        const HWND page = PropSheet_GetCurrentPageHwnd(settings);
+        noneShown = IsDlgButtonChecked(page, kEuropeBand) == BST_UNCHECKED &&
+                    IsDlgButtonChecked(page, kAmericaBand) == BST_UNCHECKED &&
+                    SendMessageW(GetDlgItem(page, kClassCombo), CB_GETCURSEL, 0, 0) == CB_ERR;
+        ASSERT_TRUE(tapTab(settings, 0));  // leaving the page applies it
+        untouched = mainProgram.sets();
+        ASSERT_TRUE(tapTab(settings, kDevicePage));
+        EXPECT_TRUE(tapTitleOk(settings));  // and so does closing the sheet on it
+      },
+  });
+  call(CPL_DBLCLK);
+  call(CPL_EXIT);
+  EXPECT_TRUE(noneShown);
+  EXPECT_TRUE(untouched.empty()) << untouched.size() << " settings sent on leaving the page";
+  EXPECT_TRUE(mainProgram.sets().empty()) << mainProgram.sets().size() << " settings sent";
+}
+
+// A band tapped sends that band alone: the class the page cannot show is
+// not sent along.
+TEST_F(AppletTest, TheDevicePageSendsOnlyTheChoiceAPersonMade) {
+  DeviceSettingsPeer mainProgram;
+  std::vector<std::u16string> boxes;
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
+    boxes.push_back(box.text);
+    return IDOK;
+  }));
+  script({
+      [&](HWND settings) {
+        ASSERT_TRUE(tapTab(settings, kDevicePage));
+        ASSERT_TRUE(tapButton(pageItem(settings, kAmericaBand)));
+        EXPECT_TRUE(tapTitleOk(settings));
+      },
+  });
+  call(CPL_DBLCLK);
+  call(CPL_EXIT);
+  hdk::setMessageBoxResponder({});
+  EXPECT_EQ(mainProgram.sets(), (std::vector<std::pair<int32_t, int32_t>>{{2, 5}})) << "the band 900/1900 alone";
+  EXPECT_TRUE(boxes.empty());
 }
 
 // Without the main program the sheet says so and still opens.

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -86,6 +92,58 @@ TEST(WorkerThread, AnUnwaitedThreadIsNeverLeftWithAFreedObject) {
   delete listener;
   // The delete waited for the thread, which still found its object.
   EXPECT_TRUE(events.stillStartedAfterWake);
+}
+
+// Writes one record in two halves with a slow write between them, longer
+// than Stop waits, and starts no other record once the run flag is down.
+class SlowWriter : public CWorkerThread {
+ public:
+  explicit SlowWriter(std::filesystem::path path) : path_(std::move(path)) {}
+  ~SlowWriter() override { CloseHandle(started); }
+  void Begin() {
+    run_ = true;
+    Start();
+  }
+  HANDLE started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+
+ protected:
+  void Run() override {
+    std::ofstream out(path_, std::ios::binary);
+    while (run_) {
+      out << "begin " << std::flush;
+      SetEvent(started);
+      std::this_thread::sleep_for(std::chrono::milliseconds(kWorkerStopWaitMs + 2000));
+      out << "end\n" << std::flush;
+    }
+  }
+  bool Wake() override { return true; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string contentOf(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A thread still writing when Stop's wait runs out is kept, not forgotten:
+// Start refuses while it runs, and once its object is gone no thread writes
+// to the file any more and the record it was writing is whole.
+TEST(WorkerThread, AStopDuringASlowWriteLeavesNoThreadWriting) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("slow-writer-" + std::to_string(GetCurrentProcessId()) + ".txt");
+  auto* writer = new SlowWriter(path);
+  writer->Begin();
+  ASSERT_EQ(WaitForSingleObject(writer->started, 10000), WAIT_OBJECT_0);
+  EXPECT_FALSE(writer->Stop()) << "the write outlasts the wait";
+  EXPECT_TRUE(writer->IsStarted());
+  EXPECT_FALSE(writer->Start()) << "a second thread beside the one still writing";
+  delete writer;
+  EXPECT_EQ(contentOf(path), "begin end\n");
+  std::filesystem::remove(path);
 }
 
 }  // namespace

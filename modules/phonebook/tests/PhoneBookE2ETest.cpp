@@ -4,10 +4,15 @@
 // contact picker return what the person chose.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <utility>
+
 #include "PhoneBookHandheld.h"
 #include "ScriptedMessageBoxes.h"
 #include "PhoneBookIds.h"
 #include "ServiceId.h"
+#include "win32/commctrl.h"
 
 namespace {
 
@@ -85,6 +90,45 @@ TEST(PhoneBookPicker, TheFirstContactTappedEndsThePickerAndReachesThePickingWind
   ASSERT_TRUE(tapFirstRow(pb, u"Contact list"));
   EXPECT_TRUE(pb.logShows("standin: picked Brown, Anne=+15550111")) << pb.log();
   EXPECT_TRUE(pb.gone(kDialog, u"Pick a contact"));
+}
+
+// The alphabet bar: a button tapped again steps through its letters ("#"
+// for a name that does not start with a letter), another starts at its
+// first. The category button narrows the browser to the category chosen.
+TEST(PhoneBookBrowser, TheAlphabetBarJumpsByLetterAndACategoryNarrowsTheList) {
+  PhoneBookHandheld pb;
+  ASSERT_TRUE(pb.save({u"Adams", u"Amy", u"+15550101"}));
+  ASSERT_TRUE(pb.save({u"Brown", u"Anne", u"+15550111"}));
+  ASSERT_TRUE(pb.save({u"Carter", u"Bob", u"+15550122", nullptr, u"Work"}));
+  ASSERT_TRUE(pb.save({u"Dunn", u"Cecil", u"+15550133"}));
+  ASSERT_TRUE(pb.save({u"3M", u"Service", u"+15550144"}));
+  ASSERT_TRUE(pb.start()) << pb.log();
+  ASSERT_TRUE(pb.post(kOpenService, GSM::cPhoneBook));
+  ASSERT_NE(pb.window(kDialog, kPhoneBook), nullptr) << pb.log();
+  HWND browser = pb.window(kListView, u"Contact list");
+  ASSERT_NE(browser, nullptr);
+  auto selected = [&] { return static_cast<int>(SendMessageW(browser, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)); };
+
+  // Rows: 3M, Adams, Brown, Carter, Dunn.
+  const std::pair<const char16_t*, int> taps[] = {
+      {u"cde", 3}, {u"cde", 4}, {u"#ab", 0}, {u"#ab", 1}, {u"#ab", 2}, {u"cde", 3},
+  };
+  for (const auto& [button, row] : taps) {
+    ASSERT_TRUE(pb.tap(u"Button", button));
+    EXPECT_TRUE(shelltest::waitUntil([&] { return selected() == row; }, std::chrono::seconds(10)))
+        << std::string(button, button + 3) << " gave row " << selected();
+  }
+
+  ASSERT_TRUE(pb.tap(u"Button", u"All folders"));
+  RECT dialog{};
+  ASSERT_NE(pb.window(kDialog, u"Category selection", &dialog), nullptr) << pb.log();
+  // Its one category, "Work", on the list's first row.
+  ASSERT_TRUE(shelltest::MainProgramFixture::tapAt(dialog.left + 40, dialog.top + 6));
+  ASSERT_TRUE(pb.tap(u"Button", u"Select"));
+  EXPECT_TRUE(pb.gone(kDialog, u"Category selection"));
+  EXPECT_NE(pb.window(u"Button", u"Work"), nullptr);
+  EXPECT_TRUE(shelltest::waitUntil([&] { return SendMessageW(browser, LVM_GETITEMCOUNT, 0, 0) == 1; }))
+      << SendMessageW(browser, LVM_GETITEMCOUNT, 0, 0) << " rows";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // overwrite refused, a new variable typed on the placeholder row; the
 // Sending page keeping what a person chose while the library saves what it
 // read from the SIM.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "SmsSettings.h"
 #include "TemplateStore.h"
 #include "TemplatesPage.h"
+#include "VariableEdit.h"
 #include "VariablesPage.h"
 #include "afx/CPropertySheet.h"
 #include "hdk/Shell.h"
@@ -278,6 +280,183 @@ TEST_F(SmsPages, TheSendingPageKeepsItsChoicesWhenThePreferencesChangeElsewhere)
   GSM::Preferences::unload();
 }
 
+// The Receiving page lists the sounds of \Windows by name (a file that is
+// only ".wav" is none) and selects the stored one whatever its case; the
+// box enables the list at once; Factory Settings checks it and picks the
+// first sound; leaving the page stores both.
+TEST_F(SmsPages, TheReceivingPageListsTheSoundsAndStoresTheChoice) {
+  CreateDirectoryW(u"\\Windows", nullptr);
+  for (const char16_t* file : {u"\\Windows\\Chime.wav", u"\\Windows\\Alarm1.wav", u"\\Windows\\.wav",
+                               u"\\Windows\\Notes.txt"}) {
+    HANDLE made = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    CloseHandle(made);
+  }
+  GSM::Preferences::unload();
+  GSM::Preferences::loadFile();
+  GSM::MainPreferences* main = GSM::Preferences::getMainPreferences();
+  ASSERT_NE(main, nullptr);
+  main->setMessageSound(u"CHIME");
+  main->setMessageAlertMode(1);
+  CReceivingPage page(nullptr);
+  Open(page);
+  HWND sounds = Item(page.m_hWnd, IDC_SOUND);
+  HWND play = Item(page.m_hWnd, IDC_PLAY_SOUND);
+  std::vector<std::u16string> listed;
+  for (int i = 0; i < ::SendMessageW(sounds, CB_GETCOUNT, 0, 0); ++i) {
+    char16_t text[64] = {};
+    ::SendMessageW(sounds, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    listed.emplace_back(text);
+  }
+  EXPECT_EQ(listed, (std::vector<std::u16string>{u"Alarm1", u"Chime"}));
+  EXPECT_EQ(::SendMessageW(sounds, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(::SendMessageW(play, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_TRUE(::IsWindowEnabled(sounds));
+
+  ::SendMessageW(play, BM_CLICK, 0, 0);
+  pump();
+  EXPECT_FALSE(::IsWindowEnabled(sounds)) << "no sound without the box";
+  page.OnKillActive();
+  EXPECT_EQ(main->getMessageAlertMode(), 0);
+  EXPECT_EQ(std::u16string(main->getMessageSound()), u"Chime");
+
+  ::SendMessageW(page.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_FACTORY_SETTINGS, BN_CLICKED), 0);
+  pump();
+  EXPECT_TRUE(::IsWindowEnabled(sounds));
+  page.OnKillActive();
+  EXPECT_EQ(main->getMessageAlertMode(), 1);
+  EXPECT_EQ(std::u16string(main->getMessageSound()), u"Alarm1");
+  sheet_.DestroyWindow();
+  GSM::Preferences::unload();
+}
+
+// The variable-aware editor as the compose window's message text, in a
+// frame of its own, with the focus.
+struct ComposeEditorWindow {
+  ComposeEditorWindow() {
+    WNDCLASSW frameClass{};
+    frameClass.lpfnWndProc = DefWindowProcW;
+    frameClass.lpszClassName = u"EditorFrame";
+    RegisterClassW(&frameClass);
+    frame = ::CreateWindowExW(0, u"EditorFrame", u"", WS_POPUP | WS_VISIBLE, 0, 26, 240, 200, nullptr, nullptr,
+                              nullptr, nullptr);
+    edit = ::CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 240, 200, frame,
+                             reinterpret_cast<HMENU>(static_cast<uintptr_t>(IDC_MESSAGE_TEXT)), nullptr, nullptr);
+    ComposeEditingFlag = true;
+    if (!edit || !editor.SubclassWindow(edit)) edit = nullptr;
+    ::SetFocus(edit);
+  }
+  ~ComposeEditorWindow() {
+    if (edit) editor.UnsubclassWindow();
+    ::DestroyWindow(frame);
+  }
+  HWND frame = nullptr;
+  HWND edit = nullptr;
+  CVariableEdit editor;
+};
+
+// The editor's caret keys treat a field that names a variable as one unit,
+// typed on the keyboard into the compose window's editor. "<Hi>" is a value
+// of the factory variable Greeting; "[Nope]" names no variable.
+TEST_F(SmsPages, TheEditorsKeysTreatAKnownFieldAsOneUnit) {
+  struct Case {
+    const char16_t* text;
+    int start, end;  // the selection before the keys
+    std::vector<UINT> keys;
+    const char16_t* after;
+    int caret;  // the selection after them, when it is empty
+    int selectedFrom = -1;
+  };
+  const Case cases[] = {
+      {u"A [Recipient:Full Name]", 23, 23, {VK_BACK}, u"A [Recipient:Full Name]", 23, 2},
+      {u"A [Recipient:Full Name]", 23, 23, {VK_BACK, VK_BACK}, u"A ", 2},
+      {u"A [Nope]", 8, 8, {VK_BACK}, u"A [Nope", 7},
+      {u"A <Hi> B", 6, 6, {VK_LEFT}, u"A <Hi> B", 2},
+      {u"A [Nope] B", 8, 8, {VK_LEFT}, u"A [Nope] B", 7},
+      {u"A <Hi> B", 2, 2, {VK_RIGHT}, u"A <Hi> B", 6},
+      {u"A [Nope] B", 2, 2, {VK_RIGHT}, u"A [Nope] B", 3},
+      {u"A <Hi> B", 2, 2, {VK_DELETE}, u"A  B", 2},
+      {u"Hello World", 0, 5, {VK_DELETE}, u"Hello World", 5},
+      {u"Hello World", 6, 11, {VK_LEFT}, u"Hello World", 6},
+      {u"Hello World", 0, 5, {VK_BACK}, u" World", 0},
+  };
+  ComposeEditorWindow window;
+  HWND edit = window.edit;
+  ASSERT_NE(edit, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)) + " at " +
+                 std::to_string(c.start) + ", keys " + std::to_string(c.keys.size()));
+    ::SetWindowTextW(edit, c.text);
+    ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(c.start), c.end);
+    for (UINT key : c.keys) ASSERT_TRUE(HandheldDriver::key(key));
+    DWORD start = 0, end = 0;
+    ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(HandheldDriver::textOf(edit), c.after);
+    EXPECT_EQ(static_cast<int>(end), c.caret);
+    EXPECT_EQ(static_cast<int>(start), c.selectedFrom < 0 ? c.caret : c.selectedFrom);
+  }
+
+  // Up or Down from under a long field lands inside it, and the caret goes
+  // to one of its edges: before its "<" or after its ">".
+  struct Landing {
+    const char16_t* text;
+    int caret;
+    UINT key;
+    int before, after;
+  };
+  const Landing landings[] = {
+      {u"A <Good morning> B\r\nxxxxxxxxxxxxxxxxxxxx", 28, VK_UP, 2, 16},
+      {u"xxxxxxxxxxxxxxxxxxxx\r\nA <Good morning> B", 8, VK_DOWN, 24, 38},
+  };
+  for (const Landing& c : landings) {
+    SCOPED_TRACE(c.key == VK_UP ? "Up" : "Down");
+    ::SetWindowTextW(edit, c.text);
+    ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(c.caret), c.caret);
+    ASSERT_TRUE(HandheldDriver::key(c.key));
+    DWORD start = 0, end = 0;
+    ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, end);
+    EXPECT_TRUE(static_cast<int>(end) == c.before || static_cast<int>(end) == c.after) << end;
+  }
+}
+
+// A tapped Date field offers "Choose...": the picker's OK puts the day
+// picked into the field, its Cancel leaves the text as it was.
+TEST_F(SmsPages, ChooseOnADateFieldPutsThePickedDayIntoIt) {
+  ComposeEditorWindow window;
+  ASSERT_NE(window.edit, nullptr);
+  constexpr char16_t kText[] = u"See you [Date:Today]";
+  std::vector<std::u16string> offered;
+  hdk::setPopupMenuResponder([&](const hdk::PopupMenuRequest& request) -> std::optional<UINT> {
+    offered.clear();
+    for (const auto& entry : request.entries) {
+      if (!entry.separator) offered.push_back(entry.text);
+    }
+    for (const auto& entry : request.entries) {
+      if (entry.text == u"Choose...") return entry.id;
+    }
+    return 0;
+  });
+  for (const bool ok : {false, true}) {
+    hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+      ASSERT_EQ(request.templateId, static_cast<uint32_t>(IDD_DATETIME_PICKER));
+      const SYSTEMTIME day{2003, 6, 2, 17, 9, 5, 0, 0};
+      ::SendMessageW(Item(request.dialog, IDC_DATE_PICKER), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&day));
+      ::SendMessageW(request.dialog, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+    });
+    ::SetWindowTextW(window.edit, kText);
+    // A tap on the "a" of "Date".
+    const LRESULT at = ::SendMessageW(window.edit, EM_POSFROMCHAR, 10, 0);
+    POINT point{static_cast<short>(LOWORD(at)) + 2, static_cast<short>(HIWORD(at)) + 5};
+    ::ClientToScreen(window.edit, &point);
+    ASSERT_TRUE(HandheldDriver::tap(point.x, point.y));
+    pump();
+    EXPECT_EQ(HandheldDriver::textOf(window.edit), ok ? u"See you [Date: on 2003-06-17]" : kText) << (ok ? "OK" : "Cancel");
+  }
+  EXPECT_FALSE(offered.empty());
+  EXPECT_EQ(offered.back(), u"Choose...");
+}
+
 // This program never started the library's line to the modem, so no call
 // can be placed: the person is told whom it was for, by number, or by name
 // with the number's kind when the contact has a name.
@@ -392,6 +571,79 @@ TEST_F(SmsPages, ThePreferredCentreRenamedStaysPreferred) {
   ASSERT_GT(current, 1);
   EXPECT_EQ(std::u16string(centres->get(current)->getName()), u"Zz Last");
   EXPECT_EQ(std::u16string(centres->get(current)->getNumber()), number);
+  GSM::Preferences::unload();
+}
+
+// The Service Center dialog: "New..." adds a centre after Yes; a tap on the
+// SIM's row only says it cannot change; a tapped centre renamed so that the
+// list sorts it elsewhere is the one OK makes preferred. Its Delete then
+// asks before the preferred centre goes.
+TEST_F(SmsPages, TheServiceCenterDialogAddsEditsAndDeletesCentres) {
+  GSM::Preferences::unload();
+  GSM::Preferences::loadFile();
+  GSM::ServiceCentreContainer* centres = ServiceCentres();
+  ASSERT_NE(centres, nullptr);
+  for (const char16_t* name : {u"Alpha", u"Beta"}) ASSERT_TRUE(centres->add(name, u"+15550100").isOk());
+  // The names after the SIM's entry (which this program never reads).
+  auto names = [&] {
+    std::vector<std::u16string> all;
+    for (int i = 1; i < centres->size(); ++i) all.emplace_back(centres->get(i)->getName());
+    return all;
+  };
+  hdk::testing::ScriptedMessageBoxes boxes;
+  boxes.expect(u"Do you want to save changes?", IDYES);
+  boxes.expect(u"User cannot modify or delete SIM address.", IDOK);
+  boxes.expect(u"Do you want to save changes?", IDYES);
+  // Each New Service Center dialog in turn: its texts, or Delete.
+  std::vector<std::pair<const char16_t*, const char16_t*>> entries = {{u"Gamma", u"+15550300"}, {u"Zulu", nullptr}};
+  size_t entry = 0;
+  bool looks = false;
+  int rowsAfterNew = 0;
+  hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+    if (request.templateId == IDD_NEW_SERVICE_CENTRE) {
+      ASSERT_LT(entry, entries.size());
+      const auto& [name, number] = entries[entry++];
+      ::SetWindowTextW(Item(request.dialog, IDC_CENTRE_NAME), name);
+      if (number) ::SetWindowTextW(Item(request.dialog, IDC_CENTRE_NUMBER), number);
+      ::SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+      return;
+    }
+    ASSERT_EQ(request.templateId, static_cast<uint32_t>(IDD_SERVICE_CENTRES));
+    HWND list = Item(request.dialog, IDC_CENTRE_LIST);
+    pump();
+    const auto picture = HandheldDriver::compareScreen(std::string(SMS_GOLDEN_DIR) + "/sms-service-centres.png", 24, {});
+    looks = picture.matches;
+    EXPECT_TRUE(looks) << picture.message;
+    Press(request.dialog, IDC_CENTRE_NEW);
+    pump();
+    rowsAfterNew = Rows(list);
+    TapRowLabel(list, 0);
+    TapRowLabel(list, 1);  // Alpha, renamed Zulu: now the last row
+    ::SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+  });
+  CServiceCentreListDlg dialog(nullptr);
+  dialog.DoModal();
+  EXPECT_EQ(rowsAfterNew, 4);
+  EXPECT_EQ(names(), (std::vector<std::u16string>{u"Beta", u"Gamma", u"Zulu"}));
+  EXPECT_EQ(centres->getCurrent(), 3) << "Zulu, the centre tapped";
+  EXPECT_EQ(boxes.shown().size(), 3u);
+
+  // Zulu tapped again and deleted from its dialog's Edit menu: being the
+  // preferred centre, it goes after the question's OK.
+  boxes.expect(u"Do you want to delete the preferred Service Centre?", IDOK);
+  hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+    if (request.templateId == IDD_NEW_SERVICE_CENTRE) {
+      ::SendMessageW(request.dialog, WM_COMMAND, ID_EDIT_DELETE, 0);
+      return;
+    }
+    TapRowLabel(Item(request.dialog, IDC_CENTRE_LIST), 3);
+    ::SendMessageW(request.dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  CServiceCentreListDlg again(nullptr);
+  again.DoModal();
+  EXPECT_EQ(names(), (std::vector<std::u16string>{u"Beta", u"Gamma"}));
+  EXPECT_EQ(centres->getCurrent(), 0);
+  EXPECT_EQ(boxes.shown().size(), 4u);
   GSM::Preferences::unload();
 }
 

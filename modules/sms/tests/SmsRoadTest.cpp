@@ -112,7 +112,19 @@ TEST_F(SmsRoad, EachOfThreeRecipientsGetsItsOwnMessage) {
   ASSERT_NE(main, nullptr) << handheld_.log();
   // The greeting names the recipient, so each gets a message of its own:
   // the second and third first, then the first.
-  ASSERT_NE(Compose(u"Lunch?", u"0171111, 0172222 ,,0173333"), nullptr) << handheld_.log();
+  HWND compose = Compose(u"Lunch?", u"0171111, 0172222 ,,0173333");
+  ASSERT_NE(compose, nullptr) << handheld_.log();
+  // No to the sender question sends nothing and keeps the window with all
+  // three recipients; Yes then sends to each.
+  ASSERT_TRUE(TapSend(false));
+  ASSERT_TRUE(hdk::testing::answerMessageBox(u"The sender information is empty. Do you want to continue?", u"No"));
+  // The field is written again from the window's message, which still holds
+  // all three: "0171111,0172222,0173333".
+  HWND recipients = Child(compose, u"Edit", nullptr, nullptr, 20);
+  EXPECT_TRUE(waitUntil([&] { return SendMessageW(recipients, WM_GETTEXTLENGTH, 0, 0) == 23; }))
+      << SendMessageW(recipients, WM_GETTEXTLENGTH, 0, 0) << " characters";
+  EXPECT_TRUE(ShowsText(compose, u"3 Recipients"));
+  EXPECT_TRUE(Sent().empty());
   ASSERT_TRUE(TapSend());
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 3; })) << handheld_.log();
   // The outcomes, told one after the other as the network acknowledges.
@@ -125,8 +137,8 @@ TEST_F(SmsRoad, EachOfThreeRecipientsGetsItsOwnMessage) {
   // All three are in the outbox.
   ASSERT_TRUE(smstest::ShowFolder(main, 1));  // Outbox
   EXPECT_TRUE(ListsMessages(main, 3)) << handheld_.log();
-  // The sender question comes once, with the first message.
-  EXPECT_EQ(handheld_.logCount("message box: SMS: The sender information is empty. Do you want to continue?"), 1);
+  // The sender question comes once per sending, with the first message.
+  EXPECT_EQ(handheld_.logCount("message box: SMS: The sender information is empty. Do you want to continue?"), 2);
 }
 
 // Each message's sending progress shows long enough to be seen going.
@@ -467,6 +479,173 @@ TEST_F(SmsRoad, DeleteAsksBeforeAMessageGoes) {
   ASSERT_TRUE(ChooseFromMenu(7, 4));
   ASSERT_TRUE(hdk::testing::answerMessageBox(kQuestion, u"Yes")) << handheld_.log();
   EXPECT_TRUE(waitUntil([&] { return ItemCount(inbox) == 0; })) << handheld_.log();
+}
+
+// The length of the text of the message on the list's first row: its view,
+// opened by a tap on the row, shows it; the view is closed again by its OK.
+// -1 when no view opened.
+LRESULT FirstRowTextLength(HWND main) {
+  HWND view = ViewRow(main, 0);
+  if (!view) return -1;
+  HWND text = nullptr;
+  waitUntil([&] { return (text = Child(view, u"Edit")) != nullptr; }, std::chrono::seconds(10));
+  const LRESULT length = text ? SendMessageW(text, WM_GETTEXTLENGTH, 0, 0) : -2;
+  if (!TapTitleOk(view) ||
+      !waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"View Message") == nullptr; })) {
+    return -3;
+  }
+  return length;
+}
+
+// Waits for a pop-up menu whose rows are `rows` ('-' a separator, any other
+// character a text row) and taps its row `row`.
+bool ChooseFromMenuRows(const std::string& rows, size_t row) {
+  constexpr int kSeparatorHeight = 7;
+  RECT menu{};
+  if (!waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &menu) != nullptr; })) return false;
+  const auto separators = static_cast<int>(std::count(rows.begin(), rows.end(), '-'));
+  const int height = (menu.bottom - menu.top - 2 - separators * kSeparatorHeight) / (static_cast<int>(rows.size()) - separators);
+  int y = menu.top + 1;
+  for (size_t i = 0; i < row; ++i) y += rows[i] == '-' ? kSeparatorHeight : height;
+  return MainProgramFixture::tapAt(menu.left + 20, y + height / 2) &&
+         waitUntil([] { return MainProgramFixture::findWindow(u"PopupMenu", u"") == nullptr; });
+}
+
+// The sort label (reading `key`) tapped, then row `row` of its menu: Date,
+// Contact, Status, a separator, Sort Ascending, Sort Descending.
+bool ChooseSort(HWND main, const std::u16string& key, size_t row) {
+  RECT label{};
+  return Child(main, u"Static", &label, &key) &&
+         MainProgramFixture::tapAt((label.left + label.right) / 2, (label.top + label.bottom) / 2) &&
+         ChooseFromMenuRows("xxx-xx", row);
+}
+
+// A tap on the title of the list's column `column` (widths 20, 80, 100 and
+// the rest, as a new handheld has them).
+bool TapColumnTitle(HWND main, int column) {
+  constexpr int kMiddles[] = {10, 60, 150, 220};
+  RECT list{};
+  return Child(main, u"SysListView32", &list) && MainProgramFixture::tapAt(list.left + kMiddles[column], list.top + 8);
+}
+
+// The inbox sorted from its sort menu and its column titles: by contact in
+// either direction, a second click on the contact's title reverses it, a
+// click on the text's title changes nothing; Copy to Phonebook on a row's
+// menu adds the sender, and asks before adding the number a second time.
+TEST_F(SmsRoad, TheInboxSortsByItsMenuAndColumnTitlesAndCopiesASender) {
+  HWND main = OpenSms();
+  ASSERT_NE(main, nullptr) << handheld_.log();
+  ASSERT_TRUE(SimCentreKnown());
+  // The later message, from the number that sorts first, is told from the
+  // other by the length of its text.
+  constexpr LRESULT kNewer = 10, kOlder = 3;
+  handheld_.modem()->withModem([](hdk::sim::Modem& modem) {
+    modem.deliverMessage("+4933333", "Old", 0, 4, "26/12/14,09:00:00+04");
+    modem.deliverMessage("+4911111", "Not so old", 0, 4, "26/12/14,10:00:00+04");
+  });
+  ASSERT_TRUE(ListsMessages(main, 2)) << handheld_.log();
+  CloseNotification();
+  EXPECT_EQ(FirstRowTextLength(main), kNewer) << "date, newest first";
+
+  struct Step {
+    const char16_t* label;  // what the sort label reads before the step
+    int menuRow;            // -1: a column title instead (the separator is row 3)
+    int column;
+    LRESULT first;  // the first row's text length after the step; 0: either
+  };
+  const Step steps[] = {
+      {u"Date", 1, 0, 0},            // Contact
+      {u"Contact", 4, 0, kNewer},    // Sort Ascending: +4911111 first
+      {u"Contact", 5, 0, kOlder},    // Sort Descending
+      {u"Contact", -1, 1, kNewer},   // the contact's title: reversed
+      {u"Contact", -1, 2, kNewer},   // the text's title: nothing
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.menuRow >= 0 ? "menu row " + std::to_string(step.menuRow) : "column " + std::to_string(step.column));
+    if (step.menuRow >= 0) {
+      ASSERT_TRUE(ChooseSort(main, step.label, static_cast<size_t>(step.menuRow))) << handheld_.log();
+    } else {
+      ASSERT_TRUE(TapColumnTitle(main, step.column));
+    }
+    EXPECT_TRUE(waitUntil([&] { return ShowsText(main, u"Contact"); }));
+    if (step.first) {
+      EXPECT_EQ(FirstRowTextLength(main), step.first);
+    }
+  }
+
+  // Copy to Phonebook, the last of the row's seven menu items.
+  ASSERT_TRUE(HoldRow(main, 0)) << handheld_.log();
+  ASSERT_TRUE(ChooseFromMenu(7, 6));
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"The Contact has been added to the Phonebook", u"OK")) << handheld_.log();
+  ASSERT_TRUE(HoldRow(main, 0)) << handheld_.log();
+  ASSERT_TRUE(ChooseFromMenu(7, 6));
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"Number is already stored in contacts. Do you really want to add it again?",
+                                             u"No"))
+      << handheld_.log();
+}
+
+// The recipient button offers the numbers sent to: one chosen fills the
+// recipients; Clear Favorites empties the list, and the button then goes to
+// the phone book at once.
+TEST_F(SmsRoad, TheRecipientButtonOffersFavouritesUntilTheyAreCleared) {
+  ASSERT_NE(OpenSms(), nullptr) << handheld_.log();
+  ASSERT_NE(Compose(u"First", u"0171111"), nullptr) << handheld_.log();
+  ASSERT_TRUE(TapSend());
+  ASSERT_TRUE(TapOutcomes({kSentOne})) << handheld_.log();
+  HWND compose = Compose(u"Second", u"");
+  ASSERT_NE(compose, nullptr) << handheld_.log();
+  auto tapRecipientButton = [] {
+    HWND button = MainProgramFixture::findWindow(u"Button", u"RECP");
+    return button && MainProgramFixture::tap(button);
+  };
+  // PhoneBook, the favourite, Clear Favorites.
+  constexpr char kMenu[] = "p-f-c";
+  ASSERT_TRUE(tapRecipientButton());
+  ASSERT_TRUE(ChooseFromMenuRows(kMenu, 2)) << handheld_.log();
+  HWND recipients = Child(compose, u"Edit", nullptr, nullptr, 20);
+  EXPECT_TRUE(waitUntil([&] { return SendMessageW(recipients, WM_GETTEXTLENGTH, 0, 0) == 7; })) << "0171111";
+  ASSERT_TRUE(tapRecipientButton());
+  ASSERT_TRUE(ChooseFromMenuRows(kMenu, 4)) << handheld_.log();
+  ASSERT_TRUE(tapRecipientButton());
+  // The stand-in phone-book module has no recipient chooser.
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"Error executing PhoneBook", u"OK")) << handheld_.log();
+  EXPECT_EQ(MainProgramFixture::findWindow(u"PopupMenu", u""), nullptr);
+  ASSERT_TRUE(TapSend());
+  ASSERT_TRUE(waitUntil([&] { return Sent().size() == 2; })) << handheld_.log();
+  EXPECT_EQ(Sent()[1].address, "0171111");
+}
+
+// The outbox's row menu: Send Now sends a message the network refused once,
+// and Delete... opens the Delete Messages dialog, whose OK with "All
+// messages" empties the folder.
+TEST_F(SmsRoad, TheOutboxMenuSendsAgainAndDeletesThroughItsDialog) {
+  HWND main = OpenSms();
+  ASSERT_NE(main, nullptr) << handheld_.log();
+  handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.core().behaviour.failNextSend = 500; });
+  ASSERT_NE(Compose(u"Retry", u"0171111"), nullptr) << handheld_.log();
+  ASSERT_TRUE(TapSend());
+  ASSERT_TRUE(TapOutcomes({kSendFailedOne})) << handheld_.log();
+  ASSERT_TRUE(smstest::ShowFolder(main, 1));  // Outbox
+  ASSERT_TRUE(ListsMessages(main, 1)) << handheld_.log();
+
+  // Forward, Call, View, Delete, Send Now, Delete..., Copy to Phonebook.
+  ASSERT_TRUE(HoldRow(main, 0)) << handheld_.log();
+  ASSERT_TRUE(ChooseFromMenu(7, 4));
+  ASSERT_TRUE(TapOutcomes({kSentOne})) << handheld_.log();
+  ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
+  EXPECT_EQ(Sent()[0].address, "0171111");
+
+  ASSERT_TRUE(HoldRow(main, 0)) << handheld_.log();
+  ASSERT_TRUE(ChooseFromMenu(7, 5));
+  HWND dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (dialog = MainProgramFixture::findWindow(u"Dialog", u"Delete Messages")) != nullptr; }))
+      << handheld_.log();
+  const std::u16string ok = u"OK";
+  HWND button = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (button = Child(dialog, u"Button", nullptr, &ok)) != nullptr; }));
+  ASSERT_TRUE(MainProgramFixture::tap(button));
+  EXPECT_TRUE(ListsMessages(main, 0)) << handheld_.log();
+  EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Delete Messages") == nullptr; }));
 }
 
 // The compose window's OK with text written asks before the draft is
