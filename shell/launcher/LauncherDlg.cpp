@@ -192,11 +192,16 @@ void CLauncherDlg::SelectSkin() {
 void CLauncherDlg::CheckVolume() {
   DWORD volume = 0;
   if (waveOutGetVolume(nullptr, &volume) != MMSYSERR_NOERROR || volume != 0) return;
-  if (!m_volumeNotice.ShowTimed(IDD_VOLUME_NOTICE, kNoticeMs, this)) return;
+  m_volumeNotice.ShowTimed(IDD_VOLUME_NOTICE, kNoticeMs, this);
+}
+
+BOOL CVolumeNotice::OnInitDialog() {
+  CTimedPopupDialog::OnInitDialog();
   RECT frame;
-  m_volumeNotice.GetWindowRect(&frame);
-  m_volumeNotice.SetWindowPos(nullptr, kNoticeAt, kNoticeAt, frame.right - frame.left, frame.bottom - frame.top,
-                              SWP_NOZORDER | SWP_NOACTIVATE);
+  GetWindowRect(&frame);
+  SetWindowPos(nullptr, kNoticeAt, kNoticeAt, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  return TRUE;
 }
 
 LRESULT CLauncherDlg::OnHelp(WPARAM, LPARAM) {

@@ -12,6 +12,14 @@
 
 class CSkinSelectDlg;
 
+// The notice that the sound is off: at the launcher's top left corner in
+// its own size, placed before it is first shown.
+class CVolumeNotice : public CTimedPopupDialog {
+ public:
+  CVolumeNotice() : CTimedPopupDialog(nullptr) {}
+  BOOL OnInitDialog() override;
+};
+
 class CLauncherDlg : public CModuleDialog {
  public:
   explicit CLauncherDlg(void* moduleRecord);
@@ -51,5 +59,5 @@ class CLauncherDlg : public CModuleDialog {
   bool m_pressedDrawn = false;
   std::u16string m_skinPath;
   CSkinSelectDlg* m_skinDialog = nullptr;
-  CTimedPopupDialog m_volumeNotice{nullptr};
+  CVolumeNotice m_volumeNotice;
 };
