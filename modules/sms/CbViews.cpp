@@ -150,19 +150,12 @@ void CCbViewDlg::OnTextFocus() { ::HideCaret(m_text.m_hWnd); }
 
 // ---- The ticker ---------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CCbTickerWnd, CFontLabel)
-  ON_WM_PAINT()
-  ON_WM_ERASEBKGND()
-END_MESSAGE_MAP()
-
 CCbTickerWnd::CCbTickerWnd() { SetTickerLineSource(this); }
 
 CCbTickerWnd::~CCbTickerWnd() {
   DeleteTicker();
   if (GetTickerLineSource() == this) SetTickerLineSource(nullptr);
 }
-
-void CCbTickerWnd::DeleteTicker() { m_ticker.reset(); }
 
 void CCbTickerWnd::ResetTicker() {
   GSM::MainPreferences* preferences = GSM::Preferences::getMainPreferences();
@@ -176,11 +169,10 @@ void CCbTickerWnd::ResetTicker() {
   rect.top += 2;
   rect.bottom -= 2;
   const int wanted = horizontal ? CTicker::kHorizontal : CTicker::kVertical;
-  if (!m_ticker || m_direction != wanted) {
+  if (!MovesIn(wanted)) {
     DeleteTicker();
     SetTickerLineSource(this);
-    m_ticker = std::make_unique<CTicker>(wanted, false, this, rect, GetSysColor(COLOR_STATICTEXT), GetFont());
-    m_direction = wanted;
+    MakeTicker(wanted, rect, GetSysColor(COLOR_STATICTEXT));
   }
   InvalidateRect(&rect, FALSE);
 }
@@ -212,22 +204,3 @@ void CCbTickerWnd::eventMainPreferencesChanged() {
   ResetTicker();
 }
 
-void CCbTickerWnd::OnPaint() {
-  PAINTSTRUCT paint{};
-  HDC hdc = ::BeginPaint(m_hWnd, &paint);
-  CDC* screen = CDC::FromHandle(hdc);
-  CRect client;
-  GetClientRect(&client);
-  CDC memory;
-  CBitmap bitmap;
-  if (memory.CreateCompatibleDC(screen) && bitmap.CreateCompatibleBitmap(screen, client.Width(), client.Height())) {
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, GetSysColor(COLOR_WINDOW));
-    memory.MoveTo(0, 0);
-    memory.LineTo(client.right, 0);
-    if (m_ticker) m_ticker->Draw(&memory);
-    screen->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
-  }
-  ::EndPaint(m_hWnd, &paint);
-}

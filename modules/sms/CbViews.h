@@ -9,6 +9,7 @@
 #include "CFontLabels.h"
 #include "DropdownHeader.h"
 #include "CTicker.h"
+#include "CTickerWnd.h"
 #include "CellBroadcast.h"
 #include "Preferences.h"
 #include "SmsMessageList.h"
@@ -52,7 +53,7 @@ class CCbViewDlg : public CDialog {
   CBrush m_textBrush;
 };
 
-class CCbTickerWnd : public CFontLabel,
+class CCbTickerWnd : public CTickerWnd,
                      public CTickerLineSource,
                      public GSM::Preferences,
                      public GSM::CellBroadcast::EventHandler {
@@ -61,22 +62,13 @@ class CCbTickerWnd : public CFontLabel,
   ~CCbTickerWnd() override;
 
   void ResetTicker();
-  void DeleteTicker();
   void FillTicker(CTicker* ticker) override;
-  bool HasTicker() const { return m_ticker != nullptr; }
 
   void eventMessage(int channel) override;
   void eventMainPreferencesChanged() override;
 
- protected:
-  void OnPaint();
-  BOOL OnEraseBkgnd(CDC*) { return TRUE; }
-  DECLARE_MESSAGE_MAP()
-
  private:
-  std::unique_ptr<CTicker> m_ticker;
   int m_highlighted = -1;
-  int m_direction = CTicker::kVertical;
 };
 
 // Whether the ticker is to be seen: its switch on and a message stored.

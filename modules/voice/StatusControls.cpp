@@ -324,18 +324,13 @@ void CUnreadSmsCombo::eventMessageStatusChanged(int32_t, GSM::Message::Status) {
   Fill();
 }
 
-BEGIN_MESSAGE_MAP(CBannerCtrl, CFontLabel)
-  ON_WM_PAINT()
-  ON_WM_ERASEBKGND()
-END_MESSAGE_MAP()
-
 CBannerCtrl::CBannerCtrl() {
   SetTickerLineSource(this);
   m_roaming = GSM::device.getNetStatus(GSM::Device::cGsm) == 5;
 }
 
 CBannerCtrl::~CBannerCtrl() {
-  m_ticker.reset();
+  DeleteTicker();
   if (GetTickerLineSource() == this) SetTickerLineSource(nullptr);
 }
 
@@ -358,22 +353,16 @@ bool CBannerCtrl::ResetTicker() {
   const bool horizontal = preferences && preferences->getCbTickerDirection();
   const bool tickerOn = preferences && preferences->getCbTicker();
   if (!m_roaming && (!tickerOn || GetLineCount() == 0)) {
-    m_ticker.reset();
+    DeleteTicker();
     return false;
   }
   CRect rect;
   GetClientRect(&rect);
   rect.DeflateRect(2, 2);
   const int wanted = horizontal ? CTicker::kHorizontal : CTicker::kVertical;
-  if (m_ticker && m_direction == wanted) {
-    Invalidate(FALSE);
-    return true;
-  }
-  m_ticker.reset();
-  m_ticker = std::make_unique<CTicker>(wanted, false, this, rect, GetSysColor(COLOR_WINDOWTEXT), GetFont());
-  m_direction = wanted;
+  if (!MovesIn(wanted)) MakeTicker(wanted, rect, GetSysColor(COLOR_WINDOWTEXT));
   Invalidate(FALSE);
-  return m_ticker != nullptr;
+  return HasTicker();
 }
 
 void CBannerCtrl::eventMainPreferencesChanged() {
@@ -386,40 +375,22 @@ void CBannerCtrl::eventNetStatusChanged(GSM::Device::Net net) {
   if (!m_hWnd || net != GSM::Device::cGsm) return;
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   const bool roaming = GSM::device.getNetStatus(GSM::Device::cGsm) == 5;
-  if (!m_ticker) {
+  if (!HasTicker()) {
     m_roaming = roaming;
     if (roaming) ResetTicker();
   } else if (roaming != m_roaming) {
     m_roaming = roaming;
-    m_ticker->Restart();
+    Ticker()->Restart();
   }
 }
 
 void CBannerCtrl::eventInformationUpdated(GSM::Device::Information item) {
   if (!m_hWnd || item != GSM::Device::cNetworkName) return;
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (m_ticker && m_roaming) m_ticker->Restart();
+  if (HasTicker() && m_roaming) Ticker()->Restart();
 }
 
-void CBannerCtrl::OnPaint() {
-  PAINTSTRUCT paint{};
-  HDC hdc = ::BeginPaint(m_hWnd, &paint);
-  CDC* screen = CDC::FromHandle(hdc);
-  CRect client;
-  GetClientRect(&client);
-  CDC memory;
-  CBitmap bitmap;
-  if (memory.CreateCompatibleDC(screen) && bitmap.CreateCompatibleBitmap(screen, client.Width(), client.Height())) {
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, kBannerGrey);
-    memory.MoveTo(0, 0);
-    memory.LineTo(client.right, 0);
-    if (m_ticker) m_ticker->Draw(&memory);
-    screen->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
-  }
-  ::EndPaint(m_hWnd, &paint);
-}
+COLORREF CBannerCtrl::BackgroundColour() const { return kBannerGrey; }
 
 BEGIN_MESSAGE_MAP(CPhoneToolBar, CToolBar)
   ON_WM_PAINT()

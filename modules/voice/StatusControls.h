@@ -7,6 +7,7 @@
 
 #include "CFontLabels.h"
 #include "CTicker.h"
+#include "CTickerWnd.h"
 #include "Device.h"
 #include "Phone.h"
 #include "Preferences.h"
@@ -65,7 +66,7 @@ class CUnreadSmsCombo : public CCaptionCombo, public GSM::SmsEventHandler {
   void eventMessageStatusChanged(int32_t id, GSM::Message::Status status) override;
 };
 
-class CBannerCtrl : public CFontLabel,
+class CBannerCtrl : public CTickerWnd,
                     public CTickerLineSource,
                     public GSM::Preferences,
                     public GSM::DeviceEventHandler {
@@ -81,15 +82,11 @@ class CBannerCtrl : public CFontLabel,
   void eventInformationUpdated(GSM::Device::Information item) override;
 
  protected:
-  void OnPaint();
-  BOOL OnEraseBkgnd(CDC*) { return TRUE; }
-  DECLARE_MESSAGE_MAP()
+  COLORREF BackgroundColour() const override;
 
  private:
-  std::unique_ptr<CTicker> m_ticker;
   CStatusEntry* m_pEntry = nullptr;
   bool m_roaming = false;
-  int m_direction = CTicker::kVertical;
 };
 
 class CPhoneToolBar : public CToolBar {

@@ -2,7 +2,6 @@
 
 #include "Library.h"
 #include "LauncherIds.h"
-#include "ModuleWindowOwner.h"
 #include "Preferences.h"
 #include "ServiceId.h"
 #include "SkinSelectDlg.h"
@@ -14,7 +13,6 @@
 
 namespace {
 
-constexpr UINT_PTR kNoticeTimer = 1;
 constexpr UINT kNoticeMs = 4096;
 constexpr int kNoticeAt = 4;
 
@@ -26,25 +24,21 @@ void showString(UINT id) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CLauncherDlg, CDialog)
+BEGIN_MESSAGE_MAP(CLauncherDlg, CModuleDialog)
   ON_WM_PAINT()
   ON_WM_ERASEBKGND()
   ON_WM_LBUTTONDOWN()
   ON_WM_MOUSEMOVE()
   ON_WM_LBUTTONUP()
-  ON_WM_TIMER()
   ON_MESSAGE(WM_HELP, OnHelp)
 END_MESSAGE_MAP()
 
-CLauncherDlg::CLauncherDlg(void* moduleRecord) : m_moduleRecord(moduleRecord) {}
+CLauncherDlg::CLauncherDlg(void* moduleRecord) : CModuleDialog(IDD_LAUNCHER, nullptr), m_moduleRecord(moduleRecord) {}
 
 CLauncherDlg::~CLauncherDlg() {
   if (m_volumeNotice.m_hWnd) m_volumeNotice.DestroyWindow();
   if (m_hWnd) DestroyWindow();
-  DestroyOwner(m_owner);
 }
-
-bool CLauncherDlg::CreateWithOwner() { return CreateDialogWithOwner(*this, IDD_LAUNCHER, m_owner); }
 
 void CLauncherDlg::Open() {
   if (m_skinDialog && m_skinDialog->m_hWnd) {
@@ -58,7 +52,7 @@ void CLauncherDlg::Open() {
 }
 
 BOOL CLauncherDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
+  CModuleDialog::OnInitDialog();
   ReadSkinPath();
   if (!LoadSkin(m_skinPath)) {
     showString(IDS_INVALID_SKIN);
@@ -95,7 +89,7 @@ BOOL CLauncherDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     CheckVolume();
     return TRUE;
   }
-  return CDialog::OnCommand(wParam, lParam);
+  return CModuleDialog::OnCommand(wParam, lParam);
 }
 
 BOOL CLauncherDlg::OnEraseBkgnd(CDC*) { return TRUE; }
@@ -198,19 +192,16 @@ void CLauncherDlg::SelectSkin() {
 void CLauncherDlg::CheckVolume() {
   DWORD volume = 0;
   if (waveOutGetVolume(nullptr, &volume) != MMSYSERR_NOERROR || volume != 0) return;
-  if (!m_volumeNotice.m_hWnd && !m_volumeNotice.Create(IDD_VOLUME_NOTICE, this)) return;
-  RECT frame;
-  m_volumeNotice.GetWindowRect(&frame);
-  m_volumeNotice.SetWindowPos(nullptr, kNoticeAt, kNoticeAt, frame.right - frame.left, frame.bottom - frame.top,
-                              SWP_NOZORDER | SWP_NOACTIVATE);
-  m_volumeNotice.ShowWindow(SW_SHOWNA);
-  SetTimer(kNoticeTimer, kNoticeMs, nullptr);
+  m_volumeNotice.ShowTimed(IDD_VOLUME_NOTICE, kNoticeMs, this);
 }
 
-void CLauncherDlg::OnTimer(UINT_PTR id) {
-  if (id != kNoticeTimer) return;
-  KillTimer(kNoticeTimer);
-  if (m_volumeNotice.m_hWnd) m_volumeNotice.ShowWindow(SW_HIDE);
+BOOL CVolumeNotice::OnInitDialog() {
+  CTimedPopupDialog::OnInitDialog();
+  RECT frame;
+  GetWindowRect(&frame);
+  SetWindowPos(nullptr, kNoticeAt, kNoticeAt, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  return TRUE;
 }
 
 LRESULT CLauncherDlg::OnHelp(WPARAM, LPARAM) {

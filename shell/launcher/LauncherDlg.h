@@ -6,17 +6,25 @@
 #include <memory>
 #include <string>
 
+#include "CModuleDialog.h"
+#include "CTimedPopupDialog.h"
 #include "LauncherSkin.h"
-#include "afx/CDialog.h"
 
 class CSkinSelectDlg;
 
-class CLauncherDlg : public CDialog {
+// The notice that the sound is off: at the launcher's top left corner in
+// its own size, placed before it is first shown.
+class CVolumeNotice : public CTimedPopupDialog {
+ public:
+  CVolumeNotice() : CTimedPopupDialog(nullptr) {}
+  BOOL OnInitDialog() override;
+};
+
+class CLauncherDlg : public CModuleDialog {
  public:
   explicit CLauncherDlg(void* moduleRecord);
   ~CLauncherDlg() override;
 
-  bool CreateWithOwner();
   // Shows the window (or the running skin selection) in front; the window
   // checks the volume when it comes up.
   void Open();
@@ -35,7 +43,6 @@ class CLauncherDlg : public CDialog {
   void OnMouseMove(UINT flags, CPoint point);
   void OnLButtonUp(UINT flags, CPoint point);
   LRESULT OnHelp(WPARAM wParam, LPARAM lParam);
-  void OnTimer(UINT_PTR id);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -47,11 +54,10 @@ class CLauncherDlg : public CDialog {
   void DrawPressed(bool pressed);
 
   void* m_moduleRecord;
-  HWND m_owner = nullptr;
   std::unique_ptr<CLauncherSkin> m_skin;
   int m_pressedButton = 0;
   bool m_pressedDrawn = false;
   std::u16string m_skinPath;
   CSkinSelectDlg* m_skinDialog = nullptr;
-  CDialog m_volumeNotice;
+  CVolumeNotice m_volumeNotice;
 };

@@ -4,6 +4,7 @@
 #include "CLanguageModuleApp.h"
 #include "Language.h"
 #include "LauncherDlg.h"
+#include "LauncherIds.h"
 #include "afx/ModuleState.h"
 #include "ModuleExports.h"
 #include "win32/modules.h"
@@ -23,7 +24,7 @@ void openLauncher() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!launcher) {
     launcher = new CLauncherDlg(moduleRecord);
-    if (!launcher->CreateWithOwner()) {
+    if (!launcher->CreateWithOwner(IDD_LAUNCHER)) {
       delete launcher;
       launcher = nullptr;
       return;

@@ -1,11 +1,10 @@
 #include "LauncherSkin.h"
 
-#include <cstring>
 #include <utility>
 
+#include "CImageBitmap.h"
 #include "Language.h"
 #include "win32/files.h"
-#include "win32/imgdecmp.h"
 #include "win32/modules.h"
 #include "win32/paint.h"
 #include "win32/resources.h"
@@ -77,45 +76,14 @@ HBITMAP monochromeMask(HBITMAP mask) {
   return mono;
 }
 
-struct MemoryImage {
-  const uint8_t* bytes;
-  DWORD size;
-  DWORD read = 0;
-};
-
-DWORD readMemoryImage(LPSTR buffer, DWORD size, LPARAM param) {
-  auto* image = reinterpret_cast<MemoryImage*>(param);
-  const DWORD count = std::min(size, image->size - image->read);
-  std::memcpy(buffer, image->bytes + image->read, count);
-  image->read += count;
-  return count;
-}
-
-HBITMAP decodePng(const void* bytes, DWORD size) {
-  if (!bytes || size == 0) return nullptr;
-  MemoryImage image{static_cast<const uint8_t*>(bytes), size};
-  BYTE work[4096];
-  HBITMAP bitmap = nullptr;
+// The background picture decoded by the kit's image class; the skin keeps
+// its own copy of it.
+HBITMAP decodeBackground(HMODULE library, UINT id, LPCWSTR type) {
+  CImageBitmap image;
   HDC screen = GetDC(nullptr);
-  DecompressImageInfo info{};
-  info.dwSize = sizeof(info);
-  info.pbBuffer = work;
-  info.dwBufferMax = sizeof(work);
-  info.phBM = &bitmap;
-  info.lParam = reinterpret_cast<LPARAM>(&image);
-  info.hdc = screen;
-  info.iScale = 100;
-  info.iMaxWidth = 4096;
-  info.iMaxHeight = 4096;
-  info.pfnGetData = readMemoryImage;
-  info.crTransparentOverride = CLR_INVALID;
-  const HRESULT result = DecompressImageIndirect(&info);
+  const bool loaded = image.LoadFromResource(screen, MAKEINTRESOURCEW(id), type, library);
   ReleaseDC(nullptr, screen);
-  if (FAILED(result)) {
-    if (bitmap) DeleteObject(bitmap);
-    return nullptr;
-  }
-  return bitmap;
+  return loaded ? image.CopyBitmap() : nullptr;
 }
 
 HMODULE loadSkinLibrary(LPCWSTR path) { return LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE); }
@@ -194,8 +162,7 @@ bool CLauncherSkin::Load(int language) {
   const auto [versionData, versionSize] = resourceBytes(m_library, 1, kLauncherSkinVersionType);
   m_version = *ParseSkinVersion(versionData, versionSize);
   if (m_version.format == kSkinFormatPng) {
-    const auto [png, pngSize] = resourceBytes(m_library, kBackgroundId, kLauncherSkinPngType);
-    m_background = decodePng(png, pngSize);
+    m_background = decodeBackground(m_library, kBackgroundId, kLauncherSkinPngType);
   } else {
     m_background = LoadBitmapW(m_library, MAKEINTRESOURCEW(kBackgroundId));
   }

@@ -18,6 +18,7 @@ constexpr int kIconHeight = 19;
 constexpr int kColumnWidth = 235;
 constexpr int kTextLeft = 30;
 constexpr int kHighlightLeft = 29;
+constexpr COLORREF kIconTransparent = RGB(255, 0, 255);
 
 std::u16string moduleFolder() {
   WCHAR path[MAX_PATH] = {};
@@ -46,15 +47,15 @@ void CSkinList::DrawItem(LPDRAWITEMSTRUCT item) {
     highlight.left += kHighlightLeft;
     FillRect(dc, &highlight, GetSysColorBrush(COLOR_HIGHLIGHT));
   }
-  // The skin's icon: a small framed face.
+  // The skin's icon at the left, framed by thin lines.
   const int top = row.top + (row.bottom - row.top - kIconHeight) / 2;
-  RECT icon{row.left + 2, top, row.left + 2 + kIconWidth, top + kIconHeight};
-  HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(COLOR_BTNFACE));
+  if (icons) ImageList_Draw(icons->GetSafeHandle(), 0, dc, row.left + 2, top, ILD_TRANSPARENT);
   HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
   HGDIOBJ oldPen = SelectObject(dc, pen);
-  Rectangle(dc, icon.left, icon.top, icon.right, icon.bottom);
-  SelectObject(dc, oldPen);
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  Rectangle(dc, row.left + 1, top - 1, row.left + 3 + kIconWidth, top + kIconHeight + 1);
   SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
   DeleteObject(pen);
   RECT text{row.left + kTextLeft, row.top + 3, row.right, row.bottom};
   SetBkMode(dc, TRANSPARENT);
@@ -73,7 +74,14 @@ BOOL CSkinSelectDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   SHINITDLGINFO info{SHIDIM_FLAGS, m_hWnd, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN};
   SHInitDialog(&info);
+  m_header.SubclassDlgItem(IDC_SKIN_HEADER, this);
   m_list.SubclassDlgItem(IDC_SKIN_LIST, this);
+  if (m_icons.Create(kIconWidth, kIconHeight, ILC_COLOR | ILC_MASK, 1, 0)) {
+    CBitmap picture;
+    if (picture.LoadBitmap(IDB_SKIN_ICON)) m_icons.Add(&picture, kIconTransparent);
+    m_list.SetImageList(&m_icons, LVSIL_SMALL);
+    m_list.icons = &m_icons;
+  }
   m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
   m_list.InsertColumn(0, u"", LVCFMT_LEFT, kColumnWidth);
   Fill();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CHeaderStrip.h"
 #include "SkinEntries.h"
 #include "afx/CDialog.h"
 #include "afx/CommonControls.h"
@@ -12,6 +13,7 @@
 class CSkinList : public CListCtrl {
  public:
   const std::vector<SkinEntry>* entries = nullptr;
+  CImageList* icons = nullptr;
   int current = -1;
   void DrawItem(LPDRAWITEMSTRUCT item) override;
 };
@@ -33,6 +35,8 @@ class CSkinSelectDlg : public CDialog {
   void Fill();
   void ScanFolder(const std::u16string& folder);
 
+  CHeaderStrip m_header;
+  CImageList m_icons;
   CSkinList m_list;
   std::vector<SkinEntry> m_entries;
   std::u16string m_path;

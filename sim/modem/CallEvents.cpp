@@ -68,6 +68,13 @@ void ModemCore::remoteHangUp(int index) {
   // A waiting call that goes away leaves the conversation in progress alone.
   if (!waiting) urcCode(AtResult::Kind::NoCarrier, "NO CARRIER");
   if (unanswered && urcConfig.callStatusIndication) urc("_QBBCC: 0");
+  // A call that waited behind calls now all ended is offered as an incoming
+  // call and rings (22.083).
+  if (calls.count(callstat::kWaiting) == 1 && calls.all().size() == 1) {
+    Call& left = calls.all().front();
+    left.stat = callstat::kIncoming;
+    ring(left.index);
+  }
 }
 
 std::optional<int> ModemCore::incomingCall(const std::string& number, int type, int validity) {

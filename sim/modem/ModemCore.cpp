@@ -116,7 +116,12 @@ void ModemCore::loseNetwork() {
   while (!calls.empty()) remoteHangUp(calls.all().front().index);
   if (dataCallActive && hooks.endData) hooks.endData(false);
   for (auto& [cid, context] : packet.contexts) context.active = false;
-  if (network.stat != reg::kNotRegistered) setRegistration(reg::kSearching);
+  // In manual selection the modem looks for no other operator: it stays
+  // unregistered and not searching (27.007 <stat> 0) until the chosen one
+  // is back or the user chooses again.
+  if (network.stat != reg::kNotRegistered) {
+    setRegistration(network.selectionMode == 1 ? reg::kNotRegistered : reg::kSearching);
+  }
 }
 
 void ModemCore::returnNetwork() {

@@ -117,6 +117,7 @@ BEGIN_MESSAGE_MAP(CFavoritesListCtrl, CTapHoldListCtrl)
   ON_COMMAND(ID_FAVORITE_REMOVE, OnRemove)
   ON_COMMAND(ID_FAVORITE_REMOVE_ALL, OnRemoveAll)
   ON_COMMAND(ID_FAVORITE_NEW, OnNew)
+  ON_WM_LBUTTONDOWN()
   ON_NOTIFY_REFLECT(NM_CLICK, OnClick)
   ON_NOTIFY_REFLECT(NM_RETURN, OnReturn)
   ON_WM_DESTROY()
@@ -164,6 +165,14 @@ void CFavoritesListCtrl::CloseEditor() {
 
 void CFavoritesListCtrl::BringEditorToFront() {
   if (m_pEditor && m_pEditor->m_hWnd) m_pEditor->SetForegroundWindow();
+}
+
+// The row under the pen is the one a hold's Remove acts on: it is chosen
+// before the gesture is watched, which keeps the list from seeing the pen.
+void CFavoritesListCtrl::OnLButtonDown(UINT flags, CPoint point) {
+  const int row = HitTest(point);
+  if (row >= 0) SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  CTapHoldListCtrl::OnLButtonDown(flags, point);
 }
 
 void CFavoritesListCtrl::OnClick(NMHDR*, LRESULT* result) {

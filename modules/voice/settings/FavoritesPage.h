@@ -59,6 +59,7 @@ class CFavoritesListCtrl : public CTapHoldListCtrl {
  protected:
   void OnRemove();
   void OnRemoveAll();
+  void OnLButtonDown(UINT flags, CPoint point);
   void OnClick(NMHDR* header, LRESULT* result);
   void OnReturn(NMHDR* header, LRESULT* result);
   void OnDestroy();

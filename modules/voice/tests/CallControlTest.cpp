@@ -144,13 +144,14 @@ std::optional<int> CallFrom(MainProgramFixture& handheld, const std::string& num
 // Seven calls, the most the network and the library hold: five in a
 // conference on hold, one active and one waiting at index 7. Each has its
 // row, and calls ending leave no row behind.
-TEST(CallControl, TheSeventhCallHasItsRowAndEndedCallsLeaveNone) {
-  // The state pictures of a row's handset: active blue, held grey.
-  constexpr uint32_t kActive = 0x0060C0, kHeld = 0x606060;
-  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
-  DialAndConnect(handheld);
-  if (HasFatalFailure()) return;
-  std::optional<int> seventh;
+// The state pictures of a row's handset: active blue, held grey.
+constexpr uint32_t kActive = 0x0060C0, kHeld = 0x606060;
+
+// Callers +4930202 to +4930207 offered one by one beside the one call up:
+// each but the last answered by a tap on its row, which holds the others,
+// and joined to the conference up to the five it takes. The seventh waits;
+// `seventh` is its index.
+void OfferCallsUpToSeven(MainProgramFixture& handheld, std::optional<int>& seventh) {
   for (int rows = 2; rows <= 7; ++rows) {
     const std::string number = "+493020" + std::to_string(rows);
     const auto index = CallFrom(handheld, number);
@@ -178,6 +179,15 @@ TEST(CallControl, TheSeventhCallHasItsRowAndEndedCallsLeaveNone) {
         << Describe(ModemCalls(handheld)) << handheld.log();
     ASSERT_TRUE(CallRowPictureIs(0, kActive));
   }
+}
+
+TEST(CallControl, TheSeventhCallHasItsRowAndEndedCallsLeaveNone) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
+  DialAndConnect(handheld);
+  if (HasFatalFailure()) return;
+  std::optional<int> seventh;
+  OfferCallsUpToSeven(handheld, seventh);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(seventh, 7) << Describe(ModemCalls(handheld));
   // Scrolled to its top, the list shows the conference's five rows held.
   HWND list = MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD);
@@ -195,6 +205,29 @@ TEST(CallControl, TheSeventhCallHasItsRowAndEndedCallsLeaveNone) {
   EXPECT_TRUE(waitUntil([] { return !MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD | WS_VISIBLE); }))
       << handheld.log();
   EXPECT_TRUE(ShowsText(u"1 missed call.")) << handheld.log();
+}
+
+// The phone started in the simple view goes to the advanced view by itself
+// for the second call; when every call but the seventh has ended it comes
+// back, and the simple view takes the call at index 7: its end key ends it.
+TEST(CallControl, ACallLeftAloneAtIndexSevenIsEndedInTheSimpleView) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
+  ASSERT_TRUE(OpenSimplePhone(handheld)) << handheld.log();
+  ASSERT_TRUE(TapSkinKeys(u"5551234S"));
+  ASSERT_TRUE(RemoteAnswers(handheld, "5551234")) << handheld.log();
+  std::optional<int> seventh;
+  OfferCallsUpToSeven(handheld, seventh);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(seventh, 7) << Describe(ModemCalls(handheld));
+
+  handheld.modem()->withModem([](hdk::sim::Modem& modem) {
+    for (int index = 1; index <= 6; ++index) modem.remoteHangUp(index);
+  });
+  ASSERT_TRUE(waitUntil([&] { return ModemCalls(handheld).size() == 1; })) << Describe(ModemCalls(handheld));
+  ASSERT_NE(SimpleView(), nullptr) << handheld.log();
+  ASSERT_TRUE(waitUntil([] { return !MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD); }));
+  ASSERT_TRUE(TapSkinKeys(u"E"));
+  EXPECT_TRUE(ModemHasNoCall(handheld)) << Describe(ModemCalls(handheld)) << handheld.log();
 }
 
 // A waiting caller who gives up while a conference is held and another

@@ -17,7 +17,10 @@
 #include "ScriptedMessageBoxes.h"
 #include "Folders.h"
 #include "PhoneTestSupport.h"
+#include "Preferences.h"
 #include "SharedWindows.h"
+#include "StoredPreferences.h"
+#include "VoiceRecord.h"
 #include "hdk/CePath.h"
 #include "hdk/Input.h"
 #include "hdk/Shell.h"
@@ -152,21 +155,29 @@ HWND OpenSettings() {
   return Sheet();
 }
 
+// Runs `measure` on a screen context with the system font selected.
+template <typename Measure>
+void WithSystemFont(Measure measure) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  measure(dc);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+}
+
 // The tabs' widths as the tab control measures them: the text in the system
 // font with 6 pixels each side, at least 24.
 std::vector<int> TabWidths() {
   static const char16_t* const kTabs[] = {u"Ringer",   u"Autoredial", u"Voicemail", u"Skin",
                                           u"Security", u"Dialing",    u"Favorites", u"Frequencies"};
   std::vector<int> widths;
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-  for (const char16_t* text : kTabs) {
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, text, static_cast<int>(std::char_traits<char16_t>::length(text)), &extent);
-    widths.push_back(std::max(24, static_cast<int>(extent.cx) + 12));
-  }
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  WithSystemFont([&](HDC dc) {
+    for (const char16_t* text : kTabs) {
+      SIZE extent{};
+      GetTextExtentPoint32W(dc, text, static_cast<int>(std::char_traits<char16_t>::length(text)), &extent);
+      widths.push_back(std::max(24, static_cast<int>(extent.cx) + 12));
+    }
+  });
   return widths;
 }
 
@@ -261,7 +272,7 @@ bool TapOk() {
   return MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
 }
 
-bool PreferencesHold(const std::u16string& text) {
+bool PreferencesHold(const std::u16string& text, std::chrono::milliseconds bound = std::chrono::seconds(60)) {
   hdk::ResolvedPath file;
   hdk::resolveCePath(GetFilePath(FILE_PREFERENCES), file);
   const std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
@@ -269,7 +280,7 @@ bool PreferencesHold(const std::u16string& text) {
     std::ifstream in(file.host, std::ios::binary);
     const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return content.find(bytes) != std::string::npos;
-  });
+  }, bound);
 }
 
 // On the Favorites page: New on the menu bar opens the editor, and OK
@@ -662,6 +673,132 @@ TEST_F(VoiceSettings, AFavouriteIsDialledFromSpeedDial) {
   ASSERT_TRUE(TapToolbarButton(2));
   ASSERT_TRUE(TapPopupItem(2, 3, 1, 1));
   EXPECT_TRUE(ModemHasCall(handheld_, "555777", -1)) << handheld_.log();
+}
+
+// Favourites stored before the program starts, as the module writes them:
+// "Fav 00" to "Fav <count - 1>", numbers 5550100 upwards.
+bool StoreFavorites(int count) {
+  return shelltest::writeLibraryPreferences([count] {
+    CVoicePreferences record;
+    for (int i = 0; i < count; ++i) {
+      CString name, number;
+      name.Format(u"Fav %02d", i);
+      number.Format(u"5550%d", 100 + i);
+      if (record.m_favorites.Add(name, number) != i) return false;
+    }
+    CByteArchive sizing;
+    record.WriteCurrent(sizing);
+    std::vector<uint8_t> block(sizing.GetPosition());
+    CByteArchive archive(block.data(), static_cast<uint32_t>(block.size()));
+    record.WriteCurrent(archive);
+    return GSM::Preferences::setPreferences(GSM::cService12, block.data(), static_cast<DWORD>(block.size())).isOk();
+  });
+}
+
+// A full list refuses New; a favourite held and removed leaves the others in
+// their order, and New opens the editor again.
+TEST(VoiceSettingsFavorites, AFullListRefusesANewEntryUntilOneIsRemovedByTapAndHold) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
+  ASSERT_TRUE(StoreFavorites(32));
+  ASSERT_TRUE(OpenSimplePhone(handheld)) << handheld.log();
+  HWND list = OpenFavoritesPage();
+  ASSERT_NE(list, nullptr) << handheld.log();
+  ASSERT_TRUE(waitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 32; })) << handheld.log();
+
+  ASSERT_TRUE(TapMenuBar());
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"No more Favorites entries can be added.", u"OK")) << handheld.log();
+  EXPECT_EQ(MainProgramFixture::findWindow(u"Dialog", u"Edit"), nullptr);
+
+  // The pen held on the second row ("Fav 01") until the menu comes: Remove,
+  // Yes. Below the header, rows are a line of the list's font high and two
+  // pixels more; the header four pixels more again.
+  RECT place{};
+  ASSERT_TRUE(PlaceOf(list, place));
+  TEXTMETRICW metrics{};
+  WithSystemFont([&](HDC dc) { GetTextMetricsW(dc, &metrics); });
+  const int line = static_cast<int>(metrics.tmHeight);
+  const POINT at{place.left + 40, place.top + 1 + (line + 6) + (line + 2) + (line + 2) / 2};
+  ASSERT_TRUE(hdk::input::pen(hdk::input::Pen::Down, at));
+  RECT menu{};
+  const bool held =
+      waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &menu, WS_VISIBLE) != nullptr; });
+  ASSERT_TRUE(hdk::input::pen(hdk::input::Pen::Up, at));
+  ASSERT_TRUE(held) << handheld.log();
+  ASSERT_TRUE(TapPopupItem(0, 2));
+  ASSERT_TRUE(hdk::testing::answerMessageBox(u"Do you want to delete this Favorites entry?", u"Yes"))
+      << handheld.log();
+  ASSERT_TRUE(waitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 31; })) << handheld.log();
+
+  // Room again for one: New opens the editor.
+  ASSERT_TRUE(AddFavorite(u"Zoe", u"555999")) << handheld.log();
+  EXPECT_TRUE(waitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 32; }));
+
+  // The phone closed stores the list: the held entry is the one gone.
+  ASSERT_TRUE(TapOk());
+  ASSERT_NE(SimpleView(), nullptr) << handheld.log();
+  ASSERT_TRUE(TapOk());
+  ASSERT_TRUE(PreferencesHold(u"Zoe")) << handheld.log();
+  EXPECT_TRUE(PreferencesHold(u"Fav 00"));
+  EXPECT_TRUE(PreferencesHold(u"Fav 31"));
+  EXPECT_FALSE(PreferencesHold(u"Fav 01", std::chrono::seconds(0)));
+}
+
+// While a call lasts the band cannot change: the radios are greyed with the
+// note beside them, and they come back when the call ends.
+TEST_F(VoiceSettings, TheBandRadiosAreDisabledDuringACall) {
+  ASSERT_TRUE(TapSkinKeys(u"5551234S"));
+  ASSERT_TRUE(ModemHasCall(handheld_, "5551234", -1)) << handheld_.log();
+  HWND sheet = OpenSettings();
+  ASSERT_NE(sheet, nullptr) << handheld_.log();
+  ASSERT_TRUE(ShowPage(sheet, kFrequenciesPage));
+  const std::u16string europe = u"900/1800 MHz (Europe)", us = u"900/1900 MHz (Europe, U.S.)";
+  const std::u16string note =
+      u"You are not allowed to change the frequency used by the phone because there is a connection in progress.";
+  HWND radio = WaitBelow(sheet, u"Button", &europe);
+  ASSERT_NE(radio, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(radio));
+  EXPECT_NE(WaitBelow(sheet, u"Static", &note), nullptr);
+  // A tap on the other radio changes nothing.
+  ASSERT_TRUE(TapText(sheet, u"Button", us));
+  EXPECT_FALSE(Checked(sheet, us));
+
+  const hdk::sim::Call call = ModemCalls(handheld_).front();
+  handheld_.modem()->withModem([&](hdk::sim::Modem& modem) { modem.remoteHangUp(call.index); });
+  ASSERT_TRUE(ModemHasNoCall(handheld_));
+  EXPECT_TRUE(waitUntil([&] { return IsWindowEnabled(radio) && Below(sheet, u"Static", &note) == nullptr; }))
+      << handheld_.log();
+}
+
+// A modem in GPRS class CG makes no calls: once the library knows the class,
+// the phone button opens nothing but the reason.
+TEST(VoiceSettingsGprsOnly, APhoneSetToGprsOnlyIsNotOpenedAgain) {
+  hdk::sim::ModemSettings settings = ChanmuxModem::unlockedSim();
+  settings.gprsClasses = {"CG", "B", "CC"};
+  shelltest::DiskContents disk = WithVoiceModule();
+  disk.launcher = true;
+  MainProgramFixture handheld(settings, disk);
+  // Opened at the program's start, before the library has read the class.
+  ASSERT_TRUE(OpenSimplePhone(handheld)) << handheld.log();
+  // The Frequencies page shows the band the modem reports, which the
+  // library takes in the same answer as the class.
+  HWND sheet = OpenSettings();
+  ASSERT_NE(sheet, nullptr) << handheld.log();
+  ASSERT_TRUE(ShowPage(sheet, kFrequenciesPage));
+  ASSERT_TRUE(waitUntil([&] { return Checked(sheet, u"900/1800 MHz (Europe)"); })) << handheld.log();
+  ASSERT_TRUE(TapOk());
+  ASSERT_NE(SimpleView(), nullptr) << handheld.log();
+
+  // The program's icon tapped again shows the launcher; its phone button
+  // (the Grey skin's, 100 x 62 at (12, 64)) gives the reason.
+  handheld.start();
+  RECT launcher{};
+  ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar", &launcher) != nullptr; }))
+      << handheld.log();
+  ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar"); }));
+  ASSERT_TRUE(MainProgramFixture::tapAt(launcher.left + 62, launcher.top + 95));
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"You can't make call when device is set to \"GPRS only\" (CG) mode.", u"OK"))
+      << handheld.log();
+  EXPECT_NE(GetForegroundWindow(), PhoneWindowOf(SimpleView()));
 }
 
 }  // namespace

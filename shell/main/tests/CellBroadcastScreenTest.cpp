@@ -80,4 +80,35 @@ TEST(CellBroadcastScreen, ShownByThePreferenceButNotWhileThePhoneTickerShowsTheM
   EXPECT_NE(MainProgramFixture::findWindow(u"Static", u"Channel 50"), nullptr);
 }
 
+// The advanced view's banner runs the ticker: a broadcast page is shown
+// there as its line, channel, time of arrival and text.
+TEST(CellBroadcastScreen, TheAdvancedViewsBannerShowsAPageInItsTicker) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), voicetest::WithVoiceModule());
+  ASSERT_TRUE(shelltest::writeLibraryPreferences([] {
+    GSM::MainPreferences* preferences = GSM::Preferences::getMainPreferences();
+    if (preferences == nullptr) return false;
+    preferences->setCbTicker(true);
+    return true;
+  }));
+  ASSERT_TRUE(voicetest::OpenPhone(handheld)) << handheld.log();
+  ASSERT_TRUE(waitUntil([&] {
+    return handheld.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().messages.cnmi[2] == 2; });
+  }));
+  handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.core().messages.cbIds[50] = true; });
+  // One line stands still in the banner at the foot of the view. Its time
+  // of arrival is left out of the picture. The network repeats its page
+  // until the library keeps one; a page just come is drawn in bold for a
+  // while, so each is given time to settle.
+  const std::vector<RECT> arrivalTime{RECT{12, 249, 60, 267}};
+  const std::string golden = std::string(GOLDEN_DIR) + "/advanced-ticker.png";
+  int serial = 1;
+  EXPECT_TRUE(waitUntil([&] {
+    handheld.modem()->withModem([&](hdk::sim::Modem& modem) { modem.broadcastPage(serial++, 50, 1, 1, 1, "Storm warning"); });
+    return waitUntil([&] {
+      const int differing = shelltest::pixelsDifferingFrom(golden, 8, arrivalTime);
+      return differing >= 0 && differing <= 40;
+    }, std::chrono::seconds(10));
+  })) << shelltest::screenMatches(GOLDEN_DIR, "advanced-ticker.png", arrivalTime) << " see " << ACTUAL_DIR;
+}
+
 }  // namespace

@@ -92,6 +92,26 @@ TEST(Launcher, WithTheSoundOffTheLauncherShowsTheVolumeNotice) {
   EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"The sound is turned off.") == nullptr; }));
 }
 
+// The notice goes at once when the person taps elsewhere, long before its
+// time (the program's clock runs at a tenth here), and comes again each
+// time the launcher is brought up.
+TEST(Launcher, TheVolumeNoticeGoesOnATapElsewhereAndComesBackWithTheLauncher) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), withLauncher());
+  ASSERT_EQ(waveOutSetVolume(nullptr, 0), MMSYSERR_NOERROR);
+  handheld.start({}, "0.1");
+  RECT place{};
+  ASSERT_TRUE(launcherShown(place)) << handheld.log();
+  auto noticeShown = [] { return MainProgramFixture::findWindow(u"Static", u"The sound is turned off.") != nullptr; };
+  for (int time = 1; time <= 2; ++time) {
+    ASSERT_TRUE(waitUntil(noticeShown)) << time << handheld.log();
+    // A tap on the launcher outside every button.
+    ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 120, place.top + 132));
+    EXPECT_TRUE(waitUntil([&] { return !noticeShown(); }, std::chrono::seconds(15))) << time;
+    // The program's icon tapped again brings the launcher up.
+    if (time == 1) handheld.start();
+  }
+}
+
 TEST(Launcher, TheSkinChosenInTheDialogComesBackAfterARestart) {
   MainProgramFixture handheld(ChanmuxModem::unlockedSim(), withLauncher());
   auto* first = handheld.start();
@@ -106,6 +126,8 @@ TEST(Launcher, TheSkinChosenInTheDialogComesBackAfterARestart) {
   ASSERT_TRUE(waitUntil([&] { return (selection = MainProgramFixture::findWindow(u"Dialog", u"Skin Selection")); }));
   // Keys go to the window in front.
   ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == selection; }));
+  // The header strip over the skins, each with its icon, Grey marked.
+  EXPECT_TRUE(shelltest::screenMatches("skin-selection.png")) << "see " << ACTUAL_DIR;
   const std::vector<std::u16string> files = skinFiles();
   const int grey = indexOf(files, u"Grey.lsk"), blue = indexOf(files, u"Blue.lsk");
   ASSERT_EQ(files.size(), 5u);

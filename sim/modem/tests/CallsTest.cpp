@@ -76,6 +76,13 @@ TEST_F(Calls, WithheldCallerAndRejectedWaitingCall) {
   EXPECT_EQ(take(), "\r\n+CCWA: \"\",128,1,,2\r\n");
   EXPECT_EQ(send("AT+CHLD=0\r"), "\r\nOK\r\n");  // busy for the waiting caller
   EXPECT_EQ(clcc(), list("+CLCC: 1,1,0,0,0,\"\",128"));
+  // The far end of the call in progress hangs up: the waiting caller rings.
+  modem.incomingCall("5550146");
+  EXPECT_EQ(take(), "\r\n+CCWA: \"5550146\",129,1\r\n");
+  modem.remoteHangUp(1);
+  EXPECT_EQ(take(), "\r\nNO CARRIER\r\n\r\nRING\r\n\r\n+CLIP: \"5550146\",129\r\n");
+  EXPECT_EQ(clcc(), list("+CLCC: 2,1,4,0,0,\"5550146\",129"));
+  send("ATA\r");
   // With call waiting off the network turns a second caller away.
   EXPECT_EQ(send("AT+CCWA=1,0\r"), "\r\nOK\r\n");
   EXPECT_FALSE(modem.incomingCall("5550145"));

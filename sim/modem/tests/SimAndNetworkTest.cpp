@@ -79,6 +79,14 @@ TEST_F(SimAndNetwork, NetworkLossAndReturn) {
   EXPECT_EQ(advance(5000), "");
   modem.returnNetwork();
   EXPECT_EQ(advance(1500), "\r\n+CREG: 1\r\n");
+
+  // With the operator chosen by hand the modem searches no other one.
+  EXPECT_EQ(send("AT+COPS=1,2,\"00102\"\r"), "\r\n+CREG: 2\r\n\r\n+CREG: 5\r\n\r\nOK\r\n");
+  modem.loseNetwork();
+  EXPECT_EQ(take(), "\r\n+CREG: 0\r\n");
+  EXPECT_EQ(send("AT+COPS?\r"), "\r\n+COPS: 1\r\n\r\nOK\r\n");
+  modem.returnNetwork();
+  EXPECT_EQ(advance(1500), "\r\n+CREG: 2\r\n\r\n+CREG: 5\r\n");
 }
 
 // A host that asks for full functionality on every connect keeps its

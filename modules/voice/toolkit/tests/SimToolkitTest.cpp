@@ -80,6 +80,16 @@ class SimToolkit : public ::testing::Test {
            MainProgramFixture::tapAt(menu.left + 20, menu.top + 6);
   }
 
+  // The phone with the SIM's menu, the menu opened and its item `index` (of
+  // three) tapped: the SIM is told of `selection`.
+  void ChooseFromSimMenu(int index, const std::string& selection) {
+    ASSERT_NO_FATAL_FAILURE(OpenPhoneWithSimMenu());
+    ASSERT_TRUE(OpenSimMenuFromTools()) << handheld_.log();
+    ASSERT_TRUE(ShowsMenu()) << handheld_.log();
+    ASSERT_TRUE(TapItem(index, 3));
+    ASSERT_TRUE(SimReceived(selection)) << handheld_.log();
+  }
+
   // Taps the menu bar's first button: the answer buttons shown come in the
   // order OK, Back, Help, Yes, No, Accept, Reject.
   static bool TapFirstAnswer() { return MainProgramFixture::tapMenuBar(12); }
@@ -206,11 +216,7 @@ TEST_F(SimToolkit, AMenuItemTappedAndASubMenuItemChosenByKeysReachTheSim) {
 }
 
 TEST_F(SimToolkit, InputIsFilteredCheckedForItsLengthAndSentOnOneLine) {
-  ASSERT_NO_FATAL_FAILURE(OpenPhoneWithSimMenu());
-  ASSERT_TRUE(OpenSimMenuFromTools()) << handheld_.log();
-  ASSERT_TRUE(ShowsMenu()) << handheld_.log();
-  ASSERT_TRUE(TapItem(1, 3));
-  ASSERT_TRUE(SimReceived("+STMS=2,0")) << handheld_.log();
+  ASSERT_NO_FATAL_FAILURE(ChooseFromSimMenu(1, "+STMS=2,0"));
 
   // Digits only, 4 to 8 of them: a letter goes at once with a beep.
   Announce(0x23, {"+STGC: 23,0,\"Account PIN\",1,1,0,4,8"});
@@ -243,11 +249,7 @@ TEST_F(SimToolkit, InputIsFilteredCheckedForItsLengthAndSentOnOneLine) {
 }
 
 TEST_F(SimToolkit, AKeyPressedForTheSimsKeyRequestIsItsAnswer) {
-  ASSERT_NO_FATAL_FAILURE(OpenPhoneWithSimMenu());
-  ASSERT_TRUE(OpenSimMenuFromTools()) << handheld_.log();
-  ASSERT_TRUE(ShowsMenu()) << handheld_.log();
-  ASSERT_TRUE(TapItem(2, 3));
-  ASSERT_TRUE(SimReceived("+STMS=5,0")) << handheld_.log();
+  ASSERT_NO_FATAL_FAILURE(ChooseFromSimMenu(2, "+STMS=5,0"));
 
   // A digit asked for: the question shows as a text, a letter is passed
   // over and the digit typed goes to the SIM, once.
@@ -261,6 +263,30 @@ TEST_F(SimToolkit, AKeyPressedForTheSimsKeyRequestIsItsAnswer) {
   Announce(0x21, {"+STGC: 21,0,\"Level 7\",0,1"});
   ASSERT_TRUE(ShowsText()) << handheld_.log();
   EXPECT_EQ(AnswerCount(), before + 1);
+}
+
+// An input the SIM wants hidden (a PIN) is typed into a one-line box that
+// shows no digits; "+" is no digit of a hidden input and goes at once.
+TEST_F(SimToolkit, AHiddenInputIsTypedUnseenAndSentAsTyped) {
+  ASSERT_NO_FATAL_FAILURE(ChooseFromSimMenu(1, "+STMS=2,0"));
+
+  Announce(0x23, {"+STGC: 23,0,\"Account PIN\",1,0,0,4,8"});
+  ASSERT_TRUE(ShowsInput()) << handheld_.log();
+  HWND box = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
+      const DWORD shown = WS_VISIBLE | WS_CHILD;
+      if (record.className == u"Edit" && (record.style & shown) == shown && !(record.style & ES_READONLY)) {
+        box = reinterpret_cast<HWND>(static_cast<uintptr_t>(handle));
+        return (record.style & ES_PASSWORD) != 0 && !(record.style & ES_MULTILINE);
+      }
+    }
+    return false;
+  })) << "the input is not a hidden one-line box";
+  ASSERT_TRUE(MainProgramFixture::type(u"12+34"));
+  ASSERT_TRUE(waitUntil([&] { return SendMessageW(box, WM_GETTEXTLENGTH, 0, 0) == 4; }));
+  ASSERT_TRUE(TapFirstAnswer());
+  EXPECT_TRUE(SimReceived("+STCR=23,0,4,\"1234\"")) << handheld_.log();
 }
 
 }  // namespace
