@@ -774,9 +774,15 @@ TEST_F(Road, AFreshHandheldFromTheDesktopUpdateToTheUninstall) {
   // Its notification covers the screen: tapped to the front, then the OK of
   // its title bar closes it.
   RECT notified{};
-  ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"Dialog", u"New SMS", &notified) != nullptr; }))
-      << HandheldProcess::log();
+  HWND notification = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    return (notification = MainProgramFixture::findWindow(u"Dialog", u"New SMS", &notified)) != nullptr;
+  })) << HandheldProcess::log();
   ASSERT_TRUE(MainProgramFixture::tapAt(notified.left + 4, notified.top + 4));
+  // The OK is the title bar's of whatever is in front: a person taps it once
+  // the notification shows there, or it would close the message list.
+  ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == notification; }))
+      << "in front: " << GetForegroundWindow();
   ASSERT_TRUE(tapTitleOk());
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New SMS") == nullptr; }));
   // The message list is in front again, its menu bar under the pen.

@@ -203,9 +203,15 @@ TEST_F(PcCardSerialTest, ASuspendKeepsTheDriverAndTheLineWorksAfterTheResume) {
 
 TEST_F(PcCardSerialTest, AForeignCardWithoutAKeyGetsNoDriver) {
   ASSERT_TRUE(comArrived());
-  jacket_->jacket().socket().insert(hdk::sim::makeForeignCard());
+  ASSERT_TRUE(slotChangesHandled(1));  // the jacket card's drivers are in place
+  auto& socket = jacket_->jacket().socket();
+  socket.remove();
   ASSERT_TRUE(comLeft());
-  std::this_thread::sleep_for(100ms);  // the foreign card's insertion has been handled
+  ASSERT_TRUE(slotChangesHandled(1));
+  // Into the empty slot the foreign card is the loader's one change: its
+  // signal says the insertion has been handled.
+  socket.insert(hdk::sim::makeForeignCard());
+  ASSERT_TRUE(slotChangesHandled(1));
   EXPECT_TRUE(portPresent(false));
   EXPECT_TRUE(activeEntries().empty());
 }
