@@ -119,6 +119,13 @@ DWORD format(BlockDevice& disk, const FormatOptions& options) {
       put16(table + 2, 0xFFFF);
     }
   }
+  // The label is the root folder's too, as its first entry: a volume named
+  // only in its boot sector is one that dosfstools mends.
+  if (label != std::string(11, ' ')) {
+    uint8_t* entry = head.data() + size_t(reserved + fats * fatSectors) * kSectorBytes;
+    std::memcpy(entry, label.data(), 11);
+    entry[11] = 0x08;  // the volume's label
+  }
   return disk.write(0, uint32_t(head.size() / kSectorBytes), head.data());
 }
 

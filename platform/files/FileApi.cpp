@@ -152,7 +152,7 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD bytesWritte
     auto stream = hdk::findHandleAs<hdk::StreamObject>(handle);
     if (!stream) return failWith(ERROR_INVALID_HANDLE);
     DWORD done = 0;
-    bool ok = stream->write(buffer, toWrite, done);
+    bool ok = stream->write(buffer, deviceWriteLength(toWrite), done);
     if (bytesWritten) *bytesWritten = done;
     return ok;
   }

@@ -11,6 +11,7 @@ std::mutex guard;
 FaultPoint armedKind = FaultPoint::Any;
 int remaining = 0;
 int shortAfter = 0;
+int deviceShortAfter = 0;
 bool full = false;
 
 }  // namespace
@@ -26,11 +27,24 @@ void shortenNthWrite(int n) {
   shortAfter = n;
 }
 
-DWORD writeLength(DWORD toWrite) {
+void shortenNthDeviceWrite(int n) {
   std::lock_guard lock(guard);
-  if (toWrite < 2 || shortAfter <= 0 || --shortAfter != 0) return toWrite;
+  deviceShortAfter = n;
+}
+
+namespace {
+
+DWORD shortened(int& after, DWORD toWrite) {
+  std::lock_guard lock(guard);
+  if (toWrite < 2 || after <= 0 || --after != 0) return toWrite;
   return toWrite / 2;
 }
+
+}  // namespace
+
+DWORD writeLength(DWORD toWrite) { return shortened(shortAfter, toWrite); }
+
+DWORD deviceWriteLength(DWORD toWrite) { return shortened(deviceShortAfter, toWrite); }
 
 void setDiskFull(bool value) {
   std::lock_guard lock(guard);
@@ -41,6 +55,7 @@ void clearFaults() {
   std::lock_guard lock(guard);
   remaining = 0;
   shortAfter = 0;
+  deviceShortAfter = 0;
   full = false;
 }
 

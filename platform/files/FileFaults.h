@@ -10,7 +10,9 @@ namespace hdk::files {
 // ERROR_SUCCESS, or the error the call is to fail with.
 DWORD faultFor(FaultPoint kind);
 bool diskFull();
-// How many of `toWrite` bytes this write is to write.
+// How many of `toWrite` bytes this write to a file, or to a device, is to
+// write.
 DWORD writeLength(DWORD toWrite);
+DWORD deviceWriteLength(DWORD toWrite);
 
 }  // namespace hdk::files

@@ -145,6 +145,29 @@ std::string registerDisk() {
   return ok ? std::string() : "the registry refused the flash disk's keys";
 }
 
+// The chips' array as the bus sees it: the volume, then erased flash.
+std::string writeFlashImage(const fat::MemoryDisk& disk) {
+  const std::vector<uint8_t>& volumeBytes = disk.bytes();
+  const size_t arrayBytes = size_t(2) * sim::IntelStrataChip::bytesFor(kChipDevice);
+  std::ofstream out(deviceDirectory() / "flash.img", std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(volumeBytes.data()), std::streamsize(std::min(volumeBytes.size(), arrayBytes)));
+  if (arrayBytes > volumeBytes.size()) {
+    const std::vector<char> erased(arrayBytes - volumeBytes.size(), char(0xFF));
+    out.write(erased.data(), std::streamsize(erased.size()));
+  }
+  if (!out) return "cannot write the flash image";
+  return {};
+}
+
+// A fresh volume of the whole disk, as the jacket's own format names it.
+std::shared_ptr<fat::MemoryDisk> formattedDisk() {
+  auto disk = std::make_shared<fat::MemoryDisk>(std::vector<uint8_t>(kFlashDiskBytes, 0xFF));
+  fat::FormatOptions options;
+  options.label = "VELMOR DISK";
+  if (fat::format(*disk, options) != ERROR_SUCCESS) return nullptr;
+  return disk;
+}
+
 }  // namespace
 
 std::string layOutFlashDisk(const fs::path& deliverables, const std::u16string& language) {
@@ -152,10 +175,8 @@ std::string layOutFlashDisk(const fs::path& deliverables, const std::u16string& 
   if (!fs::is_directory(deliverables, ec)) return "no deliverables at " + deliverables.string();
   // Started before the disk takes its memory.
   const StrippedCopies files(deliverables);
-  auto disk = std::make_shared<fat::MemoryDisk>(std::vector<uint8_t>(kFlashDiskBytes, 0xFF));
-  fat::FormatOptions options;
-  options.label = "VELMOR DISK";
-  if (fat::format(*disk, options) != ERROR_SUCCESS) return "cannot format the jacket disk";
+  auto disk = formattedDisk();
+  if (!disk) return "cannot format the jacket disk";
   DWORD error = 0;
   auto volume = FatFileSystem::mount(disk, error);
   if (!volume) return "cannot mount the jacket disk";
@@ -175,18 +196,17 @@ std::string layOutFlashDisk(const fs::path& deliverables, const std::u16string& 
       !failure.empty())
     return failure;
   volume.reset();  // its allocation table reaches the disk
-
-  // The chips' array as the bus sees it: the volume, then erased flash.
-  const std::vector<uint8_t>& volumeBytes = disk->bytes();
-  const size_t arrayBytes = size_t(2) * sim::IntelStrataChip::bytesFor(kChipDevice);
-  std::ofstream out(deviceDirectory() / "flash.img", std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(volumeBytes.data()), std::streamsize(std::min(volumeBytes.size(), arrayBytes)));
-  if (arrayBytes > volumeBytes.size()) {
-    const std::vector<char> erased(arrayBytes - volumeBytes.size(), char(0xFF));
-    out.write(erased.data(), std::streamsize(erased.size()));
-  }
-  if (!out) return "cannot write the flash image";
+  if (auto failure = writeFlashImage(*disk); !failure.empty()) return failure;
   // The folder form of the disk gives way to the volume.
+  fs::remove_all(objectStoreRoot() / "Velmor Disk", ec);
+  return registerDisk();
+}
+
+std::string layOutEmptyFlashDisk() {
+  auto disk = formattedDisk();
+  if (!disk) return "cannot format the jacket disk";
+  if (auto failure = writeFlashImage(*disk); !failure.empty()) return failure;
+  std::error_code ec;
   fs::remove_all(objectStoreRoot() / "Velmor Disk", ec);
   return registerDisk();
 }

@@ -19,4 +19,8 @@ inline constexpr uint32_t kFlashDiskBytes = 32u << 20;
 // Returns an empty text, or what went wrong.
 std::string layOutFlashDisk(const std::filesystem::path& deliverables, const std::u16string& language);
 
+// The jacket as it comes before any software was written to it: an empty
+// FAT volume on its flash, the flash and the disk driver's key as above.
+std::string layOutEmptyFlashDisk();
+
 }  // namespace hdk::layout

@@ -77,15 +77,21 @@ TEST_F(DeviceLinkTest, ARunOfFilesAndRemoteFunctions) {
       EXPECT_EQ(path, m.result);
     }
 
-    // 25000 bytes go as 10000, 10000 and 5000, the folders made on the way.
-    Bytes skin(25000);
-    for (size_t i = 0; i < skin.size(); ++i) skin[i] = uint8_t(i * 31);
+    // 25000 bytes go as 10000, 10000 and 5000, the folders made on the way;
+    // 20000 bytes as two full blocks, with no empty write (and no block
+    // counted) after them.
     std::string target = "[JACKET_DIR]\\Launcher Skins\\Blue.lsk";
     ASSERT_TRUE(MapJacketPath(target));
     DWORD blocks = 0;
-    ASSERT_TRUE(WriteRemoteFileChunked(skin.data(), DWORD(skin.size()), target.c_str(), nullptr, &blocks));
-    EXPECT_EQ(blocks, 3u);
-    EXPECT_EQ(readFile(onHandheld("Velmor DISK/Launcher Skins/Blue.lsk")), skin);
+    Bytes skin;
+    for (auto [size, expected] : {std::pair{20000u, 2u}, std::pair{25000u, 3u}}) {
+      skin.resize(size);
+      for (size_t i = 0; i < skin.size(); ++i) skin[i] = uint8_t(i * 31);
+      blocks = 0;
+      ASSERT_TRUE(WriteRemoteFileChunked(skin.data(), DWORD(skin.size()), target.c_str(), nullptr, &blocks));
+      EXPECT_EQ(blocks, expected) << size;
+      EXPECT_EQ(readFile(onHandheld("Velmor DISK/Launcher Skins/Blue.lsk")), skin);
+    }
     // A write the handheld fails leaves no part of the file.
     hdk::files::failNth(hdk::files::FaultPoint::Write, 2);
     blocks = 0;

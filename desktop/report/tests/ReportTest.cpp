@@ -97,6 +97,19 @@ TEST(ReportTest, TheLogWindowCopiesAndMailsItsLines) {
   GlobalUnlock(copied);
   CloseClipboard();
 
+  // With the clipboard held elsewhere, the box says in the log's own words
+  // what failed, and why.
+  std::vector<std::u16string> boxes;
+  hdk::setMessageBoxResponder(hdk::testing::tapping([&](const hdk::MessageBoxRequest& box) {
+    boxes.push_back(box.text);
+    return IDOK;
+  }));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_FALSE(CDlgLog::CopyToClipboard());
+  CloseClipboard();
+  hdk::setMessageBoxResponder({});
+  EXPECT_EQ(boxes, std::vector<std::u16string>{u"Cannot copy the log to the clipboard.\nAccess is denied.0x5"});
+
   hdk::shell::clearRecordedStarts();
   ASSERT_TRUE(CDlgLog::SendMail());
   ASSERT_EQ(hdk::shell::recordedStarts().size(), 1u);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BlockCache.h"
 #include "DiskFixture.h"
 #include "TestBytes.h"
 #include "hdk/HalRecord.h"
@@ -81,6 +82,24 @@ TEST_F(ChipCommandTest, BlockWriteReachesTheArrayOnEveryKind) {
     }
     TearDown();
   }
+}
+
+// The first block of an AMD boot-sector chip is erased as its four sectors
+// in one command, which takes each sector's erase time: at a sector time
+// above the datasheet's typical one (but far inside its maximum) the erase
+// outlasts one sector's limit, and still succeeds.
+TEST_F(ChipCommandTest, TheBootBlockOfAnAmdChipMayTakeEachOfItsSectorsEraseTime) {
+  hdk::sim::FlashTimes slow{.blockErase = std::chrono::milliseconds(1000), .bufferProgram = std::chrono::microseconds(20),
+                            .wordProgram = std::chrono::microseconds(1)};
+  prepare({.kind = FlashKind::AmdX16, .device = 0x2249, .manufacturer = 0x0004,
+           .clock = hdk::testing::ClockMode::Manual, .busCycle = std::chrono::microseconds(20), .times = slow});
+  ASSERT_NE(start(), 0u);
+  auto data = pattern(512, 5);
+  ASSERT_EQ(writeSectors(1, 1, data.data()), 0u);
+  bool flushed = false;
+  stepping([&] { flushed = CacheFlushAll(); });
+  EXPECT_TRUE(flushed);
+  EXPECT_EQ(std::memcmp(raw() + 512, data.data(), data.size()), 0);
 }
 
 // A block that never reports ready, and one whose programming fails: the

@@ -38,6 +38,7 @@ void DiskFixture::prepare(const DiskSetup& setup) {
   auto config = quickChips(setup.kind, setup.device, setup.manufacturer);
   config.busCycle = setup.busCycle;
   if (setup.typicalTimes) config.times = hdk::sim::typicalTimes(setup.kind);
+  if (setup.times) config.times = *setup.times;
   hosted_ = std::make_unique<hdk::hw::HostedFlash>(clock_, config, setup.windowBase);
   ASSERT_TRUE(hosted_->ok());
   HKEY key = nullptr;

@@ -29,6 +29,7 @@ struct DiskSetup {
   hdk::testing::ClockMode clock = hdk::testing::ClockMode::Scaled;
   std::chrono::nanoseconds busCycle{100};
   bool typicalTimes = false;  // the datasheets' times, else short ones
+  std::optional<hdk::sim::FlashTimes> times = std::nullopt;  // these, when given
 };
 
 hdk::sim::FlashConfig quickChips(hdk::sim::FlashKind kind, uint16_t device, uint16_t manufacturer);

@@ -79,6 +79,23 @@ TEST_F(WriteBackTest, StopDuringWritesLosesNothing) {
   for (DWORD s = 1; s <= written; ++s) ASSERT_EQ(raw()[s * 3 * 512], uint8_t(s & 0xFF)) << s;
 }
 
+// A write-back of the boot block that fails keeps the block's marker: the
+// write-back that succeeds afterwards still records on the flash that the
+// block had changes the flash lacked.
+TEST_F(WriteBackTest, TheBootBlockKeepsItsMarkerThroughAFailedWriteBack) {
+  std::vector<uint8_t> data(512, 0x44);
+  ASSERT_EQ(writeSectors(1, 1, data.data()), 0u);
+  flash().chip(0).setProgramFails(0);
+  bool flushed = true;
+  stepping([&] { flushed = CacheFlushAll(); });
+  EXPECT_FALSE(flushed);
+  flash().chip(0).clearFaults();
+  stepping([&] { flushed = CacheFlushAll(); });
+  EXPECT_TRUE(flushed);
+  EXPECT_EQ(raw()[512], 0x44);
+  EXPECT_EQ(std::vector<uint8_t>(raw() + 444, raw() + 448), (std::vector<uint8_t>{1, 0, 0, 0}));
+}
+
 class CacheTest : public DiskFixture {};
 
 // With the boot block and a second block cached, a third block takes the

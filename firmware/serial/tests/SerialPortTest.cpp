@@ -7,6 +7,7 @@
 
 #include "FlashBench.h"
 #include "SerialPort.h"
+#include "hdk/FileFaults.h"
 #include "win32/errors.h"
 #include "win32/kernel.h"
 
@@ -118,6 +119,17 @@ TEST_F(SerialPortTest, LinesOfTheModemWithTheTextOperations) {
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
   EXPECT_EQ(count, 1u);
   EXPECT_STREQ(line, "O");
+}
+
+// A write the line takes only in part is a failed write: the modem got a
+// command (or a frame) cut short.
+TEST_F(SerialPortTest, AWriteCutShortFails) {
+  ASSERT_TRUE(port.Open(4));
+  hdk::files::shortenNthDeviceWrite(1);
+  EXPECT_FALSE(port.WriteText("ATE0\r\n"));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_WRITE_FAULT));
+  hdk::files::clearFaults();
+  EXPECT_TRUE(port.WriteText("ATE0\r\n"));
 }
 
 }  // namespace
