@@ -11,6 +11,7 @@
 #include "resource.h"
 #include "win32/cpl.h"
 #include "win32/errors.h"
+#include "win32/images.h"
 #include "win32/kernel.h"
 #include "win32/registry.h"
 
@@ -34,6 +35,7 @@ void inquire(NEWCPLINFO* info) {
   info->dwSize = sizeof *info;
   copyString(IDS_APPLET_NAME, info->szName, std::size(info->szName));
   copyString(IDS_APPLET_NAME, info->szInfo, std::size(info->szInfo));
+  info->hIcon = LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_APPLET));
 }
 
 void writeCanonicalName(WCHAR* buffer) {

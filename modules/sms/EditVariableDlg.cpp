@@ -117,7 +117,7 @@ void CEditVariableDlg::FillValueList() {
   m_list.ModifyStyle(LVS_TYPEMASK | (m_calculated ? LVS_EDITLABELS : 0),
                      LVS_REPORT | LVS_SINGLESEL | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS |
                          (m_calculated ? 0 : LVS_EDITLABELS));
-  m_list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+  m_list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_SUBITEMIMAGES | LVS_EX_FULLROWSELECT);
   if (m_checkImages.Create(16, 16, ILC_COLOR | ILC_MASK, 2, 0)) {
     for (UINT id : {IDB_UNCHECKED, IDB_CHECKED}) {
       CBitmap image;

@@ -151,7 +151,7 @@ BOOL CSmsComposeDlg::OnInitDialog() {
   for (UINT id : kDetailControls) GetDlgItem(static_cast<int>(id))->ShowWindow(SW_HIDE);
   PlaceEditor();
 
-  if (!CreateCommandBar(IDM_COMPOSE_BAR, 0)) return FALSE;
+  if (!CreateCommandBar(IDM_COMPOSE_BAR, IDR_COMPOSE_TOOLBAR)) return FALSE;
   m_ready = true;
 
   for (const CString& name : TheSmsApp().Store().TemplateNames()) {

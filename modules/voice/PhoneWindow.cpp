@@ -339,23 +339,6 @@ void CPhoneWindow::ShowVoiceSettings() {
   LayoutView();
 }
 
-bool AddMenuButtons(CCommandBar& bar, UINT buttonsId) {
-  CMenu buttons;
-  if (!buttons.LoadMenu(buttonsId)) return false;
-  // Plain items of the buttons' menu become text buttons after the menu bar.
-  const int count = ::GetMenuItemCount(buttons.m_hMenu);
-  for (int i = 0; i < count; ++i) {
-    WCHAR text[64] = {};
-    const UINT id = ::GetMenuItemID(buttons.m_hMenu, i);
-    ::GetMenuStringW(buttons.m_hMenu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
-    TBBUTTON button{I_IMAGENONE, static_cast<int>(id), TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, {}, 0,
-                    reinterpret_cast<INT_PTR>(text)};
-    bar.SendMessage(TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
-  }
-  buttons.DestroyMenu();
-  return true;
-}
-
 void CPhoneWindow::SetMenuBar(UINT menuBarId, UINT buttonsId) {
   m_hToolsMenu = nullptr;
   // The buttons of the menu bar before go with it.
@@ -368,7 +351,7 @@ void CPhoneWindow::SetMenuBar(UINT menuBarId, UINT buttonsId) {
   } else {
     m_commandBar.InsertMenuBar(0);
   }
-  if (buttonsId) AddMenuButtons(m_commandBar, buttonsId);
+  if (buttonsId) m_commandBar.LoadToolBar(buttonsId);
   EnableMenuCommand(ID_NETWORK_SETTINGS, GSM::isServiceAvailable(GSM::cCallForwarding));
   EnableMenuCommand(ID_SIM_PHONEBOOK, GSM::isServiceAvailable(GSM::cSimPhoneBook));
   eventSimToolkitSetup();

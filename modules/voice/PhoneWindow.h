@@ -14,10 +14,6 @@
 #include "afx/CWnd.h"
 #include "win32/aygshell.h"
 
-// The items of menu `buttonsId` as text buttons on the bar; false when the
-// menu cannot be loaded.
-bool AddMenuButtons(CCommandBar& bar, UINT buttonsId);
-
 class CPhoneWindow : public CWnd,
                      public GSM::PhoneBook,
                      public GSM::Phone,

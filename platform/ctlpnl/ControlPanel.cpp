@@ -36,6 +36,7 @@ struct AppletEntry {
   std::u16string file;
   int index = 0;
   std::u16string name;
+  HICON icon = nullptr;  // the applet's, kept by the process after the library goes
 };
 
 // Every applet of the libraries in \Windows, as each names itself.
@@ -58,7 +59,7 @@ std::vector<AppletEntry> appletsOfWindows() {
         NEWCPLINFO info{};
         info.dwSize = sizeof info;
         entry(nullptr, CPL_NEWINQUIRE, i, reinterpret_cast<LPARAM>(&info));
-        applets.push_back({file, i, info.szName[0] ? std::u16string(info.szName) : file});
+        applets.push_back({file, i, info.szName[0] ? std::u16string(info.szName) : file, info.hIcon});
       }
       entry(nullptr, CPL_EXIT, 0, 0);
     }
@@ -83,7 +84,7 @@ int runSettings() {
   });
   if (!window) return 1;
   std::vector<shell::ListRow> rows;
-  for (const auto& applet : applets) rows.push_back({applet.name, u""});
+  for (const auto& applet : applets) rows.push_back({applet.name, u"", applet.icon});
   shell::setListRows(window, u"Tap an item to change its settings.", rows);
   MSG message;
   while (IsWindow(window) && GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "hdk/IconStore.h"
+
 namespace hdk::image {
 
-struct IconImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;  // 0x00RRGGBB, top row first
-  std::vector<uint8_t> opaque;   // 1 where the icon shows
-};
+// The platform's icon store keeps pictures of this form.
+using IconImage = hdk::gdi::IconPixels;
 
 // A picture of an icon file: a DIB with its mask rows, or a PNG (opaque).
 // Empty on success, else why it was refused.

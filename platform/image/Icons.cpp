@@ -1,8 +1,6 @@
 // Icons: loaded from a module's icon resources at a size, drawn through
 // their masks, handed out as bitmaps.
-#include <map>
 #include <memory>
-#include <mutex>
 
 #include "IconImage.h"
 #include "hdk/GdiAccess.h"
@@ -15,23 +13,9 @@ namespace {
 
 constexpr DWORD kMaskedCopy = MAKEROP4(SRCCOPY, 0x00AA0029u);  // source where the mask is white
 
-std::mutex gIconsMutex;
-std::map<HICON, std::shared_ptr<const IconImage>> gIcons;
-uintptr_t gNextIcon = 0x1C00;
+std::shared_ptr<const IconImage> iconOf(HICON icon) { return gdi::iconPixels(icon); }
 
-std::shared_ptr<const IconImage> iconOf(HICON icon) {
-  std::lock_guard lock(gIconsMutex);
-  auto it = gIcons.find(icon);
-  return it == gIcons.end() ? nullptr : it->second;
-}
-
-HICON keep(IconImage image) {
-  std::lock_guard lock(gIconsMutex);
-  gNextIcon += 4;
-  HICON handle = reinterpret_cast<HICON>(gNextIcon);
-  gIcons[handle] = std::make_shared<const IconImage>(std::move(image));
-  return handle;
-}
+HICON keep(IconImage image) { return gdi::keepIcon(std::move(image)); }
 
 HICON loadIcon(HINSTANCE instance, LPCWSTR name, int width, int height, UINT flags) {
   HRSRC found = FindResourceW(instance, name, RT_GROUP_ICON);
@@ -94,8 +78,7 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
 }
 
 BOOL DestroyIcon(HICON icon) {
-  std::lock_guard lock(hdk::image::gIconsMutex);
-  if (!hdk::image::gIcons.erase(icon)) {
+  if (!hdk::gdi::forgetIcon(icon)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }

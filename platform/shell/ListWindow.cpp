@@ -1,6 +1,7 @@
 // The shell's list windows (the file explorer, Settings): a caption with ok,
 // a heading line and a list of rows between the title bar and the menu bar.
 // A tap on a row, or Return on the highlighted one, chooses it.
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -20,10 +21,16 @@ constexpr int kHeadingId = 2;
 constexpr int kHeadingHeight = 20;
 constexpr int kDetailWidth = 64;
 
+constexpr int kIconSize = 16;
+
 struct ListState {
   RowChosen chosen;
   HWND heading = nullptr;
   HWND list = nullptr;
+  HIMAGELIST icons = nullptr;
+  ~ListState() {
+    if (icons) ImageList_Destroy(icons);
+  }
 };
 
 ListState* stateOf(HWND window) { return reinterpret_cast<ListState*>(GetWindowLongPtrW(window, GWL_USERDATA)); }
@@ -106,9 +113,18 @@ void setListRows(HWND window, const std::u16string& heading, const std::vector<L
   if (!state) return;
   SetWindowTextW(state->heading, heading.c_str());
   SendMessageW(state->list, LVM_DELETEALLITEMS, 0, 0);
+  // Rows of texts alone keep their texts at the left edge: the icons' room
+  // is made only when a row has one.
+  const bool anyIcon = std::any_of(rows.begin(), rows.end(), [](const ListRow& row) { return row.icon != nullptr; });
+  if (anyIcon && !state->icons) {
+    state->icons = ImageList_Create(kIconSize, kIconSize, ILC_COLOR | ILC_MASK, 0, 4);
+    SendMessageW(state->list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(state->icons));
+  }
+  if (state->icons) ImageList_Remove(state->icons, -1);
   for (size_t i = 0; i < rows.size(); ++i) {
     LVITEMW item{};
-    item.mask = LVIF_TEXT;
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iImage = rows[i].icon && state->icons ? ImageList_AddIcon(state->icons, rows[i].icon) : -1;
     item.iItem = static_cast<int>(i);
     item.pszText = const_cast<LPWSTR>(rows[i].text.c_str());
     SendMessageW(state->list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));

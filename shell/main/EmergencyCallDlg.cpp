@@ -5,10 +5,10 @@
 #include "PhoneStateIds.h"
 #include "afx/CString.h"
 
-CEmergencyCallDlg::CEmergencyCallDlg(CPhoneStateWnd* host) : CPhoneStateDialog(IDD_EMERGENCY, host) {}
+CEmergencyCallDlg::CEmergencyCallDlg(CPhoneStateWnd* host) : CPhoneStateDialog(IDD_EMERGENCY, IDC_EMERGENCY_CAPTION, host) {}
 
 BOOL CEmergencyCallDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
+  CPhoneStateDialog::OnInitDialog();
   AttachKey(IDC_KEY_CANCEL, std::make_unique<CImageButton>(0))->SetAutoSize(2);
   AttachKey(IDC_CALL, std::make_unique<CImageButton>(0));
   DeriveItemFont(IDC_STATUS_TEXT, m_statusFont, -16, 0, CLEARTYPE_QUALITY);
@@ -21,7 +21,7 @@ void CEmergencyCallDlg::ShowTexts(UINT statusId, UINT buttonId) {
   CString button;
   button.LoadString(buttonId);
   if (CImageButton* key = Key(IDC_KEY_CANCEL)) key->SetText(button);
-  ArrangeRightToLeft({IDC_KEY_CANCEL, IDC_CALL});
+  ArrangeKeysRightToLeft(IDC_KEY_CANCEL, IDC_CALL);
 }
 
 BOOL CEmergencyCallDlg::OnCommand(WPARAM wParam, LPARAM lParam) {

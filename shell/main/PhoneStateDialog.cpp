@@ -1,17 +1,34 @@
 #include "PhoneStateDialog.h"
 
+#include "LayoutHelpers.h"
+#include "PhoneStateIds.h"
 #include "PhoneStateWnd.h"
 #include "afx/CString.h"
 
 namespace {
 
-constexpr int kButtonGap = 10;
-constexpr int kCaptionMargin = 16;
+// The caption stands on the banner in the kit's banner type.
+constexpr int kCaptionPointSize = 100;
+constexpr int kCaptionX = 6;
+constexpr int kCaptionY = 6;
 
 }  // namespace
 
-CPhoneStateDialog::CPhoneStateDialog(UINT templateId, CPhoneStateWnd* host)
-    : CDialog(templateId, host), m_templateId(templateId), m_host(host) {}
+CPhoneStateDialog::CPhoneStateDialog(UINT templateId, UINT captionId, CPhoneStateWnd* host)
+    : CFullScreenDialog(templateId, host),
+      m_templateId(templateId),
+      m_captionId(captionId),
+      m_host(host),
+      m_banner(IDP_BANNER) {
+  m_banner.SetFontSize(kCaptionPointSize);
+  m_banner.SetTextPos(kCaptionX, kCaptionY);
+}
+
+BOOL CPhoneStateDialog::OnInitDialog() {
+  CFullScreenDialog::OnInitDialog();
+  m_banner.SubclassDlgItem(m_captionId, this);
+  return TRUE;
+}
 
 CPhoneStateDialog::~CPhoneStateDialog() {
   if (m_hWnd) DestroyWindow();
@@ -58,28 +75,6 @@ void CPhoneStateDialog::DeriveItemFont(UINT id, CFont& font, LONG height, LONG w
   if (font.CreateFontIndirect(&logFont)) item->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.m_hObject));
 }
 
-void CPhoneStateDialog::ArrangeRightToLeft(std::initializer_list<UINT> ids) {
-  // Each key as wide as its caption in the key's font and a margin; the
-  // first keeps its right edge, each next one stands left of the one before.
-  int right = -1;
-  for (UINT id : ids) {
-    CWnd* button = GetDlgItem(static_cast<int>(id));
-    // Arranged before the dialog is shown: the key's own visibility counts.
-    if (!button || !(button->GetStyle() & WS_VISIBLE)) continue;
-    RECT frame;
-    button->GetWindowRect(&frame);
-    ScreenToClient(&frame);
-    if (right < 0) right = frame.right;
-    CString caption;
-    button->GetWindowText(caption);
-    HDC dc = ::GetDC(button->m_hWnd);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(button->SendMessage(WM_GETFONT)));
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, caption, caption.GetLength(), &extent);
-    SelectObject(dc, old);
-    ::ReleaseDC(button->m_hWnd, dc);
-    const int width = extent.cx + kCaptionMargin;
-    button->MoveWindow(right - width, frame.top, width, frame.bottom - frame.top);
-    right -= width + kButtonGap;
-  }
+void CPhoneStateDialog::ArrangeKeysRightToLeft(UINT first, UINT second) {
+  ArrangeRightToLeft(GetDlgItem(static_cast<int>(first)), GetDlgItem(static_cast<int>(second)));
 }

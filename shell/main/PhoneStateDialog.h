@@ -1,19 +1,22 @@
-// The common ground of the host's dialogs: a child dialog that fills the
-// host's client area and subclasses its keys.
+// The common ground of the host's dialogs: a full-screen child dialog that
+// fills the host's client area, shows the banner picture under its caption
+// and subclasses its keys.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "CFullScreenDialog.h"
+#include "CPictureStatic.h"
 #include "ImageButton.h"
-#include "afx/CDialog.h"
 #include "afx/Gdi.h"
 
 class CPhoneStateWnd;
 
-class CPhoneStateDialog : public CDialog {
+class CPhoneStateDialog : public CFullScreenDialog {
  public:
-  CPhoneStateDialog(UINT templateId, CPhoneStateWnd* host);
+  // `captionId`: the static that carries the banner and its caption.
+  CPhoneStateDialog(UINT templateId, UINT captionId, CPhoneStateWnd* host);
   ~CPhoneStateDialog() override;
 
   // Creates the dialog on the host, filling its client area.
@@ -28,15 +31,18 @@ class CPhoneStateDialog : public CDialog {
   // Gives control `id` a font made from its own: height (0 keeps it),
   // weight and quality (0 keeps each).
   void DeriveItemFont(UINT id, CFont& font, LONG height, LONG weight, BYTE quality);
-  // Places the shown buttons right to left in the order given, each sized to
-  // its caption: the first keeps its right edge.
-  void ArrangeRightToLeft(std::initializer_list<UINT> ids);
+  // Places the buttons right to left in the order given, each sized to its
+  // caption: the first keeps its right edge.
+  void ArrangeKeysRightToLeft(UINT first, UINT second);
+  BOOL OnInitDialog() override;
   // Modeless: OK and Cancel keys must not end the dialog on their own.
   void OnOK() override {}
   void OnCancel() override {}
 
  private:
   UINT m_templateId;
+  UINT m_captionId;
   CPhoneStateWnd* m_host;
+  CPictureStatic m_banner;
   std::vector<std::unique_ptr<CImageButton>> m_keys;
 };

@@ -39,10 +39,10 @@ void warn() { MessageBeep(MB_ICONEXCLAMATION); }
 
 }  // namespace
 
-CPinDlg::CPinDlg(CPhoneStateWnd* host, int mode) : CPhoneStateDialog(IDD_PIN, host), m_mode(mode) {}
+CPinDlg::CPinDlg(CPhoneStateWnd* host, int mode) : CPhoneStateDialog(IDD_PIN, IDC_PIN_CAPTION, host), m_mode(mode) {}
 
 BOOL CPinDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
+  CPhoneStateDialog::OnInitDialog();
   for (const KeyOfPad& key : kKeys) {
     AttachKey(key.id, key.icon ? std::make_unique<CImageButton>(key.icon, key.pressedIcon, key.keyCode)
                                : std::make_unique<CImageButton>(key.keyCode));

@@ -12,14 +12,14 @@ constexpr int kSuspending = 8;
 }  // namespace
 
 CStartupStatusDlg::CStartupStatusDlg(CPhoneStateWnd* host, int status)
-    : CPhoneStateDialog(IDD_STARTUP_STATUS, host), m_status(status) {}
+    : CPhoneStateDialog(IDD_STARTUP_STATUS, IDC_STATUS_CAPTION, host), m_status(status) {}
 
 BOOL CStartupStatusDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
+  CPhoneStateDialog::OnInitDialog();
   AttachKey(IDC_KEY_SOS, std::make_unique<CImageButton>(0));
   AttachKey(IDC_KEY_CANCEL, std::make_unique<CImageButton>(0));
-  DeriveItemFont(IDC_STATUS_TEXT, m_boldFont, 0, FW_BOLD, DEFAULT_QUALITY);
-  ArrangeRightToLeft({IDC_KEY_CANCEL, IDC_KEY_SOS});
+  m_statusText.SubclassDlgItem(IDC_STATUS_TEXT, this);
+  ArrangeKeysRightToLeft(IDC_KEY_CANCEL, IDC_KEY_SOS);
   SetStatus(m_status);
   return TRUE;
 }

@@ -2,8 +2,8 @@
 // up or searches for networks, with SOS and Cancel where they make sense.
 #pragma once
 
+#include "CFontLabels.h"
 #include "PhoneStateDialog.h"
-#include "afx/Gdi.h"
 
 class CStartupStatusDlg : public CPhoneStateDialog {
  public:
@@ -18,5 +18,5 @@ class CStartupStatusDlg : public CPhoneStateDialog {
 
  private:
   int m_status;
-  CFont m_boldFont;
+  CBoldFontLabel m_statusText;
 };

@@ -16,6 +16,9 @@
 #include "ChannelPeers.h"
 #include "ConnMgrRegistry.h"
 #include "ConnectionList.h"
+#include "HandheldDriver.h"
+#include "RealTimeWait.h"
+#include "SettingsProgram.h"
 #include "DialUpConfig.h"
 #include "GPRSConnection.h"
 #include "GSMConnection.h"
@@ -742,6 +745,33 @@ TEST_F(AppletTest, TheControlPanelProgramRunsTheAppletUntilItIsClosed) {
   GetExitCodeProcess(started.hProcess, &code);
   EXPECT_EQ(code, 0u);
   CloseHandle(started.hProcess);
+}
+
+// Settings lists the applet with its icon before its name: the mast's blue
+// and the waves' green stand at the left of the first row.
+TEST_F(AppletTest, SettingsShowsTheAppletWithItsIcon) {
+  PROCESS_INFORMATION started{};
+  const HWND settings = hdk::testing::startSettings(started);
+  ASSERT_NE(settings, nullptr);
+  RECT window{};
+  ASSERT_TRUE(GetWindowRect(settings, &window));
+  // Below the 20-pixel heading, the first row's icon place.
+  const RECT icon{window.left, window.top + 20, window.left + 24, window.top + 40};
+  auto countInIcon = [&](uint32_t colour) {
+    const std::vector<uint32_t> screen = hdk::testing::HandheldDriver::screen();
+    int count = 0;
+    for (int y = icon.top; y < icon.bottom; ++y) {
+      for (int x = icon.left; x < icon.right; ++x) count += (screen[static_cast<size_t>(y * 240 + x)] & 0xFFFFFF) == colour;
+    }
+    return count;
+  };
+  EXPECT_TRUE(hdk::testing::waitInRealTime([&] { return countInIcon(0x0040A0) > 0 && countInIcon(0x008000) > 0; }));
+  // Its caption's ok closes Settings, and the program ends.
+  const RECT ok = hdk::titlebar::kOkButton;
+  EXPECT_TRUE(hdk::testing::HandheldDriver::tap((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+  EXPECT_EQ(WaitForSingleObject(started.hProcess, 30000), WAIT_OBJECT_0);
+  CloseHandle(started.hProcess);
+  CloseHandle(started.hThread);
 }
 
 }  // namespace

@@ -68,8 +68,9 @@ TEST_F(SmsPhoneBookRoad, RecipientsChosenInThePhoneBookEachGetAMessageWithTheirO
   ASSERT_NO_FATAL_FAILURE(OpenCompose(&compose, &place));
   ASSERT_TRUE(MainProgramFixture::type(u"Lunch?"));
 
-  // The menu bar's PhoneBook: the chooser, two contacts chosen, its OK.
-  ASSERT_TRUE(smstest::TapMenuBar(75));
+  // The phone book's picture after Edit: the chooser, two contacts chosen,
+  // its OK.
+  ASSERT_TRUE(smstest::TapMenuBar(47));
   ASSERT_NE(pb_.window(u"Dialog", kPhoneBook), nullptr) << pb_.log();
   ASSERT_TRUE(Choose(u"Car"));
   ASSERT_TRUE(Choose(u"\b\b\bBro"));

@@ -432,9 +432,9 @@ TEST_F(SmsRoad, TheEditMenuCutsCopiesAndPastesThroughTheClipboard) {
 TEST_F(SmsRoad, APhoneBookThatCannotChooseRecipientsIsReported) {
   ASSERT_NE(OpenSms(), nullptr) << handheld_.log();
   ASSERT_NE(Compose(u"Hi", u"0171111"), nullptr) << handheld_.log();
-  // The menu bar's PhoneBook: the stand-in phone-book module has no
-  // recipient chooser, so the library cannot show the folder.
-  ASSERT_TRUE(TapMenuBar(75));
+  // The phone book's picture after Edit: the stand-in phone-book module has
+  // no recipient chooser, so the library cannot show the folder.
+  ASSERT_TRUE(TapMenuBar(47));
   EXPECT_TRUE(hdk::testing::answerMessageBox(u"Error executing PhoneBook", u"OK")) << handheld_.log();
   // The window and what it holds stay.
   EXPECT_NE(MainProgramFixture::findWindow(u"Dialog", u"New Message"), nullptr);

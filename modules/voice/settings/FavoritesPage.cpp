@@ -64,7 +64,7 @@ BOOL CFavoriteEditDlg::OnInitDialog() {
   if (m_commandBar.CreateEx(this) && m_commandBar.InsertMenuBar(IDM_BAR_EDIT)) {
     // The contact picker's button, as the phone window shows it; the
     // keypad's button beside it has no use here.
-    if (AddMenuButtons(m_commandBar, IDR_ADVANCED_BUTTONS)) {
+    if (m_commandBar.LoadToolBar(IDR_ADVANCED_BUTTONS)) {
       m_commandBar.SendMessage(TB_HIDEBUTTON, ID_TOGGLE_TOOLBAR, TRUE);
     }
   }

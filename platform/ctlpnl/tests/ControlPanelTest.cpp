@@ -7,6 +7,7 @@
 #include "ControlPanel.h"
 #include "HandheldDriver.h"
 #include "RealTimeWait.h"
+#include "SettingsProgram.h"
 #include "TempDevice.h"
 #include "hdk/Text.h"
 #include "hdk/TitleBar.h"
@@ -89,11 +90,8 @@ TEST_F(ControlPanelTest, RefusesWhatItCannotRun) {
 
 TEST_F(ControlPanelTest, SettingsListsTheAppletsAndStartsTheOneChosen) {
   PROCESS_INFORMATION started{};
-  WCHAR none[] = u"";
-  ASSERT_TRUE(CreateProcessW(u"ctlpnl", none, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &started));
-  HWND settings = nullptr;
-  ASSERT_TRUE(hdk::testing::waitInRealTime(
-      [&] { return (settings = FindWindowW(nullptr, u"Settings")) && GetForegroundWindow() == settings; }));
+  const HWND settings = hdk::testing::startSettings(started);
+  ASSERT_NE(settings, nullptr);
   // Listing them only asked each applet its names, without a window.
   EXPECT_EQ(recorded(), u"init-without-window count inquire:0 inquire:1 7 ");
 

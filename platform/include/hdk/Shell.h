@@ -45,6 +45,7 @@ int runStartMenu(HANDLE ready = nullptr);
 struct ListRow {
   std::u16string text;
   std::u16string detail;  // shown at the row's right
+  HICON icon = nullptr;   // shown small before the text; the caller's
 };
 using RowChosen = std::function<void(HWND window, int row)>;
 HWND openListWindow(const std::u16string& title, RowChosen chosen);

@@ -130,6 +130,9 @@ BOOL ImageList_Destroy(HIMAGELIST list);
 // The index of the first image added, or -1.
 int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
 int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColour);
+// An icon scaled to the list's size; index -1 adds it at the end.
+int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon);
+#define ImageList_AddIcon(list, icon) ImageList_ReplaceIcon(list, -1, icon)
 BOOL ImageList_Remove(HIMAGELIST list, int index);  // -1 removes all
 int ImageList_GetImageCount(HIMAGELIST list);
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* width, int* height);
@@ -269,6 +272,7 @@ using NMHEADER = NMHEADERW;
 
 #define LVS_EX_GRIDLINES 0x00000001u
 #define LVS_EX_CHECKBOXES 0x00000004u
+#define LVS_EX_SUBITEMIMAGES 0x00000002u
 #define LVS_EX_FULLROWSELECT 0x00000020u
 
 #define LVIF_TEXT 0x0001u

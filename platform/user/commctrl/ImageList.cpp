@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "hdk/IconStore.h"
 #include "win32/commctrl.h"
 #include "win32/errors.h"
 
@@ -101,6 +102,31 @@ int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask) {
 
 int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColour) {
   return addStrip(list, image, [maskColour](size_t, COLORREF pixel) { return (pixel & 0xFFFFFF) == (maskColour & 0xFFFFFF); });
+}
+
+int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {
+  auto picture = hdk::gdi::iconPixels(icon);
+  if (!list || !picture || picture->width <= 0 || picture->height <= 0 || index < -1 ||
+      index >= static_cast<int>(list->images.size())) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  IMAGELIST::Image image;
+  for (int y = 0; y < list->height; ++y) {
+    for (int x = 0; x < list->width; ++x) {
+      const size_t from = static_cast<size_t>(y * picture->height / list->height) * static_cast<size_t>(picture->width) +
+                          static_cast<size_t>(x * picture->width / list->width);
+      const uint32_t pixel = picture->pixels[from];
+      image.pixels.push_back(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
+      image.transparent.push_back(picture->opaque[from] == 0);
+    }
+  }
+  if (index >= 0) {
+    list->images[static_cast<size_t>(index)] = std::move(image);
+    return index;
+  }
+  list->images.push_back(std::move(image));
+  return static_cast<int>(list->images.size()) - 1;
 }
 
 BOOL ImageList_Remove(HIMAGELIST list, int index) {

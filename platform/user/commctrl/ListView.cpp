@@ -70,12 +70,22 @@ void copyText(std::u16string_view text, LPWSTR buffer, int size) {
   buffer[n] = 0;
 }
 
+}  // namespace
+
+int imageOf(const ListRow& row, int subItem) {
+  if (subItem == 0) return row.image;
+  if (subItem < 0 || static_cast<size_t>(subItem) > row.subImages.size()) return -1;
+  return row.subImages[static_cast<size_t>(subItem) - 1];
+}
+
+namespace {
+
 bool getItem(HWND list, const ListViewState& s, LVITEMW& item) {
   const ListRow* r = s.model.row(item.iItem);
   if (!r || item.iSubItem < 0 || (item.iSubItem > 0 && item.iSubItem >= s.model.columnCount())) return false;
   if (item.mask & LVIF_TEXT) copyText(cellText(list, s, item.iItem, item.iSubItem), item.pszText, item.cchTextMax);
   if (item.mask & LVIF_PARAM) item.lParam = r->data;
-  if (item.mask & LVIF_IMAGE) item.iImage = item.iSubItem == 0 ? r->image : -1;
+  if (item.mask & LVIF_IMAGE) item.iImage = imageOf(*r, item.iSubItem);
   if (item.mask & LVIF_STATE) item.state = r->state & item.stateMask;
   return true;
 }
@@ -85,6 +95,12 @@ bool setItem(HWND list, ListViewState& s, const LVITEMW& item) {
   if (!r || item.iSubItem < 0) return false;
   if ((item.mask & LVIF_TEXT) && !s.model.setText(item.iItem, item.iSubItem, item.pszText ? item.pszText : u"")) {
     return false;
+  }
+  if (item.iSubItem > 0 && (item.mask & LVIF_IMAGE)) {
+    if (item.iSubItem >= s.model.columnCount()) return false;
+    auto& images = r->subImages;
+    if (static_cast<size_t>(item.iSubItem) > images.size()) images.resize(static_cast<size_t>(item.iSubItem), -1);
+    images[static_cast<size_t>(item.iSubItem) - 1] = item.iImage;
   }
   if (item.iSubItem == 0) {
     if (item.mask & LVIF_PARAM) r->data = item.lParam;

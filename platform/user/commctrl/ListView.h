@@ -49,6 +49,8 @@ void layout(HWND list, ListViewState& s);
 // A cell's text: the list's own, or with LVS_OWNERDATA the owner's answer
 // to LVN_GETDISPINFO.
 std::u16string cellText(HWND list, const ListViewState& s, int row, int subItem);
+// The image of a row's cell: the item's for sub-item 0, -1 where none is set.
+int imageOf(const ListRow& row, int subItem);
 
 void paintList(HWND list, ListViewState& s);
 

@@ -17,6 +17,7 @@ bool ListViewModel::deleteColumn(int index) {
   columns_.erase(columns_.begin() + index);
   for (ListRow& r : rows_) {
     if (static_cast<size_t>(index) < r.texts.size() && index > 0) r.texts.erase(r.texts.begin() + index);
+    if (index > 0 && static_cast<size_t>(index) <= r.subImages.size()) r.subImages.erase(r.subImages.begin() + index - 1);
   }
   return true;
 }

@@ -19,6 +19,7 @@ struct ListColumn {
 struct ListRow {
   std::vector<std::u16string> texts;  // [0] is the label, then the sub-items
   int image = -1;
+  std::vector<int> subImages;  // [i] is sub-item i + 1's image, -1 none
   LPARAM data = 0;
   UINT state = 0;
 };

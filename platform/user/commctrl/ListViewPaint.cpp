@@ -84,6 +84,15 @@ void drawRow(HWND list, ListViewState& s, HDC dc, int row, bool selected, COLORR
     bool highlighted = selected && s.focused && (c == 0 || fullRow);
     SetTextColor(dc, highlighted ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
     RECT inner{cell.left + 2, cell.top, cell.right - 2, cell.bottom};
+    const int subImage = c > 0 && (s.exStyle & LVS_EX_SUBITEMIMAGES) && s.smallImages ? imageOf(*r, c) : -1;
+    if (subImage >= 0) {
+      // The cell's picture at its left, its text after it.
+      int cx = 0, cy = 0;
+      ImageList_GetIconSize(s.smallImages, &cx, &cy);
+      ImageList_Draw(s.smallImages, subImage, dc, inner.left, cell.top + (cell.bottom - cell.top - cy) / 2,
+                     ILD_TRANSPARENT);
+      inner.left += cx + 2;
+    }
     std::u16string value = cellText(list, s, row, c);
     DrawTextW(dc, value.c_str(), static_cast<int>(value.size()), &inner,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS |

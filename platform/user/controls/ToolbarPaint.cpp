@@ -21,19 +21,29 @@ const ImageStrip* stripOf(const ToolbarState& state, int image) {
   return nullptr;
 }
 
+// Pictures are drawn on the classic light-grey button face; that grey lets
+// the button's own background through (a command bar's menu colour, the
+// checked or pressed look).
+constexpr COLORREF kPictureFace = RGB(192, 192, 192);
+
 // The picture at its place; a button that cannot be pressed shows its
 // picture's ink in the grey text colour.
 void drawImage(HDC dc, const ToolbarState& state, const ToolbarButton& button, POINT at, bool greyed) {
   const ImageStrip* strip = stripOf(state, button.image);
   if (!strip) return;
+  COLORREF face = GetPixel(dc, at.x, at.y);
   HDC source = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(source, strip->bitmap);
   int sx = (button.image - strip->first) * state.bitmapSize.cx;
-  BitBlt(dc, at.x, at.y, state.bitmapSize.cx, state.bitmapSize.cy, source, sx, 0, SRCCOPY);
+  for (int y = 0; y < state.bitmapSize.cy; ++y) {
+    for (int x = 0; x < state.bitmapSize.cx; ++x) {
+      COLORREF ink = GetPixel(source, sx + x, y);
+      if (ink != kPictureFace) SetPixel(dc, at.x + x, at.y + y, ink);
+    }
+  }
   SelectObject(source, old);
   DeleteDC(source);
   if (!greyed) return;
-  COLORREF face = GetPixel(dc, at.x, at.y);
   COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
   for (int y = 0; y < state.bitmapSize.cy; ++y) {
     for (int x = 0; x < state.bitmapSize.cx; ++x) {

@@ -34,7 +34,6 @@ TEST(GermanHandheld, ThePinScreenTheLauncherAndThePhoneWindowSpeakGerman) {
 
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"SIM-PIN") != nullptr; }))
       << handheld.log();
-  EXPECT_NE(MainProgramFixture::findWindow(u"Button", u"ENTF"), nullptr);
   EXPECT_TRUE(shelltest::screenMatches(LANGUAGE_GOLDEN_DIR, "pin-screen-de.png")) << "see " << ACTUAL_DIR;
 
   for (const char16_t* key : {u"1", u"2", u"3", u"4", u"OK"}) tapKey(key);

@@ -38,6 +38,17 @@ class PinScreen : public ::testing::Test {
     ASSERT_NE(key, nullptr) << "no key " << std::string(caption.begin(), caption.end());
     ASSERT_TRUE(MainProgramFixture::tap(key));
   }
+  // The delete and cancel keys show icons, not words: a person finds them at
+  // the right end of the keypad's rows of "3" and "9".
+  void tapKeyRightOf(const std::u16string& caption) {
+    RECT left{}, right{};
+    ASSERT_NE(MainProgramFixture::findWindow(u"Button", u"2", &left), nullptr);
+    ASSERT_NE(MainProgramFixture::findWindow(u"Button", caption, &right), nullptr);
+    const int pitch = right.left - left.left;
+    ASSERT_TRUE(MainProgramFixture::tapAt((right.left + right.right) / 2 + pitch, (right.top + right.bottom) / 2));
+  }
+  void tapDelete() { tapKeyRightOf(u"3"); }
+  void tapCancel() { tapKeyRightOf(u"9"); }
   template <typename Read>
   auto sim(Read read) {
     return handheld_.modem()->withModem([&](hdk::sim::Modem& modem) { return read(modem.core().sim); });
@@ -88,10 +99,7 @@ TEST_F(PinScreen, CodesThatAreNotFourToEightDigitsNeverReachTheSim) {
   ASSERT_TRUE(shows(u"Static", u"SIM PIN")) << handheld_.log();
   // Too short, letters from the keyboard, and the keypad's '*' and '#'.
   for (const char16_t* entry : {u"123", u"12ab", u"1*2#"}) {
-    tapKey(u"DEL");
-    tapKey(u"DEL");
-    tapKey(u"DEL");
-    tapKey(u"DEL");
+    for (int i = 0; i < 4; ++i) tapDelete();
     std::u16string text(entry);
     for (char16_t c : text) {
       if (c >= u'a' && c <= u'z') {
@@ -104,10 +112,7 @@ TEST_F(PinScreen, CodesThatAreNotFourToEightDigitsNeverReachTheSim) {
   }
   // A good code afterwards still goes through: the entries above were
   // refused on the handheld, not counted by the SIM.
-  tapKey(u"DEL");
-  tapKey(u"DEL");
-  tapKey(u"DEL");
-  tapKey(u"DEL");
+  for (int i = 0; i < 4; ++i) tapDelete();
   tapKeys(u"1234");
   tapKey(u"OK");
   ASSERT_TRUE(simReaches(SimState::Ready));
@@ -157,11 +162,24 @@ TEST_F(PinScreen, ThreeWrongPinsBringThePukScreenWhereANewPinIsSet) {
 
   // The confirmation is corrected and the PUK goes to the SIM.
   ASSERT_TRUE(MainProgramFixture::tapAt(confirmRect.right + 40, (confirmRect.top + confirmRect.bottom) / 2));
-  tapKey(u"DEL");
+  tapDelete();
   tapKey(u"1");
   tapKey(u"OK");
   ASSERT_TRUE(simReaches(SimState::Ready));
   EXPECT_TRUE(handheld_.logShows("module: Launcher.hdm openLauncher")) << handheld_.log();
+}
+
+// The cancel icon of the keypad clears the device's state: the screen goes
+// and the SIM keeps its PIN unasked.
+TEST_F(PinScreen, TheCancelKeyTakesTheScreenAway) {
+  handheld_.start();
+  ASSERT_TRUE(shows(u"Static", u"SIM PIN")) << handheld_.log();
+  tapKeys(u"12");
+  tapCancel();
+  EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HalcyonDeckPhoneState", u"HDX") == nullptr; }))
+      << handheld_.log();
+  EXPECT_EQ(sim([](hdk::sim::SimCard& card) { return card.state(); }), SimState::PinRequired);
+  EXPECT_EQ(sim([](hdk::sim::SimCard& card) { return card.pinAttemptsLeft(); }), 3);
 }
 
 // SOS on the PIN screen opens the emergency page; its Call button dials the

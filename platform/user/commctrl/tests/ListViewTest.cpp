@@ -601,5 +601,51 @@ TEST_F(ListViewTest, RowImagesAndStateImagesComeFromTheImageLists) {
   ImageList_Destroy(states);
 }
 
+// A program's picture in a sub-item's cell shows at the cell's left with the
+// text after it, once the list takes sub-item images; the cell reads back
+// its own image, not the row's.
+TEST_F(ListViewTest, SubItemImagesShowInTheirCellsWithTheStyle) {
+  HWND list = makeList();
+  HIMAGELIST small = solidImages(RGB(200, 0, 0), RGB(0, 0, 200));
+  SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(small));
+  insert(list, 0, u"Anna", 1);
+  LVITEMW cell{};
+  cell.mask = LVIF_IMAGE;
+  cell.iSubItem = 1;
+  cell.iImage = 1;
+  ASSERT_TRUE(SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&cell)));
+  cell.iSubItem = 3;  // no such column
+  EXPECT_FALSE(SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&cell)));
+  struct Read {
+    int subItem;
+    int image;
+  };
+  for (const Read& read : {Read{0, -1}, Read{1, 1}, Read{2, -1}}) {
+    LVITEMW got{};
+    got.mask = LVIF_IMAGE;
+    got.iSubItem = read.subItem;
+    ASSERT_TRUE(SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&got)));
+    EXPECT_EQ(got.iImage, read.image) << "sub-item " << read.subItem;
+  }
+
+  // The "Number" cell begins where the 80-pixel name column ends.
+  const RECT row = rowRect(list, 0);
+  const RECT number{row.left + 80, row.top, row.left + 160, row.bottom};
+  const int middle = (number.top + number.bottom) / 2;
+  auto pixelInCell = [&] {
+    UpdateWindow(list);
+    HDC dc = GetDC(list);
+    COLORREF pixel = GetPixel(dc, number.left + 4, middle);
+    ReleaseDC(list, dc);
+    return pixel;
+  };
+  EXPECT_EQ(pixelInCell(), GetSysColor(COLOR_WINDOW)) << "without the style the cell has no picture";
+  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_SUBITEMIMAGES, LVS_EX_SUBITEMIMAGES);
+  InvalidateRect(list, nullptr, TRUE);
+  EXPECT_EQ(pixelInCell(), RGB(0, 0, 200));
+  DestroyWindow(list);
+  ImageList_Destroy(small);
+}
+
 }  // namespace
 }  // namespace hdk::testing
