@@ -89,8 +89,12 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG message) {
         if (HWND next = GetNextDlgGroupItem(dialog, focus, message->wParam == VK_LEFT || message->wParam == VK_UP)) {
           SetFocus(next);
           if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) SendMessageW(next, BM_CLICK, 0, 0);
+          return TRUE;
         }
-        return TRUE;
+        // No control of a group holds the focus (the dialog itself has it):
+        // the arrow is the window's own key, for a dialog that moves the
+        // focus its own way.
+        break;
       case VK_RETURN: {
         if (code & DLGC_WANTALLKEYS) break;
         // A focused push button is the one pressed; else the default button.

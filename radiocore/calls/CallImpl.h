@@ -44,6 +44,8 @@ class CallImpl : public GSM::Call {
   const ContactImpl& contact() const { return contact_; }
   bool isIncoming() const { return incoming_; }
   bool isConnected() const { return connected_; }
+  // Local time as a file time; 0 before the call connects.
+  uint64_t connectTime() const { return connectTime_; }
   uint64_t startTime() const { return startTime_; }
   void setStartTime(uint64_t time) { startTime_ = time; }
   void setPresentation(int presentation) { presentation_ = presentation; }

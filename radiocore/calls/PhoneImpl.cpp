@@ -14,10 +14,16 @@
 #include "MainPreferencesImpl.h"
 #include "RingPlayer.h"
 #include "SoundThread.h"
+#include "LocalTime.h"
+#include "TimerThread.h"
 
 namespace {
 
 constexpr uint32_t kCallTimerMs = 920;
+// The timer thread fires a request up to its granularity early; a tick set
+// this far past a second's change lands after it all the same.
+constexpr uint32_t kPastTheSecondMs = TimerThread::kGranularityMs + 50;
+constexpr uint64_t kTicksPerMs = 10'000;
 
 const WCHAR kNumberRestricted[] = u"Number presentation restricted";
 const WCHAR kNumberNotAvailable[] = u"Number not available";
@@ -133,7 +139,7 @@ void PhoneImpl::callConnected(int index) {
 }
 
 void PhoneImpl::connectEntry(int index) {
-  timer_.start(kCallTimerMs);
+  timer_.start(kCallTimerMs + kPastTheSecondMs);
   CallTable& table = CallTable::global();
   table.setState(index, CallEntry::cActive);
   for (int i = 1; i <= CallTable::kPlaces; ++i) {
@@ -228,16 +234,38 @@ void PhoneImpl::saveCallIndexes() {
   for (int index = 1; index <= CallTable::kPlaces; ++index) savedIndexes_[index - 1] = CallTable::global().contains(index);
 }
 
+// The call time is shown in whole seconds. A fixed period drifts against
+// them, so that a second would now be shown twice, now passed over: each tick
+// follows the clock instead, and the views hear of it only when a shown
+// second changed.
+uint32_t PhoneImpl::nextTickMs() const {
+  CallTable& table = CallTable::global();
+  uint64_t first = 0;
+  for (int index = 1; index <= CallTable::kPlaces; ++index) {
+    const CallImpl* call = table.getCall(index);
+    if (call == nullptr || !call->isConnected()) continue;
+    if (first == 0 || call->connectTime() < first) first = call->connectTime();
+  }
+  const uint64_t now = localTimeNow();
+  if (first == 0 || now < first) return kCallTimerMs;
+  const auto intoSecond = static_cast<uint32_t>((now - first) / kTicksPerMs % 1000);
+  return 1000 - intoSecond + kPastTheSecondMs;
+}
+
 void PhoneImpl::onTimer() {
   CallTable& table = CallTable::global();
-  bool updated = false;
+  bool timed = false;
+  bool changed = false;
   for (int index = 1; index <= CallTable::kPlaces; ++index) {
-    if (CallImpl* call = table.getCall(index)) updated = call->updateDuration() || updated;
+    CallImpl* call = table.getCall(index);
+    if (call == nullptr) continue;
+    const int shown = call->getDuration();
+    if (!call->updateDuration()) continue;
+    timed = true;
+    changed = changed || call->getDuration() != shown;
   }
-  if (updated) {
-    signalCurrentCallsChanged();
-    timer_.start(kCallTimerMs);
-  }
+  if (changed) signalCurrentCallsChanged();
+  if (timed) timer_.start(nextTickMs());
   const int calls = table.count();
   if (calls < 2) {
     multiCallPoll_ = false;

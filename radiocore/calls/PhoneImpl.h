@@ -60,6 +60,9 @@ class PhoneImpl : private Procedure {
   void setSavedIndex(int index, bool present) { savedIndexes_[index - 1] = present; }
   // What the call timer does when it fires.
   void onTimer();
+  // The call timer's next delay: just past the next whole second of the
+  // longest connected call.
+  uint32_t nextTickMs() const;
   void stopRinging();
   RingPlayer* getRingPlayer() const { return ringPlayer_.get(); }
   // Back to the state at library load, for a fresh start.

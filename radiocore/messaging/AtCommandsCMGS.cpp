@@ -44,6 +44,16 @@ bool endedByModem(const GSM::Result& result) {
          (result.source() == GSM::Result::cStringId && result.errorCode() == ResultCodes::kCommandNotAccepted);
 }
 
+// 27.005 and 27.007: the SIM is there and unlocked but still reading its
+// files.
+constexpr DWORD kCmsSimBusy = 314;
+constexpr DWORD kCmeSimBusy = 14;
+
+bool simBusy(const GSM::Result& result) {
+  return (result.source() == GSM::Result::cCmsError && result.errorCode() == kCmsSimBusy) ||
+         (result.source() == GSM::Result::cCmeError && result.errorCode() == kCmeSimBusy);
+}
+
 }  // namespace
 
 CMGS::CMGS(GSM::Message& message)
@@ -62,10 +72,22 @@ CMGS::CMGS(GSM::Message& message)
   }
 }
 
+// A send asked for in the first seconds after the PIN (the SIM put back, the
+// handheld switched on) meets a SIM still reading its files. Nothing has gone
+// to the network yet, so the send waits for the SIM rather than failing.
+bool CMGS::setServiceCentre(AtStream& stream) {
+  for (int tries = 1;; ++tries) {
+    stream.writeText("AT+CSCA=\"").writeText(serviceCentre_.c_str()).writeText("\"").applyManipulator(AtStream::cEndLine);
+    stream.finishResponse(AtStream::cAwaitFinalResult);
+    if (!simBusy(stream.getResult()) || tries == kSimBusyTries || stream.isAborted()) break;
+    stream.clearLatch(AtStream::cLatchFinal);
+    Sleep(kSimBusyPauseMs);
+  }
+  return stream.getResult().isOk();
+}
+
 void CMGS::execute(AtStream& stream) {
-  stream.writeText("AT+CSCA=\"").writeText(serviceCentre_.c_str()).writeText("\"").applyManipulator(AtStream::cEndLine);
-  stream.finishResponse(AtStream::cAwaitFinalResult);
-  if (!stream.getResult().isOk()) return;
+  if (!setServiceCentre(stream)) return;
   int firstOctet = useSameServiceCentre_ ? kSubmitRelativeValidity + kReplyPath : kSubmitRelativeValidity;
   if (requestStatusReport_) firstOctet += kStatusReportRequest;
   stream.writeText("AT+CMGF=1;+CSMP=").writeInt(firstOctet).writeChar(',').writeInt(validityPeriod_);

@@ -24,6 +24,10 @@ class CMGS : public Command {
   static constexpr int kSendTimeoutSeconds = 30;
   // The pause after each page, before its end is sent.
   static constexpr int kPagePauseMs = 200;
+  // A SIM given its PIN a moment ago answers "SIM busy" while it reads its
+  // files; the centre is offered again this often, this many times.
+  static constexpr int kSimBusyPauseMs = 1000;
+  static constexpr int kSimBusyTries = 30;
 
   explicit CMGS(GSM::Message& message);
 
@@ -38,6 +42,8 @@ class CMGS : public Command {
   bool sendPage(AtStream& stream, int recipient, const std::string& number, int page, int pages, const char* prefix,
                 const uint8_t* codes, int length);
   bool awaitPrompt(AtStream& stream);
+  // The service centre set on the modem; false when the modem refused it.
+  bool setServiceCentre(AtStream& stream);
   void leaveTextEntry(AtStream& stream);
 
   std::string serviceCentre_;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "NamedObjects.h"
+#include "SlowClock.h"
 #include "SmsHandheld.h"
 
 namespace {
@@ -82,15 +83,16 @@ class KeptTextOnALockedSim : public KeptText {
 };
 
 TEST_F(KeptTextOnALockedSim, TheSimTakenOutAndPutBack) {
-  // A fault this test found and that is not mended yet: Send Now in the
-  // first seconds after the PIN given again fails with "There was an error
-  // while sending your message." (the same send some seconds later goes).
-  GTEST_SKIP() << "Send Now straight after the PIN given again fails";
   handheld_.start();
   ASSERT_TRUE(EnterPin()) << handheld_.log();
   ASSERT_NE(TapMessages(), nullptr) << handheld_.log();
   WriteAndLose([&] { handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.removeSim(); }); });
-  handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.insertSim(); });
+  // The card put back reads its files for longer (12 s) than the person
+  // takes to reach Send Now: the send is asked for while the SIM is busy.
+  handheld_.modem()->withModem([](hdk::sim::Modem& modem) {
+    modem.core().settings.simReadyDelay = hdk::sim::Milliseconds(12000) / chanmux::testing::SlowClock::kSlowdown;
+    modem.insertSim();
+  });
   ASSERT_TRUE(EnterPin()) << handheld_.log();
   // The program's icon tapped again, once the phone-state screen has gone
   // (while it shows, the running program brings it forward instead): the

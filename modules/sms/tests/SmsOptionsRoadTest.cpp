@@ -13,6 +13,7 @@
 #include "ScriptedMessageBoxes.h"
 #include "SmsHandheld.h"
 #include "win32/prsht.h"
+#include "win32/tabctrl.h"
 
 namespace {
 
@@ -67,6 +68,90 @@ class SmsOptionsRoad : public SmsHandheld {
     return button && SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
   }
 
+  // The sheet's row of tabs as the screen shows it: the row's x range left
+  // of its arrows, the row (a pixel line just inside the tabs' outer edge)
+  // and the screen's pixels.
+  struct TabRow {
+    int left = 0, arrows = 0, right = 0, y = 0;
+    int tapY = 0;  // the middle of the row
+    std::vector<uint32_t> screen;
+    uint32_t at(int x) const { return screen[static_cast<size_t>(y * 240 + x)] & 0xFFFFFF; }
+  };
+
+  static uint32_t ScreenColour(int index) {
+    const COLORREF colour = GetSysColor(index);
+    return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+  }
+
+  static bool ReadTabRow(HWND sheet, TabRow& row) {
+    HWND tabs = Below(sheet, u"SysTabControl32");
+    RECT place{};
+    if (!tabs || !MainProgramFixture::findWindow(u"SysTabControl32", u"", &place)) return false;
+    const bool bottom = GetWindowLongW(tabs, GWL_STYLE) & TCS_BOTTOM;
+    row.left = place.left;
+    row.right = place.right;
+    row.arrows = place.right - 2 * GetSystemMetrics(SM_CXHSCROLL);
+    row.y = bottom ? place.bottom - 2 : place.top + 1;
+    row.tapY = bottom ? place.bottom - 8 : place.top + 8;
+    row.screen = shelltest::screenPixels();
+    return row.screen.size() == 240u * 320u;
+  }
+
+  // The whole tabs shown, left to right, as their x ranges between their
+  // frames; a tab cut by the arrows is not one of them.
+  static std::vector<std::pair<int, int>> WholeTabs(const TabRow& row) {
+    const uint32_t frame = ScreenColour(COLOR_WINDOWFRAME);
+    std::vector<std::pair<int, int>> tabs;
+    for (int x = row.left; x < row.arrows; ++x) {
+      if (row.at(x) != frame) continue;
+      int end = x + 1;
+      while (end < row.arrows && row.at(end) != frame) ++end;
+      // A tab's right frame stands before the arrows' own.
+      if (end - x > 2 && end < row.arrows) tabs.emplace_back(x, end);
+      x = end - 1;
+    }
+    return tabs;
+  }
+
+  // Whether the row's right arrow shows it can scroll no further (grey).
+  static bool RowAtItsEnd(const TabRow& row) {
+    const uint32_t grey = ScreenColour(COLOR_GRAYTEXT);
+    const int arrow = GetSystemMetrics(SM_CXHSCROLL);
+    TabRow middle = row;
+    for (int dy = -8; dy <= 8; ++dy) {
+      middle.y = row.tapY + dy;
+      if (middle.y < 0 || middle.y >= 320) continue;
+      for (int x = row.arrows + arrow; x < row.right; ++x) {
+        if (middle.at(x) == grey) return true;
+      }
+    }
+    return false;
+  }
+
+  // The tab of page `page` chosen as a person does: with `toTheEnd` the
+  // row's right arrow is tapped until it greys, and the last whole tab is
+  // tapped; otherwise the `page`th whole tab from the left.
+  static bool TapTab(HWND sheet, int page, bool toTheEnd) {
+    HWND tabs = Below(sheet, u"SysTabControl32");
+    TabRow row;
+    if (!tabs || !ReadTabRow(sheet, row)) return false;
+    if (toTheEnd) {
+      if (!waitUntil([&] {
+            if (ReadTabRow(sheet, row) && RowAtItsEnd(row)) return true;
+            MainProgramFixture::tapAt(row.right - GetSystemMetrics(SM_CXHSCROLL) / 2, row.tapY);
+            return false;
+          })) {
+        return false;
+      }
+    }
+    std::vector<std::pair<int, int>> shown = WholeTabs(row);
+    const size_t which = toTheEnd ? shown.size() - 1 : static_cast<size_t>(page);
+    if (shown.empty() || which >= shown.size()) return false;
+    const int x = (shown[which].first + shown[which].second) / 2;
+    return MainProgramFixture::tapAt(x, row.tapY) &&
+           waitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == page; });
+  }
+
   // The visible window titled `title` that holds an edit: the add-channel
   // window or the message view (the page carries the same title).
   static HWND WithEdit(const std::u16string& title) {
@@ -108,7 +193,8 @@ TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTick
   ASSERT_NE(main, nullptr) << handheld_.log();
   HWND sheet = OpenOptions(main);
   ASSERT_NE(sheet, nullptr) << handheld_.log();
-  ASSERT_TRUE(PostMessageW(sheet, PSM_SETCURSEL, kCbPage, 0));
+  // The last of the six tabs, past the row's end: its arrows scroll it in.
+  ASSERT_TRUE(TapTab(sheet, kCbPage, true)) << handheld_.log();
   // The lists show once the library has answered the subscription query.
   ASSERT_TRUE(waitUntil([&] { return Below(sheet, u"ListBox") != nullptr; })) << handheld_.log();
   if (!Checked(sheet, u"Message ticker scrolls")) {
@@ -192,7 +278,7 @@ TEST_F(SmsOptionsRoad, TheSendingPageRestoresTheCentresAndTheCurrentCentreCarrie
   ASSERT_TRUE(SimCentreKnown());
   HWND sheet = OpenOptions(main);
   ASSERT_NE(sheet, nullptr) << handheld_.log();
-  ASSERT_TRUE(PostMessageW(sheet, PSM_SETCURSEL, kSendingPage, 0));
+  ASSERT_TRUE(TapTab(sheet, kSendingPage, false)) << handheld_.log();
   // First show: the SIM's entry and the shipped centres, the SIM's chosen.
   HWND centres = nullptr;
   ASSERT_TRUE(waitUntil([&] {

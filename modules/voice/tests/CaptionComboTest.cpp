@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PhoneTestSupport.h"
+#include "hdk/Input.h"
 #include "modem/Modem.h"
 #include "win32/commctrl.h"
 #include "win32/gdi.h"
@@ -51,17 +52,11 @@ TEST(CaptionCombo, AnEmptyBoxIsGreyAndAClosedBoxWithTheFocusIsHighlighted) {
   EXPECT_TRUE(waitUntil([&] { return CaptionPixels(one, GetSysColor(COLOR_WINDOWTEXT)) > 20; }));
   EXPECT_EQ(CaptionPixels(one, GetSysColor(COLOR_HIGHLIGHT)), 0);
 
-  // Opened and closed again by taps on its arrow, the box keeps the focus:
-  // its caption in the highlight colours.
-  RECT caption{};
-  ASSERT_TRUE(MainProgramFixture::findWindow(u"Static", one, &caption));
-  const int arrowX = caption.right + 6, arrowY = (caption.top + caption.bottom) / 2;
-  ASSERT_TRUE(MainProgramFixture::tapAt(arrowX, arrowY));
-  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"ComboLBox", u"") != nullptr; }));
-  EXPECT_EQ(CaptionPixels(one, GetSysColor(COLOR_HIGHLIGHT)), 0);
-  ASSERT_TRUE(MainProgramFixture::tapAt(arrowX, arrowY));
-  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"ComboLBox", u"") == nullptr; }));
+  // Down moves the focus to the box, the one of the two with something to
+  // offer: its caption in the highlight colours.
+  ASSERT_TRUE(hdk::input::key(VK_DOWN, true) && hdk::input::key(VK_DOWN, false));
   EXPECT_TRUE(waitUntil([&] { return CaptionPixels(one, GetSysColor(COLOR_HIGHLIGHT)) > 100; })) << handheld.log();
+  EXPECT_EQ(CaptionPixels(none, GetSysColor(COLOR_HIGHLIGHT)), 0);
 }
 
 }  // namespace

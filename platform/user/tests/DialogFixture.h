@@ -26,6 +26,11 @@ class DialogFixture : public ::testing::Test {
   static inline std::vector<Command> commands;
   static inline LPARAM initParam = 0;
   static inline HWND initFocus = nullptr;
+  // The keys that reached the dialog's own procedure.
+  static inline std::vector<WPARAM> keysDown;
+  // The dialog keeps the focus it is given, rather than handing it to the
+  // control that had it last.
+  static inline bool keepsFocus = false;
   // What the dialog does on a command besides recording it.
   static inline std::function<void(HWND dialog, const Command&)> onCommand;
 
@@ -36,6 +41,8 @@ class DialogFixture : public ::testing::Test {
       initFocus = reinterpret_cast<HWND>(wParam);
       return TRUE;
     }
+    if (message == WM_KEYDOWN) keysDown.push_back(wParam);
+    if (message == WM_SETFOCUS && keepsFocus) return TRUE;
     if (message == WM_COMMAND) {
       commands.push_back({LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
       if (onCommand) onCommand(dialog, commands.back());
@@ -48,6 +55,8 @@ class DialogFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     commands.clear();
+    keysDown.clear();
+    keepsFocus = false;
     onCommand = nullptr;
   }
   void TearDown() override {

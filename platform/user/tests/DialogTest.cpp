@@ -128,6 +128,24 @@ TEST_F(DialogTest, TabMovesBetweenTabStopsAndEnterAndEscapePressOkAndCancel) {
   EXPECT_EQ(GetWindowTextLengthW(name), 0);
 }
 
+// With the focus on the dialog itself no group holds it: the arrows are the
+// dialog's own keys, for a dialog that moves the focus its own way.
+TEST_F(DialogTest, ArrowsReachADialogThatHoldsTheFocusItself) {
+  keepsFocus = true;
+  HWND dialog = open();
+  SetFocus(dialog);
+  ASSERT_EQ(GetFocus(), dialog);
+  HandheldDriver::key(VK_DOWN);
+  HandheldDriver::key(VK_UP);
+  EXPECT_EQ(keysDown, (std::vector<WPARAM>{VK_DOWN, VK_UP}));
+  EXPECT_EQ(GetFocus(), dialog);
+  // From a control the arrows still move within its group, unseen by the dialog.
+  SetFocus(GetDlgItem(dialog, IDC_LINE1));
+  HandheldDriver::key(VK_RIGHT);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_LINE2));
+  EXPECT_EQ(keysDown.size(), 2u);
+}
+
 TEST_F(DialogTest, EnterOnAPushButtonPressesItAndEscapeCancels) {
   HWND dialog = open();
   SetFocus(GetDlgItem(dialog, IDC_CALL));

@@ -1,7 +1,9 @@
 // Calls end to end against the simulated modem: dialled, answered, held,
 // swapped, joined and released, with the modem's unsolicited reports read
 // by the library's dispatcher.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "AtStream.h"
 #include "CallControlGuard.h"
@@ -10,6 +12,7 @@
 #include "MainPreferencesImpl.h"
 #include "hdk/Clock.h"
 #include "SimulatedModemPort.h"
+#include "TimerThread.h"
 #include "UnsolicitedActions.h"
 #include "UnsolicitedDispatcher.h"
 
@@ -146,6 +149,34 @@ TEST_F(AgainstTheModem, AnOutgoingCallConnectsAndTheRemoteHangsUp) {
   EXPECT_EQ(states(), "-------");
   ASSERT_EQ(GSM::Phone::getCallHistory()->size(), 1);
   EXPECT_EQ(GSM::Phone::getCallHistory()->get(0)->getState(), GSM::Call::cConnectedOutgoing);
+}
+
+// The call's row shows its whole seconds: each tick of the call timer shows
+// the next second, none twice and none passed over, whether the timer thread
+// fires the tick early (by up to its granularity), on time or late.
+TEST_F(AgainstTheModem, TheCallTimeShowsEachSecondOnce) {
+  struct ShownTimes : GSM::Phone {
+    void eventCurrentCallsChanged() override {
+      if (GSM::Call* call = GSM::Phone::getCallByIndex(1)) shown.push_back(call->getDuration());
+    }
+    std::vector<int> shown;
+  } screen;
+  GSM::Phone::makeCall(u"5550100");
+  run();
+  // Connected part-way into a second of the clock.
+  hdk::clock::advance(337);
+  modem.remoteAnswer();
+  pump();
+  ASSERT_EQ(GSM::Phone::getState(1), GSM::Call::cActive);
+  screen.shown.clear();
+  const int lateness[] = {0, -(static_cast<int>(TimerThread::kGranularityMs) - 1), 0, 300, -50, 700, 0, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<int> everySecond;
+  for (const int late : lateness) {
+    hdk::clock::advance(PhoneImpl::instance().nextTickMs() + late);
+    PhoneImpl::instance().onTimer();
+    everySecond.push_back(static_cast<int>(everySecond.size()) + 1);
+  }
+  EXPECT_EQ(screen.shown, everySecond);
 }
 
 TEST_F(AgainstTheModem, ABusyPartyEndsTheCallUnconnected) {

@@ -12,7 +12,6 @@
 #include "Library.h"
 #include "LibraryFixture.h"
 #include "Statistics.h"
-#include "hdk/Clock.h"
 
 namespace {
 
@@ -20,10 +19,7 @@ namespace {
 // at the fixture's fast clock a 200 ms wait is too short for another process.
 class LibraryExit : public LibraryFixture {
  protected:
-  LibraryExit() {
-    setenv("HDK_CLOCK_SCALE", "1", 1);
-    hdk::clock::useScaledClock();
-  }
+  LibraryExit() { runInRealTime(); }
 };
 
 // The applet and the diagnostics program close on "the library is closing":

@@ -77,6 +77,11 @@ void LibraryFixture::mountJacketDisk(const std::vector<std::string>& modules) {
 
 bool LibraryFixture::pumpUntil(const std::function<bool()>& done) { return pumpMessagesUntil(done); }
 
+void LibraryFixture::runInRealTime() {
+  setenv("HDK_CLOCK_SCALE", "1", 1);
+  hdk::clock::useScaledClock();
+}
+
 void LibraryFixture::pumpFor(int milliseconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   pumpUntil([&] { return std::chrono::steady_clock::now() >= end; });

@@ -31,6 +31,9 @@ class LibraryFixture : public ::testing::Test {
   // Runs the user-interface loop until the condition holds (false after 20 s).
   bool pumpUntil(const std::function<bool()>& done);
   void pumpFor(int milliseconds);
+  // The library's pauses at real speed (the fixture's clock is fast), for a
+  // test whose waits must outlast another party's.
+  static void runInRealTime();
 
   static std::vector<std::string> moduleCalls();
   static void clearModuleCalls();

@@ -250,6 +250,34 @@ TEST_F(SmsService, APageLeftWithoutItsPromptIsEscapedAndTheModemTakesCommandsAga
   EXPECT_EQ(sent()[0].text, "next");
 }
 
+// The send's pauses between its offers to a busy SIM are on the library's
+// clock: at the fixture's fast clock they would not outlast the SIM's reading.
+class SmsServiceInRealTime : public SmsService {
+ protected:
+  SmsServiceInRealTime() { runInRealTime(); }
+};
+
+// Sent in the first seconds after the PIN: the SIM answers "SIM busy" until
+// it has read its files, and the message goes once it has.
+TEST_F(SmsServiceInRealTime, AMessageSentWhileTheSimReadsItsFilesGoesOnceItIsReady) {
+  start();
+  behave([](hdk::sim::ModemCore& core) { core.sim.setFilesReady(false); });
+  const int32_t id = send(u"early", {u"0171111"});
+  // The SIM has its files once it has refused the centre twice.
+  const std::string centre = "AT+CSCA=\"+491710760000\"\r";
+  ASSERT_TRUE(pumpUntil([&] {
+    const std::string wire = written();
+    const size_t first = wire.find(centre);
+    return first != std::string::npos && wire.find(centre, first + 1) != std::string::npos;
+  })) << written();
+  behave([](hdk::sim::ModemCore& core) { core.sim.setFilesReady(true); });
+  ASSERT_TRUE(completed());
+  EXPECT_EQ(completion(), "0,0");
+  EXPECT_EQ(statusOf(id), GSM::Message::cSent);
+  ASSERT_EQ(sent().size(), 1u);
+  EXPECT_EQ(sent()[0].text, "early");
+}
+
 TEST_F(SmsService, ANetworkAnswerAfterTwentyFiveSecondsStillSucceeds) {
   hdk::sim::ModemSettings settings;
   settings.smsSendDelay = hdk::sim::Milliseconds(25000);
