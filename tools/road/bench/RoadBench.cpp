@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "HandheldProcess.h"
+#include "ScriptedMessageBoxes.h"
 #include "MainProgramFixture.h"
 #include "StatusStripMenu.h"
 #include "TempDevice.h"
@@ -88,13 +89,24 @@ bool runsThisTree() {
 // `scale` times faster; the seconds to its PIN screen, or a negative number
 // when it never shows. The screen is looked for every 2 ms, so that
 // the look adds next to nothing to the time.
+constexpr std::u16string_view kRestartAnnouncement = u"Software was successfully updated.";
+
 double bootToThePinScreen(double scale, std::unique_ptr<HandheldProcess>& handheld) {
   setenv("HDK_CLOCK_SCALE", std::to_string(scale).c_str(), 1);
   const auto start = std::chrono::steady_clock::now();
   handheld = std::make_unique<HandheldProcess>(HDK_ROOT "/tools/hdk", std::vector<std::string>{"run"});
   const auto bound = start + std::chrono::minutes(5);
   bool shown = false;
-  while (!(shown = pinScreenShows()) && std::chrono::steady_clock::now() < bound) {
+  // The installer's announcement of its restart waits for a person's tap, as
+  // on `tools/hdk run`; the tap, looked for every 100 ms, is part of the boot.
+  for (int look = 0; !(shown = pinScreenShows()) && std::chrono::steady_clock::now() < bound; ++look) {
+    if (look % 50 == 0) {
+      for (const auto& box : hdk::testing::messageBoxesOnScreen()) {
+        if (box.text.find(kRestartAnnouncement) != std::u16string::npos) {
+          (void)hdk::testing::answerMessageBox(kRestartAnnouncement, u"OK", std::chrono::seconds(5));
+        }
+      }
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   const auto end = std::chrono::steady_clock::now();
