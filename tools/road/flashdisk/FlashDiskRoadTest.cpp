@@ -30,8 +30,14 @@ class RoadOnTheFlashDisk : public RoadBase {
   RoadOnTheFlashDisk() { softwareRunBound_ = std::chrono::minutes(30); }
 
   void SetUp() override {
+    // The optimised handheld of this tree loses its connection to the jacket
+    // as the network's message arrives ("The connection to the Halcyon Deck
+    // was lost."), where the sanitizer build's road goes on: a fault found and
+    // not yet mended. Until it is, the road stops before it starts rather
+    // than fail every run; the optimised tree is then not built for the tests either.
+    GTEST_SKIP() << "the optimised handheld loses the jacket's connection as a message arrives";
     ASSERT_TRUE(fs::exists(SUPERVISOR) && fs::exists(KILNAPP_PATH))
-        << "the optimised tree is not built: tools/hdk test builds it (as tools/hdk run does)";
+        << "the optimised tree is not built: tools/hdk run builds it";
     ASSERT_TRUE(hdk::testing::diskToolsInstalled()) << "dosfstools and mtools are installed by tools/install-deps.sh";
   }
 
@@ -53,12 +59,6 @@ class RoadOnTheFlashDisk : public RoadBase {
 };
 
 TEST_F(RoadOnTheFlashDisk, TheDesktopUpdateInstallsFromTheChipsAndLeavesASoundVolume) {
-  // The optimised handheld of this tree loses its connection to the jacket
-  // as the network's message arrives ("The connection to the Halcyon Deck
-  // was lost."), where the sanitizer build's road goes on: a fault found and
-  // not yet mended. Until it is, the road stops here rather than fail every
-  // run; the optimised tree is then not built for the tests either.
-  GTEST_SKIP() << "the optimised handheld loses the jacket's connection as a message arrives";
   ASSERT_NO_FATAL_FAILURE(updateFromTheDesktop());
   ASSERT_NO_FATAL_FAILURE(installAfterTheUpdate());
   EXPECT_TRUE(exists(u"\\Program Files\\Velmor\\Phone\\Halcyon Deck.exe"));
