@@ -41,7 +41,7 @@ endfunction()
 # labelled by folder. Every test gets a fresh temporary handheld from its fixture;
 # the time-out guards against a hung wait, not against slowness.
 function(hdk_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT;PROCESSORS" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "RUN_SERIAL" "NAME;TIMEOUT;PROCESSORS" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -50,6 +50,13 @@ function(hdk_add_test)
   # from starving them on a crowded machine.
   if(NOT T_PROCESSORS)
     set(T_PROCESSORS 1)
+  endif()
+  # Tests whose programs must answer one another within the handheld's own
+  # short limits run alone: on a machine crowded by the rest of the suite
+  # those limits pass unanswered, which says nothing about the programs.
+  set(serial FALSE)
+  if(T_RUN_SERIAL)
+    set(serial TRUE)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
@@ -65,7 +72,8 @@ function(hdk_add_test)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS ${T_PROCESSORS} ENVIRONMENT HDK_MESSAGEBOX_FAIL_IN=${T_NAME})
+    PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS ${T_PROCESSORS} RUN_SERIAL ${serial}
+               ENVIRONMENT HDK_MESSAGEBOX_FAIL_IN=${T_NAME})
 endfunction()
 
 # hdk_add_benchmark(NAME <target> SOURCES <files...> [LIBS <targets...>])

@@ -22,6 +22,7 @@
 #include "hdk/MessageBoxes.h"
 #include "hdk/ModalResponders.h"
 #include "hdk/RasLink.h"
+#include "hdk/Text.h"
 #include "win32/commctrl.h"
 #include "win32/cpl.h"
 #include "win32/dialogs.h"
@@ -137,9 +138,17 @@ TEST_F(RemotePagesTest, TheBandChangesThroughTheMainProgramAndTheLogIsExported) 
         // The radios stay locked while the setting is pending; the main
         // program's own reading of the band may answer first.
         ASSERT_TRUE(tapTab(settings, kDevicePage));
-        americaAfter = IsWindowEnabled(pageItem(settings, kAmericaBand)) &&
-                       IsDlgButtonChecked(PropSheet_GetCurrentPageHwnd(settings), kAmericaBand) == BST_CHECKED;
-        if (americaAfter) phase = kExport;
+        {
+          const HWND page = PropSheet_GetCurrentPageHwnd(settings);
+          const bool unlocked = IsWindowEnabled(pageItem(settings, kAmericaBand));
+          americaAfter = unlocked && IsDlgButtonChecked(page, kAmericaBand) == BST_CHECKED;
+          if (americaAfter) phase = kExport;
+          // Unlocked and back on 900/1800 with nothing pending: the page read
+          // the band anew before the choice left it (the main program reports
+          // its own settings once it has set the modem up, and the page
+          // refreshes on each report). A person sees it and chooses again.
+          if (unlocked && IsDlgButtonChecked(page, kEuropeBand) == BST_CHECKED) phase = kReadDevice;
+        }
         ASSERT_TRUE(tapTab(settings, 0));
         return;
       case kExport:
@@ -164,7 +173,7 @@ TEST_F(RemotePagesTest, TheBandChangesThroughTheMainProgramAndTheLogIsExported) 
   EXPECT_GE(classItem, -1);
   EXPECT_EQ(sent.substr(sent.size() - 6), u" bytes");
   EXPECT_EQ(totalsSince.rfind(u"Totals since ", 0), 0u);
-  EXPECT_TRUE(boxes.empty()) << "no failure was shown";
+  EXPECT_TRUE(boxes.empty()) << "no failure was shown: " << (boxes.empty() ? std::string() : hdk::toUtf8(boxes.front()));
   std::ifstream in(exported, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
