@@ -61,8 +61,17 @@ LRESULT addBitmap(ToolbarState& state, WPARAM count, const TBADDBITMAP* add) {
   if (!add || count == 0) return kNotFound;
   ImageStrip strip;
   if (add->hInst) {
+    // A strip loaded before from the same resource is given again: a window
+    // that changes its bar's buttons back and forth does not pile up copies.
+    for (const ImageStrip& earlier : state.strips) {
+      if (earlier.instance == add->hInst && earlier.resource == add->nID && earlier.count == static_cast<int>(count)) {
+        return earlier.first;
+      }
+    }
     strip.bitmap = LoadBitmapW(add->hInst, reinterpret_cast<LPCWSTR>(add->nID));
     strip.owned = true;
+    strip.instance = add->hInst;
+    strip.resource = add->nID;
   } else {
     strip.bitmap = reinterpret_cast<HBITMAP>(add->nID);
   }

@@ -24,6 +24,9 @@ struct ToolbarButton {
 struct ImageStrip {
   HBITMAP bitmap = nullptr;
   bool owned = false;
+  // The resource it was loaded from (none for a bitmap handed over).
+  HINSTANCE instance = nullptr;
+  UINT_PTR resource = 0;
   int first = 0;
   int count = 0;
 };

@@ -289,6 +289,28 @@ TEST_F(CommandBarTest, AChildToolbarFromItsResourceSitsAtTheBottomAndReportsDrop
       << "a drop-down without a menu asks its parent";
 }
 
+// A window that swaps its bar's buttons (a phone view changing) loads the
+// same pictures again: they keep their places rather than piling up.
+TEST_F(CommandBarTest, TheSamePicturesLoadedAgainKeepTheirPlaces) {
+  ASSERT_TRUE(loadToolbarResource(bar_, nullptr, MAKEINTRESOURCEW(IDR_TOOLBAR)));
+  TBBUTTON first{};
+  ASSERT_TRUE(SendMessageW(bar_, TB_GETBUTTON, static_cast<WPARAM>(SendMessageW(bar_, TB_COMMANDTOINDEX, ID_TOGGLE, 0)),
+                           reinterpret_cast<LPARAM>(&first)));
+  for (int round = 0; round < 3; ++round) {
+    for (int i = static_cast<int>(SendMessageW(bar_, TB_BUTTONCOUNT, 0, 0)) - 1; i >= 0; --i) {
+      SendMessageW(bar_, TB_DELETEBUTTON, static_cast<WPARAM>(i), 0);
+    }
+    ASSERT_TRUE(loadToolbarResource(bar_, nullptr, MAKEINTRESOURCEW(IDR_TOOLBAR)));
+  }
+  TBBUTTON again{};
+  ASSERT_TRUE(SendMessageW(bar_, TB_GETBUTTON, static_cast<WPARAM>(SendMessageW(bar_, TB_COMMANDTOINDEX, ID_TOGGLE, 0)),
+                           reinterpret_cast<LPARAM>(&again)));
+  EXPECT_EQ(again.iBitmap, first.iBitmap);
+  TBADDBITMAP other{nullptr, reinterpret_cast<UINT_PTR>(LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_TOOLBAR)))};
+  EXPECT_EQ(SendMessageW(bar_, TB_ADDBITMAP, 2, reinterpret_cast<LPARAM>(&other)), 2)
+      << "the next pictures follow the one strip of two";
+}
+
 TEST_F(CommandBarTest, ThePocketPcMenuBarIsMadeFromItsResource) {
   DestroyWindow(bar_);
   SHMENUBARINFO info{};
