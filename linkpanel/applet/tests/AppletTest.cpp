@@ -30,6 +30,7 @@
 #include "hdk/FileFaults.h"
 #include "hdk/MessageBoxes.h"
 #include "hdk/ModalResponders.h"
+#include "hdk/TitleBar.h"
 #include "hdk/WindowList.h"
 #include "win32/aygshell.h"
 #include "win32/commandbar.h"
@@ -308,9 +309,7 @@ TEST_F(AppletTest, TheQosPageStoresConsistentPairs) {
         ASSERT_TRUE(tapTab(connection, 3));
         const HWND page = PropSheet_GetCurrentPageHwnd(connection);
         auto choose = [&](int combo, int item) {
-          SendDlgItemMessageW(page, combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
-          SendMessageW(page, WM_COMMAND, MAKELONG(combo, CBN_SELCHANGE),
-                       reinterpret_cast<LPARAM>(GetDlgItem(page, combo)));
+          EXPECT_TRUE(hdk::testing::chooseComboItem(GetDlgItem(page, combo), item)) << combo;
         };
         choose(8200, 1);  // minimum precedence High
         choose(8201, 3);  // requested Low: the minimum follows

@@ -40,6 +40,19 @@ bool tapControl(HWND control) {
 
 bool tapDialogItem(HWND dialog, int id) { return tapControl(GetDlgItem(dialog, id)); }
 
+bool chooseComboItem(HWND combo, int index) {
+  if (!tapControl(combo) || !tapControl(combo) || GetFocus() != combo) return false;
+  const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  for (int step = 0; step < count; ++step) {
+    const int at = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
+    if (at == index) return true;
+    const UINT key = at < index ? VK_DOWN : VK_UP;
+    if (!input::key(key, true) || !input::key(key, false)) return false;
+    handleWaiting([](const MSG&) { return false; });
+  }
+  return static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)) == index;
+}
+
 bool tapTitleOk(HWND window) {
   if (GetForegroundWindow() != window || !(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN)) return false;
   constexpr RECT ok = titlebar::kOkButton;

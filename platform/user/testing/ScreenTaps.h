@@ -19,6 +19,12 @@ bool tapAt(POINT screen);
 bool tapControl(HWND control);
 bool tapDialogItem(HWND dialog, int id);
 
+// Item `index` of a drop-down list chosen as a person does with the pad: a
+// tap gives the box the focus (and drops its list, which a second tap folds
+// again), then Down or Up steps to the item. False when it cannot be
+// reached so.
+bool chooseComboItem(HWND combo, int index);
+
 // A tap on the title bar's "ok", which shows only while `window` is in front
 // and asks for it. False when it does not show, or the tap did not reach
 // `window` as its IDOK command.
