@@ -392,15 +392,15 @@ TEST_F(AppletTest, TheTcpIpPageKeepsTheSpecificAddressWhileTheServerAssignsOne) 
       },
       [&](HWND connection) {
         ASSERT_TRUE(tapTab(connection, 1));
-        SendMessageW(pageItem(connection, 8013), BM_CLICK, 0, 0);
+        ASSERT_TRUE(tapButton(pageItem(connection, 8013)));
         SendMessageW(pageItem(connection, 8014), IPM_SETADDRESS, 0, MAKEIPADDRESS(192, 168, 1, 2));
         ASSERT_TRUE(tapTab(connection, 2));  // leaving the page applies it
         ASSERT_TRUE(tapTab(connection, 1));
-        SendMessageW(pageItem(connection, 8012), BM_CLICK, 0, 0);
+        ASSERT_TRUE(tapButton(pageItem(connection, 8012)));
         enabledWhileAssigned = IsWindowEnabled(pageItem(connection, 8014));
-        SendMessageW(pageItem(connection, 8013), BM_CLICK, 0, 0);
+        ASSERT_TRUE(tapButton(pageItem(connection, 8013)));
         SendMessageW(pageItem(connection, 8014), IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&shownAgain));
-        SendMessageW(pageItem(connection, 8012), BM_CLICK, 0, 0);
+        ASSERT_TRUE(tapButton(pageItem(connection, 8012)));
         EXPECT_TRUE(tapTitleOk(connection));
       },
   });

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BarButtons.h"
 #include "ContactImpl.h"
 #include "DateTimePickerDlg.h"
 #include "DeleteMessagesDlg.h"
@@ -16,6 +17,7 @@
 #include "MainPreferences.h"
 #include "MessageContainer.h"
 #include "Preferences.h"
+#include "ScreenTaps.h"
 #include "ScriptedMessageBoxes.h"
 #include "ServiceCentre.h"
 #include "ServiceCentreContainer.h"
@@ -33,8 +35,6 @@
 #include "TemplatesPage.h"
 #include "VariableEdit.h"
 #include "VariablesPage.h"
-#include "BarButtons.h"
-#include "ScreenTaps.h"
 #include "afx/CPropertySheet.h"
 #include "hdk/Shell.h"
 #include "win32/commctrl.h"
@@ -261,7 +261,7 @@ TEST_F(SmsPages, TheSendingPageKeepsItsChoicesWhenThePreferencesChangeElsewhere)
   ASSERT_EQ(::SendMessageW(centres, CB_GETCURSEL, 0, 0), 0);
   ASSERT_EQ(::SendMessageW(statusReport, BM_GETCHECK, 0, 0), BST_UNCHECKED);
 
-  ::SendMessageW(centres, CB_SETCURSEL, 1, 0);
+  ASSERT_TRUE(hdk::testing::chooseComboItem(centres, 1));
   ASSERT_TRUE(tapControl(statusReport));
   ASSERT_EQ(::SendMessageW(statusReport, BM_GETCHECK, 0, 0), BST_CHECKED);
 
