@@ -70,6 +70,11 @@ class SmsPages : public kittest::KitTest {
   static HWND Item(HWND dialog, int id) { return ::GetDlgItem(dialog, id); }
   // A tap on the dialog's button; what it opens is answered before this returns.
   static void Press(HWND dialog, int id) { EXPECT_TRUE(tapDialogItem(dialog, id)) << "button " << id << " not in sight"; }
+  // A tap on the dialog's field, then the keys that type `text` there.
+  static void TypeInto(HWND dialog, int id, std::u16string_view text) {
+    EXPECT_TRUE(tapDialogItem(dialog, id)) << "field " << id << " not in sight";
+    HandheldDriver::type(text);
+  }
   static int Rows(HWND list) { return static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
   static std::u16string RowText(HWND list, int row, int column = 0) {
     char16_t text[128] = {};
@@ -108,7 +113,9 @@ TEST_F(SmsPages, ANewTemplateStoresItsAngledFieldAsAFieldOfItsVariable) {
   hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
     ASSERT_EQ(request.templateId, static_cast<uint32_t>(IDD_EDIT_TEMPLATE));
     ++opened;
-    ::SetWindowTextW(Item(request.dialog, IDC_TEMPLATE_NAME), u"Hi");
+    TypeInto(request.dialog, IDC_TEMPLATE_NAME, u"Hi");
+    // The editor refuses the brackets a message cannot carry as typed keys
+    // (a person inserts such a field from the variable list): set as text.
     ::SetWindowTextW(Item(request.dialog, IDC_TEMPLATE_BODY), u"Hello <Hello>, [Sender:Phone] here");
     EXPECT_TRUE(tapTitleOk(request.dialog));
   });
@@ -128,7 +135,7 @@ TEST_F(SmsPages, ANewTemplateDoesNotReplaceOneOfTheSameNameWithoutYes) {
   int turns = 0;
   hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
     if (turns++ == 0) {
-      ::SetWindowTextW(Item(request.dialog, IDC_TEMPLATE_NAME), u"Meeting");
+      TypeInto(request.dialog, IDC_TEMPLATE_NAME, u"Meeting");
       ::SetWindowTextW(Item(request.dialog, IDC_TEMPLATE_BODY), u"replaced");
       EXPECT_TRUE(tapTitleOk(request.dialog));
     } else {
@@ -171,8 +178,7 @@ TEST_F(SmsPages, TheVariablesPageListsKindsAndANewVariableIsTypedOnThePlaceholde
     }
     EXPECT_EQ(Rows(values), 3);
     EXPECT_EQ(RowText(values, 2), u"<<New value>>");
-    EXPECT_TRUE(tapDialogItem(request.dialog, IDC_VARIABLE_NAME));
-    HandheldDriver::type(u"Mood");
+    TypeInto(request.dialog, IDC_VARIABLE_NAME, u"Mood");
     EXPECT_TRUE(tapTitleOk(request.dialog));
   });
   Press(page.m_hWnd, IDC_NEW_VARIABLE);
