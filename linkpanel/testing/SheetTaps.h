@@ -3,9 +3,7 @@
 #pragma once
 
 #include "BarButtons.h"
-#include "hdk/Input.h"
-#include "hdk/TitleBar.h"
-#include "hdk/WindowList.h"
+#include "ScreenTaps.h"
 #include "win32/commandbar.h"
 #include "win32/commctrl.h"
 #include "win32/input.h"
@@ -40,23 +38,11 @@ inline void holdItem(HWND list, int index) {
 
 inline HWND pageItem(HWND sheet, int id) { return GetDlgItem(PropSheet_GetCurrentPageHwnd(sheet), id); }
 
-// A tap on the screen as the stylus gives it; what the tap does is done
-// before this returns.
-inline bool tapAt(POINT point) {
-  if (!hdk::input::tap(point)) return false;
-  MSG message;
-  for (int n = 0; n < 10000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++n) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return true;
-}
-
-inline bool tapButton(HWND button) {
-  RECT place{};
-  if (!button || !IsWindowVisible(button) || !GetWindowRect(button, &place)) return false;
-  return tapAt(POINT{(place.left + place.right) / 2, (place.top + place.bottom) / 2});
-}
+// The taps every screen test has, under the names the applet's tests know.
+using hdk::testing::tapAt;
+using hdk::testing::tapMenuBar;
+using hdk::testing::tapTitleOk;
+inline bool tapButton(HWND button) { return hdk::testing::tapControl(button); }
 
 // A tap on the sheet's tab `index`; the page it shows is there before this
 // returns.
@@ -68,33 +54,6 @@ inline bool tapTab(HWND sheet, int index) {
     return false;
   }
   return tapAt(POINT{place.left + (tab.left + tab.right) / 2, place.top + (tab.top + tab.bottom) / 2});
-}
-
-// A tap on the command `command` of the menu bar the window owns along the
-// bottom of the screen.
-inline bool tapMenuBar(HWND window, int command) {
-  for (const auto& shown : hdk::visibleTopLevelWindows()) {
-    if (GetParent(shown.window) == window && GetDlgCtrlID(shown.window) == 0xE800) {
-      return hdk::testing::tapBarButton(shown.window, command);
-    }
-  }
-  return false;
-}
-
-// A tap on the title bar's OK, which shows only while the window is in front
-// and asks for it; the command the tap gives is handled before this returns.
-inline bool tapTitleOk(HWND window) {
-  if (GetForegroundWindow() != window || !(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN)) return false;
-  constexpr RECT ok = hdk::titlebar::kOkButton;
-  if (!hdk::input::tap(POINT{(ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2})) return false;
-  bool handled = false;
-  MSG message;
-  for (int n = 0; n < 10000 && !handled && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++n) {
-    handled = message.message == WM_COMMAND && message.hwnd == window && LOWORD(message.wParam) == IDOK;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return handled;
 }
 
 }  // namespace linkpanel::testing

@@ -43,6 +43,9 @@ void CEditTemplateDlg::DoDataExchange(CDataExchange* exchange) {
 
 BOOL CEditTemplateDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The caption's OK is how a person saves and leaves.
+  SHINITDLGINFO done{SHIDIM_FLAGS, m_hWnd, SHIDIF_DONEBUTTON};
+  SHInitDialog(&done);
   // The body editor serves this dialog, not a compose window.
   ComposeEditingFlag = false;
   if (!m_commandBar.CreateEx(this, WS_CHILD | WS_VISIBLE | CBRS_TOP) || !m_commandBar.InsertMenuBar(IDM_EDIT_BAR) || !m_commandBar.AddAdornments(0)) {

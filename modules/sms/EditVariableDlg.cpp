@@ -103,6 +103,9 @@ void CEditVariableDlg::DoDataExchange(CDataExchange* exchange) {
 
 BOOL CEditVariableDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The caption's OK is how a person saves and leaves.
+  SHINITDLGINFO done{SHIDIM_FLAGS, m_hWnd, SHIDIF_DONEBUTTON};
+  SHInitDialog(&done);
   if (!m_commandBar.CreateEx(this, WS_CHILD | WS_VISIBLE | CBRS_TOP) || !m_commandBar.InsertMenuBar(IDM_EDIT_BAR) || !m_commandBar.AddAdornments(0)) {
     EndDialog(IDCANCEL);
     return TRUE;

@@ -9,4 +9,10 @@ namespace hdk::testing {
 
 bool tapBarButton(HWND bar, int command);
 
+// The menu bar that `window` owns along the bottom of the screen, while it
+// shows (only while the window is in front); null otherwise.
+HWND menuBarOf(HWND window);
+// A tap on the command `command` of that menu bar.
+bool tapMenuBar(HWND window, int command);
+
 }  // namespace hdk::testing

@@ -19,6 +19,7 @@
 #include "hdk/Text.h"
 #include "hdk/TitleBar.h"
 #include "hdk/WindowList.h"
+#include "win32/dialogs.h"
 #include "win32/messagebox.h"
 
 namespace hdk::user {
@@ -39,6 +40,16 @@ LPARAM clientPoint(POINT p) {
 
 }  // namespace
 
+namespace {
+
+// A group box is a frame drawn around other controls: the pen goes through
+// it to the control it encloses, as on the handheld.
+bool letsThePenThrough(const Window& w) {
+  return w.windowClass && equalsNoCase(w.windowClass->name, u"Button") && (w.style & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+}  // namespace
+
 HWND inputWindowAt(HWND top, POINT screen) {
   auto& manager = WindowManager::instance();
   HWND found = top;
@@ -49,7 +60,8 @@ HWND inputWindowAt(HWND top, POINT screen) {
     for (HWND child : manager.childrenOf(found)) {
       auto w = manager.find(child);
       // A disabled child's pen input goes to its parent.
-      if (w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && PtInRect(&w->rect, local)) {
+      if (w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !letsThePenThrough(*w) &&
+          PtInRect(&w->rect, local)) {
         found = child;
         deeper = true;
         break;

@@ -10,6 +10,7 @@
 
 #include "DeviceManager.h"
 #include "JacketDiskKey.h"
+#include "ScreenTaps.h"
 #include "TempDevice.h"
 #include "hdk/HalRecord.h"
 #include "hdk/HandheldSettings.h"
@@ -96,15 +97,16 @@ TEST_F(DiskManagerTest, LoadedWithTheJacketAndAskedBeforeWriting) {
   ASSERT_TRUE(disable());
   EXPECT_EQ(writeSector(disk), DWORD(ERROR_WRITE_PROTECT));
 
-  // The question names the code it guards in its first control; the answer decides.
+  // The question names the code it guards in its first control; the button
+  // tapped decides.
   int asked = 0;
-  WPARAM answer = IDCANCEL;
+  int answer = IDCANCEL;
   hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
     ++asked;
     WCHAR text[64] = {};
     GetWindowTextW(GetDlgItem(request.dialog, 1001), text, 64);
     EXPECT_EQ(std::u16string(text), u"IOCTL_DISK_UNPROTECT");
-    SendMessageW(request.dialog, WM_COMMAND, answer, 0);
+    EXPECT_TRUE(hdk::testing::tapDialogItem(request.dialog, answer));
   });
   EXPECT_FALSE(enable());
   EXPECT_EQ(GetLastError(), DWORD(ERROR_CANCELLED));

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 
+#include "ScreenTaps.h"
 #include "ScriptedMessageBoxes.h"
 #include "DeviceManager.h"
 #include "OutsideTools.h"
@@ -214,10 +215,9 @@ TEST_F(FileSystemTest, MkfsVolumeReadsAtOnceAndIsWrittenOnlyOnceWritingIsAllowed
   EXPECT_FALSE(writeWhole(u"\\Velmor DISK\\new.txt", content, &error));
   EXPECT_EQ(error, DWORD(ERROR_WRITE_PROTECT));
 
-  // Answered as the updater's library on the handheld answers the question:
-  // a program, not a person, gives the dialog its OK command.
+  // The platform's flash-write question, agreed to with a tap on its OK.
   hdk::setModalDialogResponder([](const hdk::ModalDialogRequest& request) {
-    SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(hdk::testing::tapDialogItem(request.dialog, IDOK));
   });
   HMODULE hostutil = LoadLibraryW(u"hostutil.dll");
   auto enable = reinterpret_cast<PFN_PPC_EnableFlashWrite>(GetProcAddressW(hostutil, u"PPC_EnableFlashWrite"));
@@ -255,7 +255,7 @@ class PowerCutTest : public FileSystemTest {
 
     insert();
     hdk::setModalDialogResponder([](const hdk::ModalDialogRequest& request) {
-      SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+      EXPECT_TRUE(hdk::testing::tapDialogItem(request.dialog, IDOK));
     });
     HMODULE hostutil = LoadLibraryW(u"hostutil.dll");
     auto enable = reinterpret_cast<PFN_PPC_EnableFlashWrite>(GetProcAddressW(hostutil, u"PPC_EnableFlashWrite"));

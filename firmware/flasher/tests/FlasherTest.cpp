@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "ScreenTaps.h"
 #include "ScriptedMessageBoxes.h"
 #include "FailureScreenshot.h"
 #include "FlashBench.h"
@@ -95,7 +96,7 @@ TEST_F(FlasherTest, ACompleteRunCountsDownAndClosesByItself) {
       std::string text;
       for (char16_t c : textOf(dialog, id)) text += c < 0x80 ? char(c) : '?';
       ADD_FAILURE() << "the run failed: " << text;
-      SendMessageW(dialog, WM_COMMAND, IDC_CANCEL, 0);
+      EXPECT_TRUE(hdk::testing::tapDialogItem(dialog, IDC_CANCEL));
       return;
     }
     if (!closeButtonProc) {
@@ -151,11 +152,11 @@ TEST_F(FlasherTest, CancelWhileWritingAsksFirstAndEndsAfterErasing) {
     std::u16string counter = textOf(dialog, IDC_BLOCK_COUNTER);
     if (!pressedOnce && counter == u"2/13") {
       pressedOnce = true;
-      SendMessageW(dialog, WM_COMMAND, IDC_CANCEL, 0);
+      EXPECT_TRUE(hdk::testing::tapDialogItem(dialog, IDC_CANCEL));
       stepAfterFirstAnswer = textOf(dialog, IDC_STEP_TEXT);
     } else if (pressedOnce && !pressedTwice && counter == u"5/13") {
       pressedTwice = true;
-      SendMessageW(dialog, WM_COMMAND, IDC_CANCEL, 0);
+      EXPECT_TRUE(hdk::testing::tapDialogItem(dialog, IDC_CANCEL));
     }
   });
   EXPECT_EQ(questions, 2);

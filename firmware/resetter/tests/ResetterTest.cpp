@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "ScreenTaps.h"
 #include "ScriptedMessageBoxes.h"
 #include "FlashBench.h"
 #include "FlasherDialog.h"
@@ -40,8 +41,8 @@ class ResetterTest : public ::testing::Test {
   int band() { return bench.withModem([](hdk::sim::Modem& m) { return m.core().network.band; }); }
   int resets() { return bench.withModem([](hdk::sim::Modem& m) { return m.bootLoader().resets(); }); }
 
-  // Runs the program; once the query is done the person picks `choice` (0:
-  // neither) and presses the button; `giveUp` ends with Cancel instead.
+  // Runs the program; once the query is done the person taps `choice` (0:
+  // none) and the button; `giveUp` taps Cancel instead.
   Seen runPicking(int choice, bool giveUp = false) {
     Seen seen;
     hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
@@ -54,12 +55,13 @@ class ResetterTest : public ::testing::Test {
       seen.europe = IsDlgButtonChecked(dialog, IDC_EUROPE) == BST_CHECKED;
       seen.us = IsDlgButtonChecked(dialog, IDC_US) == BST_CHECKED;
       if (giveUp) {
-        SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(hdk::testing::tapDialogItem(dialog, IDCANCEL));
         return;
       }
-      CheckDlgButton(dialog, IDC_EUROPE, choice == IDC_EUROPE ? BST_CHECKED : BST_UNCHECKED);
-      CheckDlgButton(dialog, IDC_US, choice == IDC_US ? BST_CHECKED : BST_UNCHECKED);
-      SendMessageW(dialog, WM_COMMAND, IDC_SET_AND_RESET, 0);
+      if (choice) {
+        EXPECT_TRUE(hdk::testing::tapDialogItem(dialog, choice));
+      }
+      EXPECT_TRUE(hdk::testing::tapDialogItem(dialog, IDC_SET_AND_RESET));
     });
     EXPECT_EQ(ResetterMain(GetModuleHandleW(nullptr)), 0);
     return seen;
@@ -69,11 +71,14 @@ class ResetterTest : public ::testing::Test {
 };
 
 TEST_F(ResetterTest, TheModemsBandIsCheckedAndTheChosenOneSetBeforeTheReset) {
+  // The last: another band, nothing checked, a reset without a band command.
   struct Case {
+    int bandBefore;
     int pick;
     int bandAfter;
-  } cases[] = {{IDC_US, 5}, {IDC_EUROPE, 4}, {0, 4}};  // neither: a reset without a band command
+  } cases[] = {{4, IDC_US, 5}, {5, IDC_EUROPE, 4}, {1, 0, 1}};
   for (const auto& c : cases) {
+    bench.withModem([&](hdk::sim::Modem& m) { m.core().network.band = c.bandBefore; });
     const int before = band();
     const int resetsBefore = resets();
     Seen seen = runPicking(c.pick);
@@ -104,7 +109,7 @@ TEST_F(ResetterTest, APortHeldByAnotherOwnerShowsTheErrorAndLetsThePersonCancel)
     GetDlgItemTextW(request.dialog, IDC_STATUS, status, 64);
     if (std::u16string(status).starts_with(u"Error: ")) {
       seen.status = status;
-      SendMessageW(request.dialog, WM_COMMAND, IDCANCEL, 0);
+      EXPECT_TRUE(hdk::testing::tapDialogItem(request.dialog, IDCANCEL));
     }
   });
   EXPECT_EQ(ResetterMain(GetModuleHandleW(nullptr)), 0);
@@ -131,7 +136,7 @@ TEST_F(ResetterTest, RefusedWhileTheOtherToolRunsAndTheFlasherRefusedWhileItRuns
     flasherStarting = true;
     std::thread([&] { flasherExit = FlasherMain(GetModuleHandleW(nullptr), u"\\Temp\\"); }).join();
     flasherStarting = false;
-    SendMessageW(request.dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(hdk::testing::tapDialogItem(request.dialog, IDCANCEL));
   });
   EXPECT_EQ(ResetterMain(GetModuleHandleW(nullptr)), 0);
   EXPECT_EQ(flasherExit, kFlasherFailedBeforeErase);  // never a success for the desktop

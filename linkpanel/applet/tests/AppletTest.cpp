@@ -30,6 +30,7 @@
 #include "hdk/FileFaults.h"
 #include "hdk/MessageBoxes.h"
 #include "hdk/ModalResponders.h"
+#include "hdk/TitleBar.h"
 #include "hdk/WindowList.h"
 #include "win32/aygshell.h"
 #include "win32/commandbar.h"
@@ -308,9 +309,7 @@ TEST_F(AppletTest, TheQosPageStoresConsistentPairs) {
         ASSERT_TRUE(tapTab(connection, 3));
         const HWND page = PropSheet_GetCurrentPageHwnd(connection);
         auto choose = [&](int combo, int item) {
-          SendDlgItemMessageW(page, combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
-          SendMessageW(page, WM_COMMAND, MAKELONG(combo, CBN_SELCHANGE),
-                       reinterpret_cast<LPARAM>(GetDlgItem(page, combo)));
+          EXPECT_TRUE(hdk::testing::chooseComboItem(GetDlgItem(page, combo), item)) << combo;
         };
         choose(8200, 1);  // minimum precedence High
         choose(8201, 3);  // requested Low: the minimum follows
@@ -393,15 +392,15 @@ TEST_F(AppletTest, TheTcpIpPageKeepsTheSpecificAddressWhileTheServerAssignsOne) 
       },
       [&](HWND connection) {
         ASSERT_TRUE(tapTab(connection, 1));
-        SendMessageW(pageItem(connection, 8013), BM_CLICK, 0, 0);
+        ASSERT_TRUE(tapButton(pageItem(connection, 8013)));
         SendMessageW(pageItem(connection, 8014), IPM_SETADDRESS, 0, MAKEIPADDRESS(192, 168, 1, 2));
         ASSERT_TRUE(tapTab(connection, 2));  // leaving the page applies it
         ASSERT_TRUE(tapTab(connection, 1));
-        SendMessageW(pageItem(connection, 8012), BM_CLICK, 0, 0);
+        ASSERT_TRUE(tapButton(pageItem(connection, 8012)));
         enabledWhileAssigned = IsWindowEnabled(pageItem(connection, 8014));
-        SendMessageW(pageItem(connection, 8013), BM_CLICK, 0, 0);
+        ASSERT_TRUE(tapButton(pageItem(connection, 8013)));
         SendMessageW(pageItem(connection, 8014), IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&shownAgain));
-        SendMessageW(pageItem(connection, 8012), BM_CLICK, 0, 0);
+        ASSERT_TRUE(tapButton(pageItem(connection, 8012)));
         EXPECT_TRUE(tapTitleOk(connection));
       },
   });

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BarButtons.h"
 #include "ContactImpl.h"
 #include "DateTimePickerDlg.h"
 #include "DeleteMessagesDlg.h"
@@ -16,6 +17,7 @@
 #include "MainPreferences.h"
 #include "MessageContainer.h"
 #include "Preferences.h"
+#include "ScreenTaps.h"
 #include "ScriptedMessageBoxes.h"
 #include "ServiceCentre.h"
 #include "ServiceCentreContainer.h"
@@ -41,6 +43,9 @@
 namespace {
 
 using hdk::testing::HandheldDriver;
+using hdk::testing::tapControl;
+using hdk::testing::tapDialogItem;
+using hdk::testing::tapTitleOk;
 
 class SmsPages : public kittest::KitTest {
  protected:
@@ -63,8 +68,12 @@ class SmsPages : public kittest::KitTest {
     pump();
   }
   static HWND Item(HWND dialog, int id) { return ::GetDlgItem(dialog, id); }
-  static void Press(HWND dialog, int id) {
-    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(dialog, id)));
+  // A tap on the dialog's button; what it opens is answered before this returns.
+  static void Press(HWND dialog, int id) { EXPECT_TRUE(tapDialogItem(dialog, id)) << "button " << id << " not in sight"; }
+  // A tap on the dialog's field, then the keys that type `text` there.
+  static void TypeInto(HWND dialog, int id, std::u16string_view text) {
+    EXPECT_TRUE(tapDialogItem(dialog, id)) << "field " << id << " not in sight";
+    HandheldDriver::type(text);
   }
   static int Rows(HWND list) { return static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
   static std::u16string RowText(HWND list, int row, int column = 0) {
@@ -104,10 +113,11 @@ TEST_F(SmsPages, ANewTemplateStoresItsAngledFieldAsAFieldOfItsVariable) {
   hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
     ASSERT_EQ(request.templateId, static_cast<uint32_t>(IDD_EDIT_TEMPLATE));
     ++opened;
-    ::SetWindowTextW(Item(request.dialog, IDC_TEMPLATE_NAME), u"Hi");
+    TypeInto(request.dialog, IDC_TEMPLATE_NAME, u"Hi");
+    // The editor refuses the brackets a message cannot carry as typed keys
+    // (a person inserts such a field from the variable list): set as text.
     ::SetWindowTextW(Item(request.dialog, IDC_TEMPLATE_BODY), u"Hello <Hello>, [Sender:Phone] here");
-    // The edit dialog's OK command, given as the page's unit test gives it.
-    ::SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(tapTitleOk(request.dialog));
   });
   Press(page.m_hWnd, IDC_NEW_TEMPLATE);
   pump();
@@ -125,16 +135,16 @@ TEST_F(SmsPages, ANewTemplateDoesNotReplaceOneOfTheSameNameWithoutYes) {
   int turns = 0;
   hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
     if (turns++ == 0) {
-      ::SetWindowTextW(Item(request.dialog, IDC_TEMPLATE_NAME), u"Meeting");
+      TypeInto(request.dialog, IDC_TEMPLATE_NAME, u"Meeting");
       ::SetWindowTextW(Item(request.dialog, IDC_TEMPLATE_BODY), u"replaced");
-      // The edit dialog's OK command, given as the page's unit test gives it.
-      ::SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+      EXPECT_TRUE(tapTitleOk(request.dialog));
     } else {
-      // After No the dialog is still up with what was typed.
+      // After No the dialog is still up with what was typed; the person
+      // gives up with Escape.
       char16_t name[32] = {};
       ::GetWindowTextW(Item(request.dialog, IDC_TEMPLATE_NAME), name, 32);
       EXPECT_EQ(std::u16string(name), u"Meeting");
-      request.end(IDCANCEL);
+      HandheldDriver::key(VK_ESCAPE);
     }
   });
   Press(page.m_hWnd, IDC_NEW_TEMPLATE);
@@ -162,15 +172,14 @@ TEST_F(SmsPages, TheVariablesPageListsKindsAndANewVariableIsTypedOnThePlaceholde
     HWND editor = reinterpret_cast<HWND>(::SendMessageW(values, LVM_GETEDITCONTROL, 0, 0));
     if (turns++ < 2 && editor) {
       // The placeholder row is being edited: a value, then another.
-      ::SetWindowTextW(editor, turns == 1 ? u"  good " : u"bad");
-      ::SendMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
+      HandheldDriver::type(turns == 1 ? u"  good " : u"bad");
+      HandheldDriver::key(VK_RETURN);
       return;
     }
     EXPECT_EQ(Rows(values), 3);
     EXPECT_EQ(RowText(values, 2), u"<<New value>>");
-    ::SetWindowTextW(Item(request.dialog, IDC_VARIABLE_NAME), u"Mood");
-    // The edit dialog's OK command, given as the page's unit test gives it.
-    ::SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+    TypeInto(request.dialog, IDC_VARIABLE_NAME, u"Mood");
+    EXPECT_TRUE(tapTitleOk(request.dialog));
   });
   Press(page.m_hWnd, IDC_NEW_VARIABLE);
   pump();
@@ -219,7 +228,7 @@ TEST_F(SmsPages, AValueOfAVariableIsChangedWhereItStands) {
   EXPECT_EQ(Rows(values), 7);
   hdk::testing::ScriptedMessageBoxes boxes;
   boxes.expect(u"Do you want to save changes?", IDOK);
-  ::SendMessageW(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(tapTitleOk(dialog.m_hWnd));
   pump();
   EXPECT_EQ(store().VariableValues(u"Greeting"),
             (std::vector<CString>{u"Dear", u"Hello", u"Hiya", u"Good morning", u"Good day", u"Good evening"}));
@@ -258,9 +267,8 @@ TEST_F(SmsPages, TheSendingPageKeepsItsChoicesWhenThePreferencesChangeElsewhere)
   ASSERT_EQ(::SendMessageW(centres, CB_GETCURSEL, 0, 0), 0);
   ASSERT_EQ(::SendMessageW(statusReport, BM_GETCHECK, 0, 0), BST_UNCHECKED);
 
-  ::SendMessageW(centres, CB_SETCURSEL, 1, 0);
-  ::SendMessageW(statusReport, BM_CLICK, 0, 0);
-  pump();
+  ASSERT_TRUE(hdk::testing::chooseComboItem(centres, 1));
+  ASSERT_TRUE(tapControl(statusReport));
   ASSERT_EQ(::SendMessageW(statusReport, BM_GETCHECK, 0, 0), BST_CHECKED);
 
   main->setVoiceMailboxNumber(u"+15550123");
@@ -313,15 +321,13 @@ TEST_F(SmsPages, TheReceivingPageListsTheSoundsAndStoresTheChoice) {
   EXPECT_EQ(::SendMessageW(play, BM_GETCHECK, 0, 0), BST_CHECKED);
   EXPECT_TRUE(::IsWindowEnabled(sounds));
 
-  ::SendMessageW(play, BM_CLICK, 0, 0);
-  pump();
+  ASSERT_TRUE(tapControl(play));
   EXPECT_FALSE(::IsWindowEnabled(sounds)) << "no sound without the box";
   page.OnKillActive();
   EXPECT_EQ(main->getMessageAlertMode(), 0);
   EXPECT_EQ(std::u16string(main->getMessageSound()), u"Chime");
 
-  ::SendMessageW(page.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_FACTORY_SETTINGS, BN_CLICKED), 0);
-  pump();
+  Press(page.m_hWnd, IDC_FACTORY_SETTINGS);
   EXPECT_TRUE(::IsWindowEnabled(sounds));
   page.OnKillActive();
   EXPECT_EQ(main->getMessageAlertMode(), 1);
@@ -442,7 +448,7 @@ TEST_F(SmsPages, ChooseOnADateFieldPutsThePickedDayIntoIt) {
       ASSERT_EQ(request.templateId, static_cast<uint32_t>(IDD_DATETIME_PICKER));
       const SYSTEMTIME day{2003, 6, 2, 17, 9, 5, 0, 0};
       ::SendMessageW(Item(request.dialog, IDC_DATE_PICKER), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&day));
-      ::SendMessageW(request.dialog, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+      Press(request.dialog, ok ? IDOK : IDCANCEL);
     });
     ::SetWindowTextW(window.edit, kText);
     // A tap on the "a" of "Date".
@@ -540,10 +546,10 @@ TEST_F(SmsPages, DeleteAllMessagesTakesOneDatedInTheFuture) {
   ASSERT_EQ(inbox->size(), 2);
   auto* dialog = new CDeleteMessagesDlg(0, nullptr);
   ASSERT_TRUE(dialog->Create(IDD_DELETE_MESSAGES, nullptr));
+  dialog->ShowWindow(SW_SHOW);
   pump();
   EXPECT_EQ(::SendMessageW(Item(dialog->m_hWnd, IDC_DELETE_ALL), BM_GETCHECK, 0, 0), BST_CHECKED);
-  ::SendMessageW(dialog->m_hWnd, WM_COMMAND, IDOK, 0);
-  pump();
+  Press(dialog->m_hWnd, IDOK);
   EXPECT_EQ(inbox->size(), 0);
 }
 
@@ -564,7 +570,7 @@ TEST_F(SmsPages, ThePreferredCentreRenamedStaysPreferred) {
   hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
     ASSERT_EQ(request.templateId, static_cast<uint32_t>(IDD_NEW_SERVICE_CENTRE));
     ::SetWindowTextW(Item(request.dialog, IDC_CENTRE_NAME), u"Zz Last");
-    ::SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(tapTitleOk(request.dialog));
   });
   ASSERT_TRUE(EditServiceCentre(nullptr, 1));
   const int current = centres->getCurrent();
@@ -605,7 +611,7 @@ TEST_F(SmsPages, TheServiceCenterDialogAddsEditsAndDeletesCentres) {
       const auto& [name, number] = entries[entry++];
       ::SetWindowTextW(Item(request.dialog, IDC_CENTRE_NAME), name);
       if (number) ::SetWindowTextW(Item(request.dialog, IDC_CENTRE_NUMBER), number);
-      ::SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+      EXPECT_TRUE(tapTitleOk(request.dialog));
       return;
     }
     ASSERT_EQ(request.templateId, static_cast<uint32_t>(IDD_SERVICE_CENTRES));
@@ -619,7 +625,7 @@ TEST_F(SmsPages, TheServiceCenterDialogAddsEditsAndDeletesCentres) {
     rowsAfterNew = Rows(list);
     TapRowLabel(list, 0);
     TapRowLabel(list, 1);  // Alpha, renamed Zulu: now the last row
-    ::SendMessageW(request.dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(tapTitleOk(request.dialog));
   });
   CServiceCentreListDlg dialog(nullptr);
   dialog.DoModal();
@@ -629,15 +635,27 @@ TEST_F(SmsPages, TheServiceCenterDialogAddsEditsAndDeletesCentres) {
   EXPECT_EQ(boxes.shown().size(), 3u);
 
   // Zulu tapped again and deleted from its dialog's Edit menu: being the
-  // preferred centre, it goes after the question's OK.
+  // preferred centre, it goes after the question's OK. The Service Center
+  // dialog is then left with Escape, which chooses no centre.
   boxes.expect(u"Do you want to delete the preferred Service Centre?", IDOK);
+  hdk::setPopupMenuResponder([](const hdk::PopupMenuRequest& request) -> std::optional<UINT> {
+    for (const auto& entry : request.entries) {
+      if (entry.text == u"Delete") return entry.id;
+    }
+    ADD_FAILURE() << "no Delete in the Edit menu";
+    return 0;
+  });
   hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
     if (request.templateId == IDD_NEW_SERVICE_CENTRE) {
-      ::SendMessageW(request.dialog, WM_COMMAND, ID_EDIT_DELETE, 0);
+      // The menu bar's one button, "Edit".
+      HWND bar = hdk::testing::menuBarOf(request.dialog);
+      TBBUTTON edit{};
+      ASSERT_TRUE(bar && ::SendMessageW(bar, TB_GETBUTTON, 0, reinterpret_cast<LPARAM>(&edit)));
+      EXPECT_TRUE(hdk::testing::tapBarButton(bar, edit.idCommand));
       return;
     }
     TapRowLabel(Item(request.dialog, IDC_CENTRE_LIST), 3);
-    ::SendMessageW(request.dialog, WM_COMMAND, IDCANCEL, 0);
+    HandheldDriver::key(VK_ESCAPE);
   });
   CServiceCentreListDlg again(nullptr);
   again.DoModal();
@@ -679,7 +697,7 @@ TEST_F(SmsPages, TheDateTimePickerGivesTheFieldItsText) {
                   std::vector<LONG>({after.left, after.top, after.right, after.bottom}));
         ::SendMessageW(Item(request.dialog, c.shown), DTM_SETSYSTEMTIME, GDT_VALID,
                        reinterpret_cast<LPARAM>(&c.picked));
-        ::SendMessageW(request.dialog, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+        Press(request.dialog, ok ? IDOK : IDCANCEL);
       });
       CDateTimePickerDlg picker(c.variable, &result, nullptr);
       EXPECT_EQ(picker.DoModal(), ok ? IDOK : IDCANCEL);

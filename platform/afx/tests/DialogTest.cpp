@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "ScreenTaps.h"
 #include "ScriptedMessageBoxes.h"
 #include "AfxFixture.h"
 #include "afxtest.h"
@@ -189,9 +190,9 @@ TEST_F(DialogTest, TheModalResponderAnswersFromInsideTheLoop) {
     asked.push_back(request.templateId);
     caption = request.caption;
     if (asked.size() == 1) {
-      // Presses the dialog's own buttons, as a person would.
+      // Taps the dialog's own OK, as a person would.
       SetDlgItemTextW(request.dialog, IDC_NAME, u"Carl");
-      SendMessageW(GetDlgItem(request.dialog, IDOK), BM_CLICK, 0, 0);
+      EXPECT_TRUE(hdk::testing::tapDialogItem(request.dialog, IDOK));
     } else {
       request.end(9);
     }

@@ -145,6 +145,8 @@ TEST_F(PropertySheetTest, CommandsReachTheActivePageBeforeTheSheet) {
   CString caption;
   sheet.GetWindowText(caption);
   EXPECT_EQ(caption, u"Settings");
+  // The class library's routing of a command the sheet gets, whoever gave
+  // it: the commands themselves, not the taps that give them.
   sheet.SendMessage(WM_COMMAND, kPageCommand);
   sheet.SendMessage(WM_COMMAND, kSheetCommand);
   EXPECT_EQ(gLog, (std::vector<std::string>{"set name", "command name", "command sheet"}));

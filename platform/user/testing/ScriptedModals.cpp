@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ScreenTaps.h"
 #include "hdk/Text.h"
 
 namespace hdk::testing {
@@ -120,7 +121,10 @@ void ScriptedModals::pressInDialog(uint32_t templateId, int controlId) {
       request.end(IDCANCEL);
       return;
     }
-    SendMessageW(control, BM_CLICK, 0, 0);
+    if (!tapControl(control)) {
+      ADD_FAILURE() << "control " << controlId << " is not in sight to tap in " << describeDialog(request);
+      request.end(IDCANCEL);
+    }
   });
 }
 

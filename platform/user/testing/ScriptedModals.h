@@ -36,7 +36,7 @@ class ScriptedModals {
   void answerMenu(PopupMenuResponder answer);
 
   // The next modal is the dialog of that template (0: any); the control is
-  // pressed (BM_CLICK), or the dialog ends with the value, or `act` drives it.
+  // tapped on the screen, or the dialog ends with the value, or `act` drives it.
   void pressInDialog(uint32_t templateId, int controlId);
   void endDialog(uint32_t templateId, INT_PTR value);
   void answerDialog(uint32_t templateId, ModalDialogResponder act);

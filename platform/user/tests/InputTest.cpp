@@ -15,6 +15,7 @@
 #include "hdk/Keyboard.h"
 #include "hdk/SurfaceFile.h"
 #include "hdk/TitleBar.h"
+#include "win32/dialogs.h"
 #include "win32/input.h"
 #include "win32/paint.h"
 
@@ -154,6 +155,24 @@ TEST_F(InputTest, ATapReachesTheDeepestVisibleEnabledWindowInClientCoordinates) 
   EnableWindow(main_, TRUE);
   EXPECT_EQ(WindowFromPoint(POINT{160, 40}), main_);
   DestroyWindow(hidden);
+}
+
+// A group box made before the control it frames, as a dialog template
+// makes it, lets the pen through: to the control, else to the parent.
+TEST_F(InputTest, ATapInsideAGroupBoxReachesWhatItFrames) {
+  HWND frame = CreateWindowExW(0, u"Button", u"Band", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 120, 100, 110, 60, main_,
+                               nullptr, nullptr, nullptr);
+  HWND inside = CreateWindowExW(0, u"Probe", u"", WS_CHILD | WS_VISIBLE, 130, 120, 80, 20, main_, nullptr, nullptr,
+                                nullptr);
+  ASSERT_TRUE(frame && inside);
+  EXPECT_TRUE(HandheldDriver::tap(150, 156));
+  auto got = eventsOf(inside);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0].message, WM_LBUTTONDOWN);
+  EXPECT_EQ(WindowFromPoint(POINT{150, 156}), inside);
+  EXPECT_EQ(WindowFromPoint(POINT{220, 180}), main_);
+  DestroyWindow(inside);
+  DestroyWindow(frame);
 }
 
 TEST_F(InputTest, TheCaptureKeepsTheDragAndAControlChangesStateOnlyWhenReleasedOnIt) {

@@ -214,6 +214,8 @@ TEST_F(PropertySheetTest, PagesAreMadeOnFirstShowAndHearTheirChangesInOrder) {
   // OK: the current page is left, every page made applies; the third,
   // never shown, hears nothing. A modeless sheet then has no current page.
   events.clear();
+  // The sheet's handling of its OK command, as the title bar's ok gives it
+  // (the tap itself is the title bar's test's).
   send(sheet, WM_COMMAND, IDOK);
   EXPECT_EQ(events, (std::vector<Event>{{IDD_RINGER, "kill-active"}, {IDD_RINGER, "apply"}, {IDD_REDIAL, "apply"}}));
   EXPECT_EQ(PropSheet_GetCurrentPageHwnd(sheet), nullptr);
