@@ -137,6 +137,7 @@ class CCarriersetSheet : public CPs0 {
   void OnEditCommand(UINT id);
   void OnPickContact();
   LRESULT OnHelp(WPARAM, LPARAM);
+  void OnWindowPosChanged(WINDOWPOS* position);
   void PostNcDestroy() override;
   DECLARE_MESSAGE_MAP()
 

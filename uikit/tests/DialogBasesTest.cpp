@@ -132,6 +132,43 @@ TEST_F(DialogBasesTest, ClosingAnOwnedSheetDestroysItsHiddenOwner) {
   EXPECT_FALSE(::IsWindow(owner));
 }
 
+// A sheet that keeps to its hidden owner's top.
+class TopKeepingSheet : public CPs0 {
+ public:
+  TopKeepingSheet() : CPs0(u"Voice:Network Settings", nullptr) {}
+
+ protected:
+  void OnWindowPosChanged(WINDOWPOS* position) {
+    CPs0::OnWindowPosChanged(position);
+    KeepAtOwnersTop(position);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(TopKeepingSheet, CPs0)
+  ON_WM_WINDOWPOSCHANGED()
+END_MESSAGE_MAP()
+
+// The hidden owner stands where the sheet was made; a move that takes the
+// sheet off that top brings it back there, keeping the new left edge.
+TEST_F(DialogBasesTest, AnOwnedSheetMovedOffItsOwnersTopGoesBack) {
+  Pages pages;
+  TopKeepingSheet sheet;
+  pages.AddTo(sheet);
+  ASSERT_TRUE(sheet.ShowOwnedSheet());
+  const CRect made = kittest::WindowRect(sheet.m_hWnd);
+  EXPECT_EQ(made.top, 26) << "below the title bar";
+  const CRect owner = kittest::WindowRect(::GetParent(sheet.m_hWnd));
+  EXPECT_EQ(owner, made);
+  EXPECT_FALSE(::IsWindowVisible(::GetParent(sheet.m_hWnd)));
+
+  sheet.SetWindowPos(nullptr, 0, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(kittest::WindowRect(sheet.m_hWnd), made);
+  sheet.SetWindowPos(nullptr, 10, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(kittest::WindowRect(sheet.m_hWnd), CRect(made.left + 10, made.top, made.right + 10, made.bottom));
+  sheet.DestroyWindow();
+}
+
 TEST_F(DialogBasesTest, RunModalDisablesTheProgramWhileItRunsAndGivesTheResult) {
   Pages pages;
   CPs0 sheet(u"Modal:Page", &main_);
