@@ -1,6 +1,7 @@
-// The module's modal dialogs keep the input while they are open: another
-// window of the program activated meanwhile (a notification tapped) loses
-// the activation to the dialog when the dialog's background is next erased.
+// The module's modal dialogs and its options sheet keep the input while they
+// are open: another window of the program activated meanwhile (a
+// notification tapped) loses the activation to the dialog when the dialog's
+// background is next erased.
 #include <functional>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "SmsDialogIds.h"
 #include "SmsIds.h"
 #include "SmsOptionIds.h"
+#include "SmsOptionsSheet.h"
+#include "SmsViewDlg.h"
 #include "TemplateStore.h"
 #include "hdk/Shell.h"
 
@@ -42,7 +45,7 @@ class SmsModalActivation : public kittest::KitTest {
 TEST_F(SmsModalActivation, ADialogErasedWhileAnotherWindowIsActiveTakesTheInputBack) {
   struct Case {
     const char* dialog;
-    UINT templateId;
+    UINT templateId;  // 0: a sheet
     std::function<void()> run;
   };
   CString picked;
@@ -52,12 +55,15 @@ TEST_F(SmsModalActivation, ADialogErasedWhileAnotherWindowIsActiveTakesTheInputB
       {"DateTime Picker", IDD_DATETIME_PICKER, [&] { CDateTimePickerDlg(u"Date", &picked, nullptr).DoModal(); }},
       {"Service Center", IDD_SERVICE_CENTRES, [] { CServiceCentreListDlg(nullptr).DoModal(); }},
       {"New Service Center", IDD_NEW_SERVICE_CENTRE, [] { CNewServiceCentreDlg(nullptr, -1).DoModal(); }},
+      {"View Message", IDD_VIEW_MESSAGE, [] { CSmsViewDlg(1, 0, nullptr).DoModal(); }},
+      {"Options", 0, [] { CSmsOptionsSheet(nullptr).DoModal(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dialog);
     bool seen = false;
     hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
       ASSERT_EQ(request.templateId, static_cast<uint32_t>(c.templateId));
+      if (seen) return;  // asked again while it closes
       seen = true;
       ASSERT_EQ(::GetActiveWindow(), request.dialog);
       ::SetActiveWindow(other_.m_hWnd);
@@ -70,7 +76,7 @@ TEST_F(SmsModalActivation, ADialogErasedWhileAnotherWindowIsActiveTakesTheInputB
       ::InvalidateRect(request.dialog, nullptr, FALSE);
       ::UpdateWindow(request.dialog);
       EXPECT_EQ(::GetActiveWindow(), other_.m_hWnd);
-      ::SendMessageW(request.dialog, WM_COMMAND, IDCANCEL, 0);
+      request.end(IDCANCEL);
     });
     c.run();
     EXPECT_TRUE(seen);
