@@ -51,9 +51,25 @@ BOOL CPs0::Create(CWnd* parent, DWORD style, DWORD exStyle) {
 BOOL CPs0::CreateWithOwner(DWORD style, DWORD exStyle) {
   m_pOwner = CreateHiddenOwner();
   if (!m_pOwner) return FALSE;
-  if (Create(m_pOwner, style, exStyle)) return TRUE;
+  if (Create(m_pOwner, style, exStyle)) {
+    // The owner, never shown, stands where the sheet was made: its top is
+    // the one the sheet keeps.
+    CRect place;
+    GetWindowRect(&place);
+    m_pOwner->SetWindowPos(nullptr, place.left, place.top, place.Width(), place.Height(),
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
+  }
   DestroyHiddenOwner(m_pOwner);
   return FALSE;
+}
+
+void CPs0::KeepAtOwnersTop(const WINDOWPOS* position) {
+  if (!position || (position->flags & SWP_NOMOVE) || !m_pOwner || !m_pOwner->m_hWnd || !m_hWnd) return;
+  CRect owner;
+  m_pOwner->GetWindowRect(&owner);
+  if (position->y == owner.top) return;
+  SetWindowPos(nullptr, position->x, owner.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL CPs0::ShowSheet(CWnd* parent, DWORD style, DWORD exStyle) {

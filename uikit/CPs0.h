@@ -26,6 +26,9 @@ class CPs0 : public CPropertySheet {
 
  protected:
   void PostNcDestroy() override;
+  // For a sheet over a hidden owner, from its WM_WINDOWPOSCHANGED: a move
+  // that left the owner's top is undone (the left edge stays).
+  void KeepAtOwnersTop(const WINDOWPOS* position);
 
   CWnd* m_pOwner = nullptr;
 

@@ -18,25 +18,6 @@ std::u16string TextOf(const CWnd& control) {
 
 }  // namespace
 
-// ---- Wide drop-down ------------------------------------------------------------
-
-void CWideDropCombo::WidenDropDown() {
-  CDC* dc = GetDC();
-  if (dc == nullptr) return;
-  int widest = 0;
-  for (int i = 0; i < GetCount(); ++i) {
-    CString text;
-    GetLBText(i, text);
-    SIZE size{};
-    GetTextExtentPoint32W(dc->m_hDC, text, text.GetLength(), &size);
-    widest = std::max(widest, static_cast<int>(size.cx));
-  }
-  ReleaseDC(dc);
-  const int width = std::min(widest + 2 * GetSystemMetrics(45), GetSystemMetrics(SM_CXSCREEN));
-  // The combo message for the dropped width (CB_SETDROPPEDWIDTH).
-  SendMessage(0x0160, static_cast<WPARAM>(width));
-}
-
 // ---- Call barring --------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CCallBarringPage, CPropertyPage)

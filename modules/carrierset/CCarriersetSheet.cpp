@@ -38,6 +38,7 @@ BEGIN_MESSAGE_MAP(CCarriersetSheet, CPs0)
   ON_COMMAND_RANGE(ID_EDIT_PASTE, ID_EDIT_COPY, OnEditCommand)
   ON_COMMAND(ID_PICK_CONTACT, OnPickContact)
   ON_MESSAGE(WM_HELP, OnHelp)
+  ON_WM_WINDOWPOSCHANGED()
 END_MESSAGE_MAP()
 
 // The sheet's help is the network settings' topic whatever path the
@@ -92,6 +93,11 @@ bool CCarriersetSheet::PageShown(int serviceId) {
 }
 
 void CCarriersetSheet::OnOK() { DestroyWindow(); }
+
+void CCarriersetSheet::OnWindowPosChanged(WINDOWPOS* position) {
+  CPs0::OnWindowPosChanged(position);
+  KeepAtOwnersTop(position);
+}
 
 void CCarriersetSheet::OnEditCommand(UINT id) {
   CWnd* focus = CWnd::GetFocus();

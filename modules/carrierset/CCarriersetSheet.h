@@ -10,15 +10,10 @@
 #include "CallForwarding.h"
 #include "OperatorSelection.h"
 #include "PhoneBook.h"
+#include "WideDropCombo.h"
 #include "afx/CPropertySheet.h"
 #include "afx/CToolBar.h"
 #include "afx/Controls.h"
-
-// A combo box whose drop-down list is as wide as its widest item.
-class CWideDropCombo : public CComboBox {
- public:
-  void WidenDropDown();
-};
 
 class CCallBarringPage : public CPropertyPage, public GSM::CallBarring {
  public:
@@ -142,6 +137,7 @@ class CCarriersetSheet : public CPs0 {
   void OnEditCommand(UINT id);
   void OnPickContact();
   LRESULT OnHelp(WPARAM, LPARAM);
+  void OnWindowPosChanged(WINDOWPOS* position);
   void PostNcDestroy() override;
   DECLARE_MESSAGE_MAP()
 

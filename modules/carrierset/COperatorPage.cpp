@@ -44,6 +44,8 @@ BOOL COperatorPage::OnInitDialog() {
   const int stop = m_nameWidth * 4 / std::max(1, static_cast<int>(LOWORD(GetDialogBaseUnits())));
   m_list.SendMessage(LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop));
   ArrangeLeftToRight(GetDlgItem(IDC_OPERATOR_ACCEPT), GetDlgItem(IDC_OPERATOR_QUERY), nullptr);
+  // "Automatic" keeps its right edge and fits its word, whatever the language.
+  ArrangeRightToLeft(GetDlgItem(IDC_AUTOMATIC), nullptr);
   eventStatusChanged();
   return TRUE;
 }

@@ -1,5 +1,6 @@
 #include "DateTimePickerDlg.h"
 
+#include "ReclaimActivation.h"
 #include "SmsApp.h"
 #include "SmsIds.h"
 #include "afx/DataExchange.h"
@@ -33,6 +34,7 @@ LRESULT CDateTimePickerDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
   // The input panel coming and going must not lay the small dialog out again.
   if (message == WM_SETTINGCHANGE) return 1;
   if (message == WM_HELP) return ShowSmsHelp();
+  if (message == WM_ERASEBKGND) ReclaimActivation(*this);
   return CDialog::WindowProc(message, wParam, lParam);
 }
 

@@ -4,6 +4,7 @@
 
 #include "EditCommands.h"
 #include "FieldText.h"
+#include "ReclaimActivation.h"
 #include "SmsApp.h"
 #include "SmsIds.h"
 #include "TemplateStore.h"
@@ -28,6 +29,7 @@ BEGIN_MESSAGE_MAP(CEditTemplateDlg, CDialog)
   ON_COMMAND(ID_EDIT_SELECT_ALL_DIALOG, OnEditSelectAll)
   ON_COMMAND(ID_EDIT_DELETE, OnEditDelete)
   ON_WM_SIZE()
+  ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CEditTemplateDlg::CEditTemplateDlg(const CString& name, bool isNew, CWnd* parent)
@@ -125,7 +127,15 @@ void CEditTemplateDlg::OnSize(UINT type, int cx, int cy) {
 }
 
 void CEditTemplateDlg::OnOK() {
-  if (Save()) CDialog::OnOK();
+  m_saving = true;
+  const bool saved = Save();
+  m_saving = false;
+  if (saved) CDialog::OnOK();
+}
+
+BOOL CEditTemplateDlg::OnEraseBkgnd(CDC* dc) {
+  if (!m_saving) ReclaimActivation(*this);
+  return CDialog::OnEraseBkgnd(dc);
 }
 
 bool CEditTemplateDlg::Save() {

@@ -29,6 +29,7 @@ class CEditTemplateDlg : public CDialog {
   void OnEditSelectAll();
   void OnEditDelete();
   void OnSize(UINT type, int cx, int cy);
+  BOOL OnEraseBkgnd(CDC* dc);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -47,4 +48,6 @@ class CEditTemplateDlg : public CDialog {
   CVariableEdit m_bodyEdit;
   CComboBox m_variables;
   CWnd* m_focusedEdit = nullptr;
+  // While OK asks its questions the dialog leaves the activation to them.
+  bool m_saving = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "EditCommands.h"
+#include "ReclaimActivation.h"
 #include "SmsApp.h"
 #include "SmsIds.h"
 #include "TemplateStore.h"
@@ -80,6 +81,7 @@ BEGIN_MESSAGE_MAP(CEditVariableDlg, CDialog)
   ON_COMMAND(ID_EDIT_SELECT_ALL_DIALOG, OnEditSelectAll)
   ON_COMMAND(ID_EDIT_DELETE, OnEditDelete)
   ON_WM_SIZE()
+  ON_WM_ERASEBKGND_RECLAIM()
   ON_MESSAGE(kStartEdit, OnStartEdit)
 END_MESSAGE_MAP()
 

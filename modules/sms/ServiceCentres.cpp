@@ -2,6 +2,7 @@
 
 #include "MainPreferences.h"
 #include "OptionRules.h"
+#include "ReclaimActivation.h"
 #include "LayoutHelpers.h"
 #include "Preferences.h"
 #include "ServiceCentreContainer.h"
@@ -107,6 +108,7 @@ void CServiceCentreListCtrl::OnContextMenuCommand(UINT command, int item) {
 
 BEGIN_MESSAGE_MAP(CServiceCentreListDlg, CDialog)
   ON_MESSAGE(WM_HELP, OnHelp)
+  ON_WM_ERASEBKGND_RECLAIM()
   ON_BN_CLICKED(IDC_CENTRE_NEW, OnNew)
   ON_BN_CLICKED(IDC_FACTORY_SETTINGS, OnFactorySettings)
   ON_COMMAND(ID_CENTRE_OK, OnOK)
@@ -186,6 +188,7 @@ void CServiceCentreListDlg::OnOK() {
 
 BEGIN_MESSAGE_MAP(CNewServiceCentreDlg, CDialog)
   ON_MESSAGE(WM_HELP, OnHelp)
+  ON_WM_ERASEBKGND_RECLAIM()
   ON_COMMAND(ID_EDIT_DELETE, OnDeleteEntry)
   ON_COMMAND_RANGE(ID_EDIT_COPY, ID_EDIT_COPY, OnEditCommand)
   ON_COMMAND_RANGE(ID_EDIT_CUT, ID_EDIT_CUT, OnEditCommand)

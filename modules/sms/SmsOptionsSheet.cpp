@@ -2,6 +2,7 @@
 
 #include "CbSettingsPage.h"
 #include "FieldText.h"
+#include "ReclaimActivation.h"
 #include "MainPreferences.h"
 #include "OptionRules.h"
 #include "ServiceCentreContainer.h"
@@ -51,6 +52,7 @@ void FillOptionsCommandBar(CCommandBar* bar, UINT menuBarId) {
 
 BEGIN_MESSAGE_MAP(CSmsOptionsSheet, CPs0)
   ON_WM_DESTROY()
+  ON_WM_ERASEBKGND_RECLAIM()
 END_MESSAGE_MAP()
 
 CSmsOptionsSheet::CSmsOptionsSheet(CWnd* parent) : CPs0(kCaptionId, parent) {

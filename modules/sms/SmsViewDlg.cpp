@@ -2,6 +2,7 @@
 
 #include "EditCommands.h"
 #include "Io.h"
+#include "ReclaimActivation.h"
 #include "Phone.h"
 #include "Sms.h"
 #include "SmsApp.h"
@@ -66,6 +67,7 @@ void CTapHoldSmallLabel::OnLButtonDown(UINT, CPoint point) {
 
 BEGIN_MESSAGE_MAP(CSmsViewDlg, CDialog)
   ON_MESSAGE(WM_HELP, OnHelp)
+  ON_WM_ERASEBKGND_RECLAIM()
   ON_BN_CLICKED(IDC_VIEW_DOWN, OnExpand)
   ON_BN_CLICKED(IDC_VIEW_UP, OnCollapse)
   ON_COMMAND(ID_VIEW_REPLY, OnReply)

@@ -5,6 +5,7 @@
 #include "CPs0.h"
 #include "CTimedPopupDialog.h"
 #include "KitFixture.h"
+#include "ReclaimActivation.h"
 #include "afx/CPropertySheet.h"
 #include "kit.h"
 #include "win32/tabctrl.h"
@@ -131,6 +132,43 @@ TEST_F(DialogBasesTest, ClosingAnOwnedSheetDestroysItsHiddenOwner) {
   EXPECT_FALSE(::IsWindow(owner));
 }
 
+// A sheet that keeps to its hidden owner's top.
+class TopKeepingSheet : public CPs0 {
+ public:
+  TopKeepingSheet() : CPs0(u"Voice:Network Settings", nullptr) {}
+
+ protected:
+  void OnWindowPosChanged(WINDOWPOS* position) {
+    CPs0::OnWindowPosChanged(position);
+    KeepAtOwnersTop(position);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(TopKeepingSheet, CPs0)
+  ON_WM_WINDOWPOSCHANGED()
+END_MESSAGE_MAP()
+
+// The hidden owner stands where the sheet was made; a move that takes the
+// sheet off that top brings it back there, keeping the new left edge.
+TEST_F(DialogBasesTest, AnOwnedSheetMovedOffItsOwnersTopGoesBack) {
+  Pages pages;
+  TopKeepingSheet sheet;
+  pages.AddTo(sheet);
+  ASSERT_TRUE(sheet.ShowOwnedSheet());
+  const CRect made = kittest::WindowRect(sheet.m_hWnd);
+  EXPECT_EQ(made.top, 26) << "below the title bar";
+  const CRect owner = kittest::WindowRect(::GetParent(sheet.m_hWnd));
+  EXPECT_EQ(owner, made);
+  EXPECT_FALSE(::IsWindowVisible(::GetParent(sheet.m_hWnd)));
+
+  sheet.SetWindowPos(nullptr, 0, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(kittest::WindowRect(sheet.m_hWnd), made);
+  sheet.SetWindowPos(nullptr, 10, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(kittest::WindowRect(sheet.m_hWnd), CRect(made.left + 10, made.top, made.right + 10, made.bottom));
+  sheet.DestroyWindow();
+}
+
 TEST_F(DialogBasesTest, RunModalDisablesTheProgramWhileItRunsAndGivesTheResult) {
   Pages pages;
   CPs0 sheet(u"Modal:Page", &main_);
@@ -175,6 +213,53 @@ TEST_F(DialogBasesTest, HeaderStripTakesTheTopOfItsPage) {
   EXPECT_EQ(strip.Height(), 24);
   EXPECT_GE(strip.Width(), parent.Width());
   sheet.DestroyWindow();
+}
+
+// A window that takes the activation back when its background is erased.
+class ReclaimingWindow : public CWnd {
+ protected:
+  BOOL OnEraseBkgnd(CDC* dc) {
+    ReclaimActivation(*this);
+    return CWnd::OnEraseBkgnd(dc);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ReclaimingWindow, CWnd)
+  ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+// Erased while another window of the program is active, the window is active
+// again; not when the active window is one it owns, nor while it is disabled
+// (waiting on its own question), nor when no window of the program is active.
+TEST_F(DialogBasesTest, AnErasedWindowTakesTheActivationBackFromAnotherOfTheProgram) {
+  ReclaimingWindow dialog;
+  ASSERT_TRUE(dialog.CreateEx(0, nullptr, u"Dialog", WS_POPUP | WS_VISIBLE, 0, 26, 240, 200, nullptr, nullptr));
+  CWnd owned;
+  ASSERT_TRUE(owned.CreateEx(0, nullptr, u"Owned", WS_POPUP | WS_VISIBLE, 20, 60, 200, 80, dialog.m_hWnd, nullptr));
+  enum class Active { Main, Owned, None };
+  struct Case {
+    const char* what;
+    Active before;
+    bool enabled;
+    HWND after;
+  };
+  const Case cases[] = {
+      {"another window active", Active::Main, true, dialog.m_hWnd},
+      {"its own window active", Active::Owned, true, owned.m_hWnd},
+      {"waiting on its own question", Active::Main, false, main_.m_hWnd},
+      {"no window of the program active", Active::None, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialog.EnableWindow(c.enabled);
+    ::SetActiveWindow(c.before == Active::Main ? main_.m_hWnd : c.before == Active::Owned ? owned.m_hWnd : nullptr);
+    dialog.Invalidate(TRUE);
+    dialog.UpdateWindow();
+    EXPECT_EQ(::GetActiveWindow(), c.after);
+  }
+  owned.DestroyWindow();
+  dialog.DestroyWindow();
 }
 
 }  // namespace

@@ -4,24 +4,10 @@
 
 namespace {
 
-using kittest::KitTest;
-
 // Controls in a parent, all in the fixed-metrics test face, whose characters
 // advance (h + 1) / 2 pixels: with height 12, six pixels a character.
-class LayoutTest : public KitTest {
+class LayoutTest : public kittest::ParentWindowTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(parent_.CreateEx(0, nullptr, u"Parent", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, nullptr, nullptr));
-    LOGFONTW description{};
-    description.lfHeight = 12;
-    const char16_t face[] = u"Fixed Test";
-    for (size_t i = 0; i < sizeof face / sizeof face[0]; ++i) description.lfFaceName[i] = face[i];
-    font_.CreateFontIndirect(&description);
-  }
-  void TearDown() override {
-    parent_.DestroyWindow();
-    KitTest::TearDown();
-  }
   CStatic& Label(CStatic& label, LPCWSTR text, CRect rect, CWnd* parent = nullptr, DWORD style = 0) {
     EXPECT_TRUE(label.Create(text, WS_CHILD | WS_VISIBLE | style, rect, parent ? parent : &parent_));
     label.SetFont(&font_, FALSE);
@@ -33,9 +19,6 @@ class LayoutTest : public KitTest {
     control.GetParent()->ScreenToClient(&rect);
     return rect;
   }
-
-  CWnd parent_;
-  CFont font_;
 };
 
 TEST_F(LayoutTest, ArrangingLabelsSizesEachToItsTextAndChainsThem) {

@@ -102,6 +102,20 @@ TEST(NetworkSettings, AManualOperatorIsSelectedAndARefusalIsShown) {
   EXPECT_EQ(currentOperator(pb), "26202");
 }
 
+// In German the buttons' words are longer than in English: Accept and Query
+// fit theirs from the left, Automatic fits its own and keeps the list's
+// right edge.
+TEST(NetworkSettings, TheOperatorPagesButtonsFitTheirWordsInGerman) {
+  PhoneBookHandheld pb(withOperators(), {"Launcher.hdm", "Statusstrip.hdm", "Voice.hdm", "Sms.hdm"}, "de", 1031);
+  ASSERT_TRUE(pb.start()) << pb.log();
+  ASSERT_TRUE(pb.reached(composestandin::kDeviceReady)) << pb.log();
+  ASSERT_TRUE(pb.post(kOpenService, GSM::cOperatorSelection));
+  ASSERT_TRUE(tapButton(pb, u"Abfragen")) << pb.log();
+  ASSERT_TRUE(waitUntil([&] { return PhoneBookHandheld::enabled(kButton, u"Wählen"); })) << pb.log();
+  ASSERT_TRUE(pb.controlShows(1012, "0")) << pb.log();
+  EXPECT_TRUE(shelltest::screenMatches(CARRIERSET_GOLDEN_DIR, "operator-page-de.png")) << "see " << ACTUAL_DIR;
+}
+
 template <typename Check>
 bool servicesShow(PhoneBookHandheld& pb, Check check) {
   return waitUntil([&] {

@@ -23,16 +23,19 @@ std::filesystem::path hostPath(const std::u16string& cePath) {
   return resolved.host;
 }
 
-shelltest::DiskContents diskWith(std::vector<std::string> standIns) {
+shelltest::DiskContents diskWith(std::vector<std::string> standIns, const std::string& language, DWORD lcid) {
   shelltest::DiskContents disk;
   disk.modules = std::move(standIns);
+  disk.languageFolder = language;
+  disk.lcid = lcid;
   return disk;
 }
 
 }  // namespace
 
-PhoneBookHandheld::PhoneBookHandheld(hdk::sim::ModemSettings settings, std::vector<std::string> standIns)
-    : handheld(std::move(settings), diskWith(std::move(standIns))) {
+PhoneBookHandheld::PhoneBookHandheld(hdk::sim::ModemSettings settings, std::vector<std::string> standIns,
+                                     const std::string& language, DWORD lcid)
+    : handheld(std::move(settings), diskWith(std::move(standIns), language, lcid)) {
   std::filesystem::copy_file(COMPOSE_STANDIN, hostPath(u"\\Velmor Disk\\ComposeStandIn.hdm"));
   // The built modules, where the main program's tests have stand-ins.
   for (const char* module : {"PhoneBook.hdm", "Carrierset.hdm"}) {

@@ -22,9 +22,12 @@ struct Contact {
 
 class PhoneBookHandheld {
  public:
+  // `language`: a translated language's folder ("de") and its locale as the
+  // handheld's language; English when empty.
   explicit PhoneBookHandheld(hdk::sim::ModemSettings settings = ChanmuxModem::unlockedSim(),
                              std::vector<std::string> standIns = {"Launcher.hdm", "Statusstrip.hdm", "Voice.hdm",
-                                                                  "Sms.hdm"});
+                                                                  "Sms.hdm"},
+                             const std::string& language = {}, DWORD lcid = 0);
   ~PhoneBookHandheld();
 
   bool save(const Contact& contact);

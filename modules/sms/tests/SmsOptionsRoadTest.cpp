@@ -30,6 +30,8 @@ using smstest::TapTitleOk;
 
 constexpr int kSendingPage = 1;
 constexpr int kCbPage = 5;
+// The broadcast view's date of arrival, which follows the handheld's clock.
+constexpr RECT kCbViewDate{50, 62, 240, 82};
 
 class SmsOptionsRoad : public SmsHandheld {
  protected:
@@ -266,6 +268,9 @@ TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTick
   EXPECT_EQ(SendMessageW(text, WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(std::u16string(u"Storm warning for the coast").size()));
   const std::u16string channel = u"50";
   EXPECT_NE(Below(view, u"Static", &channel), nullptr);
+  // The title strip in bold on the button face with its line along the
+  // foot, the fields below it; the date of arrival left out.
+  EXPECT_TRUE(smstest::LooksLike("sms-cb-view.png", kCbViewDate)) << "see " << ACTUAL_DIR;
   ASSERT_TRUE(TapTitleOk(view));
   EXPECT_TRUE(waitUntil([] { return WithEdit(u"Cell Broadcast") == nullptr; }));
 }

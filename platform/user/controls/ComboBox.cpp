@@ -6,6 +6,7 @@
 
 #include "Control.h"
 #include "ListMessages.h"
+#include "win32/combobox.h"
 
 namespace hdk::user::controls {
 namespace {
@@ -17,6 +18,7 @@ constexpr int kVisibleItems = 6;
 struct ComboState : ControlState {
   ItemList items;
   HWND dropDown = nullptr;
+  int droppedWidth = 0;  // CB_SETDROPPEDWIDTH's; 0 the combo's own
 };
 
 std::optional<ListOp> opOf(UINT message) {
@@ -99,8 +101,12 @@ void openDropDown(HWND control, ComboState& state) {
   GetWindowRect(control, &place);
   int rows = std::max(1, std::min(kVisibleItems, state.items.count()));
   int height = rows * rowHeight(control, state) + 2;
-  HWND list = CreateWindowExW(0, u"ComboLBox", u"", WS_POPUP | WS_BORDER, place.left, place.bottom,
-                              place.right - place.left, height, control, nullptr, nullptr, nullptr);
+  // A list wider than its combo grows to the right, and moves left rather
+  // than past the screen's edge.
+  const int width = std::max(static_cast<int>(place.right - place.left), state.droppedWidth);
+  const int left = std::max(0, std::min(static_cast<int>(place.left), GetSystemMetrics(SM_CXSCREEN) - width));
+  HWND list = CreateWindowExW(0, u"ComboLBox", u"", WS_POPUP | WS_BORDER, left, place.bottom, width, height, control,
+                              nullptr, nullptr, nullptr);
   if (!list) return;
   SetWindowLongPtrW(list, GWL_USERDATA, reinterpret_cast<LONG_PTR>(control));
   SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
@@ -200,6 +206,15 @@ LRESULT handle(HWND control, ComboState& state, UINT message, WPARAM wParam, LPA
       return TRUE;
     case CB_GETDROPPEDSTATE:
       return state.dropDown ? TRUE : FALSE;
+    case CB_SETDROPPEDWIDTH:
+      if (static_cast<int>(wParam) < 0) return CB_ERR;
+      state.droppedWidth = static_cast<int>(wParam);
+      [[fallthrough]];
+    case CB_GETDROPPEDWIDTH: {
+      RECT place;
+      GetWindowRect(control, &place);
+      return std::max(static_cast<int>(place.right - place.left), state.droppedWidth);
+    }
     case WM_KILLFOCUS:
       return 0;
     case WM_SIZE:

@@ -6,6 +6,7 @@
 
 #include "DialogFixture.h"
 #include "hdk/DrawLog.h"
+#include "win32/combobox.h"
 
 namespace hdk::testing {
 namespace {
@@ -235,6 +236,37 @@ TEST_F(ControlsTest, ComboBoxDropsItsListAndATapChooses) {
   }
   EXPECT_EQ(codes, (std::vector<int>{CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELCHANGE}));
   EXPECT_EQ(SendMessageW(combo, CB_GETLBTEXT, 5, 0), CB_ERR);
+}
+
+// A dropped width wider than the combo widens its list, which moves left
+// rather than reach past the screen; a narrower one leaves the combo's.
+TEST_F(ControlsTest, AComboDropsItsListAtTheDroppedWidthWithinTheScreen) {
+  HWND dialog = open();
+  HWND combo = GetDlgItem(dialog, IDC_MODE);
+  SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Automatic"));
+  RECT place{};
+  GetWindowRect(combo, &place);
+  const int comboWidth = place.right - place.left;
+  const int screen = GetSystemMetrics(SM_CXSCREEN);
+  struct Case {
+    int dropped;
+    int listWidth;
+  };
+  for (const Case c : {Case{comboWidth / 2, comboWidth}, Case{screen - 20, screen - 20}}) {
+    EXPECT_EQ(SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(c.dropped), 0), c.listWidth);
+    EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0), c.listWidth);
+    ASSERT_TRUE(tapOn(combo));
+    HWND dropDown = FindWindowW(u"ComboLBox", nullptr);
+    ASSERT_TRUE(dropDown);
+    RECT list{};
+    GetWindowRect(dropDown, &list);
+    EXPECT_EQ(list.right - list.left, c.listWidth);
+    EXPECT_EQ(list.top, place.bottom);
+    EXPECT_LE(list.right, screen);
+    EXPECT_EQ(list.left, std::min(place.left, static_cast<LONG>(screen - c.listWidth)));
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    HandheldDriver::pump();
+  }
 }
 
 TEST_F(ControlsTest, AComboWhoseParentChangesItsItemsOnCloseUpChoosesTheTappedItem) {
