@@ -30,7 +30,10 @@ BEGIN_MESSAGE_MAP(CEditTemplateDlg, CDialog)
   ON_COMMAND(ID_EDIT_DELETE, OnEditDelete)
   ON_WM_SIZE()
   ON_WM_ERASEBKGND()
+  ON_MESSAGE(WM_HELP, OnHelp)
 END_MESSAGE_MAP()
+
+LRESULT CEditTemplateDlg::OnHelp(WPARAM, LPARAM) { return ShowSmsHelp(); }
 
 CEditTemplateDlg::CEditTemplateDlg(const CString& name, bool isNew, CWnd* parent)
     : CDialog(IDD_EDIT_TEMPLATE, parent), m_name(isNew ? CString() : name), m_isNew(isNew) {}

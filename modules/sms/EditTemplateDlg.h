@@ -30,6 +30,7 @@ class CEditTemplateDlg : public CDialog {
   void OnEditDelete();
   void OnSize(UINT type, int cx, int cy);
   BOOL OnEraseBkgnd(CDC* dc);
+  LRESULT OnHelp(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -83,7 +83,10 @@ BEGIN_MESSAGE_MAP(CEditVariableDlg, CDialog)
   ON_WM_SIZE()
   ON_WM_ERASEBKGND_RECLAIM()
   ON_MESSAGE(kStartEdit, OnStartEdit)
+  ON_MESSAGE(WM_HELP, OnHelp)
 END_MESSAGE_MAP()
+
+LRESULT CEditVariableDlg::OnHelp(WPARAM, LPARAM) { return ShowSmsHelp(); }
 
 CEditVariableDlg::CEditVariableDlg(const CString& name, bool isNew, bool calculated, CWnd* parent)
     : CDialog(IDD_EDIT_VARIABLE, parent),

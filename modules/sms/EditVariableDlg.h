@@ -57,6 +57,7 @@ class CEditVariableDlg : public CDialog {
   void OnEditDelete();
   void OnSize(UINT type, int cx, int cy);
   LRESULT OnStartEdit(WPARAM row, LPARAM);
+  LRESULT OnHelp(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -53,7 +53,11 @@ void FillOptionsCommandBar(CCommandBar* bar, UINT menuBarId) {
 BEGIN_MESSAGE_MAP(CSmsOptionsSheet, CPs0)
   ON_WM_DESTROY()
   ON_WM_ERASEBKGND_RECLAIM()
+  ON_MESSAGE(WM_HELP, OnHelp)
 END_MESSAGE_MAP()
+
+// The pages are the sheet's: the help message comes to it.
+LRESULT CSmsOptionsSheet::OnHelp(WPARAM, LPARAM) { return ShowSmsHelp(); }
 
 CSmsOptionsSheet::CSmsOptionsSheet(CWnd* parent) : CPs0(kCaptionId, parent) {
   // The tabs in their order; each page is given the sheet's command bar.

@@ -25,6 +25,7 @@ class CSmsOptionsSheet : public CPs0 {
 
  protected:
   void OnDestroy();
+  LRESULT OnHelp(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:

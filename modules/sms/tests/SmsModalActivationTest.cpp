@@ -2,8 +2,14 @@
 // are open: another window of the program activated meanwhile (a
 // notification tapped) loses the activation to the dialog when the dialog's
 // background is next erased.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "DateTimePickerDlg.h"
 #include "EditTemplateDlg.h"
@@ -18,6 +24,7 @@
 #include "SmsOptionsSheet.h"
 #include "SmsViewDlg.h"
 #include "TemplateStore.h"
+#include "hdk/Input.h"
 #include "hdk/Shell.h"
 
 namespace {
@@ -81,6 +88,60 @@ TEST_F(SmsModalActivation, ADialogErasedWhileAnotherWindowIsActiveTakesTheInputB
     c.run();
     EXPECT_TRUE(seen);
   }
+}
+
+// The help key over each of the module's dialogs and its options sheet opens
+// the module's help: the viewer starts on the module's help path.
+TEST_F(SmsModalActivation, TheHelpKeyOverEachDialogOpensTheModulesHelp) {
+  namespace fs = std::filesystem;
+  const fs::path asked = device_.path() / "viewer-asked";
+  const fs::path script = device_.path() / "viewer.sh";
+  {
+    std::ofstream out(script);
+    out << "#!/bin/sh\necho \"$@\" >> '" << asked.string() << "'\n";
+  }
+  fs::permissions(script, fs::perms::owner_all);
+  fs::create_directories(device_.path() / "fs" / "Windows");
+  fs::copy_file(script, device_.path() / "fs" / "Windows" / "peghelp.exe");
+  TheSmsApp().m_pszHelpFilePath = u"\\Velmor Disk\\en\\Help\\hdx.htm#SMS";
+  struct Case {
+    const char* dialog;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"Edit Template", [] { CEditTemplateDlg(u"Call me", false, nullptr).DoModal(); }},
+      {"Edit Variable", [] { CEditVariableDlg(u"Greeting", false, false, nullptr).DoModal(); }},
+      {"Options", [] { CSmsOptionsSheet(nullptr).DoModal(); }},
+  };
+  int opened = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    bool seen = false;
+    hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+      if (seen) return;
+      seen = true;
+      ASSERT_EQ(::GetForegroundWindow(), request.dialog);
+      ASSERT_TRUE(hdk::input::key(VK_HELP, true));
+      ASSERT_TRUE(hdk::input::key(VK_HELP, false));
+      pump();
+      request.end(IDCANCEL);
+    });
+    c.run();
+    ASSERT_TRUE(seen);
+    ++opened;
+    std::string lines;
+    for (int i = 0; i < 500; ++i) {
+      std::ifstream in(asked);
+      std::stringstream text;
+      text << in.rdbuf();
+      lines = text.str();
+      if (std::count(lines.begin(), lines.end(), '\n') >= opened) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), opened) << lines;
+    EXPECT_NE(lines.rfind("hdx.htm#SMS"), std::string::npos) << lines;
+  }
+  TheSmsApp().m_pszHelpFilePath = nullptr;
 }
 
 }  // namespace
