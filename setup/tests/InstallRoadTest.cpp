@@ -190,6 +190,20 @@ TEST_F(InstallRoadTest, JacketDiskWithoutTheGsmLibraryFailsWithoutRestart) {
   ASSERT_TRUE(waitFor("hostutil: PPC_InstallCompleted 65535", 2));
 }
 
+// A counted file missing from a jacket that stays in the slot: the install
+// goes on to the driver and the main program, and still reports failure.
+TEST_F(InstallRoadTest, AMissingFileFailsTheInstallThatGoesOn) {
+  fs::remove(disk_ / "Aboutbox.dll");
+  boot();
+  ASSERT_TRUE(tapTheRestartAnnouncement());
+  ASSERT_TRUE(waitFor(kInstallerStarted, 2));
+  ASSERT_TRUE(waitFor("stand-in main program: started"));
+  ASSERT_TRUE(waitFor("hostutil: PPC_InstallCompleted 65535"));
+  EXPECT_EQ(HandheldProcess::countInLog("hostutil: PPC_InstallCompleted 0"), 0) << HandheldProcess::log();
+  EXPECT_EQ(HandheldProcess::countInLog("Autosetup: Files could not be copied"), 2) << HandheldProcess::log();
+  EXPECT_TRUE(exists(u"\\Windows\\RadioCore.dll")) << "the other files are copied";
+}
+
 TEST_F(InstallRoadTest, DriverThatNeverComesUpEndsTheRestartsAtTheBound) {
   // A driver file the device manager cannot load: registered, never active.
   writeText(disk_ / "Chanmux.dll", "not a driver");

@@ -30,14 +30,12 @@ class RoadOnTheFlashDisk : public RoadBase {
   RoadOnTheFlashDisk() { softwareRunBound_ = std::chrono::minutes(30); }
 
   void SetUp() override {
-    // The optimised handheld of this tree loses its connection to the jacket
-    // as the network's message arrives ("The connection to the Halcyon Deck
-    // was lost."), where the sanitizer build's road goes on: a fault found and
-    // not yet mended. Until it is, the road stops before it starts rather
-    // than fail every run; the optimised tree is then not built for the tests either.
-    GTEST_SKIP() << "the optimised handheld loses the jacket's connection as a message arrives";
-    ASSERT_TRUE(fs::exists(SUPERVISOR) && fs::exists(KILNAPP_PATH))
-        << "the optimised tree is not built: tools/hdk run builds it";
+    // The optimised tree is built beside the sanitizer build only on request
+    // (HDK_OPTIMISED_ROAD=1 tools/hdk test, or tools/hdk run): cold, the two
+    // builds together take longer than CI's two cores and 90 minutes allow.
+    if (!fs::exists(SUPERVISOR) || !fs::exists(KILNAPP_PATH)) {
+      GTEST_SKIP() << "the optimised tree is not built: HDK_OPTIMISED_ROAD=1 tools/hdk test builds it";
+    }
     ASSERT_TRUE(hdk::testing::diskToolsInstalled()) << "dosfstools and mtools are installed by tools/install-deps.sh";
   }
 

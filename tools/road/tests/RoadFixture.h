@@ -679,6 +679,10 @@ class RoadBase : public ::testing::Test {
   // on the skin's keys and sent; the network answers.
   void dialAndAnswer(const RECT& launcher) {
     ASSERT_NO_FATAL_FAILURE(dial(launcher));
+    // A person goes on once the display shows the call. The modem has the
+    // call before the handheld has taken its dial's outcome: an end key
+    // tapped on the number still being typed only clears the display.
+    ASSERT_TRUE(screenMatches("call.png")) << HandheldProcess::log();
     answer();
   }
 
