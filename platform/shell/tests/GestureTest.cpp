@@ -35,8 +35,22 @@ LRESULT childProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// A message whose handler runs a loop of its own until the pen comes up, as
+// a message box that opens meanwhile takes the pen's messages.
+constexpr UINT kOwnLoop = WM_APP + 1;
+std::atomic<bool> ownLoopEnded{false};
+
 LRESULT parentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NOTIFY) parentNotifications.push_back(*reinterpret_cast<const NMRGINFO*>(lParam));
+  if (message == kOwnLoop) {
+    MSG taken;
+    while (GetMessageW(&taken, nullptr, 0, 0)) {
+      DispatchMessageW(&taken);
+      if (taken.message == WM_LBUTTONUP) break;
+    }
+    ownLoopEnded = true;
+    return 0;
+  }
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -171,6 +185,24 @@ TEST_F(GestureTest, AHoldAtOnceAfterATapAndATapElsewhereIsRecognised) {
   EXPECT_EQ(childMessages, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN}));
   HandheldDriver::release(row.x, row.y);
   DestroyWindow(twice);
+}
+
+// The pen lifted while a loop run from inside the gesture's took the
+// release: past the hold's time the gesture's loop sees only its timer, but
+// the pen is up, so it was a tap.
+TEST_F(GestureTest, APenLiftedWhileAnotherLoopRanIsATap) {
+  ownLoopEnded = false;
+  {
+    Stylus lift([&] {
+      PostMessageW(parent_, kOwnLoop, 0, 0);
+      input::pen(input::Pen::Up, screen_);
+      while (!ownLoopEnded || clock::timedWaiters() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      clock::advance(kTapAndHoldMs);
+    });
+    HandheldDriver::press(screen_.x, screen_.y);
+  }
+  EXPECT_EQ(answers, std::vector<DWORD>{0});
+  EXPECT_EQ(childMessages, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
 }
 
 TEST_F(GestureTest, ABadRecordIsRefused) {
