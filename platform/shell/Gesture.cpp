@@ -7,6 +7,7 @@
 #include "win32/aygshell.h"
 #include "win32/dialogs.h"
 #include "win32/errors.h"
+#include "win32/input.h"
 
 namespace {
 
@@ -39,7 +40,10 @@ DWORD SHRecognizeGesture(PSHRGINFO info) {
       break;
     }
     if (message.message == WM_TIMER && message.hwnd == window && message.wParam == kHoldTimer) {
-      held = true;
+      // A loop run from a message dispatched here (a message box that came
+      // meanwhile) may have taken the release: then the pen was lifted
+      // before its time, a tap, though this loop never saw it.
+      held = GetKeyState(VK_LBUTTON) < 0;
       break;
     }
     bool penEnds = message.message == WM_LBUTTONUP || message.message == WM_LBUTTONDOWN ||

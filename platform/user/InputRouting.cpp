@@ -79,6 +79,7 @@ struct LastDown {
   HWND window = nullptr;
   uint64_t time = 0;
   POINT point{0, 0};
+  uint32_t number = 0;  // its handheld-wide number
 };
 
 LastDown& lastDown() {
@@ -86,18 +87,23 @@ LastDown& lastDown() {
   return *last;
 }
 
-bool isDoubleTap(HWND window, POINT screen, uint64_t now) {
+// Two presses in a row on the handheld: a press elsewhere in between (the
+// title bar's OK, another process's window) parts them, though this process
+// never saw it.
+bool isDoubleTap(HWND window, POINT screen, uint64_t now, uint32_t number) {
   auto local = WindowManager::instance().find(window);
   bool wanted = local && (local->windowClass->info.style & CS_DBLCLKS);
   auto& last = lastDown();
   std::lock_guard lock(last.mutex);
-  bool twice = wanted && last.window == window && now - last.time <= GetDoubleClickTime() &&
+  bool twice = wanted && last.window == window && number == last.number + 1 &&
+               now - last.time <= GetDoubleClickTime() &&
                std::abs(screen.x - last.point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
                std::abs(screen.y - last.point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
   // The tap after a double tap starts over.
   last.window = twice ? nullptr : window;
   last.time = now;
   last.point = screen;
+  last.number = number;
   return twice;
 }
 
@@ -111,7 +117,7 @@ std::optional<MSG> forWindow(const MSG& message) {
   return std::nullopt;
 }
 
-std::optional<MSG> convertPen(HWND target, InputKind kind, POINT screen) {
+std::optional<MSG> convertPen(HWND target, InputKind kind, POINT screen, uint32_t number) {
   auto& manager = WindowManager::instance();
   MessageQueue::setPenPoint(screen);
   HWND capture = windowOf(SharedWindows::value("capture"));
@@ -130,7 +136,7 @@ std::optional<MSG> convertPen(HWND target, InputKind kind, POINT screen) {
   }
   uint64_t now = clock::now();
   UINT message = kind == InputKind::PenDown ? WM_LBUTTONDOWN : kind == InputKind::PenMove ? WM_MOUSEMOVE : WM_LBUTTONUP;
-  if (kind == InputKind::PenDown && isDoubleTap(window, screen, now)) message = WM_LBUTTONDBLCLK;
+  if (kind == InputKind::PenDown && isDoubleTap(window, screen, now, number)) message = WM_LBUTTONDBLCLK;
   POINT origin = manager.screenOrigin(window);
   POINT client{screen.x - origin.x, screen.y - origin.y};
   return forWindow(MSG{window, message, static_cast<WPARAM>(kind == InputKind::PenUp ? 0 : MK_LBUTTON),
@@ -184,7 +190,9 @@ void receiveInput(HWND handle, InputKind kind, uint64_t wParam, int64_t lParam) 
     case InputKind::PenDown:
     case InputKind::PenMove:
     case InputKind::PenUp:
-      convert = [handle, kind, lParam] { return convertPen(handle, kind, unpackPoint(lParam)); };
+      convert = [handle, kind, wParam, lParam] {
+        return convertPen(handle, kind, unpackPoint(lParam), static_cast<uint32_t>(wParam));
+      };
       break;
     case InputKind::PenTap: {
       // The release is routed once the press was handled (the press may
@@ -192,7 +200,9 @@ void receiveInput(HWND handle, InputKind kind, uint64_t wParam, int64_t lParam) 
       // that is slow to reach the press never sees a tap as a held pen.
       std::vector<MessageQueue::InputConversion> both;
       for (InputKind half : {InputKind::PenDown, InputKind::PenUp}) {
-        both.push_back([handle, half, lParam] { return convertPen(handle, half, unpackPoint(lParam)); });
+        both.push_back([handle, half, wParam, lParam] {
+          return convertPen(handle, half, unpackPoint(lParam), static_cast<uint32_t>(wParam));
+        });
       }
       window->queue->postInputs(handle, std::move(both));
       return;
@@ -353,17 +363,20 @@ bool titleBarPen(Pen action, POINT screen) {
 }  // namespace
 
 bool pen(Pen action, POINT screen) {
+  const uint32_t number = action == Pen::Down ? SharedWindows::numberPenDown() : 0;
   if (okPressed || startPressed) return titleBarPen(action, screen);
   HWND target = user::windowOf(SharedWindows::value("capture"));
   if (!target || !IsWindow(target)) {
     HWND bar = action == Pen::Down ? taskBarAt(screen) : user::windowOf(taskBarPen.load());
     if (action != Pen::Move) taskBarPen = action == Pen::Down && bar ? user::handleValue(bar) : 0;
-    if (bar && IsWindow(bar)) return user::deliver(bar, static_cast<InputKind>(action), 0, user::packPoint(screen));
+    if (bar && IsWindow(bar)) {
+      return user::deliver(bar, static_cast<InputKind>(action), number, user::packPoint(screen));
+    }
     if (titlebar::shown() && screen.y < GetSystemMetrics(SM_CYCAPTION)) return titleBarPen(action, screen);
     target = topLevelWindowAt(screen);
     if (!target) return false;
   }
-  return user::deliver(target, static_cast<InputKind>(action), 0, user::packPoint(screen));
+  return user::deliver(target, static_cast<InputKind>(action), number, user::packPoint(screen));
 }
 
 bool tap(POINT screen) {
@@ -376,7 +389,7 @@ bool tap(POINT screen) {
     return pen(Pen::Up, screen) && down;
   }
   HWND target = topLevelWindowAt(screen);
-  return target && user::deliver(target, InputKind::PenTap, 0, user::packPoint(screen));
+  return target && user::deliver(target, InputKind::PenTap, SharedWindows::numberPenDown(), user::packPoint(screen));
 }
 
 bool key(UINT virtualKey, bool down) {

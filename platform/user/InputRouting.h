@@ -8,6 +8,8 @@
 
 namespace hdk::user {
 
+// A pen-down and a tap carry the press's handheld-wide number
+// (SharedWindows::numberPenDown) in wParam.
 enum class InputKind : uint32_t {
   PenDown = 1,
   PenMove = 2,

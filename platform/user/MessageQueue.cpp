@@ -7,6 +7,7 @@
 #include "Painting.h"
 #include "WindowManager.h"
 #include "hdk/Clock.h"
+#include "win32/input.h"
 #include "win32/kernel.h"
 
 namespace hdk::user {
@@ -110,6 +111,10 @@ void MessageQueue::postInputs(HWND window, std::vector<InputConversion> converts
 void MessageQueue::taken(const MSG& message) {
   lastPoint_ = message.pt;
   lastTime_ = message.time;
+  // The stylus is the left button: down from the press taken to the release
+  // taken, whichever loop of the thread took them.
+  if (message.message == WM_LBUTTONDOWN || message.message == WM_LBUTTONDBLCLK) keys_[VK_LBUTTON] |= 0x80;
+  if (message.message == WM_LBUTTONUP) keys_[VK_LBUTTON] &= static_cast<uint8_t>(~0x80);
   if (message.message != WM_KEYDOWN && message.message != WM_KEYUP) return;
   auto& key = keys_[message.wParam & 0xFF];
   if (message.message == WM_KEYDOWN) {

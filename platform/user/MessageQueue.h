@@ -89,7 +89,8 @@ class MessageQueue : public std::enable_shared_from_this<MessageQueue> {
   void setFocus(HWND window);
   HWND active();
   void setActive(HWND window);
-  // Key state as of the key messages taken: 0x80 down, 0x01 toggled.
+  // Key state as of the key and pen messages taken: 0x80 down, 0x01 toggled
+  // (the stylus is VK_LBUTTON).
   uint8_t keyState(int virtualKey);
   // The pen point and time of the last message taken.
   POINT lastPoint();

@@ -115,6 +115,8 @@ uint32_t SharedWindows::allocateHandle() { return takeNumber("next-window", kFir
 
 uint32_t SharedWindows::raiseZ() { return takeNumber("next-z", 1, 1); }
 
+uint32_t SharedWindows::numberPenDown() { return takeNumber("next-pen-down", 1, 1); }
+
 uint32_t SharedWindows::value(const char* name) {
   LockedFile file(userDirectory() / (std::string("value-") + name));
   if (!file.ok()) return 0;

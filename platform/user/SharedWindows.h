@@ -26,6 +26,9 @@ class SharedWindows {
   static std::vector<std::pair<uint32_t, WindowRecord>> all();
   // A stacking number above every one given before in this handheld.
   static uint32_t raiseZ();
+  // The number of a new pen-down, one above the handheld's last: every press
+  // takes one, wherever it goes (a window, the title bar, the task bar).
+  static uint32_t numberPenDown();
   // Handheld-wide values of the window manager ("foreground", "capture"):
   // 0 when never set.
   static uint32_t value(const char* name);

@@ -573,11 +573,8 @@ TEST_F(SmsRoad, TheInboxSortsByItsMenuAndColumnTitlesAndCopiesASender) {
     }
   }
 
-  // Copy to Phonebook, the last of the row's seven menu items. The hand
-  // moves from the title to the row first: a hold begun within half a second
-  // of the last tap shows no menu (its hold timer is not seen), a fault not
-  // yet found.
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // Copy to Phonebook, the last of the row's seven menu items, held at once
+  // where the row was last tapped to view it (its OK tapped in between).
   ASSERT_TRUE(HoldRow(main, 0)) << handheld_.log();
   ASSERT_TRUE(ChooseFromMenu(7, 6));
   EXPECT_TRUE(hdk::testing::answerMessageBox(u"The Contact has been added to the Phonebook", u"OK")) << handheld_.log();

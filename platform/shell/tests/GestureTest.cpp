@@ -13,6 +13,7 @@
 #include "TempDevice.h"
 #include "hdk/Clock.h"
 #include "hdk/Input.h"
+#include "hdk/TitleBar.h"
 #include "win32/aygshell.h"
 
 namespace hdk::testing {
@@ -34,8 +35,22 @@ LRESULT childProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// A message whose handler runs a loop of its own until the pen comes up, as
+// a message box that opens meanwhile takes the pen's messages.
+constexpr UINT kOwnLoop = WM_APP + 1;
+std::atomic<bool> ownLoopEnded{false};
+
 LRESULT parentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NOTIFY) parentNotifications.push_back(*reinterpret_cast<const NMRGINFO*>(lParam));
+  if (message == kOwnLoop) {
+    MSG taken;
+    while (GetMessageW(&taken, nullptr, 0, 0)) {
+      DispatchMessageW(&taken);
+      if (taken.message == WM_LBUTTONUP) break;
+    }
+    ownLoopEnded = true;
+    return 0;
+  }
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -142,6 +157,52 @@ TEST_F(GestureTest, ATapOrAMoveIsNoGestureAndThePenReachesTheWindow) {
   }
   EXPECT_EQ(answers, (std::vector<DWORD>{0, 0, GN_CONTEXTMENU}));
   HandheldDriver::release(screen_.x, screen_.y);
+}
+
+// A list that wants double taps, tapped, then the title bar's OK, then the
+// list held at once where it was tapped: the press is no second tap (the
+// tap on the title bar came between, though no window of this process saw
+// it), so the hold is recognised.
+TEST_F(GestureTest, AHoldAtOnceAfterATapAndATapElsewhereIsRecognised) {
+  WNDCLASSW info{};
+  info.style = CS_DBLCLKS;
+  info.lpfnWndProc = childProcedure;
+  info.lpszClassName = u"GestureTwice";
+  RegisterClassW(&info);
+  HWND twice = CreateWindowExW(0, u"GestureTwice", u"", WS_CHILD | WS_VISIBLE, 130, 20, 100, 100, parent_, nullptr,
+                               nullptr, nullptr);
+  const POINT row{130 + 30, 26 + 20 + 40};
+  ASSERT_TRUE(input::tap(row));
+  HandheldDriver::pump();
+  ASSERT_EQ(answers, std::vector<DWORD>{0});
+  const RECT& ok = titlebar::kOkButton;
+  input::tap(POINT{(ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2});
+  {
+    Stylus hold([] { clock::advance(kTapAndHoldMs); });
+    HandheldDriver::press(row.x, row.y);
+  }
+  EXPECT_EQ(answers, (std::vector<DWORD>{0, GN_CONTEXTMENU}));
+  EXPECT_EQ(childMessages, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN}));
+  HandheldDriver::release(row.x, row.y);
+  DestroyWindow(twice);
+}
+
+// The pen lifted while a loop run from inside the gesture's took the
+// release: past the hold's time the gesture's loop sees only its timer, but
+// the pen is up, so it was a tap.
+TEST_F(GestureTest, APenLiftedWhileAnotherLoopRanIsATap) {
+  ownLoopEnded = false;
+  {
+    Stylus lift([&] {
+      PostMessageW(parent_, kOwnLoop, 0, 0);
+      input::pen(input::Pen::Up, screen_);
+      while (!ownLoopEnded || clock::timedWaiters() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      clock::advance(kTapAndHoldMs);
+    });
+    HandheldDriver::press(screen_.x, screen_.y);
+  }
+  EXPECT_EQ(answers, std::vector<DWORD>{0});
+  EXPECT_EQ(childMessages, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
 }
 
 TEST_F(GestureTest, ABadRecordIsRefused) {
