@@ -249,10 +249,8 @@ TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTick
   // many of their pixels differ from the picture's depends on the time of day.
   const std::string ticker = std::string(SMS_GOLDEN_DIR) + "/sms-cb-ticker.png";
   const std::vector<RECT> arrivalTime{RECT{28, 279, 68, 293}};
-  EXPECT_TRUE(waitUntil([&] {
-    const int differing = shelltest::pixelsDifferingFrom(ticker, 8, arrivalTime);
-    return differing >= 0 && differing <= 8;
-  })) << shelltest::screenMatches(SMS_GOLDEN_DIR, "sms-cb-ticker.png") << " see " << ACTUAL_DIR;
+  EXPECT_TRUE(waitUntil([&] { return shelltest::screenShows(ticker, arrivalTime); }))
+      << shelltest::screenMatches(SMS_GOLDEN_DIR, "sms-cb-ticker.png") << " see " << ACTUAL_DIR;
 
   // A tap on the row opens the view with the message trimmed.
   RECT place{};

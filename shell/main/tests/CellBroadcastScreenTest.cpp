@@ -104,10 +104,7 @@ TEST(CellBroadcastScreen, TheAdvancedViewsBannerShowsAPageInItsTicker) {
   int serial = 1;
   EXPECT_TRUE(waitUntil([&] {
     handheld.modem()->withModem([&](hdk::sim::Modem& modem) { modem.broadcastPage(serial++, 50, 1, 1, 1, "Storm warning"); });
-    return waitUntil([&] {
-      const int differing = shelltest::pixelsDifferingFrom(golden, 8, arrivalTime);
-      return differing >= 0 && differing <= 40;
-    }, std::chrono::seconds(10));
+    return waitUntil([&] { return shelltest::screenShows(golden, arrivalTime); }, std::chrono::seconds(10));
   })) << shelltest::screenMatches(GOLDEN_DIR, "advanced-ticker.png", arrivalTime) << " see " << ACTUAL_DIR;
 }
 
