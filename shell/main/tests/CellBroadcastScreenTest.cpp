@@ -10,6 +10,7 @@
 #include "MainProgramFixture.h"
 #include "PhoneTestSupport.h"
 #include "Preferences.h"
+#include "ScreenTaps.h"
 #include "StatusStripMenu.h"
 #include "StoredPreferences.h"
 #include "hdk/TitleBar.h"
@@ -51,8 +52,7 @@ TEST(CellBroadcastScreen, ShownByThePreferenceButNotWhileThePhoneTickerShowsTheM
   });
 
   // The phone closed (OK in the title bar): a page shows in the dialog.
-  const RECT ok = hdk::titlebar::kOkButton;
-  ASSERT_TRUE(MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+  ASSERT_TRUE(shelltest::tapTitleOk());
   ASSERT_TRUE(waitUntil(
       [] { return MainProgramFixture::findWindow(voicetest::kSimpleViewClass, u"", nullptr, WS_CHILD) == nullptr; }));
   // The library keeps pages once it knows the network's cell; the network
