@@ -48,12 +48,8 @@ constexpr char kLauncherOpened[] = "module: Launcher.hdm openLauncher";
 constexpr int kDevicePage = 1, kStatisticsPage = 2, kLogPage = 3;
 constexpr int kEuropeBand = 8009, kAmericaBand = 8010, kBusyNote = 8011, kClassCombo = 8007;
 
-// Whether the screen shows the checked-in picture, within 8 per colour
-// component and up to 40 pixels (a caret) apart.
-bool screenLike(const char* name) {
-  const int differing = shelltest::pixelsDifferingFrom(std::string(LINKPANEL_GOLDEN) + "/" + name, 8);
-  return differing >= 0 && differing <= 40;
-}
+// Whether the screen shows the checked-in picture.
+bool screenLike(const char* name) { return shelltest::screenShows(std::string(LINKPANEL_GOLDEN) + "/" + name); }
 
 std::u16string itemText(HWND sheet, int id) {
   WCHAR text[128] = {};

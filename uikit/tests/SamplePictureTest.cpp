@@ -101,7 +101,7 @@ TEST_F(KitTest, TheKitSampleLooksAsItsReferencePicture) {
   for (const char16_t* expected : {u"Inbox", u"Bela", u"Halcyon"}) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), std::u16string(expected)), texts.end()) << hdk::toUtf8(expected);
   }
-  auto result = HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/sample.png", 24, textAreas);
+  auto result = HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/sample.png", textAreas);
   EXPECT_TRUE(result.matches) << result.message;
   window.DestroyWindow();
 }

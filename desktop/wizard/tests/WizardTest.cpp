@@ -40,8 +40,6 @@ constexpr char kMap[] =
     "#\r\n# Halcyon Deck Software Map\r\n#\r\n# This file is generated automatically\r\n#\r\n"
     "[JACKET_DIR]\\de\\HdxLang.dll\r\n[JACKET_DIR]\\Launcher.hdm\r\n[JACKET_DIR]\\RadioCore.dll\r\n"
     "[WINDOWS_DIR]\\RadioCore.dll\r\n";
-// Text areas are compared too; the tolerance covers the font's smoothing.
-constexpr int kTolerance = 16;
 
 std::u16string textOf(HWND dialog, int id) { return hdk::testing::HandheldDriver::textOf(GetDlgItem(dialog, id)); }
 bool enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
@@ -183,8 +181,7 @@ TEST_F(WizardTest, ThePagesByHand) {
     if (l == 2) {
       progressPictured = true;
       hdk::testing::HandheldDriver::pump();
-      auto result = hdk::testing::HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/progress.png",
-                                                                kTolerance, taskBar);
+      auto result = hdk::testing::HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/progress.png", taskBar);
       EXPECT_TRUE(result.matches) << result.message;
     }
   });
@@ -194,8 +191,7 @@ TEST_F(WizardTest, ThePagesByHand) {
         if (!welcomePictured) {
           welcomePictured = true;
           hdk::testing::HandheldDriver::pump();
-          auto result = hdk::testing::HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/welcome.png",
-                                                                    kTolerance, taskBar);
+          auto result = hdk::testing::HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/welcome.png", taskBar);
           EXPECT_TRUE(result.matches) << result.message;
         }
         press(dialog, IDC_PAGE_NEXT);
@@ -320,7 +316,7 @@ TEST_F(WizardTest, TheDesktopsLanguageChoosesThePagesTexts) {
           // The longest of the translations, as a person sees it.
           hdk::testing::HandheldDriver::pump();
           auto result = hdk::testing::HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/welcome-de.png",
-                                                                    kTolerance, {{0, 0, 240, 26}});
+                                                                    {{0, 0, 240, 26}});
           EXPECT_TRUE(result.matches) << result.message;
         }
       }

@@ -51,13 +51,12 @@ TEST(DiagnosticProgram, ShowsTheModemRunsTheTestsAndSavesTheReport) {
   const HWND window = windowsTitled(u"Diagnostics")[0];
   // The IMEI comes through the main program from the modem.
   EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"490154203237518") != nullptr; }));
-  // The window as a person sees it, within 8 per colour component and up to
-  // 40 pixels apart; a tap makes it the one whose title the task bar shows,
-  // whatever the main program brought forward meanwhile.
+  // The window as a person sees it, under the picture rule; a tap makes it
+  // the one whose title the task bar shows, whatever the main program
+  // brought forward meanwhile.
   EXPECT_TRUE(waitUntil([&] {
     MainProgramFixture::tap(window);
-    const int differing = shelltest::pixelsDifferingFrom(DIAGNOSTIC_GOLDEN "/diagnostics-window.png", 8);
-    return differing >= 0 && differing <= 40;
+    return shelltest::screenShows(DIAGNOSTIC_GOLDEN "/diagnostics-window.png");
   }, std::chrono::seconds(30)));
 
   const HWND results = diagnostictest::runTests(window);

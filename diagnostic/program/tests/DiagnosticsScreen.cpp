@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "MainProgramFixture.h"
+#include "ScreenTaps.h"
 #include "SharedWindows.h"
 #include "hdk/Device.h"
 #include "hdk/Text.h"
@@ -65,9 +66,7 @@ HWND runTests(HWND window) {
 }
 
 bool closeResults(HWND results) {
-  if (!waitUntil([&] { return GetForegroundWindow() == results; })) return false;
-  constexpr RECT ok = hdk::titlebar::kOkButton;
-  if (!MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2)) return false;
+  if (!shelltest::tapTitleOk(results)) return false;
   return waitUntil([&] { return !IsWindow(results); });
 }
 

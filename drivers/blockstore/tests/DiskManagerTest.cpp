@@ -10,7 +10,7 @@
 
 #include "DeviceManager.h"
 #include "JacketDiskKey.h"
-#include "ScreenTaps.h"
+#include "OwnWindowTaps.h"
 #include "TempDevice.h"
 #include "hdk/HalRecord.h"
 #include "hdk/HandheldSettings.h"

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <set>
 
-#include "ScreenTaps.h"
+#include "OwnWindowTaps.h"
 #include "ScriptedMessageBoxes.h"
 #include "DeviceManager.h"
 #include "OutsideTools.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "ScreenTaps.h"
+#include "OwnWindowTaps.h"
 #include "ScriptedMessageBoxes.h"
 #include "FailureScreenshot.h"
 #include "FlashBench.h"
@@ -31,9 +31,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const hdk::sim::FirmwareIdentity kNewFirmware{"HDX 3.36", "3.36.01"};
-// Shapes are drawn without smoothing; text areas are compared too, so a
-// small tolerance covers the font's anti-aliasing only.
-constexpr int kTolerance = 16;
 
 std::u16string textOf(HWND dialog, int id) {
   WCHAR text[256] = {};
@@ -109,8 +106,7 @@ TEST_F(FlasherTest, ACompleteRunCountsDownAndClosesByItself) {
       EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_RETRY)));
       EXPECT_TRUE(shown(dialog, IDC_PROGRESS));
       hdk::testing::HandheldDriver::pump();
-      auto result = hdk::testing::HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/writing.png",
-                                                                kTolerance, {});
+      auto result = hdk::testing::HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/writing.png", {});
       EXPECT_TRUE(result.matches) << result.message;
     }
     // The Resetter started during the write is refused and leaves the modem alone.

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "ScreenTaps.h"
+#include "OwnWindowTaps.h"
 #include "ScriptedMessageBoxes.h"
 #include "FlashBench.h"
 #include "FlasherDialog.h"

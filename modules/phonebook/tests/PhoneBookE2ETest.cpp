@@ -73,7 +73,7 @@ TEST(PhoneBookChooser, TheComposeWindowGetsTheChosenContactsWhenTheChooserCloses
   ASSERT_TRUE(typeIntoSearch(pb, u"\b\b\bNob"));
   ASSERT_TRUE(tapFirstRow(pb, u"Contact list"));
   EXPECT_TRUE(hdk::testing::answerMessageBox(u"Cannot select a contact without a phone number.", u"OK")) << pb.log();
-  ASSERT_TRUE(pb.tapTitleOk());
+  ASSERT_TRUE(shelltest::tapTitleOk());
 
   EXPECT_TRUE(pb.logShows("standin: recipients Carter, Bob=+15550122")) << pb.log();
   EXPECT_TRUE(pb.gone(kDialog, kPhoneBook));

@@ -102,16 +102,13 @@ inline constexpr RECT kViewDate{52, 56, 240, 74};
 inline constexpr RECT kBesideCompose{229, 26, 240, 294};
 
 // The screen as the checked-in picture shows it but for a rectangle that
-// changes from run to run (a date of the handheld's clock), within
-// 8 per colour component and 40 pixels (a blinking caret). A picture that
-// differs more is written beside the others for a look.
+// changes from run to run (a date of the handheld's clock), under the
+// picture rule. A picture that differs more is written beside the others for
+// a look.
 inline bool LooksLike(const char* name, const RECT& masked) {
   const std::string golden = std::string(SMS_GOLDEN_DIR) + "/" + name;
   return waitUntil(
-      [&] {
-        const int differing = shelltest::pixelsDifferingFrom(golden, 8, std::vector<RECT>{masked}, shelltest::kTaskBarRows);
-        return differing >= 0 && differing <= 40;
-      },
+      [&] { return shelltest::screenShows(golden, std::vector<RECT>{masked}, shelltest::kTaskBarRows); },
       std::chrono::seconds(30));
 }
 

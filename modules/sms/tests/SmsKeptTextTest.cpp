@@ -126,7 +126,7 @@ TEST_F(KeptText, AnUntouchedWindowLeavesNothing) {
   hdk::testing::ChildProcess* program = handheld_.start();
   ASSERT_NE(TapMessages(), nullptr) << handheld_.log();
   ASSERT_TRUE(smstest::SimCentreKnown());
-  ASSERT_TRUE(smstest::TapMenuBar(12));
+  ASSERT_TRUE(smstest::tapShownMenuBar(12));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New Message") != nullptr; }));
   SendMessageW(handheld_.mainWindow(), GetCloseSoftwareMessage(), CLOSE_MAIN_PROGRAM, 0);
   ASSERT_TRUE(handheld_.wait(program).exited) << handheld_.log();

@@ -24,9 +24,9 @@ using smstest::ItemCount;
 using smstest::ShowsText;
 using smstest::SimCentreKnown;
 using smstest::SlowNetwork;
-using smstest::TapMenuBar;
+using smstest::tapShownMenuBar;
 using smstest::TapSend;
-using smstest::TapTitleOk;
+using smstest::tapTitleOk;
 
 using MessageWindows = SmsHandheld;
 
@@ -54,7 +54,7 @@ TEST_F(MessageWindows, AReceivedMessageIsNotifiedViewedAndAnswered) {
   RECT notified{};
   ASSERT_NE(MainProgramFixture::findWindow(u"Dialog", u"New SMS", &notified), nullptr);
   ASSERT_TRUE(MainProgramFixture::tapAt(notified.left + 4, notified.top + 4));  // its banner
-  ASSERT_TRUE(TapTitleOk(notification));
+  ASSERT_TRUE(tapTitleOk(notification));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New SMS") == nullptr; }));
 
   // A tap on the first message of the inbox (below the column titles)

@@ -24,9 +24,9 @@ using smstest::Child;
 using smstest::Compose;
 using smstest::ItemCount;
 using smstest::SimCentreKnown;
-using smstest::TapMenuBar;
+using smstest::tapShownMenuBar;
 using smstest::TapSend;
-using smstest::TapTitleOk;
+using smstest::tapTitleOk;
 
 constexpr int kSendingPage = 1;
 constexpr int kCbPage = 5;
@@ -215,7 +215,7 @@ TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTick
     HWND channelEdit = Below(add, u"Edit");
     ASSERT_NE(channelEdit, nullptr);
     ASSERT_TRUE(TypeInto(channelEdit, typed));
-    ASSERT_TRUE(TapTitleOk(add));
+    ASSERT_TRUE(tapTitleOk(add));
     if (refusals++ == 0) {
       EXPECT_TRUE(hdk::testing::answerMessageBox(u"A channel number is 0 to 999.", u"OK")) << handheld_.log();
     }
@@ -233,7 +233,7 @@ TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTick
   })) << handheld_.log();
 
   // OK: the page is left and the subscription goes to the modem.
-  ASSERT_TRUE(TapTitleOk(sheet));
+  ASSERT_TRUE(tapTitleOk(sheet));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"PropertySheet", u"SMS") == nullptr; }));
   ASSERT_TRUE(waitUntil([&] { return Subscribed(50); })) << handheld_.log();
   EXPECT_FALSE(Subscribed(51));
@@ -251,10 +251,8 @@ TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTick
   // many of their pixels differ from the picture's depends on the time of day.
   const std::string ticker = std::string(SMS_GOLDEN_DIR) + "/sms-cb-ticker.png";
   const std::vector<RECT> arrivalTime{RECT{28, 279, 68, 293}};
-  EXPECT_TRUE(waitUntil([&] {
-    const int differing = shelltest::pixelsDifferingFrom(ticker, 8, arrivalTime);
-    return differing >= 0 && differing <= 8;
-  })) << shelltest::screenMatches(SMS_GOLDEN_DIR, "sms-cb-ticker.png") << " see " << ACTUAL_DIR;
+  EXPECT_TRUE(waitUntil([&] { return shelltest::screenShows(ticker, arrivalTime); }))
+      << shelltest::screenMatches(SMS_GOLDEN_DIR, "sms-cb-ticker.png") << " see " << ACTUAL_DIR;
 
   // A tap on the row opens the view with the message trimmed.
   RECT place{};
@@ -271,7 +269,7 @@ TEST_F(SmsOptionsRoad, ABroadcastOnAnAddedChannelShowsInTheListTheViewAndTheTick
   // The title strip in bold on the button face with its line along the
   // foot, the fields below it; the date of arrival left out.
   EXPECT_TRUE(smstest::LooksLike("sms-cb-view.png", kCbViewDate)) << "see " << ACTUAL_DIR;
-  ASSERT_TRUE(TapTitleOk(view));
+  ASSERT_TRUE(tapTitleOk(view));
   EXPECT_TRUE(waitUntil([] { return WithEdit(u"Cell Broadcast") == nullptr; }));
 }
 
@@ -296,13 +294,13 @@ TEST_F(SmsOptionsRoad, TheSendingPageRestoresTheCentresAndTheCurrentCentreCarrie
 
   // The Service Center dialog lists the same entries; its OK without a
   // tapped row leaves the current centre alone.
-  ASSERT_TRUE(TapMenuBar(20));  // Service Centers
+  ASSERT_TRUE(tapShownMenuBar(20));  // Service Centers
   HWND list = nullptr;
   ASSERT_TRUE(waitUntil([&] { return (list = MainProgramFixture::findWindow(u"Dialog", u"Service Center")) != nullptr; }))
       << handheld_.log();
   HWND rows = nullptr;
   ASSERT_TRUE(waitUntil([&] { return (rows = Below(list, u"SysListView32")) != nullptr && ItemCount(rows) == shipped; }));
-  ASSERT_TRUE(TapTitleOk(list));
+  ASSERT_TRUE(tapTitleOk(list));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Service Center") == nullptr; }));
   // The page fills its list again once the dialog has ended; a choice made
   // before that would be undone. The sheet takes input again only then.
@@ -314,7 +312,7 @@ TEST_F(SmsOptionsRoad, TheSendingPageRestoresTheCentresAndTheCurrentCentreCarrie
   ASSERT_NE(SendMessageW(centres, CB_SETCURSEL, 1, 0), CB_ERR);
   ASSERT_TRUE(TapButton(sheet, u"Prefer GPRS"));
   ASSERT_TRUE(waitUntil([&] { return Checked(sheet, u"Prefer GPRS"); }));
-  ASSERT_TRUE(TapTitleOk(sheet));
+  ASSERT_TRUE(tapTitleOk(sheet));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"PropertySheet", u"SMS") == nullptr; }));
   EXPECT_TRUE(waitUntil([&] {
     return handheld_.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().network.smsService; }) == 2;

@@ -17,7 +17,7 @@
 #include "MainPreferences.h"
 #include "MessageContainer.h"
 #include "Preferences.h"
-#include "ScreenTaps.h"
+#include "OwnWindowTaps.h"
 #include "ScriptedMessageBoxes.h"
 #include "ServiceCentre.h"
 #include "ServiceCentreContainer.h"
@@ -100,7 +100,7 @@ TEST_F(SmsPages, TheTemplatesPageListsTheTemplatesAndTheirFlags) {
   EXPECT_EQ(RowText(list, 8), u"Will be late");
   EXPECT_EQ(::SendMessageW(Item(page.m_hWnd, IDC_INSERT_GREETING), BM_GETCHECK, 0, 0), BST_CHECKED);
   EXPECT_EQ(::SendMessageW(Item(page.m_hWnd, IDC_INSERT_SIGNATURE), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-  const auto picture = HandheldDriver::compareScreen(std::string(SMS_GOLDEN_DIR) + "/sms-templates-page.png", 24, {});
+  const auto picture = HandheldDriver::compareScreen(std::string(SMS_GOLDEN_DIR) + "/sms-templates-page.png", {});
   EXPECT_TRUE(picture.matches) << picture.message;
 }
 
@@ -617,7 +617,7 @@ TEST_F(SmsPages, TheServiceCenterDialogAddsEditsAndDeletesCentres) {
     ASSERT_EQ(request.templateId, static_cast<uint32_t>(IDD_SERVICE_CENTRES));
     HWND list = Item(request.dialog, IDC_CENTRE_LIST);
     pump();
-    const auto picture = HandheldDriver::compareScreen(std::string(SMS_GOLDEN_DIR) + "/sms-service-centres.png", 24, {});
+    const auto picture = HandheldDriver::compareScreen(std::string(SMS_GOLDEN_DIR) + "/sms-service-centres.png", {});
     looks = picture.matches;
     EXPECT_TRUE(looks) << picture.message;
     Press(request.dialog, IDC_CENTRE_NEW);

@@ -52,7 +52,7 @@ class SmsPhoneBookRoad : public ::testing::Test {
     ASSERT_TRUE(pb_.post(composestandin::kOpenService, GSM::cMessages));
     ASSERT_NE(pb_.window(u"Dialog", u"SMS"), nullptr) << pb_.log();
     ASSERT_TRUE(smstest::SimCentreKnown()) << pb_.log();
-    ASSERT_TRUE(smstest::TapMenuBar(12));  // New
+    ASSERT_TRUE(smstest::tapShownMenuBar(12));  // New
     *compose = pb_.window(u"Dialog", u"New Message", place);
     ASSERT_NE(*compose, nullptr) << pb_.log();
   }
@@ -70,11 +70,11 @@ TEST_F(SmsPhoneBookRoad, RecipientsChosenInThePhoneBookEachGetAMessageWithTheirO
 
   // The phone book's picture after Edit: the chooser, two contacts chosen,
   // its OK.
-  ASSERT_TRUE(smstest::TapMenuBar(47));
+  ASSERT_TRUE(smstest::tapShownMenuBar(47));
   ASSERT_NE(pb_.window(u"Dialog", kPhoneBook), nullptr) << pb_.log();
   ASSERT_TRUE(Choose(u"Car"));
   ASSERT_TRUE(Choose(u"\b\b\bBro"));
-  ASSERT_TRUE(pb_.tapTitleOk());
+  ASSERT_TRUE(shelltest::tapTitleOk());
   ASSERT_TRUE(pb_.gone(u"Dialog", kPhoneBook));
   // Both numbers are the recipients: SEND is enabled with the text.
   ASSERT_TRUE(smstest::TapSend()) << pb_.log();

@@ -34,12 +34,12 @@ using smstest::ItemCount;
 using smstest::ListsMessages;
 using smstest::ShowsText;
 using smstest::SimCentreKnown;
-using smstest::TapMenuBar;
+using smstest::tapShownMenuBar;
 using smstest::kSendFailedOne;
 using smstest::kSentOne;
 using smstest::TapOutcomes;
 using smstest::TapSend;
-using smstest::TapTitleOk;
+using smstest::tapTitleOk;
 using smstest::ViewRow;
 
 TEST_F(SmsRoad, AMessageFromTheNetworkShowsInTheInboxAsUnread) {
@@ -182,7 +182,7 @@ TEST_F(RefusedRecipient, ItsMessageStaysInTheOutboxUntilSentAgainAndTheOthersGo)
       EXPECT_TRUE(ShowsText(view, u"0173333"));
     }
     // Tools > Send Now (the fourth of five), or the title bar's OK.
-    ASSERT_TRUE(refused ? ChooseFromTools(3, 5) : TapTitleOk(view));
+    ASSERT_TRUE(refused ? ChooseFromTools(3, 5) : tapTitleOk(view));
     ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"View Message") == nullptr; }));
   }
   ASSERT_TRUE(refused);
@@ -298,7 +298,7 @@ TEST_F(SmsRoad, PicturesOfTheMainWindowAndTheComposeWindow) {
 
   // The compose window as it opens: the greeting and signature templates.
   ASSERT_TRUE(SimCentreKnown());
-  ASSERT_TRUE(TapMenuBar(12));
+  ASSERT_TRUE(tapShownMenuBar(12));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New Message") != nullptr; }));
   EXPECT_TRUE(smstest::LooksLike("sms-compose.png", smstest::kBesideCompose)) << "see " << ACTUAL_DIR;
   ASSERT_TRUE(MainProgramFixture::type(u"Soon"));
@@ -333,7 +333,7 @@ bool ChooseFromMenu(int rows, int row) {
 // A new compose window, once the SIM's service centre is known; its place.
 HWND NewCompose(RECT* place) {
   HWND compose = nullptr;
-  if (!SimCentreKnown() || !TapMenuBar(12) ||
+  if (!SimCentreKnown() || !tapShownMenuBar(12) ||
       !waitUntil([&] { return (compose = MainProgramFixture::findWindow(u"Dialog", u"New Message", place)) != nullptr; })) {
     return nullptr;
   }
@@ -384,7 +384,7 @@ TEST_F(SmsRoad, ATemplateFromTheListAndAValueChosenForAFieldAreSent) {
 
 // The compose window's Edit menu: "Copy", "Cut", "Paste", "Select All",
 // "Delete"; chosen on the menu bar.
-bool EditMenu(int item) { return TapMenuBar(15) && ChooseFromMenu(5, item); }
+bool EditMenu(int item) { return tapShownMenuBar(15) && ChooseFromMenu(5, item); }
 constexpr int kCopy = 0, kCut = 1, kPaste = 2, kSelectAll = 3;
 
 LRESULT TextLength(HWND edit) { return SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0); }
@@ -434,7 +434,7 @@ TEST_F(SmsRoad, APhoneBookThatCannotChooseRecipientsIsReported) {
   ASSERT_NE(Compose(u"Hi", u"0171111"), nullptr) << handheld_.log();
   // The phone book's picture after Edit: the stand-in phone-book module has
   // no recipient chooser, so the library cannot show the folder.
-  ASSERT_TRUE(TapMenuBar(47));
+  ASSERT_TRUE(tapShownMenuBar(47));
   EXPECT_TRUE(hdk::testing::answerMessageBox(u"Error executing PhoneBook", u"OK")) << handheld_.log();
   // The window and what it holds stay.
   EXPECT_NE(MainProgramFixture::findWindow(u"Dialog", u"New Message"), nullptr);
@@ -490,7 +490,7 @@ LRESULT FirstRowTextLength(HWND main) {
   HWND text = nullptr;
   waitUntil([&] { return (text = Child(view, u"Edit")) != nullptr; }, std::chrono::seconds(10));
   const LRESULT length = text ? SendMessageW(text, WM_GETTEXTLENGTH, 0, 0) : -2;
-  if (!TapTitleOk(view) ||
+  if (!tapTitleOk(view) ||
       !waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"View Message") == nullptr; })) {
     return -3;
   }
@@ -654,9 +654,8 @@ TEST_F(SmsRoad, TheOutboxMenuSendsAgainAndDeletesThroughItsDialog) {
 TEST_F(SmsRoad, OkOnAWrittenMessageAsksBeforeItIsDropped) {
   ASSERT_NE(OpenSms(), nullptr) << handheld_.log();
   ASSERT_NE(Compose(u"Draft", u"0171111"), nullptr) << handheld_.log();
-  const RECT ok = hdk::titlebar::kOkButton;
   for (const char16_t* answer : {u"Cancel", u"OK"}) {
-    ASSERT_TRUE(MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+    ASSERT_TRUE(shelltest::tapTitleOk());
     ASSERT_TRUE(hdk::testing::answerMessageBox(u"Current message will be lost.", answer)) << handheld_.log();
     if (answer == std::u16string_view(u"Cancel")) {
       ASSERT_NE(MainProgramFixture::findWindow(u"Dialog", u"New Message"), nullptr);

@@ -8,7 +8,6 @@
 #include "MainProgramFixture.h"
 #include "SharedWindows.h"
 #include "hdk/CePath.h"
-#include "hdk/TitleBar.h"
 #include "win32/input.h"
 #include "win32/commandbar.h"
 #include "win32/commctrl.h"
@@ -49,26 +48,9 @@ bool ListsMessages(HWND main, int count) {
 
 bool ShowsText(HWND parent, const std::u16string& text) { return Child(parent, u"Static", nullptr, &text) != nullptr; }
 
-// A window or box that goes takes a moment to hand the screen back: the menu
-// bar it covered shows again before a person can tap it.
-bool TapMenuBar(int xOffset) {
-  return waitUntil([&] { return MainProgramFixture::tapMenuBar(xOffset); });
+bool ChooseFromMenuBar(int xOffset, int row, int rows) {
+  return tapShownMenuBar(xOffset) && shelltest::tapPopupItem(row, rows);
 }
-
-namespace {
-
-// Row `row` of the pop-up menu now open, of `rows` rows of equal height
-// inside its one-pixel frame.
-bool TapOpenMenuRow(int row, int rows) {
-  RECT menu{};
-  if (!waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &menu) != nullptr; })) return false;
-  const int height = menu.bottom - menu.top - 2;
-  return MainProgramFixture::tapAt(menu.left + 20, menu.top + 1 + (2 * row + 1) * height / (2 * rows));
-}
-
-}  // namespace
-
-bool ChooseFromMenuBar(int xOffset, int row, int rows) { return TapMenuBar(xOffset) && TapOpenMenuRow(row, rows); }
 
 bool ChooseFromTools(int row, int rows) { return ChooseFromMenuBar(55, row, rows); }
 
@@ -79,13 +61,7 @@ bool ShowFolder(HWND main, int row) {
     if ((found = Child(main, u"Static", &label, &name))) break;
   }
   return found && MainProgramFixture::tapAt((label.left + label.right) / 2, (label.top + label.bottom) / 2) &&
-         TapOpenMenuRow(row, 3);
-}
-
-bool TapTitleOk(HWND window) {
-  constexpr RECT ok = hdk::titlebar::kOkButton;
-  return waitUntil([&] { return GetForegroundWindow() == window; }) &&
-         MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+         shelltest::tapPopupItem(row, 3);
 }
 
 bool SimCentreKnown() {
@@ -101,7 +77,7 @@ bool SimCentreKnown() {
 }
 
 HWND Compose(const std::u16string& text, const std::u16string& recipients) {
-  if (!SimCentreKnown() || !TapMenuBar(12)) return nullptr;
+  if (!SimCentreKnown() || !tapShownMenuBar(12)) return nullptr;
   HWND compose = nullptr;
   if (!waitUntil([&] { return (compose = MainProgramFixture::findWindow(u"Dialog", u"New Message")) != nullptr; })) {
     return nullptr;

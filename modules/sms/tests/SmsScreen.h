@@ -5,10 +5,14 @@
 #include <initializer_list>
 #include <string>
 
+#include "ScreenTaps.h"
 #include "win32/types.h"
 #include "win32/user.h"
 
 namespace smstest {
+
+using shelltest::tapShownMenuBar;
+using shelltest::tapTitleOk;
 
 // A visible child window of `parent` of the class (with the text, and its
 // top above the line, when given), with its screen place.
@@ -21,9 +25,6 @@ int ItemCount(HWND list);
 bool ListsMessages(HWND main, int count);
 // Whether a static of the window shows the text.
 bool ShowsText(HWND parent, const std::u16string& text);
-// Taps a button of the menu bar at the foot of the screen: the frontmost
-// command bar there (a command bar is a pop-up of its own).
-bool TapMenuBar(int xOffset);
 // The menu bar's drop-down button at `xOffset`, then its item `row` of `rows`.
 bool ChooseFromMenuBar(int xOffset, int row, int rows);
 // Tools on the menu bar (beside New), then its item `row` of `rows`.
@@ -31,8 +32,6 @@ bool ChooseFromTools(int row, int rows);
 // The folder label at the top of the main window tapped, then row `row` of
 // its menu: 0 Inbox, 1 Outbox, 2 Cellbroadcast.
 bool ShowFolder(HWND main, int row);
-// The title bar's OK of `window`, once it is in front.
-bool TapTitleOk(HWND window);
 // The library reads the SIM's service centre some seconds after the SIM is
 // ready and keeps it in its preferences file: messages written before would
 // go without a centre. Waits until it is there.

@@ -104,7 +104,7 @@ TEST(CallControl, ASecondCallIsAnsweredWithTheFirstHeldAndBothJoinAConference) {
   // The held call's menu (its icon tapped): Activate, Hang Up, a separator,
   // Add to Conference, a separator, Copy To PhoneBook and Send SMS.
   ASSERT_TRUE(TapCallRow(0, true));
-  ASSERT_TRUE(TapPopupItem(2, 5, 1, 2));
+  ASSERT_TRUE(tapPopupItem(2, 5, 1, 2));
   EXPECT_TRUE(AllCallsActiveInOneConference(handheld, 2)) << Describe(ModemCalls(handheld)) << handheld.log();
   EXPECT_TRUE(shelltest::screenMatches(VOICE_GOLDEN_DIR, "advanced-conference.png", CallTimers(2)))
       << "see " << ACTUAL_DIR;
@@ -112,7 +112,7 @@ TEST(CallControl, ASecondCallIsAnsweredWithTheFirstHeldAndBothJoinAConference) {
   // The conference held from a member's menu: Hold, Hang Up, a separator,
   // Private Conversation, a separator, Copy To PhoneBook, Send SMS, Mute.
   ASSERT_TRUE(TapCallRow(0, true));
-  ASSERT_TRUE(TapPopupItem(0, 6, 0, 2));
+  ASSERT_TRUE(tapPopupItem(0, 6, 0, 2));
   ASSERT_TRUE(waitUntil([&] {
     const auto calls = ModemCalls(handheld);
     return calls.size() == 2u && calls[0].stat == callstat::kHeld && calls[1].stat == callstat::kHeld;
@@ -174,7 +174,7 @@ void OfferCallsUpToSeven(MainProgramFixture& handheld, std::optional<int>& seven
     // The first row's menu joins the held calls and the answered one, up
     // to the five a conference takes.
     ASSERT_TRUE(TapCallRow(0, true));
-    ASSERT_TRUE(TapPopupItem(2, 5, 1, 2));
+    ASSERT_TRUE(tapPopupItem(2, 5, 1, 2));
     ASSERT_TRUE(AllCallsActiveInOneConference(handheld, static_cast<size_t>(rows)))
         << Describe(ModemCalls(handheld)) << handheld.log();
     ASSERT_TRUE(CallRowPictureIs(0, kActive));
@@ -204,7 +204,7 @@ TEST(CallControl, TheSeventhCallHasItsRowAndEndedCallsLeaveNone) {
   EXPECT_TRUE(ModemHasNoCall(handheld));
   EXPECT_TRUE(waitUntil([] { return !MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD | WS_VISIBLE); }))
       << handheld.log();
-  EXPECT_TRUE(ShowsText(u"1 missed call.")) << handheld.log();
+  EXPECT_TRUE(showsText(u"1 missed call.")) << handheld.log();
 }
 
 // The phone started in the simple view goes to the advanced view by itself
@@ -243,7 +243,7 @@ TEST(CallControl, AWaitingCallerWhoHangsUpBesideAHeldConferenceLeavesNoRow) {
   ASSERT_TRUE(ModemHasCall(handheld, "+4930201", callstat::kActive)) << Describe(ModemCalls(handheld));
   ASSERT_TRUE(CallRowPictureIs(0, 0x606060));
   ASSERT_TRUE(TapCallRow(0, true));
-  ASSERT_TRUE(TapPopupItem(2, 5, 1, 2));
+  ASSERT_TRUE(tapPopupItem(2, 5, 1, 2));
   ASSERT_TRUE(AllCallsActiveInOneConference(handheld, 2)) << Describe(ModemCalls(handheld)) << handheld.log();
   ASSERT_TRUE(CallRowPictureIs(0, 0x0060C0));
   // A third call answered holds the conference.
@@ -313,7 +313,7 @@ TEST(CallControl, ToolsSimpleModeLeavesTheAdvancedViewWhileNoCallIsListed) {
   // Tools: Voice Settings, Network Settings, Call History, SIM PhoneBook,
   // Simple Mode, Info.
   ASSERT_TRUE(MainProgramFixture::tapMenuBar(12));
-  ASSERT_TRUE(TapPopupItem(4, 6));
+  ASSERT_TRUE(tapPopupItem(4, 6));
   EXPECT_TRUE(SimpleView()) << handheld.log();
   EXPECT_TRUE(waitUntil([] { return !MainProgramFixture::findWindow(TOOLBARCLASSNAMEW, u"", nullptr, WS_CHILD); }));
 }

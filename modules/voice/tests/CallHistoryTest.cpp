@@ -45,7 +45,7 @@ TEST(CallHistory, AMissedCallIsCountedInTheAdvancedViewAndListedInTheHistory) {
   ASSERT_TRUE(CallRowsListed(1, false));
   EXPECT_FALSE(MainProgramFixture::findWindow(u"Dialog", u"Voice"));
   handheld.modem()->withModem([&](hdk::sim::Modem& modem) { modem.remoteHangUp(*index); });
-  EXPECT_TRUE(ShowsText(u"1 missed call.")) << handheld.log();
+  EXPECT_TRUE(showsText(u"1 missed call.")) << handheld.log();
 
   HWND phone = GetForegroundWindow();
   HWND history = OpenCallHistory(1);
@@ -59,8 +59,8 @@ TEST(CallHistory, AMissedCallIsCountedInTheAdvancedViewAndListedInTheHistory) {
                                        {RECT{static_cast<LONG>(dateLeft), list.top, list.right, list.bottom}}))
       << "see " << ACTUAL_DIR;
   // The caption OK goes back to the phone view, with its count.
-  ASSERT_TRUE(GetForegroundWindow() == phone && TapTitleOk());
-  EXPECT_TRUE(ShowsText(u"1 missed call."));
+  ASSERT_TRUE(GetForegroundWindow() == phone && tapTitleOk());
+  EXPECT_TRUE(showsText(u"1 missed call."));
 }
 
 // The middle of the history's first row, below the column headings.
@@ -109,7 +109,7 @@ TEST(CallHistory, TheInfoDialogCallsTheEntryItShowsAfterTheListChangedUnderIt) {
   // information would otherwise open before calling is possible.
   ASSERT_TRUE(waitUntil([&] { return *listRequests > 0; }));
   MissedCall(handheld, "+4930555");
-  ASSERT_TRUE(ShowsText(u"1 missed call.")) << handheld.log();
+  ASSERT_TRUE(showsText(u"1 missed call.")) << handheld.log();
   HWND history = OpenCallHistory(1);
   ASSERT_NE(history, nullptr);
   // A tap on the entry: its information.

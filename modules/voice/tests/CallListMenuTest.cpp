@@ -42,7 +42,7 @@ TEST(CallListMenu, AnOutgoingCallsOpenMenuBecomesTheAnsweredCallsMenu) {
   EXPECT_EQ(active.left, outgoing.left);
   EXPECT_EQ(active.top, outgoing.top);
 
-  ASSERT_TRUE(TapPopupItem(0, 5, 0, 1));
+  ASSERT_TRUE(tapPopupItem(0, 5, 0, 1));
   EXPECT_TRUE(ModemHasCall(handheld, "5551234", hdk::sim::callstat::kHeld)) << handheld.log();
 }
 

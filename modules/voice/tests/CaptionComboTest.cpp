@@ -46,7 +46,7 @@ TEST(CaptionCombo, AnEmptyBoxIsGreyAndAClosedBoxWithTheFocusIsHighlighted) {
   ASSERT_TRUE(CallRowsListed(1, false));
   handheld.modem()->withModem([&](hdk::sim::Modem& modem) { modem.remoteHangUp(*index); });
   const std::u16string one = u"1 missed call.";
-  ASSERT_TRUE(ShowsText(one)) << handheld.log();
+  ASSERT_TRUE(showsText(one)) << handheld.log();
   ASSERT_TRUE(waitUntil(
       [] { return !MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_CHILD | WS_VISIBLE); }));
   EXPECT_TRUE(waitUntil([&] { return CaptionPixels(one, GetSysColor(COLOR_WINDOWTEXT)) > 20; }));

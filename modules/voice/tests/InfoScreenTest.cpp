@@ -59,10 +59,10 @@ TEST(InfoScreen, OpensFromTheSimpleAndAdvancedViewsAndTheCallHistory) {
   ASSERT_TRUE(ChooseFromTools(2));
   ASSERT_TRUE(waitUntil(
       [] { return MainProgramFixture::findWindow(WC_LISTVIEWW, u"", nullptr, WS_VISIBLE | WS_CHILD | LVS_REPORT); }));
-  ASSERT_TRUE(MainProgramFixture::tapMenuBar(12) && TapPopupItem(3, 4));
+  ASSERT_TRUE(MainProgramFixture::tapMenuBar(12) && tapPopupItem(3, 4));
   EXPECT_TRUE(InfoShownAndTappedAway(phone)) << handheld.log();
   // Still the history, which the caption's OK leaves for the phone view.
-  ASSERT_TRUE(TapTitleOk());
+  ASSERT_TRUE(tapTitleOk());
   EXPECT_TRUE(PhoneInFront());
 }
 

@@ -33,10 +33,10 @@ TEST(PhoneCall, SpeedDialEmergencyAsksBeforeItDials) {
   constexpr char16_t kQuestion[] = u"Do you really want to make an emergency call?";
   // The speed-dial menu: Emergency, Voicemail.
   ASSERT_TRUE(TapToolbarButton(2));
-  ASSERT_TRUE(TapPopupItem(0, 2));
+  ASSERT_TRUE(tapPopupItem(0, 2));
   ASSERT_TRUE(hdk::testing::answerMessageBox(kQuestion, u"No")) << handheld.log();
   ASSERT_TRUE(TapToolbarButton(2));
-  ASSERT_TRUE(TapPopupItem(0, 2));
+  ASSERT_TRUE(tapPopupItem(0, 2));
   ASSERT_TRUE(hdk::testing::answerMessageBox(kQuestion, u"Yes")) << handheld.log();
   ASSERT_TRUE(ModemHasCall(handheld, "112", -1)) << handheld.log();
   // The one call is the one asked for with Yes.
@@ -58,7 +58,7 @@ TEST(PhoneCall, TheRedialNumberOutlivesTheModulesEndAndIsDialledByRedial) {
   // The caption OK ends the module, which stores its record. A call coming
   // in loads it again, which reads the record back; answered, it brings the
   // phone window in the advanced view it was left in.
-  ASSERT_TRUE(TapTitleOk());
+  ASSERT_TRUE(tapTitleOk());
   ASSERT_TRUE(shelltest::waitUntil([] { return !MainProgramFixture::findWindow(TOOLBARCLASSNAMEW, u"", nullptr, WS_CHILD); }));
   ASSERT_TRUE(shelltest::waitUntil([&] {
     return handheld.modem()->withModem([](hdk::sim::Modem& modem) { return modem.incomingCall("+4930777").has_value(); });

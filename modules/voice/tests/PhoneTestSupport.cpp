@@ -67,7 +67,7 @@ bool ShowAdvancedView() {
   // Tools, Advanced Mode (the fifth of its six items).
   if (!ChooseFromTools(4)) return false;
   RECT toolbar{};
-  return PhoneToolbar(toolbar) && ShowsText(u"No missed calls.") && PhoneInFront();
+  return PhoneToolbar(toolbar) && showsText(u"No missed calls.") && PhoneInFront();
 }
 
 std::vector<hdk::sim::Call> ModemCalls(MainProgramFixture& handheld) {
@@ -159,10 +159,6 @@ bool CallRowsListed(int rows, bool noneSelected) {
   });
 }
 
-bool ShowsText(const std::u16string& text) {
-  return waitUntil([&] { return MainProgramFixture::findWindow(u"Static", text) != nullptr; });
-}
-
 bool IdleScreenShown() {
   return waitUntil([] {
     return MainProgramFixture::findWindow(u"Static", u"No missed calls.", nullptr, WS_VISIBLE) != nullptr &&
@@ -184,23 +180,7 @@ bool TapCallRow(int row, bool onIcon) {
 }
 
 bool ChooseFromTools(int item) {
-  return MainProgramFixture::tapMenuBar(12) && TapPopupItem(item, 6);
-}
-
-bool TapTitleOk() {
-  constexpr RECT ok = hdk::titlebar::kOkButton;
-  return MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
-}
-
-bool TapPopupItem(int item, int texts, int separatorsBefore, int separators) {
-  constexpr int kSeparatorHeight = 7;
-  RECT menu{};
-  if (!waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &menu, WS_VISIBLE) != nullptr; })) {
-    return false;
-  }
-  const int textHeight = (menu.bottom - menu.top - 2 - separators * kSeparatorHeight) / texts;
-  const int y = menu.top + 1 + item * textHeight + separatorsBefore * kSeparatorHeight + textHeight / 2;
-  return MainProgramFixture::tapAt(menu.left + 20, y);
+  return MainProgramFixture::tapMenuBar(12) && tapPopupItem(item, 6);
 }
 
 bool CallTimeShown(int row) {

@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "MainProgramFixture.h"
+#include "ScreenTaps.h"
 #include "modem/CallList.h"
 
 namespace voicetest {
+
+using shelltest::showsText;
+using shelltest::tapPopupItem;
+using shelltest::tapTitleOk;
 
 shelltest::DiskContents WithVoiceModule();
 
@@ -60,8 +65,6 @@ bool CallListShown();
 // were never ringing are listed (a number being typed or a ringing call is
 // selected when it comes).
 bool CallRowsListed(int rows, bool noneSelected = true);
-// A static text of the phone window showing `text`, waited for.
-bool ShowsText(const std::u16string& text);
 // The advanced view's idle screen shown again (no row listed), waited for.
 bool IdleScreenShown();
 
@@ -71,15 +74,9 @@ inline constexpr int kCallRowHeight = 30;
 // Taps row `row` of the call list: on its state icon (which opens the row's
 // context menu) or on its text.
 bool TapCallRow(int row, bool onIcon);
-// Taps text item `item` of the pop-up menu shown, which has `texts` text
-// items and `separators` separators, `separatorsBefore` of them above the
-// item (text rows share one height, separators are 7 pixels).
-bool TapPopupItem(int item, int texts, int separatorsBefore = 0, int separators = 0);
 // Tools on the phone's menu bar, then its item `item` of six (Voice Settings,
 // Network Settings, Call History, SIM PhoneBook, the other mode, Info).
 bool ChooseFromTools(int item);
-// The title bar's OK of the window in front.
-bool TapTitleOk();
 // Row `row` of the call list shows a running call's time (drawn only for an
 // active or held call, so the phone has seen the call answered), waited for.
 bool CallTimeShown(int row);

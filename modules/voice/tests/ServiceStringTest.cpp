@@ -24,7 +24,7 @@ TEST(ServiceStrings, TheImeiCodeRunsAtItsHashAndAUssdRequestIsNeverDialled) {
   ASSERT_TRUE(TapToolbarButton(0));
   // The request went to the supplementary services: the number being typed
   // is gone, the idle screen is back and nothing was dialled.
-  EXPECT_TRUE(ShowsText(u"No missed calls.")) << handheld.log();
+  EXPECT_TRUE(showsText(u"No missed calls.")) << handheld.log();
   EXPECT_TRUE(ModemCalls(handheld).empty());
 }
 

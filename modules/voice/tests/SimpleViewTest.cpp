@@ -94,7 +94,7 @@ TEST(SimpleView, ASecondCallComingWhileTheHistoryShowsSwitchesOnlyOnceThePhoneVi
   }));
   // Back to the phone view: two calls show in the advanced view. The second
   // caller gives up: one call is left and the simple view shows it.
-  ASSERT_TRUE(GetForegroundWindow() == phone && TapTitleOk());
+  ASSERT_TRUE(GetForegroundWindow() == phone && tapTitleOk());
   ASSERT_TRUE(CallRowsListed(2, false)) << handheld.log();
   EXPECT_FALSE(MainProgramFixture::findWindow(kSimpleViewClass, u"", nullptr, WS_CHILD));
   handheld.modem()->withModem([&](hdk::sim::Modem& modem) { modem.remoteHangUp(*second); });

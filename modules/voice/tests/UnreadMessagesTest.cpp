@@ -43,7 +43,7 @@ TEST(UnreadMessages, ClearListClearsEveryListedMessageAndANewerArrivalIsListedAl
   StoreUnread(u"+4930222", u"Earlier", u"2021-03-14, 09:15");
   if (HasFatalFailure()) return;
   ASSERT_TRUE(OpenPhone(handheld)) << handheld.log();
-  ASSERT_TRUE(ShowsText(u"2 unread SMS messages.")) << handheld.log();
+  ASSERT_TRUE(showsText(u"2 unread SMS messages.")) << handheld.log();
 
   // The caption lies over the combo box up to its drop arrow.
   RECT caption{}, dropped{};
@@ -68,7 +68,7 @@ TEST(UnreadMessages, ClearListClearsEveryListedMessageAndANewerArrivalIsListedAl
     return handheld.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().messages.cnmi[1] != 0; });
   }));
   handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.deliverMessage("+4930333", "Newest"); });
-  EXPECT_TRUE(ShowsText(u"1 unread SMS message.")) << handheld.log();
+  EXPECT_TRUE(showsText(u"1 unread SMS message.")) << handheld.log();
   EXPECT_EQ(MainProgramFixture::findWindow(u"Static", u"2 unread SMS messages."), nullptr);
 }
 
@@ -107,7 +107,7 @@ TEST(UnreadMessages, AMessageArrivingInTheMinuteOfTheClearingIsListed) {
   while (hdk::clock::systemTime() / 10000000ull % 60 >= 3) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const uint64_t minute = MinuteOf(hdk::clock::systemTime());
   handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.deliverMessage("+4930111", "First"); });
-  ASSERT_TRUE(ShowsText(u"1 unread SMS message.")) << handheld.log();
+  ASSERT_TRUE(showsText(u"1 unread SMS message.")) << handheld.log();
   ASSERT_TRUE(ClearUnreadList(u"1 unread SMS message.", 2));
   handheld.modem()->withModem([](hdk::sim::Modem& modem) { modem.deliverMessage("+4930222", "Second"); });
   uint64_t listedAt = 0;

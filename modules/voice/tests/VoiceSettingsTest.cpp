@@ -18,6 +18,7 @@
 #include "Folders.h"
 #include "PhoneTestSupport.h"
 #include "Preferences.h"
+#include "ScreenTaps.h"
 #include "SharedWindows.h"
 #include "StoredPreferences.h"
 #include "VoiceRecord.h"
@@ -36,7 +37,17 @@
 namespace {
 
 using hdk::sound::PlayedSound;
+using shelltest::allWindows;
+using shelltest::below;
+using shelltest::handleOf;
 using shelltest::MainProgramFixture;
+using shelltest::placeOf;
+using shelltest::shownBelow;
+using shelltest::tapShownMenuBar;
+using shelltest::tapTitleOk;
+using shelltest::tapWindow;
+using shelltest::typeInto;
+using shelltest::waitBelow;
 using shelltest::waitUntil;
 using namespace voicetest;
 
@@ -54,72 +65,6 @@ const std::string kQuarterSecond = std::string("RIFF\xf4\x07\x00\x00WAVEfmt \x10
                                    std::string("\x40\x1f\x00\x00\x40\x1f\x00\x00\x01\x00\x08\x00", 12) +
                                    std::string("data\xd0\x07\x00\x00", 8) + std::string(2000, '\x80');
 
-HWND HandleOf(uint32_t handle) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle)); }
-
-using Windows = std::map<uint32_t, hdk::user::WindowRecord>;
-
-Windows AllWindows() {
-  Windows all;
-  for (auto& [handle, record] : hdk::user::SharedWindows::all()) all.emplace(handle, record);
-  return all;
-}
-
-// Whether the window lies below `top` with every window between shown (a
-// page that is not the current one is hidden with its controls).
-bool ShownBelow(const Windows& all, const hdk::user::WindowRecord& record, HWND top) {
-  const auto topHandle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(top));
-  if (!(record.style & WS_VISIBLE)) return false;
-  for (uint32_t up = record.parent; up != 0;) {
-    if (up == topHandle) return true;
-    auto parent = all.find(up);
-    if (parent == all.end() || !(parent->second.style & WS_VISIBLE)) return false;
-    up = parent->second.parent;
-  }
-  return false;
-}
-
-// A shown window of the class below `top`, with the text when one is given.
-HWND Below(HWND top, const std::u16string& className, const std::u16string* text = nullptr) {
-  const Windows all = AllWindows();
-  for (const auto& [handle, record] : all) {
-    if (record.className != className || (text && record.title != *text)) continue;
-    if (ShownBelow(all, record, top)) return HandleOf(handle);
-  }
-  return nullptr;
-}
-
-HWND WaitBelow(HWND top, const std::u16string& className, const std::u16string* text = nullptr) {
-  HWND found = nullptr;
-  waitUntil([&] { return (found = Below(top, className, text)) != nullptr; });
-  return found;
-}
-
-// The place of a window on the screen: a child's place is in its parent's
-// client area, up to the first window that is not a child.
-bool PlaceOf(HWND window, RECT& place) {
-  const Windows all = AllWindows();
-  auto record = all.find(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window)));
-  if (record == all.end()) return false;
-  place = RECT{record->second.rect[0], record->second.rect[1], record->second.rect[2], record->second.rect[3]};
-  for (auto at = record; at->second.style & WS_CHILD;) {
-    at = all.find(at->second.parent);
-    if (at == all.end()) return false;
-    place.left += at->second.rect[0];
-    place.right += at->second.rect[0];
-    place.top += at->second.rect[1];
-    place.bottom += at->second.rect[1];
-  }
-  return true;
-}
-
-// A tap at the middle of this very window (windows of the same class and
-// text are not told apart by the fixture's tap).
-bool TapWindow(HWND window) {
-  RECT place{};
-  return window && PlaceOf(window, place) &&
-         MainProgramFixture::tapAt((place.left + place.right) / 2, (place.top + place.bottom) / 2);
-}
-
 HWND Sheet() {
   HWND sheet = nullptr;
   waitUntil([&] {
@@ -128,27 +73,9 @@ HWND Sheet() {
   return sheet;
 }
 
-// The first button of the menu bar at the foot of the screen.
-bool TapMenuBar() {
-  RECT bar{};
-  bool found = false;
-  uint32_t z = 0;
-  const bool shown = waitUntil([&] {
-    for (const auto& [handle, record] : hdk::user::SharedWindows::all()) {
-      if (record.className != TOOLBARCLASSNAMEW || !(record.style & WS_VISIBLE) || record.rect[1] < 280) continue;
-      if (found && record.z < z) continue;
-      found = true;
-      z = record.z;
-      bar = RECT{record.rect[0], record.rect[1], record.rect[2], record.rect[3]};
-    }
-    return found;
-  });
-  return shown && MainProgramFixture::tapAt(bar.left + 12, (bar.top + bar.bottom) / 2);
-}
-
 // Tools on the menu bar, then its first item, "Voice Settings".
 HWND OpenSettings() {
-  if (!TapMenuBar()) return nullptr;
+  if (!tapShownMenuBar(12)) return nullptr;
   RECT menu{};
   if (!waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &menu) != nullptr; })) return nullptr;
   if (!MainProgramFixture::tapAt(menu.left + 30, menu.top + 8)) return nullptr;
@@ -191,12 +118,12 @@ std::vector<int> TabWidths() {
 bool TabsSettled(HWND tabs, RECT& strip) {
   return waitUntil([&] {
     const int bottom = static_cast<int>(hdk::shell::visibleDesktop().bottom);
-    return PlaceOf(tabs, strip) && (strip.bottom == bottom || strip.bottom == bottom + 1);
+    return placeOf(tabs, strip) && (strip.bottom == bottom || strip.bottom == bottom + 1);
   });
 }
 
 bool ShowPage(HWND sheet, int page) {
-  HWND tabs = WaitBelow(sheet, WC_TABCONTROLW);
+  HWND tabs = waitBelow(sheet, WC_TABCONTROLW);
   RECT strip{};
   if (!tabs || !TabsSettled(tabs, strip)) return false;
   const std::vector<int> widths = TabWidths();
@@ -223,22 +150,22 @@ bool ShowPage(HWND sheet, int page) {
 }
 
 bool TapText(HWND top, const std::u16string& className, const std::u16string& text) {
-  HWND control = WaitBelow(top, className, &text);
-  return control && TapWindow(control);
+  HWND control = waitBelow(top, className, &text);
+  return control && tapWindow(control);
 }
 
 bool Checked(HWND top, const std::u16string& text) {
-  HWND button = Below(top, u"Button", &text);
+  HWND button = below(top, u"Button", &text);
   return button && SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 // The n-th shown control of the class below `top`, top to bottom.
 HWND ControlAt(HWND top, const std::u16string& className, int n) {
-  const Windows all = AllWindows();
+  const shelltest::Windows all = allWindows();
   std::vector<std::pair<int, HWND>> controls;
   for (const auto& [handle, record] : all) {
-    if (record.className == className && ShownBelow(all, record, top)) {
-      controls.emplace_back(record.rect[1], HandleOf(handle));
+    if (record.className == className && shownBelow(all, record, top)) {
+      controls.emplace_back(record.rect[1], handleOf(handle));
     }
   }
   std::sort(controls.begin(), controls.end());
@@ -249,12 +176,6 @@ HWND EditAt(HWND top, int n) { return ControlAt(top, u"Edit", n); }
 
 LRESULT TextLength(HWND window) { return SendMessageW(window, WM_GETTEXTLENGTH, 0, 0); }
 
-// Taps the edit, types, and waits until the text is as long as `length`.
-bool TypeInto(HWND edit, const std::u16string& text, LRESULT length) {
-  return edit && TapWindow(edit) && MainProgramFixture::type(text) &&
-         waitUntil([&] { return TextLength(edit) == length; });
-}
-
 bool Key(UINT key) { return hdk::input::key(key, true) && hdk::input::key(key, false); }
 
 bool DropDownShown() { return MainProgramFixture::findWindow(u"ComboLBox", u"") != nullptr; }
@@ -263,13 +184,8 @@ bool DropDownShown() { return MainProgramFixture::findWindow(u"ComboLBox", u"") 
 // has the focus: a tap opens the list, a second closes it again, each
 // waited for before the next input.
 bool ChooseNext(HWND combo) {
-  return combo && TapWindow(combo) && waitUntil(DropDownShown) && TapWindow(combo) &&
+  return combo && tapWindow(combo) && waitUntil(DropDownShown) && tapWindow(combo) &&
          waitUntil([] { return !DropDownShown(); }) && Key(VK_DOWN);
-}
-
-bool TapOk() {
-  const RECT ok = hdk::titlebar::kOkButton;
-  return MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
 }
 
 bool PreferencesHold(const std::u16string& text, std::chrono::milliseconds bound = std::chrono::seconds(60)) {
@@ -287,17 +203,17 @@ bool PreferencesHold(const std::u16string& text, std::chrono::milliseconds bound
 // stores the pair typed into it.
 bool AddFavorite(const std::u16string& name, const std::u16string& number) {
   HWND editor = nullptr;
-  return TapMenuBar() &&
+  return tapShownMenuBar(12) &&
          waitUntil([&] { return (editor = MainProgramFixture::findWindow(u"Dialog", u"Edit")) != nullptr; }) &&
-         TypeInto(EditAt(editor, 0), name, static_cast<LRESULT>(name.size())) &&
-         TypeInto(EditAt(editor, 1), number, static_cast<LRESULT>(number.size())) && TapOk() &&
+         typeInto(EditAt(editor, 0), name, static_cast<LRESULT>(name.size())) &&
+         typeInto(EditAt(editor, 1), number, static_cast<LRESULT>(number.size())) && tapTitleOk() &&
          waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Edit") == nullptr; });
 }
 
 // The settings opened on the Favorites page: its list, or null.
 HWND OpenFavoritesPage() {
   HWND sheet = OpenSettings();
-  return sheet && ShowPage(sheet, kFavoritesPage) ? WaitBelow(sheet, WC_LISTVIEWW) : nullptr;
+  return sheet && ShowPage(sheet, kFavoritesPage) ? waitBelow(sheet, WC_LISTVIEWW) : nullptr;
 }
 
 // The Autoredial page shown, auto-redial turned on and `retries` typed in
@@ -306,7 +222,7 @@ HWND AutoredialOnWithRetries(HWND sheet, const std::u16string& retries) {
   HWND edit = nullptr;
   const bool done = ShowPage(sheet, kAutoredialPage) && TapText(sheet, u"Button", u"Auto redial on busy") &&
                     waitUntil([&] { return (edit = EditAt(sheet, 0)) != nullptr && IsWindowEnabled(edit); }) &&
-                    TypeInto(edit, u"\b", 0) && MainProgramFixture::type(retries);
+                    typeInto(edit, u"\b", 0) && MainProgramFixture::type(retries);
   return done ? edit : nullptr;
 }
 
@@ -335,7 +251,7 @@ TEST_F(VoiceSettings, PagesChangedInTheSheetReachTheModemAndThePreferencesWhenIt
   // The first opening shows the Ringer page with the sounds of \Windows,
   // the file names cut at their first dot.
   const std::u16string once = u"Indicate call only once";
-  ASSERT_NE(WaitBelow(sheet, u"Button", &once), nullptr);
+  ASSERT_NE(waitBelow(sheet, u"Button", &once), nullptr);
   EXPECT_TRUE(shelltest::screenMatches(VOICE_GOLDEN_DIR, "settings-ringer.png")) << "see " << ACTUAL_DIR;
 
   ASSERT_TRUE(ShowPage(sheet, kDialingPage));
@@ -355,7 +271,7 @@ TEST_F(VoiceSettings, PagesChangedInTheSheetReachTheModemAndThePreferencesWhenIt
   // even after the sheet has closed: it is waited for on the page, and the
   // new number typed after it.
   ASSERT_TRUE(waitUntil([&] { return TextLength(mailbox) == 9; })) << handheld_.log();
-  ASSERT_TRUE(TypeInto(mailbox, u"+4917012345", 20));
+  ASSERT_TRUE(typeInto(mailbox, u"+4917012345", 20));
 
   ASSERT_TRUE(ShowPage(sheet, kFrequenciesPage));
   ASSERT_TRUE(TapText(sheet, u"Button", u"900/1900 MHz (Europe, U.S.)"));
@@ -364,7 +280,7 @@ TEST_F(VoiceSettings, PagesChangedInTheSheetReachTheModemAndThePreferencesWhenIt
 
   // OK goes back to the phone: the pages store, the band goes to the
   // modem and the preferences to their file.
-  ASSERT_TRUE(TapOk());
+  ASSERT_TRUE(tapTitleOk());
   ASSERT_TRUE(SimpleView()) << handheld_.log();
   EXPECT_TRUE(Modem([](hdk::sim::Modem& modem) { return modem.core().network.band == 5; })) << handheld_.log();
   EXPECT_TRUE(PreferencesHold(u"+4917012345"));
@@ -403,11 +319,11 @@ TEST_F(VoiceSettings, EveryPageIsReachedByTappingItsTab) {
     ASSERT_TRUE(ShowPage(sheet, shown.page)) << shown.page;
     if (shown.items >= 0) {
       EXPECT_TRUE(waitUntil([&] {
-        HWND list = Below(sheet, WC_LISTVIEWW);
+        HWND list = below(sheet, WC_LISTVIEWW);
         return list && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == shown.items;
       })) << shown.page;
     } else {
-      EXPECT_NE(WaitBelow(sheet, shown.className, &shown.text), nullptr) << shown.page;
+      EXPECT_NE(waitBelow(sheet, shown.className, &shown.text), nullptr) << shown.page;
     }
   }
 }
@@ -419,13 +335,13 @@ TEST_F(VoiceSettings, TheSheetReopensOnThePageItWasLeftOn) {
   const std::u16string europe = u"900/1800 MHz (Europe)";
   // The band the modem reports is the one checked.
   ASSERT_TRUE(waitUntil([&] { return Checked(sheet, europe); }));
-  ASSERT_TRUE(TapOk());
+  ASSERT_TRUE(tapTitleOk());
   ASSERT_NE(SimpleView(), nullptr) << handheld_.log();
   sheet = OpenSettings();
   ASSERT_NE(sheet, nullptr) << handheld_.log();
-  EXPECT_NE(WaitBelow(sheet, u"Button", &europe), nullptr);
+  EXPECT_NE(waitBelow(sheet, u"Button", &europe), nullptr);
   const std::u16string once = u"Indicate call only once";
-  EXPECT_EQ(Below(sheet, u"Button", &once), nullptr);
+  EXPECT_EQ(below(sheet, u"Button", &once), nullptr);
 }
 
 TEST_F(VoiceSettings, TheRingerPreviewIsHeardAtTheSlidersVolume) {
@@ -437,7 +353,7 @@ TEST_F(VoiceSettings, TheRingerPreviewIsHeardAtTheSlidersVolume) {
   // A tap at the slider's left end: the volume goes down and the sound
   // plays to its end at the new volume.
   RECT place{};
-  ASSERT_TRUE(PlaceOf(volume, place));
+  ASSERT_TRUE(placeOf(volume, place));
   hdk::sound::clearPlayedSounds();
   ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 2, (place.top + place.bottom) / 2));
   ASSERT_TRUE(waitUntil([&] { return !hdk::sound::playedSounds().empty(); }));
@@ -463,7 +379,7 @@ TEST_F(VoiceSettings, TheRingerPreviewIsHeardAtTheSlidersVolume) {
   HWND primary = ControlAt(sheet, u"ComboBox", 1);
   HWND secondary = ControlAt(sheet, u"ComboBox", 2);
   const std::u16string once = u"Indicate call only once";
-  HWND ringOnce = Below(sheet, u"Button", &once);
+  HWND ringOnce = below(sheet, u"Button", &once);
   ASSERT_TRUE(primary && secondary && ringOnce);
   EXPECT_TRUE(IsWindowEnabled(secondary) && IsWindowEnabled(ringOnce));
   ASSERT_TRUE(ChooseNext(primary) && Key(VK_UP) && Key(VK_UP));
@@ -476,9 +392,9 @@ TEST_F(VoiceSettings, TheSecurityPageLocksAndChangesThePinOnTheSim) {
   ASSERT_TRUE(ShowPage(sheet, kSecurityPage));
   // The SIM asks for no PIN at power-on: the PIN's lock is offered.
   const std::u16string enable = u"Enable", disable = u"Disable", accept = u"Accept";
-  HWND enableButton = WaitBelow(sheet, u"Button", &enable);
+  HWND enableButton = waitBelow(sheet, u"Button", &enable);
   ASSERT_NE(enableButton, nullptr) << handheld_.log();
-  EXPECT_EQ(Below(sheet, u"Button", &disable), nullptr);
+  EXPECT_EQ(below(sheet, u"Button", &disable), nullptr);
   EXPECT_TRUE(shelltest::screenMatches(VOICE_GOLDEN_DIR, "settings-security.png")) << "see " << ACTUAL_DIR;
 
   // 4 to 8 digits are a password: Enable is enabled only for them.
@@ -487,7 +403,7 @@ TEST_F(VoiceSettings, TheSecurityPageLocksAndChangesThePinOnTheSim) {
   for (const auto& [typed, length, enabled] : std::vector<std::tuple<std::u16string, LRESULT, bool>>{
            {u"123", 3, false}, {u"4", 4, true}, {u"5678", 8, true}, {u"9", 9, false}}) {
     // Typed on at the caret, which stays at the end.
-    ASSERT_TRUE(length == 3 ? TypeInto(old, typed, length)
+    ASSERT_TRUE(length == 3 ? typeInto(old, typed, length)
                             : MainProgramFixture::type(typed) && waitUntil([&] { return TextLength(old) == length; }))
         << length;
     EXPECT_EQ(IsWindowEnabled(enableButton) != FALSE, enabled) << length;
@@ -497,52 +413,52 @@ TEST_F(VoiceSettings, TheSecurityPageLocksAndChangesThePinOnTheSim) {
 
   // A wrong PIN is refused by the SIM, whose lock stays off; the page
   // empties the edits.
-  ASSERT_TRUE(TypeInto(old, u"0000", 4));
-  ASSERT_TRUE(TapWindow(enableButton));
+  ASSERT_TRUE(typeInto(old, u"0000", 4));
+  ASSERT_TRUE(tapWindow(enableButton));
   ASSERT_TRUE(hdk::testing::answerMessageBox(u"Your password is incorrect", u"OK")) << handheld_.log();
   ASSERT_TRUE(waitUntil([&] { return TextLength(old) == 0; })) << handheld_.log();
   EXPECT_FALSE(handheld_.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().sim.pinLockEnabled(); }));
 
   // The right one enables it, and the page offers the change and Disable.
-  ASSERT_TRUE(TypeInto(old, u"1234", 4));
-  ASSERT_TRUE(TapWindow(enableButton));
+  ASSERT_TRUE(typeInto(old, u"1234", 4));
+  ASSERT_TRUE(tapWindow(enableButton));
   EXPECT_TRUE(Modem([](hdk::sim::Modem& modem) { return modem.core().sim.pinLockEnabled(); })) << handheld_.log();
   EXPECT_TRUE(hdk::testing::answerMessageBox(u"The password is now enabled.", u"OK")) << handheld_.log();
-  HWND disableButton = WaitBelow(sheet, u"Button", &disable);
-  HWND acceptButton = WaitBelow(sheet, u"Button", &accept);
+  HWND disableButton = waitBelow(sheet, u"Button", &disable);
+  HWND acceptButton = waitBelow(sheet, u"Button", &accept);
   ASSERT_NE(disableButton, nullptr) << handheld_.log();
   ASSERT_NE(acceptButton, nullptr);
 
   // A change whose confirmation differs is refused before the SIM hears of
   // it; retyped, the SIM takes the new PIN.
-  ASSERT_TRUE(TypeInto(old, u"1234", 4));
-  ASSERT_TRUE(TypeInto(EditAt(sheet, 1), u"4321", 4));
-  ASSERT_TRUE(TypeInto(EditAt(sheet, 2), u"4320", 4));
-  ASSERT_TRUE(TapWindow(acceptButton));
+  ASSERT_TRUE(typeInto(old, u"1234", 4));
+  ASSERT_TRUE(typeInto(EditAt(sheet, 1), u"4321", 4));
+  ASSERT_TRUE(typeInto(EditAt(sheet, 2), u"4320", 4));
+  ASSERT_TRUE(tapWindow(acceptButton));
   ASSERT_TRUE(hdk::testing::answerMessageBox(u"Confirm password is wrong.", u"OK")) << handheld_.log();
   ASSERT_TRUE(waitUntil([&] { return TextLength(EditAt(sheet, 2)) == 0; }));
   EXPECT_EQ(TextLength(old), 4);
   EXPECT_EQ(TextLength(EditAt(sheet, 1)), 4);
-  ASSERT_TRUE(TypeInto(EditAt(sheet, 2), u"4321", 4));
-  ASSERT_TRUE(TapWindow(acceptButton));
+  ASSERT_TRUE(typeInto(EditAt(sheet, 2), u"4321", 4));
+  ASSERT_TRUE(tapWindow(acceptButton));
   const std::u16string changed = u"Password has been changed.";
-  EXPECT_NE(WaitBelow(sheet, u"Static", &changed), nullptr) << handheld_.log();
+  EXPECT_NE(waitBelow(sheet, u"Static", &changed), nullptr) << handheld_.log();
   EXPECT_TRUE(
       handheld_.modem()->withModem([](hdk::sim::Modem& modem) { return modem.core().sim.checkPin("4321") == 0; }));
 
   // Disabled again with the new PIN.
-  ASSERT_TRUE(TypeInto(old, u"4321", 4));
-  ASSERT_TRUE(TapWindow(disableButton));
+  ASSERT_TRUE(typeInto(old, u"4321", 4));
+  ASSERT_TRUE(tapWindow(disableButton));
   EXPECT_TRUE(Modem([](hdk::sim::Modem& modem) { return !modem.core().sim.pinLockEnabled(); })) << handheld_.log();
-  EXPECT_NE(WaitBelow(sheet, u"Button", &enable), nullptr);
+  EXPECT_NE(waitBelow(sheet, u"Button", &enable), nullptr);
 
   // PIN2 locks fixed dialling, which the library reads once the SIM is
   // found: off on this SIM, so its lock is offered, as the PIN's was.
   HWND facility = ControlAt(sheet, u"ComboBox", 0);
   ASSERT_TRUE(ChooseNext(facility));
   ASSERT_TRUE(waitUntil([&] { return SendMessageW(facility, CB_GETCURSEL, 0, 0) == 1; }));
-  EXPECT_NE(WaitBelow(sheet, u"Button", &enable), nullptr) << handheld_.log();
-  EXPECT_EQ(Below(sheet, u"Button", &disable), nullptr);
+  EXPECT_NE(waitBelow(sheet, u"Button", &enable), nullptr) << handheld_.log();
+  EXPECT_EQ(below(sheet, u"Button", &disable), nullptr);
 }
 
 TEST_F(VoiceSettings, ASkinChosenOnTheSkinPageShowsInTheSimpleView) {
@@ -551,7 +467,7 @@ TEST_F(VoiceSettings, ASkinChosenOnTheSkinPageShowsInTheSimpleView) {
   ASSERT_TRUE(ShowPage(sheet, kSkinPage));
   HWND list = nullptr;
   ASSERT_TRUE(waitUntil([&] {
-    list = Below(sheet, WC_LISTVIEWW);
+    list = below(sheet, WC_LISTVIEWW);
     return list && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 5;
   })) << handheld_.log();
   // The skin in use (Grey) has the cursor: the keys move it on, and OK
@@ -559,13 +475,13 @@ TEST_F(VoiceSettings, ASkinChosenOnTheSkinPageShowsInTheSimpleView) {
   const int grey = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
   ASSERT_GE(grey, 0);
   RECT place{};
-  ASSERT_TRUE(PlaceOf(list, place));
+  ASSERT_TRUE(placeOf(list, place));
   ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 20, place.bottom - 4));
   ASSERT_TRUE(Key(grey == 0 ? VK_DOWN : VK_UP));
   ASSERT_TRUE(waitUntil([&] {
     return SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED) != grey;
   }));
-  ASSERT_TRUE(TapOk());
+  ASSERT_TRUE(tapTitleOk());
   ASSERT_NE(SimpleView(), nullptr) << handheld_.log();
   // The simple view is painted with the skin after Grey in the list.
   EXPECT_TRUE(shelltest::screenMatches(VOICE_GOLDEN_DIR, "settings-skin-changed.png")) << "see " << ACTUAL_DIR;
@@ -592,7 +508,7 @@ TEST(AutoRedial, ABusyNumberIsDialledAgainAfterTheDelayUntilTheRetriesAreSpent) 
   ASSERT_NE(sheet, nullptr) << handheld.log();
   HWND retries = AutoredialOnWithRetries(sheet, u"1");
   ASSERT_TRUE(retries && waitUntil([&] { return TextLength(retries) == 1; }));
-  ASSERT_TRUE(TapOk());
+  ASSERT_TRUE(tapTitleOk());
   ASSERT_TRUE(SimpleView()) << handheld.log();
   ASSERT_TRUE(ShowAdvancedView()) << handheld.log();
 
@@ -638,7 +554,7 @@ TEST(VoiceSettingsWithSimMenu, TheVoicemailPagesEditMenuHoldsOnlyItsOwnItems) {
   constexpr int kSeparator = 7;
   RECT tools{};
   int row = 0;
-  ASSERT_TRUE(TapMenuBar());
+  ASSERT_TRUE(tapShownMenuBar(12));
   ASSERT_TRUE(waitUntil([&] {
     if (!MainProgramFixture::findWindow(u"PopupMenu", u"", &tools, WS_VISIBLE)) return false;
     row = (tools.bottom - tools.top - 2 - kSeparator) / 7;
@@ -650,7 +566,7 @@ TEST(VoiceSettingsWithSimMenu, TheVoicemailPagesEditMenuHoldsOnlyItsOwnItems) {
   ASSERT_TRUE(ShowPage(sheet, kVoicemailPage));
 
   // Edit: Clear and Select All, nothing above them.
-  ASSERT_TRUE(TapMenuBar());
+  ASSERT_TRUE(tapShownMenuBar(12));
   RECT edit{};
   ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &edit, WS_VISIBLE) != nullptr; }));
   EXPECT_EQ(edit.bottom - edit.top, 2 + 2 * row);
@@ -665,13 +581,13 @@ TEST_F(VoiceSettings, AFavouriteIsDialledFromSpeedDial) {
   ASSERT_NE(list, nullptr) << handheld_.log();
   ASSERT_TRUE(AddFavorite(u"Bob", u"555777")) << handheld_.log();
   ASSERT_TRUE(waitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1; }));
-  ASSERT_TRUE(TapOk());
+  ASSERT_TRUE(tapTitleOk());
   ASSERT_NE(SimpleView(), nullptr) << handheld_.log();
   ASSERT_TRUE(ShowAdvancedView()) << handheld_.log();
 
   // Emergency, Voicemail, a separator, Bob.
   ASSERT_TRUE(TapToolbarButton(2));
-  ASSERT_TRUE(TapPopupItem(2, 3, 1, 1));
+  ASSERT_TRUE(tapPopupItem(2, 3, 1, 1));
   EXPECT_TRUE(ModemHasCall(handheld_, "555777", -1)) << handheld_.log();
 }
 
@@ -705,7 +621,7 @@ TEST(VoiceSettingsFavorites, AFullListRefusesANewEntryUntilOneIsRemovedByTapAndH
   ASSERT_NE(list, nullptr) << handheld.log();
   ASSERT_TRUE(waitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 32; })) << handheld.log();
 
-  ASSERT_TRUE(TapMenuBar());
+  ASSERT_TRUE(tapShownMenuBar(12));
   EXPECT_TRUE(hdk::testing::answerMessageBox(u"No more Favorites entries can be added.", u"OK")) << handheld.log();
   EXPECT_EQ(MainProgramFixture::findWindow(u"Dialog", u"Edit"), nullptr);
 
@@ -713,7 +629,7 @@ TEST(VoiceSettingsFavorites, AFullListRefusesANewEntryUntilOneIsRemovedByTapAndH
   // Yes. Below the header, rows are a line of the list's font high and two
   // pixels more; the header four pixels more again.
   RECT place{};
-  ASSERT_TRUE(PlaceOf(list, place));
+  ASSERT_TRUE(placeOf(list, place));
   TEXTMETRICW metrics{};
   WithSystemFont([&](HDC dc) { GetTextMetricsW(dc, &metrics); });
   const int line = static_cast<int>(metrics.tmHeight);
@@ -724,7 +640,7 @@ TEST(VoiceSettingsFavorites, AFullListRefusesANewEntryUntilOneIsRemovedByTapAndH
       waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &menu, WS_VISIBLE) != nullptr; });
   ASSERT_TRUE(hdk::input::pen(hdk::input::Pen::Up, at));
   ASSERT_TRUE(held) << handheld.log();
-  ASSERT_TRUE(TapPopupItem(0, 2));
+  ASSERT_TRUE(tapPopupItem(0, 2));
   ASSERT_TRUE(hdk::testing::answerMessageBox(u"Do you want to delete this Favorites entry?", u"Yes"))
       << handheld.log();
   ASSERT_TRUE(waitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 31; })) << handheld.log();
@@ -734,9 +650,9 @@ TEST(VoiceSettingsFavorites, AFullListRefusesANewEntryUntilOneIsRemovedByTapAndH
   EXPECT_TRUE(waitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 32; }));
 
   // The phone closed stores the list: the held entry is the one gone.
-  ASSERT_TRUE(TapOk());
+  ASSERT_TRUE(tapTitleOk());
   ASSERT_NE(SimpleView(), nullptr) << handheld.log();
-  ASSERT_TRUE(TapOk());
+  ASSERT_TRUE(tapTitleOk());
   ASSERT_TRUE(PreferencesHold(u"Zoe")) << handheld.log();
   EXPECT_TRUE(PreferencesHold(u"Fav 00"));
   EXPECT_TRUE(PreferencesHold(u"Fav 31"));
@@ -754,10 +670,10 @@ TEST_F(VoiceSettings, TheBandRadiosAreDisabledDuringACall) {
   const std::u16string europe = u"900/1800 MHz (Europe)", us = u"900/1900 MHz (Europe, U.S.)";
   const std::u16string note =
       u"You are not allowed to change the frequency used by the phone because there is a connection in progress.";
-  HWND radio = WaitBelow(sheet, u"Button", &europe);
+  HWND radio = waitBelow(sheet, u"Button", &europe);
   ASSERT_NE(radio, nullptr);
   EXPECT_FALSE(IsWindowEnabled(radio));
-  EXPECT_NE(WaitBelow(sheet, u"Static", &note), nullptr);
+  EXPECT_NE(waitBelow(sheet, u"Static", &note), nullptr);
   // A tap on the other radio changes nothing.
   ASSERT_TRUE(TapText(sheet, u"Button", us));
   EXPECT_FALSE(Checked(sheet, us));
@@ -765,7 +681,7 @@ TEST_F(VoiceSettings, TheBandRadiosAreDisabledDuringACall) {
   const hdk::sim::Call call = ModemCalls(handheld_).front();
   handheld_.modem()->withModem([&](hdk::sim::Modem& modem) { modem.remoteHangUp(call.index); });
   ASSERT_TRUE(ModemHasNoCall(handheld_));
-  EXPECT_TRUE(waitUntil([&] { return IsWindowEnabled(radio) && Below(sheet, u"Static", &note) == nullptr; }))
+  EXPECT_TRUE(waitUntil([&] { return IsWindowEnabled(radio) && below(sheet, u"Static", &note) == nullptr; }))
       << handheld_.log();
 }
 
@@ -785,7 +701,7 @@ TEST(VoiceSettingsGprsOnly, APhoneSetToGprsOnlyIsNotOpenedAgain) {
   ASSERT_NE(sheet, nullptr) << handheld.log();
   ASSERT_TRUE(ShowPage(sheet, kFrequenciesPage));
   ASSERT_TRUE(waitUntil([&] { return Checked(sheet, u"900/1800 MHz (Europe)"); })) << handheld.log();
-  ASSERT_TRUE(TapOk());
+  ASSERT_TRUE(tapTitleOk());
   ASSERT_NE(SimpleView(), nullptr) << handheld.log();
 
   // The program's icon tapped again shows the launcher; its phone button

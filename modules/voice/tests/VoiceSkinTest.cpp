@@ -220,7 +220,7 @@ TEST_F(VoiceSkinTest, EachCarriedSkinDrawsAsItsPicture) {
     std::string file = std::string("skin-") + name + ".png";
     for (char& c : file) c = c == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const auto result = hdk::testing::compareWithGolden(std::string(VOICE_GOLDEN_DIR) + "/" + file, 240, 268,
-                                                        pixels.data(), 8, {});
+                                                        pixels.data(), {});
     EXPECT_TRUE(result.matches) << name << ": " << result.message;
     skin.SetDisplayEntry(nullptr);
   }

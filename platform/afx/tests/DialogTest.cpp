@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "ScreenTaps.h"
+#include "OwnWindowTaps.h"
 #include "ScriptedMessageBoxes.h"
 #include "AfxFixture.h"
 #include "afxtest.h"

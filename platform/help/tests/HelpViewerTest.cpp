@@ -166,7 +166,7 @@ TEST_F(HelpViewerTest, TheCarriedPagesLookAsTheirReferencePictures) {
     for (const auto& t : texts) {
       textAreas.push_back(RECT{t.bounds.left - 2, t.bounds.top + 26 - 2, t.bounds.right + 2, t.bounds.bottom + 26 + 2});
     }
-    auto picture = HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/viewer-" + language + ".png", 24, textAreas);
+    auto picture = HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/viewer-" + language + ".png", textAreas);
     EXPECT_TRUE(picture.matches) << picture.message;
     DestroyWindow(viewer_);
     HandheldDriver::pump();

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ScreenTaps.h"
 #include "hdk/Text.h"
+#include "OwnWindowTaps.h"
 
 namespace hdk::testing {
 namespace {

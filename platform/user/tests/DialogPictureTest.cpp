@@ -10,10 +10,6 @@ namespace {
 
 using DialogPictureTest = DialogFixture;
 
-// Shapes are drawn without smoothing; only text could differ between font
-// renderers, and text areas are left out.
-constexpr int kTolerance = 8;
-
 uint32_t pixelOf(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 TEST_F(DialogPictureTest, SampleDialogOnTheScreen) {
@@ -71,7 +67,7 @@ TEST_F(DialogPictureTest, SampleDialogOnTheScreen) {
   EXPECT_EQ(screen[static_cast<size_t>(call.top) * 240 + call.left + 5], pixelOf(GetSysColor(COLOR_WINDOWFRAME)));
   EXPECT_EQ(screen[static_cast<size_t>(call.top + 3) * 240 + call.left + 3], pixelOf(GetSysColor(COLOR_BTNFACE)));
 
-  auto result = HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/dialog.png", kTolerance, textAreas);
+  auto result = HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/dialog.png", textAreas);
   EXPECT_TRUE(result.matches) << result.message;
 }
 

@@ -106,7 +106,7 @@ TEST_F(MessageBoxes, IsOnTheScreenWithItsButtonsItsOwnerDisabledUntilATapAnswers
     EXPECT_GE(lineCount, 3);  // wrapped
     EXPECT_NE(lines.find(text), std::u16string::npos) << hdk::toUtf8(lines);
     hdk::DrawLog::enable(false);
-    auto picture = hdk::testing::HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/messagebox.png", 8, textAreas);
+    auto picture = hdk::testing::HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/messagebox.png", textAreas);
     EXPECT_TRUE(picture.matches) << picture.message;
     return IDYES;
   }));

@@ -18,9 +18,6 @@
 namespace hdk::testing {
 namespace {
 
-// Shapes are drawn without smoothing; text areas are left out.
-constexpr int kTolerance = 8;
-
 INT_PTR quietDialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
 
 TEST(ProgressDialogPictureTest, InstallingWithTheBarHalfWay) {
@@ -53,7 +50,7 @@ TEST(ProgressDialogPictureTest, InstallingWithTheBarHalfWay) {
   GetWindowTextW(dialog, caption, 16);
   EXPECT_EQ(std::u16string(caption), u"HDX");
 
-  auto result = HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/progress.png", kTolerance, textAreas);
+  auto result = HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/progress.png", textAreas);
   EXPECT_TRUE(result.matches) << result.message;
   DestroyWindow(dialog);
 }

@@ -101,7 +101,7 @@ TEST_F(AboutScreenTest, TheScreenLooksAsItsReferencePicture) {
   for (const auto& t : hdk::DrawLog::texts()) {
     textAreas.push_back(RECT{t.bounds.left - 2, t.bounds.top - 2, t.bounds.right + 2, t.bounds.bottom + 2});
   }
-  auto picture = HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/about.png", 24, textAreas);
+  auto picture = HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/about.png", textAreas);
   EXPECT_TRUE(picture.matches) << picture.message;
   dialog.DestroyWindow();
 }

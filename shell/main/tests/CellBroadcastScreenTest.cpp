@@ -10,6 +10,7 @@
 #include "MainProgramFixture.h"
 #include "PhoneTestSupport.h"
 #include "Preferences.h"
+#include "ScreenTaps.h"
 #include "StatusStripMenu.h"
 #include "StoredPreferences.h"
 #include "hdk/TitleBar.h"
@@ -51,8 +52,7 @@ TEST(CellBroadcastScreen, ShownByThePreferenceButNotWhileThePhoneTickerShowsTheM
   });
 
   // The phone closed (OK in the title bar): a page shows in the dialog.
-  const RECT ok = hdk::titlebar::kOkButton;
-  ASSERT_TRUE(MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+  ASSERT_TRUE(shelltest::tapTitleOk());
   ASSERT_TRUE(waitUntil(
       [] { return MainProgramFixture::findWindow(voicetest::kSimpleViewClass, u"", nullptr, WS_CHILD) == nullptr; }));
   // The library keeps pages once it knows the network's cell; the network
@@ -104,10 +104,7 @@ TEST(CellBroadcastScreen, TheAdvancedViewsBannerShowsAPageInItsTicker) {
   int serial = 1;
   EXPECT_TRUE(waitUntil([&] {
     handheld.modem()->withModem([&](hdk::sim::Modem& modem) { modem.broadcastPage(serial++, 50, 1, 1, 1, "Storm warning"); });
-    return waitUntil([&] {
-      const int differing = shelltest::pixelsDifferingFrom(golden, 8, arrivalTime);
-      return differing >= 0 && differing <= 40;
-    }, std::chrono::seconds(10));
+    return waitUntil([&] { return shelltest::screenShows(golden, arrivalTime); }, std::chrono::seconds(10));
   })) << shelltest::screenMatches(GOLDEN_DIR, "advanced-ticker.png", arrivalTime) << " see " << ACTUAL_DIR;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MainProgramFixture.h"
+#include "ScreenTaps.h"
 #include "NamedObjects.h"
 #include "hdk/Input.h"
 #include "hdk/TitleBar.h"
@@ -139,8 +140,7 @@ TEST(Launcher, TheSkinChosenInTheDialogComesBackAfterARestart) {
     ASSERT_TRUE(hdk::input::key(key, false));
   }
   // OK in the title bar.
-  const RECT ok = hdk::titlebar::kOkButton;
-  ASSERT_TRUE(MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+  ASSERT_TRUE(shelltest::tapTitleOk());
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Skin Selection") == nullptr; }));
   ASSERT_TRUE(waitUntil([&] { return pixelAt(shelltest::screenPixels(), 120, place.top + 2) == 0x5680D6u; }));
   EXPECT_TRUE(shelltest::screenMatches("launcher-blue.png")) << "see " << ACTUAL_DIR;

@@ -31,6 +31,7 @@
 #include "FreshHandheld.h"
 #include "HandheldProcess.h"
 #include "MainProgramFixture.h"
+#include "ScreenTaps.h"
 #include "NetworkControl.h"
 #include "PhoneTestSupport.h"
 #include "ScriptedMessageBoxes.h"
@@ -236,10 +237,7 @@ inline bool connectionStored(const std::u16string& name) {
   return result == ERROR_SUCCESS && size == 644;
 }
 
-inline bool tapTitleOk() {
-  constexpr RECT ok = hdk::titlebar::kOkButton;
-  return MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
-}
+using shelltest::tapTitleOk;
 
 // The launcher brought to the front through the status strip's menu, as a
 // person does from any window.

@@ -225,7 +225,7 @@ TEST_F(Road, AFreshHandheldFromTheDesktopUpdateToTheUninstall) {
   // Tools beside New on the menu bar; Info is the first of its two rows. The
   // information library is the one installed in the program's folder; its
   // screen covers everything and a tap closes it.
-  ASSERT_TRUE(smstest::TapMenuBar(55));
+  ASSERT_TRUE(smstest::tapShownMenuBar(55));
   RECT tools{};
   ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &tools) != nullptr; }));
   ASSERT_TRUE(MainProgramFixture::tapAt(tools.left + 20, tools.top + 1 + (tools.bottom - tools.top - 2) / 4));

@@ -13,10 +13,6 @@
 namespace hdk::testing {
 namespace {
 
-// Shapes are drawn without smoothing; only text could differ between font
-// renderers, and text areas are left out.
-constexpr int kTolerance = 8;
-
 uint32_t pixelOf(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 INT_PTR quietDialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
@@ -112,7 +108,7 @@ TEST(SampleDialogPictureTest, CallListDialogOnTheScreen) {
   ReleaseDC(list, dc);
   EXPECT_EQ(row.bottom - row.top, std::max<int>(metrics.tmHeight + 2, 14));
 
-  auto result = HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/calls.png", kTolerance, textAreas);
+  auto result = HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/calls.png", textAreas);
   EXPECT_TRUE(result.matches) << result.message;
   DestroyWindow(dialog);
 }

@@ -45,8 +45,7 @@ class HandheldDriver {
 
   // The whole screen, as the shell composes it.
   static std::vector<uint32_t> screen();
-  static PictureComparison compareScreen(const std::string& goldenPath, int tolerance,
-                                         const std::vector<RECT>& ignored);
+  static PictureComparison compareScreen(const std::string& goldenPath, const std::vector<RECT>& ignored);
 };
 
 }  // namespace hdk::testing

@@ -75,11 +75,8 @@ bool blankMasked(const std::string& path, std::vector<uint32_t>& pixels, int wid
 
 }  // namespace
 
-int pixelsDifferingFrom(const std::string& goldenPng, int tolerance, int firstRow) {
-  return pixelsDifferingFrom(goldenPng, tolerance, {}, firstRow);
-}
-
-int pixelsDifferingFrom(const std::string& goldenPng, int tolerance, const std::vector<RECT>& masked, int firstRow) {
+// No match when either picture cannot be read.
+bool screenShows(const std::string& goldenPng, const std::vector<RECT>& masked, int firstRow) {
   // What the screen showed is kept in the build folder, for a look when the
   // picture differs; the checked-in picture is never written. It is taken
   // into the handheld's own folder first: two handhelds compared with the
@@ -88,10 +85,10 @@ int pixelsDifferingFrom(const std::string& goldenPng, int tolerance, const std::
   const std::string taken = (hdk::deviceDirectory() / ("taken-" + name)).string();
   std::filesystem::remove(taken);
   hdk::testing::ChildProcess::run(SCREENSHOT_PROGRAM, {taken});
-  std::vector<uint32_t> screen, golden;
+  std::vector<uint32_t> screen;
   int width = 0, height = 0;
-  if (!readPng(taken, screen, width, height)) return -1;
-  if (!masked.empty() && !blankMasked(taken, screen, width, height, masked)) return -1;
+  if (!readPng(taken, screen, width, height)) return false;
+  if (!masked.empty() && !blankMasked(taken, screen, width, height, masked)) return false;
   std::error_code ignored;
   std::filesystem::create_directories(ACTUAL_DIR, ignored);
   std::filesystem::copy_file(taken, std::string(ACTUAL_DIR) + "/" + name,
@@ -103,25 +100,11 @@ int pixelsDifferingFrom(const std::string& goldenPng, int tolerance, const std::
     static auto* told = new std::set<std::string>;
     std::lock_guard lock(mutex);
     if (told->insert(cuts).second) ADD_FAILURE() << name << ": text is cut:\n" << cuts;
-    return -1;
+    return false;
   }
-  if (!readPng(goldenPng, golden, width, height)) return -1;
-  if (screen.size() != golden.size()) return -1;
-  int differing = 0;
-  for (size_t i = static_cast<size_t>(std::max(firstRow, 0)) * static_cast<size_t>(width); i < screen.size(); ++i) {
-    if (!masked.empty() && isMasked(masked, static_cast<int>(i % static_cast<size_t>(width)),
-                                    static_cast<int>(i / static_cast<size_t>(width)))) {
-      continue;
-    }
-    for (int shift : {0, 8, 16}) {
-      const int a = static_cast<int>((screen[i] >> shift) & 0xFF), b = static_cast<int>((golden[i] >> shift) & 0xFF);
-      if (std::abs(a - b) > tolerance) {
-        ++differing;
-        break;
-      }
-    }
-  }
-  return differing;
+  std::vector<RECT> left = masked;
+  if (firstRow > 0) left.push_back(RECT{0, 0, width, firstRow});
+  return hdk::testing::compareWithGolden(goldenPng, width, height, screen.data(), left).matches;
 }
 
 bool screenMatches(const char* name, int firstRow) { return screenMatches(GOLDEN_DIR, name, firstRow); }
@@ -132,10 +115,7 @@ bool screenMatches(const std::string& goldenDir, const char* name, int firstRow)
 
 bool screenMatches(const std::string& goldenDir, const char* name, const std::vector<RECT>& masked, int firstRow) {
   const std::string golden = goldenDir + "/" + name;
-  return waitUntil([&] {
-    const int differing = pixelsDifferingFrom(golden, 8, masked, firstRow);
-    return differing >= 0 && differing <= 40;
-  }, std::chrono::seconds(30));
+  return waitUntil([&] { return screenShows(golden, masked, firstRow); }, std::chrono::seconds(30));
 }
 
 }  // namespace shelltest

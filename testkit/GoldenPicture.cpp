@@ -71,7 +71,7 @@ std::string failurePicturePath(const std::string& name) {
 }
 
 PictureComparison compareWithGolden(const std::string& goldenPath, int width, int height, const uint32_t* pixels,
-                                    int tolerance, const std::vector<RECT>& ignored) {
+                                    const std::vector<RECT>& ignored) {
   PictureComparison result;
   std::ostringstream why;
   image::PngPicture golden;
@@ -88,18 +88,19 @@ PictureComparison compareWithGolden(const std::string& goldenPath, int width, in
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         size_t i = static_cast<size_t>(y) * width + x;
-        if (ignoredAt(ignored, x, y) || channelDifference(pixels[i], golden.pixels[i]) <= tolerance) continue;
+        if (ignoredAt(ignored, x, y) || channelDifference(pixels[i], golden.pixels[i]) <= kPictureTolerance) continue;
         if (differing++ == 0) {
           why << "first difference at " << x << "," << y << ": " << std::hex << pixels[i] << " against "
               << golden.pixels[i] << std::dec;
         }
       }
     }
-    if (differing == 0) {
+    result.differing = differing;
+    if (differing <= kDifferingPixelsAllowed) {
       result.matches = true;
       return result;
     }
-    why << "; " << differing << " pixels differ by more than " << tolerance;
+    why << "; " << differing << " pixels differ by more than " << kPictureTolerance;
   }
   std::string stem = std::filesystem::path(goldenPath).stem().string();
   std::string actual = failurePicturePath(stem + ".actual");

@@ -11,14 +11,6 @@
 #include "win32/serial.h"
 
 namespace chanmux::testing {
-namespace {
-
-void setString(HKEY key, const char16_t* name, const std::u16string& value) {
-  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                 static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
-}
-
-}  // namespace
 
 ChanmuxHost::ChanmuxHost(hdk::sim::ModemSettings settings, hdk::sim::Clock* lineClock,
                          const std::function<void()>& beforeActivation) {
@@ -27,15 +19,6 @@ ChanmuxHost::ChanmuxHost(hdk::sim::ModemSettings settings, hdk::sim::Clock* line
   std::filesystem::copy_file(CHANMUX_DLL_PATH, windows / "Chanmux.dll",
                              std::filesystem::copy_options::overwrite_existing);
   seedInstallerKeys();
-  HKEY rqm = nullptr;
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn\\RQM", 0, nullptr, 0, 0, nullptr, &rqm, nullptr) !=
-      ERROR_SUCCESS)
-    return;
-  setString(rqm, u"Prefix", u"COM");
-  setString(rqm, u"Dll", u"Chanmux.dll");
-  const DWORD index = 5;
-  RegSetValueExW(rqm, u"Index", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof index);
-  RegCloseKey(rqm);
   if (beforeActivation) beforeActivation();
 
   hdk::devices::DeviceManager::host();

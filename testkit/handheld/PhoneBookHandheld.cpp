@@ -227,11 +227,6 @@ bool PhoneBookHandheld::servingOperatorIs(const std::string& code) {
   });
 }
 
-bool PhoneBookHandheld::tapTitleOk() {
-  const RECT& ok = hdk::titlebar::kOkButton;
-  return shelltest::MainProgramFixture::tapAt((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
-}
-
 std::vector<std::string> PhoneBookHandheld::dialledNumbers() {
   return handheld.modem()->withModem([](hdk::sim::Modem& modem) {
     std::vector<std::string> numbers;

@@ -1,4 +1,4 @@
-#include "ScreenTaps.h"
+#include "OwnWindowTaps.h"
 
 #include "hdk/Input.h"
 #include "hdk/TitleBar.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "BarButtons.h"
-#include "ScreenTaps.h"
+#include "OwnWindowTaps.h"
 #include "win32/commandbar.h"
 #include "win32/commctrl.h"
 #include "win32/input.h"

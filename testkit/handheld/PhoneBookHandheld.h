@@ -9,6 +9,7 @@
 
 #include "ComposeStandInCodes.h"
 #include "MainProgramFixture.h"
+#include "ScreenTaps.h"
 
 namespace pbtest {
 
@@ -59,7 +60,6 @@ class PhoneBookHandheld {
   bool reached(WPARAM state);
   // Waits until the library knows the operator as the serving one.
   bool servingOperatorIs(const std::string& code);
-  bool tapTitleOk();
   // The calls the simulated network has, as "number" texts.
   std::vector<std::string> dialledNumbers();
 

@@ -114,20 +114,17 @@ namespace shelltest {
 // The handheld's screen as the shell composes it (taken by the screenshot
 // program of the handheld): 240 x 320 pixels 0x00RRGGBB, top row first.
 std::vector<uint32_t> screenPixels();
-// How many pixels differ from the checked-in picture by more than
-// `tolerance` in a colour component; -1 when a picture cannot be read.
 // The task bar's rows at the top of the screen. The status strip's icons
 // there follow the simulated network (signal, GPRS attach) on their own time,
 // so the pictures of a program's window leave these rows out; the task bar's
 // own picture takes them in (first row 0).
 inline constexpr int kTaskBarRows = 26;
-int pixelsDifferingFrom(const std::string& goldenPng, int tolerance, int firstRow = kTaskBarRows);
-// The same, leaving out the `masked` areas (screen pixels): what follows the
-// time of day or a running call. The picture kept for a look shows them grey.
-int pixelsDifferingFrom(const std::string& goldenPng, int tolerance, const std::vector<RECT>& masked,
-                        int firstRow = kTaskBarRows);
-// Waits (bounded) until the screen matches the checked-in picture `name`
-// within 8 per colour component, up to 40 pixels (a blinking caret) apart.
+// One look: whether the screen matches the checked-in picture under the
+// picture rule (GoldenPicture.h), leaving out the `masked` areas (screen
+// pixels): what follows the time of day or a running call. The picture kept
+// for a look shows them grey.
+bool screenShows(const std::string& goldenPng, const std::vector<RECT>& masked = {}, int firstRow = kTaskBarRows);
+// Waits (bounded) until the screen matches the checked-in picture `name`.
 bool screenMatches(const char* name, int firstRow = kTaskBarRows);
 // The same with a checked-in picture of another folder.
 bool screenMatches(const std::string& goldenDir, const char* name, int firstRow = kTaskBarRows);

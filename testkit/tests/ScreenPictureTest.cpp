@@ -17,9 +17,6 @@ namespace {
 
 using hdk::testing::HandheldDriver;
 
-// As the demo picture: shapes are not smoothed, only text could differ.
-constexpr int kTolerance = 8;
-
 uint32_t pixelOf(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 LRESULT framed(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -91,7 +88,7 @@ TEST_F(ScreenPictureTest, WindowsStackBetweenTheTitleBarAndTheMenuBar) {
   EXPECT_EQ(texts[0].colour, GetSysColor(COLOR_CAPTIONTEXT));
   EXPECT_EQ(texts[0].fontWeight, FW_BOLD);
 
-  auto result = HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/screen.png", kTolerance, {texts[0].bounds});
+  auto result = HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/screen.png", {texts[0].bounds});
   EXPECT_TRUE(result.matches) << result.message;
 
   // Bringing the lower window forward puts it on top and in the title bar.

@@ -15,9 +15,6 @@ namespace {
 
 constexpr int kWidth = 240;
 constexpr int kHeight = 100;
-// Shapes are drawn without smoothing, so only text renderers could differ;
-// the tolerance covers colour rounding of a future screen depth.
-constexpr int kTolerance = 8;
 
 HFONT makeFont(LONG height, LONG weight) {
   LOGFONTW lf{};
@@ -129,7 +126,7 @@ TEST_F(DemoPictureTest, DrawLogAndPictureOfADemoWindow) {
   std::vector<RECT> textAreas;
   for (const auto& t : texts) textAreas.push_back(t.bounds);
   auto result = hdk::testing::compareWithGolden(std::string(GOLDEN_DIR) + "/demo.png", kWidth, kHeight,
-                                                surface->pixels(), kTolerance, textAreas);
+                                                surface->pixels(), textAreas);
   EXPECT_TRUE(result.matches) << result.message;
 }
 

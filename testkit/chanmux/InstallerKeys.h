@@ -1,6 +1,7 @@
 // The registry keys the installer writes for the multiplexer driver: the
-// three port keys with their DLCIs and the driver's built-in key. Tests seed
-// them into their temporary handheld.
+// three port keys with their DLCIs, the driver's built-in key and the modem
+// entry, written by the setup library. Tests seed them into their temporary
+// handheld.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +13,9 @@ namespace chanmux::testing {
 inline constexpr char16_t kJacketDeviceId[] = u"Velmor-eDRO_Halcyon_Deck_for_GSM/GPRS-7C70";
 
 // Drivers\VirtCom (HDX1:, DLCIs 1), Drivers\VirtCom2 (HDX2:, DLCIs 9),
-// Drivers\VirtCom3 (the dial-up port, DLCIs 17, 41, 49) and the "DeviceID"
-// and "DeviceArrayIndex" of Drivers\BuiltIn\RQM, and the modem entry
-// "ExtModems\Velmor Halcyon Deck" on COM5:.
+// Drivers\VirtCom3 (the dial-up port, DLCIs 17, 41, 49), Drivers\BuiltIn\RQM
+// for Chanmux.dll on COM5: and the modem entry "ExtModems\Velmor Halcyon
+// Deck" there.
 void seedInstallerKeys();
 
 // One DWORD value under HKEY_LOCAL_MACHINE.

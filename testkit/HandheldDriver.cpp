@@ -123,10 +123,9 @@ std::u16string HandheldDriver::textOf(HWND window) {
 
 std::vector<uint32_t> HandheldDriver::screen() { return HandheldScreen::compose(); }
 
-PictureComparison HandheldDriver::compareScreen(const std::string& goldenPath, int tolerance,
-                                                const std::vector<RECT>& ignored) {
+PictureComparison HandheldDriver::compareScreen(const std::string& goldenPath, const std::vector<RECT>& ignored) {
   std::vector<uint32_t> pixels = screen();
-  return compareWithGolden(goldenPath, Compositor::width(), Compositor::height(), pixels.data(), tolerance, ignored);
+  return compareWithGolden(goldenPath, Compositor::width(), Compositor::height(), pixels.data(), ignored);
 }
 
 }  // namespace hdk::testing
