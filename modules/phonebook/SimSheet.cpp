@@ -346,7 +346,9 @@ LRESULT COutlookToSimPage::OnRedraw(WPARAM, LPARAM) {
 }
 
 void COutlookToSimPage::OnCopy() {
-  if (Tell(m_hWnd, IDS_SIM_OVERWRITE, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  const HWND page = m_hWnd;
+  // The page may go with the module while the question is up.
+  if (Tell(page, IDS_SIM_OVERWRITE, MB_YESNO | MB_ICONQUESTION) != IDYES || !::IsWindow(page)) return;
   StartSimJob(false, [] { return GSM::PhoneBook::writeSim(true); });
 }
 
@@ -412,7 +414,9 @@ void CSimListPage::OnLoad() {
 }
 
 void CSimListPage::OnSave() {
-  if (Tell(m_hWnd, IDS_SIM_OVERWRITE, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  const HWND page = m_hWnd;
+  // The page may go with the module while the question is up.
+  if (Tell(page, IDS_SIM_OVERWRITE, MB_YESNO | MB_ICONQUESTION) != IDYES || !::IsWindow(page)) return;
   StartSimJob(true, [] { return GSM::PhoneBook::writeSim(false); });
 }
 
@@ -421,7 +425,11 @@ void CSimListPage::eventSimCompletion(GSM::Result& result) {
   if (!m_hWnd || !IsWindowVisible()) return;
   HideProgress();
   if (!result.isOk()) {
-    Tell(m_hWnd, m_loaded ? IDS_SIM_WRITE_FAILED : IDS_SIM_READ_FAILED, MB_OK);
+    const HWND page = m_hWnd;
+    Tell(page, m_loaded ? IDS_SIM_WRITE_FAILED : IDS_SIM_READ_FAILED, MB_OK);
+    // While the box was up the module may have been closed (the SIM taken
+    // out): the page went with it.
+    if (!::IsWindow(page)) return;
   } else if (!GSM::Phone::fixedDialling()) {
     m_loaded = true;
     UpdateButtons();

@@ -772,6 +772,9 @@ class RoadBase : public ::testing::Test {
     ASSERT_TRUE(smstest::TapSend());
     // The greeting and the signature round the text; no sender data is set.
     ASSERT_TRUE(networkShows("sent", "ok 1 +15550123 Hello ,\\rOn my way\\rRegards, ")) << network("sent");
+    // The outcome's box is read and tapped away, as a person does, before
+    // anything else is tapped.
+    ASSERT_TRUE(smstest::TapOutcomes({smstest::kSentOne})) << HandheldProcess::log();
   }
 
   // The jacket taken out: the software is uninstalled, and the installer's
