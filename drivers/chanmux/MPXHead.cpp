@@ -295,14 +295,16 @@ bool MPXHead::switchToMultiplexerMode() {
   bool refused = false;
   bool flagLast = false;
   size_t received = 0;
-  for (int reads = 1; !ok && !refused; ++reads) {
+  // Only the reads that bring nothing count: on a busy line the answer may
+  // come an octet at a time.
+  for (int emptyReads = 0; !ok && !refused;) {
     const int n = line_.read(answer);
     if (n < 0) {
       trace_.error("MUXStart: Error - cannot read modem response");
       return false;
     }
     if (n == 0) {
-      if (reads >= kCmuxReads) {
+      if (++emptyReads >= kCmuxReads) {
         trace_.error(received == 0 ? "MUXStart: Error - AT+CMUX=0 response timed out!"
                                    : "MUXStart: Error - no OK response to AT+CMUX command");
         return false;
@@ -327,7 +329,9 @@ bool MPXHead::switchToMultiplexerMode() {
       refused = refused || lines == "ERROR" || lines.starts_with("+CME ERROR");
       lines.clear();
     }
-    if (reads >= kCmuxReads && !ok) refused = true;
+    // The answer is looked for in its first positions: a line that streams
+    // on past them without an OK gave none.
+    if (received > kCmuxAnswerScan && !ok) refused = true;
   }
   if (!ok) {
     trace_.error("MUXStart: Error - no OK response to AT+CMUX command");

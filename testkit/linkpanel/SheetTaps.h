@@ -4,6 +4,7 @@
 
 #include "BarButtons.h"
 #include "OwnWindowTaps.h"
+#include "hdk/Input.h"
 #include "win32/commandbar.h"
 #include "win32/commctrl.h"
 #include "win32/input.h"
@@ -13,27 +14,35 @@
 
 namespace linkpanel::testing {
 
-inline LPARAM itemCentre(HWND list, int index) {
+inline POINT itemCentre(HWND list, int index) {
   RECT bounds{};
   bounds.left = LVIR_BOUNDS;
   SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&bounds));
-  return MAKELONG((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+  POINT centre{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+  ClientToScreen(list, &centre);
+  return centre;
 }
 
-// Pen down and up inside the item's bounds: the pen-up waits in the queue,
-// where a list that watches for a tap-and-hold finds it.
-inline void tapItem(HWND list, int index) {
-  const LPARAM at = itemCentre(list, index);
-  PostMessageW(list, WM_LBUTTONUP, 0, at);
-  SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+// What the thread has to do, done: the pen's messages and what they start.
+inline void pumpAll() {
+  MSG message;
+  for (int n = 0; n < 10000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++n) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
 }
 
-// Pen down on the item and held there until the shell's hold time is over
-// (the pen-up comes after the list has acted).
+// A tap on the item as the stylus gives it.
+inline void tapItem(HWND list, int index) { hdk::testing::tapAt(itemCentre(list, index)); }
+
+// The pen put down on the item and held there until the shell's hold time
+// is over; it is lifted once the list has acted on the hold.
 inline void holdItem(HWND list, int index) {
-  const LPARAM at = itemCentre(list, index);
-  SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  SendMessageW(list, WM_LBUTTONUP, 0, at);
+  const POINT at = itemCentre(list, index);
+  hdk::input::pen(hdk::input::Pen::Down, at);
+  pumpAll();
+  hdk::input::pen(hdk::input::Pen::Up, at);
+  pumpAll();
 }
 
 inline HWND pageItem(HWND sheet, int id) { return GetDlgItem(PropSheet_GetCurrentPageHwnd(sheet), id); }

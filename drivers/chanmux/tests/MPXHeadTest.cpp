@@ -72,6 +72,29 @@ TEST_F(MultiplexerTest, TheCmuxAnswerIsNotJudgedOnWhatTheWakeUpCarriageReturnsBr
   EXPECT_TRUE(head.channelsEstablished());
 }
 
+// A busy line hands the answer over an octet at a time: the wait for it
+// counts the reads that bring nothing, not the reads.
+TEST_F(MultiplexerTest, AnAnswerThatComesAnOctetAtATimeStillStartsTheMultiplexer) {
+  modem.inMultiplexerMode = false;
+  // The wake-up's carriage returns echoed late, then the answer.
+  modem.rawAnswers["\r\r\r\r"] = std::vector<uint8_t>(30, '\r');
+  modem.readAtMost = 1;
+  openPorts();
+  head.requestModemRestart();
+  ASSERT_TRUE(head.MUXStart());
+  EXPECT_TRUE(head.channelsEstablished());
+}
+
+TEST_F(MultiplexerTest, ALineThatStreamsOnWithoutAnOkIsNoAnswerToCmux) {
+  modem.inMultiplexerMode = false;
+  modem.answerCmux = false;
+  modem.rawAnswers["AT+CMUX=0\r"] = std::vector<uint8_t>(300, 'x');
+  modem.readAtMost = 8;
+  head.requestModemRestart();
+  EXPECT_FALSE(head.MUXStart());
+  EXPECT_EQ(modem.writes.size(), 2u);  // no SABM to a modem in command mode
+}
+
 TEST_F(MultiplexerTest, AModemThatNeverAnswersSabmFailsTheStartAfterOneResend) {
   modem.silentDlcis = {0};
   openPorts();
