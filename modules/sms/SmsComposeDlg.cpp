@@ -148,6 +148,10 @@ BOOL CSmsComposeDlg::OnInitDialog() {
   m_greyBrush.CreateSolidBrush(RGB(192, 192, 192));
   m_templatePlaceholder = LoadSmsString(IDS_INSERT_TEMPLATE);
   GetClientRect(&m_clientRect);
+  m_downButton.AutoLoad(IDC_DOWN, this);
+  m_upButton.AutoLoad(IDC_UP, this);
+  m_sendButton.AutoLoad(IDC_SEND, this);
+  m_recipientsButton.AutoLoad(IDC_RECP, this);
   for (UINT id : kDetailControls) GetDlgItem(static_cast<int>(id))->ShowWindow(SW_HIDE);
   PlaceEditor();
 

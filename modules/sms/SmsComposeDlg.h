@@ -106,6 +106,10 @@ class CSmsComposeDlg : public CModuleDialog, public GSM::PhoneBook {
   CFontLabel m_scaLabel;
   CFontLabel m_templateLabel;
   CFontLabel m_toLabel;
+  CBitmapButton m_downButton;
+  CBitmapButton m_upButton;
+  CBitmapButton m_sendButton;
+  CBitmapButton m_recipientsButton;
   CStatic m_serviceCentre;
   CButton m_sameCentre;
   CEdit m_recipients;
