@@ -157,6 +157,9 @@ BOOL CSmsComposeDlg::OnInitDialog() {
 
   if (!CreateCommandBar(IDM_COMPOSE_BAR, IDR_COMPOSE_TOOLBAR)) return FALSE;
   m_ready = true;
+  // The counters go below the editor now, not only when a later resize
+  // comes (the input panel's), which may not.
+  PlaceEditorAndCounters();
 
   for (const CString& name : TheSmsApp().Store().TemplateNames()) {
     m_templates.AddString(name);
@@ -238,6 +241,10 @@ void CSmsComposeDlg::PlaceEditor() {
 
 void CSmsComposeDlg::OnSize(UINT type, int cx, int cy) {
   CModuleDialog::OnSize(type, cx, cy);
+  PlaceEditorAndCounters();
+}
+
+void CSmsComposeDlg::PlaceEditorAndCounters() {
   if (!m_editor.m_hWnd) return;
   PlaceEditor();
   CRect editor;

@@ -86,6 +86,8 @@ class CSmsComposeDlg : public CModuleDialog, public GSM::PhoneBook {
   CString CounterText() const;
   void FillValidityList();
   void PlaceEditor();
+  // The editor by the details' rule, the two counters below it.
+  void PlaceEditorAndCounters();
   void UpdateLabels();
   void UpdateSendButton();
   void ToFocusedEdit(UINT message);
