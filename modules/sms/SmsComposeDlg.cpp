@@ -148,11 +148,18 @@ BOOL CSmsComposeDlg::OnInitDialog() {
   m_greyBrush.CreateSolidBrush(RGB(192, 192, 192));
   m_templatePlaceholder = LoadSmsString(IDS_INSERT_TEMPLATE);
   GetClientRect(&m_clientRect);
+  m_downButton.AutoLoad(IDC_DOWN, this);
+  m_upButton.AutoLoad(IDC_UP, this);
+  m_sendButton.AutoLoad(IDC_SEND, this);
+  m_recipientsButton.AutoLoad(IDC_RECP, this);
   for (UINT id : kDetailControls) GetDlgItem(static_cast<int>(id))->ShowWindow(SW_HIDE);
   PlaceEditor();
 
   if (!CreateCommandBar(IDM_COMPOSE_BAR, IDR_COMPOSE_TOOLBAR)) return FALSE;
   m_ready = true;
+  // The counters go below the editor now, not only when a later resize
+  // comes (the input panel's), which may not.
+  PlaceEditorAndCounters();
 
   for (const CString& name : TheSmsApp().Store().TemplateNames()) {
     m_templates.AddString(name);
@@ -234,6 +241,10 @@ void CSmsComposeDlg::PlaceEditor() {
 
 void CSmsComposeDlg::OnSize(UINT type, int cx, int cy) {
   CModuleDialog::OnSize(type, cx, cy);
+  PlaceEditorAndCounters();
+}
+
+void CSmsComposeDlg::PlaceEditorAndCounters() {
   if (!m_editor.m_hWnd) return;
   PlaceEditor();
   CRect editor;

@@ -86,6 +86,8 @@ class CSmsComposeDlg : public CModuleDialog, public GSM::PhoneBook {
   CString CounterText() const;
   void FillValidityList();
   void PlaceEditor();
+  // The editor by the details' rule, the two counters below it.
+  void PlaceEditorAndCounters();
   void UpdateLabels();
   void UpdateSendButton();
   void ToFocusedEdit(UINT message);
@@ -106,6 +108,10 @@ class CSmsComposeDlg : public CModuleDialog, public GSM::PhoneBook {
   CFontLabel m_scaLabel;
   CFontLabel m_templateLabel;
   CFontLabel m_toLabel;
+  CBitmapButton m_downButton;
+  CBitmapButton m_upButton;
+  CBitmapButton m_sendButton;
+  CBitmapButton m_recipientsButton;
   CStatic m_serviceCentre;
   CButton m_sameCentre;
   CEdit m_recipients;

@@ -25,6 +25,10 @@ constexpr int kRowStep = 14;
 constexpr int kFirstRow = 18;
 constexpr int kButtonX = 225;
 constexpr int kButtonSize = 9;
+// The arrows stand just above the text's top edge, right of the value
+// fields: a child here is not clipped by its siblings, so an arrow over the
+// text would be drawn over by the text's scroll bar and its taps lost to it.
+constexpr int kButtonAboveText = kButtonSize + 1;
 constexpr int kWideRecipients = 20;
 
 void NotifyParentOfHold(CWnd* control) {
@@ -192,6 +196,8 @@ BOOL CSmsViewDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   m_whiteBrush.CreateSolidBrush(RGB(255, 255, 255));
   m_greyBrush.CreateSolidBrush(RGB(192, 192, 192));
+  m_downButton.AutoLoad(IDC_VIEW_DOWN, this);
+  m_upButton.AutoLoad(IDC_VIEW_UP, this);
   LOGFONTW header{};
   header.lfHeight = 13;
   header.lfWeight = FW_BOLD;
@@ -278,9 +284,9 @@ void CSmsViewDlg::LayOut() {
   place(m_text, 0, m_collapsedTop, client.Width(), client.Height() - m_collapsedTop);
   CWnd* down = GetDlgItem(IDC_VIEW_DOWN);
   CWnd* up = GetDlgItem(IDC_VIEW_UP);
-  if (down) place(*down, kButtonX, m_collapsedTop - 1, kButtonSize, kButtonSize);
+  if (down) place(*down, kButtonX, m_collapsedTop - kButtonAboveText, kButtonSize, kButtonSize);
   if (up) {
-    place(*up, kButtonX, m_expandedTop - 1, kButtonSize, kButtonSize);
+    place(*up, kButtonX, m_expandedTop - kButtonAboveText, kButtonSize, kButtonSize);
     up->ShowWindow(SW_HIDE);
   }
   // The header line and the buttons stay above the text.

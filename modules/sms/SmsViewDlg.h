@@ -76,6 +76,8 @@ class CSmsViewDlg : public CDialog {
   GSM::Message::Status m_status = GSM::Message::cDeleted;
   int m_validity = 0;
   CCommandBar m_commandBar;
+  CBitmapButton m_downButton;
+  CBitmapButton m_upButton;
   CString m_name;
   CString m_number;
   int32_t m_id;

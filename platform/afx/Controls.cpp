@@ -7,6 +7,7 @@
 
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CButton, CWnd)
+IMPLEMENT_DYNAMIC(CBitmapButton, CButton)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
@@ -18,6 +19,57 @@ BOOL CStatic::Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, 
 
 BOOL CButton::Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CWnd::Create(u"Button", text, style, rect, parent, id);
+}
+
+BOOL CBitmapButton::LoadBitmaps(LPCWSTR normal, LPCWSTR selected, LPCWSTR focus, LPCWSTR disabled) {
+  m_bitmap.DeleteObject();
+  m_bitmapSel.DeleteObject();
+  m_bitmapFocus.DeleteObject();
+  m_bitmapDisabled.DeleteObject();
+  if (!normal || !m_bitmap.LoadBitmap(normal)) return FALSE;
+  if (selected) m_bitmapSel.LoadBitmap(selected);
+  if (focus) m_bitmapFocus.LoadBitmap(focus);
+  if (disabled) m_bitmapDisabled.LoadBitmap(disabled);
+  return TRUE;
+}
+
+BOOL CBitmapButton::AutoLoad(UINT id, CWnd* parent) {
+  if (!parent || !SubclassDlgItem(id, parent)) return FALSE;
+  CString caption;
+  GetWindowText(caption);
+  // Only an owner-drawn button leaves its face to the pictures.
+  if ((GetStyle() & BS_TYPEMASK) != BS_OWNERDRAW || caption.IsEmpty() ||
+      !LoadBitmaps(caption + u"U", caption + u"D", caption + u"F", caption + u"X")) {
+    UnsubclassWindow();
+    return FALSE;
+  }
+  SizeToContent();
+  return TRUE;
+}
+
+void CBitmapButton::SizeToContent() {
+  BITMAP info{};
+  if (!m_bitmap.m_hObject || !m_bitmap.GetBitmap(&info)) return;
+  SetWindowPos(nullptr, 0, 0, info.bmWidth, info.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CBitmapButton::DrawItem(LPDRAWITEMSTRUCT item) {
+  if (!item || !m_bitmap.m_hObject) return;
+  CBitmap* picture = &m_bitmap;
+  if ((item->itemState & ODS_SELECTED) && m_bitmapSel.m_hObject) {
+    picture = &m_bitmapSel;
+  } else if ((item->itemState & ODS_FOCUS) && m_bitmapFocus.m_hObject) {
+    picture = &m_bitmapFocus;
+  } else if ((item->itemState & ODS_DISABLED) && m_bitmapDisabled.m_hObject) {
+    picture = &m_bitmapDisabled;
+  }
+  CDC* dc = CDC::FromHandle(item->hDC);
+  CDC memory;
+  if (!memory.CreateCompatibleDC(dc)) return;
+  CBitmap* old = memory.SelectObject(picture);
+  const RECT& r = item->rcItem;
+  dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, &memory, 0, 0, SRCCOPY);
+  memory.SelectObject(old);
 }
 
 BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {

@@ -35,6 +35,22 @@ void invalidateWithChildren(HWND window) {
   for (HWND child : WindowManager::instance().childrenOf(window)) invalidateWithChildren(child);
 }
 
+// The siblings that a moved or hidden child no longer covers draw
+// themselves again there, as the parent does; one that the child still
+// covers at its new place is left alone, or it would be drawn over it.
+void invalidateUncovered(HWND moved, HWND parent, const RECT& vacated, const RECT* covered) {
+  if (!parent || hdk::gdi::isEmptyRect(vacated)) return;
+  auto& manager = WindowManager::instance();
+  for (HWND sibling : manager.childrenOf(parent)) {
+    auto w = sibling == moved ? nullptr : manager.find(sibling);
+    if (!w || !(w->style & WS_VISIBLE)) continue;
+    const RECT place = w->rect;
+    if (hdk::gdi::isEmptyRect(hdk::gdi::intersectRects(place, vacated))) continue;
+    if (covered && !hdk::gdi::isEmptyRect(hdk::gdi::intersectRects(place, *covered))) continue;
+    invalidateWithChildren(sibling);
+  }
+}
+
 }  // namespace
 
 BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
@@ -93,6 +109,7 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     if (!topLevel) {
       if (wasVisible) invalidateInParent(window->parent, before);
       if (visible) invalidateInParent(window->parent, after);
+      if (wasVisible) invalidateUncovered(handle, window->parent, before, visible ? &after : nullptr);
     }
   }
   // A bar that sits over the screen without taking the activation (a

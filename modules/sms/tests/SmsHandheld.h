@@ -95,7 +95,7 @@ class SmsHandheld : public ::testing::Test {
 // notification and of the message view.
 inline constexpr RECT kListDates{203, 68, 240, 290};
 inline constexpr RECT kNotificationDate{46, 78, 240, 96};
-inline constexpr RECT kViewDate{52, 56, 240, 74};
+inline constexpr RECT kViewDate{52, 56, 220, 74};
 // Right of the compose window, which ends short of the screen's edge: the
 // main window behind it, whose column titles there are painted in some runs
 // and not in others.

@@ -70,6 +70,23 @@ TEST_F(MessageWindows, AReceivedMessageIsNotifiedViewedAndAnswered) {
                      std::chrono::seconds(5));
   })) << handheld_.log();
   EXPECT_TRUE(LooksLike("sms-view.png", smstest::kViewDate)) << "see " << ACTUAL_DIR;
+  // The DOWN picture at the text's corner shows the rows below the date
+  // (status, centre, reply) above the text; UP puts the text back.
+  RECT text{};
+  ASSERT_NE(Child(view, u"Edit", &text), nullptr);
+  const int collapsedTop = text.top;
+  EXPECT_EQ(MainProgramFixture::findWindow(u"Button", u"UP"), nullptr);
+  ASSERT_TRUE(MainProgramFixture::tap(MainProgramFixture::findWindow(u"Button", u"DOWN")));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Button", u"UP") != nullptr; }));
+  EXPECT_EQ(MainProgramFixture::findWindow(u"Button", u"DOWN"), nullptr);
+  ASSERT_NE(Child(view, u"Edit", &text), nullptr);
+  EXPECT_EQ(text.top - collapsedTop, 43) << "three rows more above the text";
+  EXPECT_TRUE(LooksLike("sms-view-details.png", smstest::kViewDate)) << "see " << ACTUAL_DIR;
+  ASSERT_TRUE(MainProgramFixture::tap(MainProgramFixture::findWindow(u"Button", u"UP")));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Button", u"DOWN") != nullptr; }));
+  ASSERT_NE(Child(view, u"Edit", &text), nullptr);
+  EXPECT_EQ(text.top, collapsedTop);
+  EXPECT_TRUE(LooksLike("sms-view.png", smstest::kViewDate)) << "see " << ACTUAL_DIR;
 
   // Tools > Reply: the view closes and a compose window to the sender opens.
   ASSERT_TRUE(ChooseFromTools(0, 5));

@@ -345,6 +345,35 @@ HWND NewCompose(RECT* place) {
 constexpr int kEditorLine1 = 47 + 8;
 constexpr int kEditorLine2 = kEditorLine1 + 14;
 
+// The details come with the DOWN picture beside the template list (the
+// service centre, the validity and the reply through the same centre, the
+// text below them) and go again with UP.
+TEST_F(SmsRoad, TheDetailsComeWithTheDownPictureAndGoWithTheUpPicture) {
+  ASSERT_NE(OpenSms(), nullptr) << handheld_.log();
+  RECT place{};
+  HWND compose = NewCompose(&place);
+  ASSERT_NE(compose, nullptr) << handheld_.log();
+  const std::u16string sameCentre = u"Use same SCA for reply";
+  RECT down{};
+  ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"Button", u"DOWN", &down) != nullptr; }));
+  EXPECT_EQ(down.right - down.left, 9) << "the picture's size";
+  EXPECT_EQ(MainProgramFixture::findWindow(u"Button", u"UP"), nullptr);
+  EXPECT_EQ(Child(compose, u"Button", nullptr, &sameCentre), nullptr);
+
+  ASSERT_TRUE(MainProgramFixture::tap(MainProgramFixture::findWindow(u"Button", u"DOWN")));
+  RECT up{};
+  ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"Button", u"UP", &up) != nullptr; }));
+  EXPECT_EQ(MainProgramFixture::findWindow(u"Button", u"DOWN"), nullptr);
+  EXPECT_NE(Child(compose, u"Button", nullptr, &sameCentre), nullptr);
+  EXPECT_TRUE(smstest::LooksLike("sms-compose-details.png", smstest::kBesideCompose)) << "see " << ACTUAL_DIR;
+
+  ASSERT_TRUE(MainProgramFixture::tap(MainProgramFixture::findWindow(u"Button", u"UP")));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Button", u"DOWN") != nullptr; }));
+  EXPECT_EQ(MainProgramFixture::findWindow(u"Button", u"UP"), nullptr);
+  EXPECT_EQ(Child(compose, u"Button", nullptr, &sameCentre), nullptr);
+  EXPECT_TRUE(smstest::LooksLike("sms-compose.png", smstest::kBesideCompose)) << "see " << ACTUAL_DIR;
+}
+
 TEST_F(SmsRoad, ATemplateFromTheListAndAValueChosenForAFieldAreSent) {
   ASSERT_NE(OpenSms(), nullptr) << handheld_.log();
   RECT place{};

@@ -106,6 +106,56 @@ TEST_F(CommonControlsTest, OwnerDrawingIsReflectedToTheControlsObject) {
   EXPECT_EQ(list.drawn.size(), 1u);
 }
 
+// A dialog's owner-drawn button taken over by its caption: it takes its
+// normal picture's size and shows the picture of each state it has, the
+// normal one for the others.
+TEST_F(CommonControlsTest, ABitmapButtonLoadsItsPicturesByCaptionAndDrawsTheStatesPicture) {
+  auto button = [&](const char16_t* caption, DWORD kind, int id) {
+    return CreateWindowExW(0, u"Button", caption, WS_CHILD | WS_VISIBLE | kind, 10, 10, 60, 30, window_.m_hWnd,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+  };
+  button(u"PIC", BS_OWNERDRAW, 80);
+  CBitmapButton picture;
+  ASSERT_TRUE(picture.AutoLoad(80, &window_));
+  CRect place;
+  picture.GetWindowRect(&place);
+  EXPECT_EQ(place.Width(), 12);
+  EXPECT_EQ(place.Height(), 8);
+
+  CDC screen;
+  ASSERT_TRUE(screen.Attach(::GetDC(nullptr)));
+  CDC memory;
+  ASSERT_TRUE(memory.CreateCompatibleDC(&screen));
+  CBitmap canvas;
+  ASSERT_TRUE(canvas.CreateCompatibleBitmap(&screen, 12, 8));
+  CBitmap* old = memory.SelectObject(&canvas);
+  const struct {
+    UINT state;
+    COLORREF shown;
+  } cases[] = {{0, RGB(255, 0, 0)},
+               {ODS_SELECTED, RGB(0, 255, 0)},
+               {ODS_SELECTED | ODS_FOCUS, RGB(0, 255, 0)},
+               {ODS_FOCUS, RGB(255, 0, 0)},
+               {ODS_DISABLED, RGB(0, 0, 255)}};
+  for (const auto& c : cases) {
+    memory.FillSolidRect(0, 0, 12, 8, RGB(255, 255, 255));
+    DRAWITEMSTRUCT draw{ODT_BUTTON, 80, 0, ODA_DRAWENTIRE, c.state, picture.m_hWnd, memory.m_hDC, {0, 0, 12, 8}, 0};
+    EXPECT_EQ(window_.SendMessage(WM_DRAWITEM, 80, reinterpret_cast<LPARAM>(&draw)), TRUE);
+    EXPECT_EQ(::GetPixel(memory.m_hDC, 0, 0), c.shown) << "state " << c.state;
+    EXPECT_EQ(::GetPixel(memory.m_hDC, 11, 7), c.shown) << "state " << c.state;
+  }
+  memory.SelectObject(old);
+  ::ReleaseDC(nullptr, screen.Detach());
+
+  // A caption without pictures, and a plain push button, are not taken.
+  button(u"NONE", BS_OWNERDRAW, 81);
+  CBitmapButton missing;
+  EXPECT_FALSE(missing.AutoLoad(81, &window_));
+  button(u"PIC", BS_PUSHBUTTON, 82);
+  CBitmapButton plain;
+  EXPECT_FALSE(plain.AutoLoad(82, &window_));
+}
+
 TEST_F(CommonControlsTest, SliderSpinAndProgressKeepTheirValues) {
   CSliderCtrl slider;
   ASSERT_TRUE(slider.Create(WS_VISIBLE, CRect(0, 0, 200, 20), &window_, 60));

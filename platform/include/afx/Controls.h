@@ -4,6 +4,7 @@
 #pragma once
 
 #include "afx/CWnd.h"
+#include "afx/Gdi.h"
 
 class CStatic : public CWnd {
   DECLARE_DYNAMIC(CStatic)
@@ -35,6 +36,32 @@ class CButton : public CWnd {
 
  protected:
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+};
+
+// An owner-drawn push button that shows a picture for each state: normal,
+// pressed, focused and disabled. A state without its own picture shows the
+// normal one.
+class CBitmapButton : public CButton {
+  DECLARE_DYNAMIC(CBitmapButton)
+
+ public:
+  // By resource name from the current resource module; the normal picture
+  // is required, the others may be null or missing.
+  BOOL LoadBitmaps(LPCWSTR normal, LPCWSTR selected = nullptr, LPCWSTR focus = nullptr, LPCWSTR disabled = nullptr);
+  // Takes over the dialog's owner-drawn button `id` and loads its pictures
+  // by its caption: caption + "U" (normal), "D" (pressed), "F" (focused) and
+  // "X" (disabled); the button takes the normal picture's size.
+  BOOL AutoLoad(UINT id, CWnd* parent);
+  // The button's size becomes its normal picture's.
+  void SizeToContent();
+
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
+
+ protected:
+  CBitmap m_bitmap;
+  CBitmap m_bitmapSel;
+  CBitmap m_bitmapFocus;
+  CBitmap m_bitmapDisabled;
 };
 
 class CEdit : public CWnd {

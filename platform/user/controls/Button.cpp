@@ -1,7 +1,9 @@
-// Buttons: push (and default), check boxes, radio buttons and group boxes.
-// A tap presses on pen down and clicks on pen up inside; space does the
-// same from the keyboard.
+// Buttons: push (and default), owner-drawn, check boxes, radio buttons and
+// group boxes. A tap presses on pen down and clicks on pen up inside; space
+// does the same from the keyboard. An owner-drawn button behaves as a push
+// button and leaves its face to the parent (WM_DRAWITEM).
 #include "Control.h"
+#include "win32/notify.h"
 
 namespace hdk::user::controls {
 namespace {
@@ -94,10 +96,30 @@ void drawMark(HDC dc, const RECT& client, UINT kind, UINT check) {
   DeleteObject(pen);
 }
 
+// The parent draws the whole face on every change: the pressed, disabled and
+// focused states come with the request.
+void drawOwner(HWND control, HDC dc, const ButtonState& state) {
+  DRAWITEMSTRUCT draw{};
+  draw.CtlType = ODT_BUTTON;
+  draw.CtlID = static_cast<UINT>(GetDlgCtrlID(control));
+  draw.itemAction = ODA_DRAWENTIRE;
+  draw.itemState = (state.pushed ? ODS_SELECTED : 0) | (IsWindowEnabled(control) ? 0 : ODS_DISABLED) |
+                   (state.focused ? ODS_FOCUS : 0);
+  draw.hwndItem = control;
+  draw.hDC = dc;
+  GetClientRect(control, &draw.rcItem);
+  if (HWND parent = GetParent(control)) SendMessageW(parent, WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+}
+
 void paint(HWND control, const ButtonState& state) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(control, &ps);
   UINT kind = kindOf(control);
+  if (kind == BS_OWNERDRAW) {
+    drawOwner(control, dc, state);
+    EndPaint(control, &ps);
+    return;
+  }
   HBRUSH background = prepareColours(control, dc, state, isPush(kind) ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
   RECT client;
   GetClientRect(control, &client);

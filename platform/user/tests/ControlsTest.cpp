@@ -3,10 +3,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "DialogFixture.h"
 #include "hdk/DrawLog.h"
 #include "win32/combobox.h"
+#include "win32/notify.h"
 
 namespace hdk::testing {
 namespace {
@@ -40,6 +42,70 @@ TEST_F(ControlsTest, AButtonEnabledOrDisabledIsDrawnAgain) {
     EnableWindow(call, enable);
     EXPECT_TRUE(GetUpdateRect(call, &update, FALSE)) << "its face greyed or not stays as it was";
   }
+}
+
+// What the parent of an owner-drawn button is asked to draw, and its clicks.
+struct OwnerDrawn {
+  static inline std::vector<DRAWITEMSTRUCT> drawn;
+  static inline std::vector<Command> clicks;
+  static LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DRAWITEM) {
+      drawn.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
+    }
+    if (message == WM_COMMAND) {
+      clicks.push_back({LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
+      return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+};
+
+TEST_F(ControlsTest, AnOwnerDrawnButtonHasItsParentDrawEveryStateAndClicksAsAPushButton) {
+  WNDCLASSW parentClass{};
+  parentClass.lpfnWndProc = OwnerDrawn::procedure;
+  parentClass.lpszClassName = u"OwnerDrawnParent";
+  RegisterClassW(&parentClass);
+  OwnerDrawn::drawn.clear();
+  OwnerDrawn::clicks.clear();
+  HWND parent = CreateWindowExW(0, u"OwnerDrawnParent", u"Parent", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, nullptr,
+                                nullptr, nullptr, nullptr);
+  constexpr int kId = 70;
+  HWND button = CreateWindowExW(0, u"Button", u"SEND", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 20, 20, 45,
+                                21, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kId)), nullptr, nullptr);
+  HandheldDriver::pump();
+  auto lastState = [] { return OwnerDrawn::drawn.empty() ? ~0u : OwnerDrawn::drawn.back().itemState; };
+  ASSERT_FALSE(OwnerDrawn::drawn.empty());
+  const DRAWITEMSTRUCT& first = OwnerDrawn::drawn.back();
+  EXPECT_EQ(first.CtlType, static_cast<UINT>(ODT_BUTTON));
+  EXPECT_EQ(first.CtlID, static_cast<UINT>(kId));
+  EXPECT_EQ(first.hwndItem, button);
+  EXPECT_EQ(first.itemAction, ODA_DRAWENTIRE);
+  EXPECT_EQ((std::vector<LONG>{first.rcItem.left, first.rcItem.top, first.rcItem.right, first.rcItem.bottom}),
+            (std::vector<LONG>{0, 0, 45, 21}));
+  EXPECT_EQ(lastState(), 0u);
+
+  // Pen down presses it (and the tab stop takes the focus); pen up lets go
+  // and clicks.
+  RECT r;
+  GetWindowRect(button, &r);
+  ASSERT_TRUE(HandheldDriver::press(r.left + 10, r.top + 10));
+  HandheldDriver::pump();
+  EXPECT_EQ(lastState(), ODS_SELECTED | ODS_FOCUS);
+  EXPECT_TRUE(OwnerDrawn::clicks.empty());
+  ASSERT_TRUE(HandheldDriver::release(r.left + 10, r.top + 10));
+  HandheldDriver::pump();
+  EXPECT_EQ(lastState(), ODS_FOCUS);
+  EXPECT_EQ(OwnerDrawn::clicks, (std::vector<Command>{{kId, BN_CLICKED, button}}));
+
+  // Disabled, it is drawn so and takes no tap.
+  EnableWindow(button, FALSE);
+  HandheldDriver::pump();
+  EXPECT_TRUE(lastState() & ODS_DISABLED);
+  HandheldDriver::tap(r.left + 10, r.top + 10);
+  EXPECT_EQ(OwnerDrawn::clicks.size(), 1u);
+  DestroyWindow(parent);
+  UnregisterClassW(u"OwnerDrawnParent", nullptr);
 }
 
 TEST_F(ControlsTest, CheckBoxesToggleAndRadioButtonsKeepOneOfTheirGroup) {

@@ -112,6 +112,30 @@ TEST_F(PlacementTest, AMoveOrResizeIsHeardAndRepaintsUnlessAskedNotTo) {
   EXPECT_TRUE(heard.empty());  // nothing changed, nothing heard
 }
 
+// A child that moves off siblings it lay over (a text over rows of fields)
+// lets them draw themselves again; one it still lies over stays as it is,
+// or it would be drawn over the child.
+TEST_F(PlacementTest, SiblingsAMovedChildUncoversDrawThemselvesAgain) {
+  HWND uncovered = CreateWindowExW(0, u"Placed", u"", WS_CHILD | WS_VISIBLE, 5, 30, 50, 10, top_, nullptr, nullptr,
+                                   nullptr);
+  HWND stillCovered = CreateWindowExW(0, u"Placed", u"", WS_CHILD | WS_VISIBLE, 5, 70, 50, 10, top_, nullptr,
+                                      nullptr, nullptr);
+  HWND aside = CreateWindowExW(0, u"Placed", u"", WS_CHILD | WS_VISIBLE, 150, 30, 20, 10, top_, nullptr, nullptr,
+                               nullptr);
+  ASSERT_TRUE(MoveWindow(child_, 0, 25, 100, 80, TRUE));
+  pump();
+  RECT update{};
+  for (HWND window : {uncovered, stillCovered, aside}) ASSERT_FALSE(GetUpdateRect(window, &update, FALSE));
+  ASSERT_TRUE(MoveWindow(child_, 0, 60, 100, 45, TRUE));
+  EXPECT_TRUE(GetUpdateRect(uncovered, &update, FALSE));
+  EXPECT_FALSE(GetUpdateRect(stillCovered, &update, FALSE));
+  EXPECT_FALSE(GetUpdateRect(aside, &update, FALSE));
+  pump();
+  // Hidden, it uncovers every sibling it lay over.
+  ShowWindow(child_, SW_HIDE);
+  EXPECT_TRUE(GetUpdateRect(stillCovered, &update, FALSE));
+}
+
 TEST_F(PlacementTest, HiddenAndDisabledWindowsSayWhatTheyWere) {
   EXPECT_TRUE(ShowWindow(child_, SW_HIDE));  // was visible
   ASSERT_EQ(heard.size(), 1u);
