@@ -3,6 +3,7 @@
 #pragma once
 
 #include "BarButtons.h"
+#include "HandheldDriver.h"
 #include "OwnWindowTaps.h"
 #include "hdk/Input.h"
 #include "win32/commandbar.h"
@@ -23,15 +24,6 @@ inline POINT itemCentre(HWND list, int index) {
   return centre;
 }
 
-// What the thread has to do, done: the pen's messages and what they start.
-inline void pumpAll() {
-  MSG message;
-  for (int n = 0; n < 10000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++n) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
 // A tap on the item as the stylus gives it.
 inline void tapItem(HWND list, int index) { hdk::testing::tapAt(itemCentre(list, index)); }
 
@@ -40,9 +32,9 @@ inline void tapItem(HWND list, int index) { hdk::testing::tapAt(itemCentre(list,
 inline void holdItem(HWND list, int index) {
   const POINT at = itemCentre(list, index);
   hdk::input::pen(hdk::input::Pen::Down, at);
-  pumpAll();
+  hdk::testing::HandheldDriver::pump();
   hdk::input::pen(hdk::input::Pen::Up, at);
-  pumpAll();
+  hdk::testing::HandheldDriver::pump();
 }
 
 inline HWND pageItem(HWND sheet, int id) { return GetDlgItem(PropSheet_GetCurrentPageHwnd(sheet), id); }
