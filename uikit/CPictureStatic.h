@@ -26,9 +26,14 @@ class CPictureStatic : public CStatic {
   void OnPaint();
   DECLARE_MESSAGE_MAP()
 
+  static constexpr int kSmallestCaption = 8;
+  CFont& FitCaptionFont(CDC& dc);
+
   UINT m_nResourceId;
   CString m_strCaption;
   CFont m_captionFont;
+  CFont m_fittedFont;
+  CString m_strFitted;
   bool m_bReady = false;
   CImageBitmap m_image;
   CRect m_imageRect;

@@ -313,6 +313,43 @@ TEST_F(Road, TheJacketPulledDuringTheInstallIsInstalledAgainWhenPutBack) {
   ASSERT_NO_FATAL_FAILURE(enterPin());
 }
 
+// The handheld runs what its installer put in place: a new information
+// library on the jacket's disk, one whose version block is not the
+// product's, is installed in the program's folder as the jacket goes in
+// again, and the information screen from the messages' Tools menu shows its
+// version and comments at its foot.
+TEST_F(Road, TheInformationScreenShowsTheVersionOfTheLibraryInstalled) {
+  ASSERT_NO_FATAL_FAILURE(installToThePinScreen());
+  ASSERT_NO_FATAL_FAILURE(uninstallByTakingTheJacketOut());
+
+  step("a new information library on the jacket's disk, installed as the jacket goes in");
+  // The disk is on the jacket, out of the handheld: the handheld keeps its
+  // folder aside meanwhile.
+  fs::copy_file(VERSIONED_ABOUTBOX, device_.path() / "run" / "jacket disk" / "Velmor Disk" / "Aboutbox.dll",
+                fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(handheld_->command("insert"));
+  ASSERT_TRUE(untilTappingRestarts([] { return MainProgramFixture::findWindow(u"Static", u"SIM PIN") != nullptr; }))
+      << HandheldProcess::log();
+  ASSERT_NO_FATAL_FAILURE(enterPin());
+
+  step("the product information from the messages' Tools menu");
+  RECT launcher{};
+  ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar", &launcher); }))
+      << HandheldProcess::log();
+  ASSERT_TRUE(openFromLauncher(launcher, 178, 95, u"Dialog", u"SMS")) << HandheldProcess::log();
+  // Tools beside New on the menu bar; Info is the first of its two rows.
+  ASSERT_TRUE(smstest::tapShownMenuBar(55));
+  RECT tools{};
+  ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &tools) != nullptr; }));
+  ASSERT_TRUE(MainProgramFixture::tapAt(tools.left + 20, tools.top + 1 + (tools.bottom - tools.top - 2) / 4));
+  ASSERT_TRUE(shows(u"Dialog", u"Information")) << HandheldProcess::log();
+  // The foot of the screen, where the library's version texts are drawn.
+  EXPECT_TRUE(shelltest::screenMatches(ROAD_GOLDEN_DIR, "information-foot.png", {RECT{0, 0, 240, 290}}, 0))
+      << "see " << ACTUAL_DIR;
+  ASSERT_TRUE(MainProgramFixture::tapAt(120, 160));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Information") == nullptr; }));
+}
+
 // The help key asks the program in front for its help: the viewer comes up
 // on the installed help page at that program's topic, and OK in the title
 // bar closes it, leaving the program as it was.
