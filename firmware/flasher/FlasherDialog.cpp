@@ -253,7 +253,7 @@ void OnInit(HWND window) {
   RECT r;
   GetWindowRect(window, &r);
   MoveWindow(window, r.left, r.top - kTitleBarHeight, r.right - r.left, r.bottom - r.top + kTitleBarHeight, TRUE);
-  // The buttons take the width of their texts, which the language file gives.
+  // The buttons take the width of their texts, whatever their language.
   ArrangeLeftToRight(CWnd::FromHandle(Item(IDC_RETRY)));
   ArrangeRightToLeft(CWnd::FromHandle(Item(IDC_CANCEL)));
   SetWindowTextW(window, LoadText(IDS_TITLE, u"Halcyon Deck Update").c_str());
