@@ -6,6 +6,7 @@
 #include "FlashCodes.h"
 #include "FlashWorker.h"
 #include "Language.h"
+#include "LayoutHelpers.h"
 #include "ToolsMutex.h"
 #include "resource.h"
 #include "win32/aygshell.h"
@@ -99,13 +100,14 @@ void PlaceUnder(int id, int above) {
   MoveWindow(Item(id), r.left, a.bottom + kGap, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
-// The step text under Retry; under it either the error text, or the counter,
-// the progress bar and the error text under the counter.
+// The step text under Retry; under it either the error text, or the row of
+// the progress bar and the counter beside it (each keeps its own left edge
+// and width), with the error text under the bar.
 void Layout() {
   PlaceUnder(IDC_STEP_TEXT, IDC_RETRY);
   PlaceUnder(IDC_ERROR_TEXT, IDC_STEP_TEXT);
   PlaceUnder(IDC_BLOCK_COUNTER, IDC_STEP_TEXT);
-  PlaceUnder(IDC_PROGRESS, IDC_BLOCK_COUNTER);
+  PlaceUnder(IDC_PROGRESS, IDC_STEP_TEXT);
   PlaceUnder(IDC_COUNTER_ERROR, IDC_PROGRESS);
 }
 
@@ -251,6 +253,10 @@ void OnInit(HWND window) {
   RECT r;
   GetWindowRect(window, &r);
   MoveWindow(window, r.left, r.top - kTitleBarHeight, r.right - r.left, r.bottom - r.top + kTitleBarHeight, TRUE);
+  // The buttons take the width of their texts, whatever their language.
+  ArrangeLeftToRight(CWnd::FromHandle(Item(IDC_RETRY)));
+  ArrangeRightToLeft(CWnd::FromHandle(Item(IDC_CANCEL)));
+  SetWindowTextW(window, LoadText(IDS_TITLE, u"Halcyon Deck Update").c_str());
 
   dialog.preloader = imageFolder + u"preloader.bin";
   dialog.firmware = imageFolder + u"firmware.adi";

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ScriptedMessageBoxes.h"
@@ -30,6 +32,7 @@
 #include "hdk/ScreenSize.h"
 #include "win32/commctrl.h"
 #include "win32/registry.h"
+#include "win32/system.h"
 
 namespace {
 
@@ -116,6 +119,19 @@ class WizardTest : public ::testing::Test {
     CUpdaterApp app(file.c_str());
     app.InitInstance();
     return app.ExitCode();
+  }
+
+  // Next on every page; the update page is watched, and `button` pressed
+  // there once it shows an error and takes the press.
+  static std::function<void(UINT, HWND)> onTheError(PageWatch& watch, int button) {
+    return [&watch, button](UINT page, HWND dialog) {
+      if (page != IDD_PAGE_SOFTWARE_UPDATE) {
+        press(dialog, IDC_PAGE_NEXT);
+        return;
+      }
+      watch.attach(dialog);
+      if (!textOf(dialog, IDC_PAGE_ERROR).empty() && enabled(dialog, button)) press(dialog, button);
+    };
   }
 
   desktop::testing::UpdateBench bench_;
@@ -335,19 +351,38 @@ TEST_F(WizardTest, ALinkDroppedInTheMiddleOfAFile) {
   PageWatch watch([&](HWND, UINT message, WPARAM w, LPARAM l) {
     if (message == WM_UPDATE_STATUS && w == 2 && l == 2) bench_.host().stop();
   });
-  int exitCode = run(program("FKiln.exe"), [&](UINT page, HWND dialog) {
-    if (page == IDD_PAGE_SOFTWARE_UPDATE) {
-      watch.attach(dialog);
-      if (!textOf(dialog, IDC_PAGE_ERROR).empty() && enabled(dialog, IDCANCEL)) press(dialog, IDCANCEL);
-      return;
-    }
-    press(dialog, IDC_PAGE_NEXT);
-  });
+  int exitCode = run(program("FKiln.exe"), onTheError(watch, IDCANCEL));
   EXPECT_EQ(exitCode, 1);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0], u"Lost the ActiveSync connection.\nPlease reconnect and try again.");
   EXPECT_EQ(bench_.writable(), 0u);
   EXPECT_FALSE(fs::exists(bench_.disk("Package.txt")));
+}
+
+// The desktop runs on its battery: the run stops with the power text. By the
+// time the page shows it, the run's worker has ended its session with the
+// handheld, so a person who plugs the adaptor in and clicks Next at once
+// starts a run that has the link to itself, and it completes.
+TEST_F(WizardTest, NextRightAfterAFailedRunStartsARunOfItsOwn) {
+  ASSERT_TRUE(hdk::settings::setDword(hdk::settings::kAcLineStatus, AC_LINE_OFFLINE));
+  bool endedWhenShown = false;
+  PageWatch watch([&](HWND, UINT message, WPARAM, LPARAM) {
+    if (message != WM_UPDATE_ERROR) return;
+    // The worker still waits for this report to be handled: only a session
+    // it closed before reporting can have ended now.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(endedWhenShown = bench_.host().sessionsEnded() == 1) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(hdk::settings::setDword(hdk::settings::kAcLineStatus, AC_LINE_ONLINE));
+  });
+  int exitCode = run(program("FKiln.exe"), onTheError(watch, IDC_PAGE_NEXT));
+  EXPECT_TRUE(endedWhenShown);
+  EXPECT_EQ(exitCode, 0);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].rfind(u"AC power supply was not detected on the desktop PC.", 0), 0u);
+  auto map = readFile(bench_.disk("Package.txt"));
+  EXPECT_EQ(std::string(map.begin(), map.end()), kMap);
+  EXPECT_EQ(bench_.writable(), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "DriverRegistration.h"
+#include "FlashBench.h"
+#include "HandheldFiles.h"
 #include "JacketFixture.h"
 #include "RegistryValues.h"
 #include "SetupFiles.h"
@@ -233,6 +235,35 @@ TEST_F(DriverCheckTest, ARegisteredDriverWithoutItsLibraryGetsIt) {
   bool update = true;
   ASSERT_TRUE(CheckDriverVersion(&update));
   EXPECT_FALSE(update) << "the next run finds the driver up to date";
+}
+
+// The first install on a handheld whose jacket card still runs under the
+// platform's serial driver: the update takes the card's port for the
+// multiplexer and renews the driver's language file in \Windows. The old one
+// cannot be deleted (access denied: here read-only, as a file in use is on
+// the handheld) and is set aside; a copy an earlier update set aside, which
+// the main program never started to clear, is only a leftover and makes way.
+TEST(DriverUpdateTest, ALanguageFileSetAsideBeforeMakesWayForTheNextUpdate) {
+  firmware::testing::FlashBench bench(firmware::testing::Route::SerialDriver);
+  ASSERT_TRUE(bench.ready());
+  ASSERT_NE(FindActiveByPnpId(kJacketPnpId), 0u) << "the card's port runs under the platform's driver";
+  ASSERT_TRUE(CreateDirectoryW(u"\\Velmor Disk", nullptr));
+  ASSERT_TRUE(SetFileAttributesW(u"\\Velmor Disk", FILE_ATTRIBUTE_TEMPORARY));
+  ASSERT_TRUE(CreateDirectoryW(u"\\Velmor Disk\\en", nullptr));
+  ASSERT_TRUE(writeFile(u"\\Velmor Disk\\Chanmux.dll", "driver"));
+  ASSERT_TRUE(writeFile(u"\\Velmor Disk\\en\\ChanmuxLang.dll", "new texts"));
+  const std::u16string installed = u"\\Windows\\ChanmuxLang.dll", aside = u"\\Windows\\__ChanmuxLang.dllOld__";
+  ASSERT_TRUE(writeFile(installed, "texts in use"));
+  ASSERT_TRUE(SetFileAttributesW(installed.c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(writeFile(aside, "texts of an earlier update"));
+
+  SetLastError(0);
+  EXPECT_TRUE(UpdateDriver()) << GetLastError();
+  EXPECT_EQ(content(installed), "new texts");
+  EXPECT_EQ(content(aside), "texts in use");
+  EXPECT_EQ(content(u"\\Windows\\Chanmux.dll"), "driver");
+  EXPECT_EQ(storedValue(kDriver, u"Index"), dword(4)) << "registered for the card's port";
+  EXPECT_EQ(FindActiveByPnpId(kJacketPnpId), 0u) << "the platform's driver let the port go";
 }
 
 }  // namespace
