@@ -327,6 +327,8 @@ int FlasherMain(HINSTANCE instance, LPCWSTR folder) {
     imageFolder.erase(imageFolder.find_last_of(u'\\') + 1);
   }
   HMODULE language = LoadLanguageModule(LANGMOD_FIRMWARE, true);
+  // A language file that loads gives the dialog as well as its texts, so a
+  // translated handheld sees its own buttons.
   strings = language ? language : instance;
   // Every early end is a failure before erasing: the desktop must never read
   // a run that did not happen as a completed one.
@@ -339,7 +341,7 @@ int FlasherMain(HINSTANCE instance, LPCWSTR folder) {
       SetFlashErrorBox(WorkerErrorBox);
       INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS};
       InitCommonControlsEx(&controls);
-      if (DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_FLASHER), nullptr, DialogProc, 0) < 0)
+      if (DialogBoxParamW(strings, MAKEINTRESOURCEW(IDD_FLASHER), nullptr, DialogProc, 0) < 0)
         ErrorBox(IDS_CANNOT_INIT_WINDOW, GetLastError());
       else
         exitCode = dialog.exitCode;
