@@ -188,6 +188,7 @@ MPXHead::DlcAnswer MPXHead::awaitDlcAnswer(uint8_t dlci, uint8_t control, uint32
     std::lock_guard lock(awaitMutex_);
     awaitingDlc_ = true;
     awaitedDlci_ = dlci;
+    awaitedCommand_ = control & static_cast<uint8_t>(~kPf);
     dlcAnswer_ = DlcAnswer::None;
     dlcAnswerSignal_->reset();
   }
@@ -388,7 +389,7 @@ bool MPXHead::MUXStart() {
   trace_.information("MPXStart: Successfully connected to the control channel");
   for (const auto& handle : handles())
     if (!openChannels(*handle)) return false;
-  channelsEstablished_ = true;
+  setChannelsEstablished(true);
   criticalErrors_.clear();
   trace_.information("-MPXStart");
   return true;
@@ -476,6 +477,9 @@ void MPXHead::dropDialUpConnections() {
     trace_.information("In response to firmware crash, connection is dropped; COM port set to AT command channel for DLCI=0x%X",
                        handle->atDlci());
     handle->selectChannel(Channel::At);
+    // The restarted firmware carries no call: the carrier the port last
+    // heard of is gone, and its close must not wait for it to drop.
+    handle->exchangeSignalsReceived(handle->signalsReceived() & ~kV24Dv);
     handle->addEvents(EV_RLSD);
   }
 }
@@ -556,11 +560,11 @@ void MPXHead::frameReceived(const ReceivedFrame& frame) {
   switch (frame.type()) {
     case kDm:
       // A response: it ends a wait, and 27.010 never answers it.
-      dlcAnswerReceived(dlci, DlcAnswer::Dm);
+      dlcAnswerReceived(dlci, DlcAnswer::Dm, frame.pollFinal());
       return;
     case kUa:
       trace_.information("HDLCRead: Received UA");
-      dlcAnswerReceived(dlci, DlcAnswer::Ua);
+      dlcAnswerReceived(dlci, DlcAnswer::Ua, frame.pollFinal());
       return;
     case kDisc: {
       ControlWork work;
@@ -580,15 +584,23 @@ void MPXHead::frameReceived(const ReceivedFrame& frame) {
 void MPXHead::crashRestartReceived() {
   trace_.information("HDLCRead: CrashRestart Packet detected, informing HDX...");
   multiplexerMode_ = true;
-  if (!flashing_) channelsEstablished_ = false;
+  if (!flashing_) loseChannelsToCrash();
   criticalErrors_.post(CriticalErrorCode::CrashRestart);
   dropDialUpConnections();
 }
 
-void MPXHead::dlcAnswerReceived(uint8_t dlci, DlcAnswer answer) {
+void MPXHead::dlcAnswerReceived(uint8_t dlci, DlcAnswer answer, bool final) {
   std::lock_guard lock(awaitMutex_);
   if (!awaitingDlc_ || dlci != awaitedDlci_) {
     trace_.information("HDLCRead: answer for DLCI %d that nobody waits for; ignored", dlci);
+    return;
+  }
+  // SABM goes with P set, so only a DM with F set refuses it. A DM without F
+  // answers a frame the modem took while the channel was closed, such as a
+  // control response that left just before a firmware restart was heard;
+  // the modem's answer to the SABM is still to come.
+  if (answer == DlcAnswer::Dm && !final && awaitedCommand_ == kSabm) {
+    trace_.information("HDLCRead: DM without F on DLCI %d does not answer the SABM; ignored", dlci);
     return;
   }
   dlcAnswer_ = answer;
@@ -816,7 +828,7 @@ void MPXHead::TranslateControlMessage(const ControlWork& work) {
       // locally instead of sending DISCs it will never answer.
       sendControlMessage(encodeControlMessage(kCld, false, {}));
       multiplexerMode_ = false;
-      channelsEstablished_ = false;
+      setChannelsEstablished(false);
       return;
     case kMsc:
       modemStatusCommand(value);

@@ -116,6 +116,18 @@ TEST_F(MultiplexerTest, ADmRefusesTheChannelAtOnce) {
   EXPECT_EQ(environment.now, before);
 }
 
+// The restarted firmware answers a frame it took on a closed channel (a
+// control response that left just before its crash was heard) with a DM
+// without F, which can come beside the SABM's own answer.
+TEST_F(MultiplexerTest, ADmWithoutFDoesNotRefuseTheSabm) {
+  openPorts();
+  head.setMultiplexerMode(true);
+  const auto sabm = handheldSabm(0);
+  modem.rawAnswers[std::string(sabm.begin(), sabm.end())] = concat({modemUa(0), frame(0x03, 0x0F)});
+  EXPECT_TRUE(head.MUXStart());
+  EXPECT_TRUE(head.channelsEstablished());
+}
+
 TEST_F(MultiplexerTest, ALateUaDoesNotOpenTheNextChannel) {
   start();
   modem.silentDlcis = {9};
@@ -363,6 +375,7 @@ TEST_F(MultiplexerTest, TheCrashFrameIsReportedEvenWithABadFcsAndDropsTheDialUpC
   EXPECT_TRUE(head.multiplexerMode());
   EXPECT_EQ(com->currentDlci(), 17);
   EXPECT_EQ(com->takeEvents(), EV_RLSD);
+  EXPECT_EQ(com->signalsReceived() & kV24Dv, 0);  // the carrier went with the call
   EXPECT_EQ(hdx2->takeEvents(), 0u);
 }
 
