@@ -284,6 +284,7 @@ bool MPXHead::switchToMultiplexerMode() {
     if (n <= 0) break;
     if (std::find(answer.begin(), answer.begin() + n, kFlag) != answer.begin() + n) multiplexerMode_ = true;
   }
+  cmuxUnanswered_ = true;
   if (line_.write(kCmux) != static_cast<int>(sizeof kCmux)) {
     trace_.error("MUXStart: Send AT command (+CMUX) failed");
     return false;
@@ -327,7 +328,9 @@ bool MPXHead::switchToMultiplexerMode() {
         continue;
       }
       ok = ok || lines == "OK";
-      refused = refused || lines == "ERROR" || lines.starts_with("+CME ERROR");
+      const bool error = lines == "ERROR" || lines.starts_with("+CME ERROR");
+      refused = refused || error;
+      if (ok || error) cmuxUnanswered_ = false;
       lines.clear();
     }
     // The answer is looked for in its first positions: a line that streams
@@ -344,6 +347,26 @@ bool MPXHead::switchToMultiplexerMode() {
   environment_.sleep(120);
   if (!flagLast) environment_.sleep(1000);
   return true;
+}
+
+// A +CMUX whose answer never came may have switched the modem over all the
+// same, and a modem that multiplexes takes another +CMUX for noise between
+// frames and never answers it. So the control channel is opened and closed
+// again first: DISC on it closes a running multiplexer down and the modem
+// is back at commands; a modem at commands answers neither frame.
+bool MPXHead::closeDownUnansweredMultiplexer() {
+  cmuxUnanswered_ = false;
+  multiplexerMode_ = true;  // the read thread takes the answers
+  bool closed = true;
+  if (awaitDlcAnswer(kControlDlci, kSabm | kPf, kSabmWaitMs, kSabmWaitMs) == DlcAnswer::Ua) {
+    trace_.information("MUXStart: the modem multiplexes already; closing its multiplexer down");
+    closed = SendDISCCommand(kControlDlci);
+  }
+  multiplexerMode_ = false;
+  // A read still running ends before the line is read for the answer to +CMUX.
+  resetReceiveState();
+  if (!closed) trace_.error("MUXStart: Error - the modem's multiplexer did not close down");
+  return closed;
 }
 
 bool MPXHead::openChannels(MPXOpenHead& handle) {
@@ -372,6 +395,7 @@ bool MPXHead::MUXStart() {
   trace_.information("+MPXStart");
   if (!multiplexerMode_) {
     if (modemRestartRequested_) {
+      if (cmuxUnanswered_ && !closeDownUnansweredMultiplexer()) return false;
       if (!switchToMultiplexerMode()) return false;
     } else {
       resynchronisationPending_ = false;

@@ -175,6 +175,7 @@ class MPXHead : private FrameSink {
   bool sendModemStatus(uint8_t dlci, uint8_t signals);
   DlcAnswer awaitDlcAnswer(uint8_t dlci, uint8_t control, uint32_t firstMs, uint32_t secondMs);
   bool switchToMultiplexerMode();
+  bool closeDownUnansweredMultiplexer();
   bool openChannels(MPXOpenHead& handle);
 
   void TranslateControlMessage(const ControlWork& work);
@@ -196,6 +197,8 @@ class MPXHead : private FrameSink {
   std::atomic<bool> channelsEstablished_{false};
   std::atomic<bool> crashRestartPending_{false};
   std::atomic<bool> modemRestartRequested_{false};
+  // +CMUX went to the modem and neither OK nor ERROR came back.
+  std::atomic<bool> cmuxUnanswered_{false};
   std::atomic<bool> resynchronisationPending_{false};
   std::atomic<bool> modemFlowOn_{true};
   std::atomic<bool> flashing_{false};
