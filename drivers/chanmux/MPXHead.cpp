@@ -188,6 +188,7 @@ MPXHead::DlcAnswer MPXHead::awaitDlcAnswer(uint8_t dlci, uint8_t control, uint32
     std::lock_guard lock(awaitMutex_);
     awaitingDlc_ = true;
     awaitedDlci_ = dlci;
+    awaitedCommand_ = control & static_cast<uint8_t>(~kPf);
     dlcAnswer_ = DlcAnswer::None;
     dlcAnswerSignal_->reset();
   }
@@ -283,6 +284,7 @@ bool MPXHead::switchToMultiplexerMode() {
     if (n <= 0) break;
     if (std::find(answer.begin(), answer.begin() + n, kFlag) != answer.begin() + n) multiplexerMode_ = true;
   }
+  cmuxUnanswered_ = true;
   if (line_.write(kCmux) != static_cast<int>(sizeof kCmux)) {
     trace_.error("MUXStart: Send AT command (+CMUX) failed");
     return false;
@@ -326,7 +328,9 @@ bool MPXHead::switchToMultiplexerMode() {
         continue;
       }
       ok = ok || lines == "OK";
-      refused = refused || lines == "ERROR" || lines.starts_with("+CME ERROR");
+      const bool error = lines == "ERROR" || lines.starts_with("+CME ERROR");
+      refused = refused || error;
+      if (ok || error) cmuxUnanswered_ = false;
       lines.clear();
     }
     // The answer is looked for in its first positions: a line that streams
@@ -343,6 +347,26 @@ bool MPXHead::switchToMultiplexerMode() {
   environment_.sleep(120);
   if (!flagLast) environment_.sleep(1000);
   return true;
+}
+
+// A +CMUX whose answer never came may have switched the modem over all the
+// same, and a modem that multiplexes takes another +CMUX for noise between
+// frames and never answers it. So the control channel is opened and closed
+// again first: DISC on it closes a running multiplexer down and the modem
+// is back at commands; a modem at commands answers neither frame.
+bool MPXHead::closeDownUnansweredMultiplexer() {
+  cmuxUnanswered_ = false;
+  multiplexerMode_ = true;  // the read thread takes the answers
+  bool closed = true;
+  if (awaitDlcAnswer(kControlDlci, kSabm | kPf, kSabmWaitMs, kSabmWaitMs) == DlcAnswer::Ua) {
+    trace_.information("MUXStart: the modem multiplexes already; closing its multiplexer down");
+    closed = SendDISCCommand(kControlDlci);
+  }
+  multiplexerMode_ = false;
+  // A read still running ends before the line is read for the answer to +CMUX.
+  resetReceiveState();
+  if (!closed) trace_.error("MUXStart: Error - the modem's multiplexer did not close down");
+  return closed;
 }
 
 bool MPXHead::openChannels(MPXOpenHead& handle) {
@@ -371,6 +395,7 @@ bool MPXHead::MUXStart() {
   trace_.information("+MPXStart");
   if (!multiplexerMode_) {
     if (modemRestartRequested_) {
+      if (cmuxUnanswered_ && !closeDownUnansweredMultiplexer()) return false;
       if (!switchToMultiplexerMode()) return false;
     } else {
       resynchronisationPending_ = false;
@@ -388,7 +413,7 @@ bool MPXHead::MUXStart() {
   trace_.information("MPXStart: Successfully connected to the control channel");
   for (const auto& handle : handles())
     if (!openChannels(*handle)) return false;
-  channelsEstablished_ = true;
+  setChannelsEstablished(true);
   criticalErrors_.clear();
   trace_.information("-MPXStart");
   return true;
@@ -476,6 +501,9 @@ void MPXHead::dropDialUpConnections() {
     trace_.information("In response to firmware crash, connection is dropped; COM port set to AT command channel for DLCI=0x%X",
                        handle->atDlci());
     handle->selectChannel(Channel::At);
+    // The restarted firmware carries no call: the carrier the port last
+    // heard of is gone, and its close must not wait for it to drop.
+    handle->exchangeSignalsReceived(handle->signalsReceived() & ~kV24Dv);
     handle->addEvents(EV_RLSD);
   }
 }
@@ -556,11 +584,11 @@ void MPXHead::frameReceived(const ReceivedFrame& frame) {
   switch (frame.type()) {
     case kDm:
       // A response: it ends a wait, and 27.010 never answers it.
-      dlcAnswerReceived(dlci, DlcAnswer::Dm);
+      dlcAnswerReceived(dlci, DlcAnswer::Dm, frame.pollFinal());
       return;
     case kUa:
       trace_.information("HDLCRead: Received UA");
-      dlcAnswerReceived(dlci, DlcAnswer::Ua);
+      dlcAnswerReceived(dlci, DlcAnswer::Ua, frame.pollFinal());
       return;
     case kDisc: {
       ControlWork work;
@@ -580,15 +608,23 @@ void MPXHead::frameReceived(const ReceivedFrame& frame) {
 void MPXHead::crashRestartReceived() {
   trace_.information("HDLCRead: CrashRestart Packet detected, informing HDX...");
   multiplexerMode_ = true;
-  if (!flashing_) channelsEstablished_ = false;
+  if (!flashing_) loseChannelsToCrash();
   criticalErrors_.post(CriticalErrorCode::CrashRestart);
   dropDialUpConnections();
 }
 
-void MPXHead::dlcAnswerReceived(uint8_t dlci, DlcAnswer answer) {
+void MPXHead::dlcAnswerReceived(uint8_t dlci, DlcAnswer answer, bool final) {
   std::lock_guard lock(awaitMutex_);
   if (!awaitingDlc_ || dlci != awaitedDlci_) {
     trace_.information("HDLCRead: answer for DLCI %d that nobody waits for; ignored", dlci);
+    return;
+  }
+  // SABM goes with P set, so only a DM with F set refuses it. A DM without F
+  // answers a frame the modem took while the channel was closed, such as a
+  // control response that left just before a firmware restart was heard;
+  // the modem's answer to the SABM is still to come.
+  if (answer == DlcAnswer::Dm && !final && awaitedCommand_ == kSabm) {
+    trace_.information("HDLCRead: DM without F on DLCI %d does not answer the SABM; ignored", dlci);
     return;
   }
   dlcAnswer_ = answer;
@@ -816,7 +852,7 @@ void MPXHead::TranslateControlMessage(const ControlWork& work) {
       // locally instead of sending DISCs it will never answer.
       sendControlMessage(encodeControlMessage(kCld, false, {}));
       multiplexerMode_ = false;
-      channelsEstablished_ = false;
+      setChannelsEstablished(false);
       return;
     case kMsc:
       modemStatusCommand(value);

@@ -78,6 +78,14 @@ class MPXHead : private FrameSink {
   void purgeReceive(MPXOpenHead& handle);
   // The dial-up port's channels go back to AT after a firmware crash.
   void dropDialUpConnections();
+  // A firmware crash took the channels down: until they are next established
+  // or taken down otherwise, the dial-up port stays its user's and waits for
+  // them (RadioCore starts the multiplexer again).
+  void loseChannelsToCrash() {
+    crashRestartPending_ = true;
+    channelsEstablished_ = false;
+  }
+  bool crashRestartPending() const { return crashRestartPending_; }
 
   // The AT executor: sends a command line on the handle's current channel and
   // waits up to the time-out for its final result (0: do not wait). The answer
@@ -98,7 +106,10 @@ class MPXHead : private FrameSink {
   bool multiplexerMode() const { return multiplexerMode_; }
   void setMultiplexerMode(bool on) { multiplexerMode_ = on; }
   bool channelsEstablished() const { return channelsEstablished_; }
-  void setChannelsEstablished(bool on) { channelsEstablished_ = on; }
+  void setChannelsEstablished(bool on) {
+    crashRestartPending_ = false;
+    channelsEstablished_ = on;
+  }
   bool modemFlowOn() const { return modemFlowOn_; }
   bool deviceRemoved() const { return deviceRemoved_; }
   void setDeviceRemoved(bool removed) { deviceRemoved_ = removed; }
@@ -148,7 +159,7 @@ class MPXHead : private FrameSink {
 
   void controlFrameReceived(std::span<const uint8_t> information);
   void dataFrameReceived(uint8_t dlci, std::span<const uint8_t> information);
-  void dlcAnswerReceived(uint8_t dlci, DlcAnswer answer);
+  void dlcAnswerReceived(uint8_t dlci, DlcAnswer answer, bool final);
   void mscResponseReceived(const ControlMessage& message);
   void crashRestartReceived();
   void queueControlWork(ControlWork work);
@@ -164,6 +175,7 @@ class MPXHead : private FrameSink {
   bool sendModemStatus(uint8_t dlci, uint8_t signals);
   DlcAnswer awaitDlcAnswer(uint8_t dlci, uint8_t control, uint32_t firstMs, uint32_t secondMs);
   bool switchToMultiplexerMode();
+  bool closeDownUnansweredMultiplexer();
   bool openChannels(MPXOpenHead& handle);
 
   void TranslateControlMessage(const ControlWork& work);
@@ -183,7 +195,10 @@ class MPXHead : private FrameSink {
   std::atomic<bool> deviceRemoved_{false};
   std::atomic<bool> multiplexerMode_{false};
   std::atomic<bool> channelsEstablished_{false};
+  std::atomic<bool> crashRestartPending_{false};
   std::atomic<bool> modemRestartRequested_{false};
+  // +CMUX went to the modem and neither OK nor ERROR came back.
+  std::atomic<bool> cmuxUnanswered_{false};
   std::atomic<bool> resynchronisationPending_{false};
   std::atomic<bool> modemFlowOn_{true};
   std::atomic<bool> flashing_{false};
@@ -212,6 +227,7 @@ class MPXHead : private FrameSink {
   std::mutex awaitMutex_;
   bool awaitingDlc_ = false;
   uint8_t awaitedDlci_ = 0;
+  uint8_t awaitedCommand_ = 0;
   DlcAnswer dlcAnswer_ = DlcAnswer::None;
   bool awaitingMsc_ = false;
   uint8_t awaitedMscDlci_ = 0;

@@ -46,7 +46,12 @@ bool Resynchronisation::reopen() {
 void Resynchronisation::crashRestart(const char* what) {
   trace_.information("ParentPortMonitor: CrashRestart %s detected, informing HDX...", what);
   head_.setMultiplexerMode(true);
-  head_.setChannelsEstablished(false);
+  // After a resume the jacket is the one the dial-up port's user had; after a
+  // re-insertion the port is lost to its user as for any re-insertion.
+  if (port_.resumed())
+    head_.loseChannelsToCrash();
+  else
+    head_.setChannelsEstablished(false);
   head_.criticalErrors().post(CriticalErrorCode::CrashRestart);
   head_.dropDialUpConnections();
 }

@@ -208,21 +208,41 @@ void purgeReceive(HANDLE mpx) {
   control(mpx, IOCTL_SERIAL_PURGE, &flags, sizeof flags);
 }
 
+enum class PortState { Usable, AwaitingChannels, Invalid };
+
 // The dial-up port's check around each call: a device that went away and
-// did not come back from a suspend makes the open unusable until reopened.
-bool comPortValid(PortOpen* open) {
+// did not come back from a suspend makes the open unusable until reopened,
+// as do channels taken down otherwise. A firmware crash only drops the
+// connection and puts the port back on its AT channel: until RadioCore has
+// the channels open again its calls fail, but the open stays its user's,
+// and its waits go on so that its user hears of the drop.
+PortState comPortState(PortOpen* open) {
   MuxDevice* device = currentMuxDevice();
   if (device && device->head->deviceRemoved()) {
-    if (open->invalid) return false;
+    if (open->invalid) return PortState::Invalid;
     for (int i = 0; i < kRemovalWaits && device->head->deviceRemoved() && !device->unmated; ++i)
       Sleep(kRemovalWaitStepMs);
     if (device->head->deviceRemoved()) open->invalid = true;
   }
+  if (device && !open->invalid && !device->head->channelsEstablished() && device->head->crashRestartPending())
+    return PortState::AwaitingChannels;
   if (!device || open->invalid || !device->head->channelsEstablished()) {
     open->invalid = true;
-    return false;
+    return PortState::Invalid;
   }
-  return true;
+  return PortState::Usable;
+}
+
+bool comPortValid(PortOpen* open) { return comPortState(open) == PortState::Usable; }
+
+// What the dial-up port serves while its channels are being restarted.
+bool comServedAwaitingChannels(DWORD code) {
+  return code == IOCTL_SERIAL_SET_WAIT_MASK || code == IOCTL_SERIAL_WAIT_ON_MASK;
+}
+
+bool comControlAllowed(PortOpen* open, DWORD code) {
+  const PortState state = comPortState(open);
+  return state == PortState::Usable || (state == PortState::AwaitingChannels && comServedAwaitingChannels(code));
 }
 
 bool isInDataMode(HANDLE mpx) {
@@ -483,7 +503,7 @@ BOOL COM_IOControl(DWORD_PTR openContext, DWORD code, PBYTE in, DWORD inSize, PB
   }
   MuxDevice* device = currentMuxDevice();
   const bool checked = !device || !device->head->flashing();
-  if (checked && !comPortValid(open)) return fail(ERROR_GEN_FAILURE);
+  if (checked && !comControlAllowed(open, code)) return fail(ERROR_GEN_FAILURE);
   if (deviceRemoved()) {
     if (code == IOCTL_SERIAL_WAIT_ON_MASK) {
       if (!out || outSize < sizeof(DWORD)) return fail(ERROR_INVALID_PARAMETER);
@@ -494,7 +514,7 @@ BOOL COM_IOControl(DWORD_PTR openContext, DWORD code, PBYTE in, DWORD inSize, PB
     if (code != IOCTL_SERIAL_SET_WAIT_MASK) return fail(ERROR_GEN_FAILURE);
   }
   if (!passControl(open, code, in, inSize, out, outSize, actualOut)) return FALSE;
-  if (checked && !comPortValid(open)) return fail(ERROR_GEN_FAILURE);
+  if (checked && !comControlAllowed(open, code)) return fail(ERROR_GEN_FAILURE);
   return TRUE;
 }
 

@@ -94,6 +94,23 @@ TEST_F(ChanmuxDriverTest, CommandOnHdx2AndRingOnHdx1ThroughTheMultiplexer) {
   EXPECT_EQ(answer.find("RING"), std::string::npos);
 }
 
+// The modem took a +CMUX whose OK the handheld never saw: the start's own
+// +CMUX goes unanswered by a modem that multiplexes already, and RadioCore's
+// second try closes that multiplexer down and starts it again.
+TEST_F(ChanmuxDriverTest, TheSecondTryAfterAnUnansweredCmuxStartsTheMultiplexer) {
+  HANDLE hdx2 = open(u"HDX2:");
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  jacket_->withModem([](hdk::sim::Modem& modem) { modem.write("AT+CMUX=0\r"); });
+  ASSERT_TRUE(jacket_->withModem([](hdk::sim::Modem& modem) { return modem.multiplexed(); }));
+  ASSERT_TRUE(control(hdx2, IOCTL_MPX_MODEM_RESTART));
+  EXPECT_FALSE(control(hdx2, IOCTL_MPX_ENABLE));
+  startMultiplexer(hdx2);
+  for (int dlci : {0, 1, 9, 17})
+    EXPECT_TRUE(jacket_->withModem([dlci](hdk::sim::Modem& modem) { return modem.isOpen(dlci); })) << dlci;
+  writeText(hdx2, "AT\r");
+  EXPECT_NE(readUntil(hdx2, "OK\r\n").find("\r\nOK\r\n"), std::string::npos);
+}
+
 // A process that ends without closing its port: the platform tells the port,
 // closes the handle, and the access it held is free again.
 TEST_F(ChanmuxDriverTest, AccessHeldByAProcessThatEndsIsReleased) {

@@ -311,12 +311,20 @@ TEST_F(ChanmuxDataTest, AFirmwareCrashInADataSessionDropsItAndPutsThePortBackOnI
   ASSERT_TRUE(control(com, IOCTL_SERIAL_SET_WAIT_MASK, &mask, sizeof mask));
   CriticalCodes codes(mpx);
   jacket_->withModem([](hdk::sim::Modem& modem) { modem.crash(); });
-  DWORD events = 0;
-  EXPECT_TRUE(control(com, IOCTL_SERIAL_WAIT_ON_MASK, nullptr, 0, &events, sizeof events));
-  EXPECT_EQ(events, static_cast<DWORD>(EV_RLSD));
+  // The port's user comes only after the crash was heard, as a loaded
+  // handheld may: the port is still its own.
   const auto seen = codes.waitForCode(6);  // CrashRestart, after GprsStart
-  EXPECT_NE(std::find(seen.begin(), seen.end(), 6u), seen.end());
+  ASSERT_NE(std::find(seen.begin(), seen.end(), 6u), seen.end());
+  DWORD events = 0;
+  EXPECT_TRUE(control(com, IOCTL_SERIAL_WAIT_ON_MASK, nullptr, 0, &events, sizeof events)) << GetLastError();
+  EXPECT_EQ(events, static_cast<DWORD>(EV_RLSD));
+  // Nothing goes to the modem until RadioCore has opened the channels again.
+  DWORD written = 0;
+  EXPECT_FALSE(WriteFile(com, "AT\r", 3, &written, nullptr));
   ASSERT_TRUE(control(hdx2, IOCTL_MPX_ENABLE)) << GetLastError();
+  DWORD status = 0;
+  ASSERT_TRUE(GetCommModemStatus(com, &status)) << GetLastError();
+  EXPECT_EQ(status & MS_RLSD_ON, 0u);  // the carrier went with the session
   writeText(com, "AT\r");
   EXPECT_NE(readUntil(com, "OK\r\n").find("OK"), std::string::npos);
 }

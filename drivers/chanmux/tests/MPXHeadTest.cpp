@@ -74,6 +74,37 @@ TEST_F(MultiplexerTest, TheCmuxAnswerIsNotJudgedOnWhatTheWakeUpCarriageReturnsBr
 
 // A busy line hands the answer over an octet at a time: the wait for it
 // counts the reads that bring nothing, not the reads.
+// The answer to +CMUX was lost: the next restart cannot tell whether the
+// modem switched over, and a multiplexing modem never answers another
+// +CMUX. It opens and closes the control channel first, which closes a
+// running multiplexer down and goes unanswered by a modem at commands.
+TEST(MultiplexerRestart, AfterAnUnansweredCmuxTheModemsMultiplexerIsClosedDownFirst) {
+  for (const bool switchedOver : {true, false}) {
+    SCOPED_TRACE(switchedOver ? "switched over" : "at commands");
+    MultiplexerRig rig;
+    rig.modem.inMultiplexerMode = false;
+    rig.modem.answerCmux = false;
+    rig.openPorts();
+    rig.head.requestModemRestart();
+    ASSERT_FALSE(rig.head.MUXStart());
+    rig.modem.inMultiplexerMode = switchedOver;
+    rig.modem.answerCmux = true;
+    const size_t before = rig.modem.writes.size();
+    rig.head.requestModemRestart();
+    ASSERT_TRUE(rig.head.MUXStart());
+    const auto sent = rig.modem.writesSince(before);
+    // A modem at commands hears the SABM and its one resend.
+    const std::vector<std::vector<uint8_t>> closeDown =
+        switchedOver ? std::vector{handheldSabm(0), handheldDisc(0)} : std::vector{handheldSabm(0), handheldSabm(0)};
+    ASSERT_GE(sent.size(), closeDown.size() + 3);
+    EXPECT_EQ(std::vector(sent.begin(), sent.begin() + 2), closeDown);
+    EXPECT_EQ(sent[2], text("\r\r\r\r"));
+    EXPECT_EQ(sent[3], text("AT+CMUX=0\r"));
+    EXPECT_EQ(sent[4], handheldSabm(0));
+    EXPECT_TRUE(rig.head.channelsEstablished());
+  }
+}
+
 TEST_F(MultiplexerTest, AnAnswerThatComesAnOctetAtATimeStillStartsTheMultiplexer) {
   modem.inMultiplexerMode = false;
   // The wake-up's carriage returns echoed late, then the answer.
@@ -114,6 +145,18 @@ TEST_F(MultiplexerTest, ADmRefusesTheChannelAtOnce) {
   EXPECT_FALSE(head.MUXStart());
   EXPECT_EQ(modem.count(handheldSabm(9)), 1u);
   EXPECT_EQ(environment.now, before);
+}
+
+// The restarted firmware answers a frame it took on a closed channel (a
+// control response that left just before its crash was heard) with a DM
+// without F, which can come beside the SABM's own answer.
+TEST_F(MultiplexerTest, ADmWithoutFDoesNotRefuseTheSabm) {
+  openPorts();
+  head.setMultiplexerMode(true);
+  const auto sabm = handheldSabm(0);
+  modem.rawAnswers[std::string(sabm.begin(), sabm.end())] = concat({modemUa(0), frame(0x03, 0x0F)});
+  EXPECT_TRUE(head.MUXStart());
+  EXPECT_TRUE(head.channelsEstablished());
 }
 
 TEST_F(MultiplexerTest, ALateUaDoesNotOpenTheNextChannel) {
@@ -363,6 +406,7 @@ TEST_F(MultiplexerTest, TheCrashFrameIsReportedEvenWithABadFcsAndDropsTheDialUpC
   EXPECT_TRUE(head.multiplexerMode());
   EXPECT_EQ(com->currentDlci(), 17);
   EXPECT_EQ(com->takeEvents(), EV_RLSD);
+  EXPECT_EQ(com->signalsReceived() & kV24Dv, 0);  // the carrier went with the call
   EXPECT_EQ(hdx2->takeEvents(), 0u);
 }
 

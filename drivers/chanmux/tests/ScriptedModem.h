@@ -142,7 +142,10 @@ class ScriptedModem : public SerialLine {
     const uint8_t dlci = w[1] >> 2;
     const uint8_t control = w[2];
     if (control == 0x3F && !silentDlcis.count(dlci)) toHandheld(refusedDlcis.count(dlci) ? modemDm(dlci) : modemUa(dlci));
-    if (control == 0x53 && !silentDlcis.count(dlci)) toHandheld(modemUa(dlci));
+    if (control == 0x53 && !silentDlcis.count(dlci)) {
+      toHandheld(modemUa(dlci));
+      if (dlci == 0) inMultiplexerMode = false;  // DISC on the control channel closes the multiplexer down
+    }
     // An MSC command on the control channel is answered with its echo.
     if (control == 0xEF && dlci != 0) {
       // A command line may come in several frames; the modem acts on its CR.
