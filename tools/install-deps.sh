@@ -12,8 +12,17 @@ packages=(
 )
 # Fuzzing (tools/hdk fuzz) needs clang and its libFuzzer; nothing else does.
 if [ -n "${HDK_WITH_CLANG:-}" ]; then packages+=(clang); fi
-# One query for all: every command of tools/hdk starts here. (It fails when
-# a package is unknown to the machine; those count as missing.)
+# Every command of tools/hdk starts here, `tools/hdk run` among them: once all
+# were found, the finding is kept until the machine's package database changes,
+# and the query is not made again (without a process started: a person waits
+# for this at each run).
+case ${BASH_SOURCE[0]} in */*) tree=${BASH_SOURCE[0]%/*}/.. ;; *) tree=.. ;; esac
+found="$tree/build/packages-found" database=/var/lib/dpkg/status wanted="${packages[*]}"
+if [ -f "$found" ] && [ "$found" -nt "$database" ] && read -r kept <"$found" && [ "$kept" = "$wanted" ]; then
+  exit 0
+fi
+# One query for all. (It fails when a package is unknown to the machine;
+# those count as missing.)
 installed=" $({ dpkg-query -W -f='${Package}:${Status}\n' "${packages[@]}" 2>/dev/null || true; } |
   sed -n 's/:install ok installed$//p' | tr '\n' ' ') "
 missing=()
@@ -25,4 +34,7 @@ if ((${#missing[@]})); then
   if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+fi
+if [ -d "$tree/build" ] || mkdir -p "$tree/build" 2>/dev/null; then
+  printf '%s\n' "$wanted" >"$found" 2>/dev/null || true
 fi

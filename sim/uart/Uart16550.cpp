@@ -43,6 +43,7 @@ Uart16550::~Uart16550() {
 uint8_t Uart16550::read(unsigned offset) {
   if (offset >= kRegisterCount) return 0xFF;
   uint8_t value = 0;
+  bool wake = false;
   {
     std::lock_guard lock(mutex_);
     Duration now = currentTime();
@@ -87,14 +88,16 @@ uint8_t Uart16550::read(unsigned offset) {
       case SCR: value = scr_; break;
     }
     noteLevelDrop(now);
+    wake = pumpMustWake();
   }
-  wake_.notify_all();
+  if (wake) wake_.notify_all();
   deliver();
   return value;
 }
 
 void Uart16550::write(unsigned offset, uint8_t value) {
   if (offset >= kRegisterCount) return;
+  bool wake = false;
   {
     std::lock_guard lock(mutex_);
     Duration now = currentTime();
@@ -156,8 +159,9 @@ void Uart16550::write(unsigned offset, uint8_t value) {
     startTransmitter(now);
     startReceiver(now);
     noteLevelDrop(now);
+    wake = pumpMustWake();
   }
-  wake_.notify_all();
+  if (wake) wake_.notify_all();
   deliver();
 }
 
@@ -525,13 +529,26 @@ void Uart16550::pump() {
     // peer or a change of the modem's lines wakes it: each of those changes
     // the state under this lock and then notifies.
     auto deadline = nextDeadline(lineTime_);
+    pumpAsleep_ = true;
+    pumpDeadline_ = deadline;
     if (!deadline) {
       wake_.wait(lock);
-      continue;
+    } else {
+      const Duration wait = clock_.hostSpan(*deadline - clock_.now());
+      if (wait > Duration::zero()) wake_.wait_for(lock, wait);
     }
-    const Duration wait = clock_.hostSpan(*deadline - clock_.now());
-    if (wait > Duration::zero()) wake_.wait_for(lock, wait);
+    pumpAsleep_ = false;
   }
+}
+
+// A register access wakes the pump only when it brought a line event before
+// the one the pump sleeps until: a driver's interrupt routine reads and
+// writes registers many times per octet, and waking the pump for each of
+// them cost the routine a switch of threads and a wait for the lock.
+bool Uart16550::pumpMustWake() const {
+  if (!pumpAsleep_) return false;
+  const auto next = nextDeadline(lineTime_);
+  return next && (!pumpDeadline_ || *next < *pumpDeadline_);
 }
 
 }  // namespace hdk::sim

@@ -53,26 +53,54 @@ bool isElf(const fs::path& file) {
 // The ELF files of the deliverables without their debugging sections, made
 // side by side before the disk is written (one after the other they took a
 // good part of a person's wait for the handheld). A file whose stripping
-// failed is put on the disk as it is.
+// failed is put on the disk as it is. With a folder to keep them in, a
+// stripped file is kept there with its source's modification time and used
+// again while the source keeps that time: a handheld laid out anew from an
+// unchanged build strips nothing.
 class StrippedCopies {
  public:
-  explicit StrippedCopies(const fs::path& deliverables) {
+  StrippedCopies(const fs::path& deliverables, const fs::path& kept) {
     std::error_code ec;
-    std::vector<std::tuple<pid_t, fs::path, fs::path>> running;  // objcopy, file, copy
+    std::vector<std::tuple<pid_t, fs::path, fs::path, fs::path>> running;  // objcopy, file, copy, kept as
     for (auto it = fs::recursive_directory_iterator(deliverables, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
       if (!it->is_regular_file(ec) || !isElf(it->path())) continue;
-      const fs::path copy = fs::temp_directory_path() / ("hdk-layout-" + std::to_string(::getpid()) + "-" +
-                                                         std::to_string(running.size()) + ".strip");
+      fs::path keptAs;
+      if (!kept.empty()) {
+        std::error_code ignored;
+        keptAs = kept / fs::relative(it->path(), deliverables, ignored);
+        if (!ignored && fs::is_regular_file(keptAs, ignored) &&
+            fs::last_write_time(keptAs, ignored) == it->last_write_time(ignored) && !ignored) {
+          sources_[it->path()] = keptAs;
+          continue;
+        }
+        fs::create_directories(keptAs.parent_path(), ignored);
+      }
+      const std::string unique = std::to_string(::getpid()) + "-" + std::to_string(running.size()) + ".strip";
+      // A copy to keep is made beside its place and renamed into it, so a
+      // layout running at the same time never reads half of it.
+      const fs::path copy = keptAs.empty() ? fs::temp_directory_path() / ("hdk-layout-" + unique)
+                                           : keptAs.parent_path() / ("." + keptAs.filename().string() + "-" + unique);
       std::string file = it->path().string(), to = copy.string();
       char* argv[] = {const_cast<char*>("objcopy"), const_cast<char*>("--strip-debug"), file.data(), to.data(), nullptr};
       pid_t child = 0;
-      if (posix_spawnp(&child, "objcopy", nullptr, nullptr, argv, environ) == 0) running.emplace_back(child, it->path(), copy);
+      if (posix_spawnp(&child, "objcopy", nullptr, nullptr, argv, environ) == 0)
+        running.emplace_back(child, it->path(), copy, keptAs);
     }
-    for (const auto& [child, file, copy] : running) {
+    for (const auto& [child, file, copy, keptAs] : running) {
       int status = 0;
+      const bool stripped = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      if (stripped && !keptAs.empty()) {
+        std::error_code failed;
+        fs::last_write_time(copy, fs::last_write_time(file, failed), failed);
+        if (!failed) fs::rename(copy, keptAs, failed);
+        if (!failed) {
+          sources_[file] = keptAs;
+          continue;
+        }
+      }
       copies_.push_back(copy);
-      if (waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0) sources_[file] = copy;
+      if (stripped) sources_[file] = copy;
     }
   }
   ~StrippedCopies() {
@@ -170,11 +198,11 @@ std::shared_ptr<fat::MemoryDisk> formattedDisk() {
 
 }  // namespace
 
-std::string layOutFlashDisk(const fs::path& deliverables, const std::u16string& language) {
+std::string layOutFlashDisk(const fs::path& deliverables, const std::u16string& language, const fs::path& kept) {
   std::error_code ec;
   if (!fs::is_directory(deliverables, ec)) return "no deliverables at " + deliverables.string();
   // Started before the disk takes its memory.
-  const StrippedCopies files(deliverables);
+  const StrippedCopies files(deliverables, kept);
   auto disk = formattedDisk();
   if (!disk) return "cannot format the jacket disk";
   DWORD error = 0;

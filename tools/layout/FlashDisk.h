@@ -15,9 +15,11 @@ inline constexpr uint32_t kFlashDiskBytes = 32u << 20;
 // Writes the deliverables (as layOutJacketDisk places them) onto a fresh FAT
 // volume in the handheld's flash image, gives the handheld the jacket's flash
 // and its platform identity, and registers the disk driver's key. Programs
-// and libraries go without their debugging sections, as a release would.
-// Returns an empty text, or what went wrong.
-std::string layOutFlashDisk(const std::filesystem::path& deliverables, const std::u16string& language);
+// and libraries go without their debugging sections, as a release would;
+// given a folder `kept`, their stripped copies are kept there for the next
+// layout of the same build. Returns an empty text, or what went wrong.
+std::string layOutFlashDisk(const std::filesystem::path& deliverables, const std::u16string& language,
+                            const std::filesystem::path& kept = {});
 
 // The jacket as it comes before any software was written to it: an empty
 // FAT volume on its flash, the flash and the disk driver's key as above.

@@ -1,6 +1,6 @@
 // hdk-layout: lays out a fresh handheld with the jacket's disk.
 //
-//   hdk-layout [--device DIR] [--language FOLDER] [--installer-keys] [--flash] DELIVERABLES
+//   hdk-layout [--device DIR] [--language FOLDER] [--installer-keys] [--flash [--kept FOLDER]] DELIVERABLES
 //
 // Mounts the jacket's flash disk ("\Velmor Disk") with the built deliverables
 // and resource files on it (language files in the language's folder, "en"
@@ -10,7 +10,9 @@
 // keys; --installer-keys writes them at once, through the installer's own
 // library, for a handheld that runs without the installer. With --flash the
 // disk is a FAT volume on the jacket's simulated flash chips instead of a
-// folder of the handheld. The handheld is --device, else HALCYON_DEVICE.
+// folder of the handheld; --kept keeps the programs' stripped copies in a
+// folder for the next layout of the same build. The handheld is --device,
+// else HALCYON_DEVICE.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,14 +27,14 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: hdk-layout [--device DIR] [--language FOLDER] [--installer-keys] [--flash] DELIVERABLES\n");
+  std::fprintf(stderr, "usage: hdk-layout [--device DIR] [--language FOLDER] [--installer-keys] [--flash [--kept FOLDER]] DELIVERABLES\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string deliverables, language = "en";
+  std::string deliverables, language = "en", kept;
   bool installerKeys = false, flash = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
       installerKeys = true;
     } else if (arg == "--flash") {
       flash = true;
+    } else if (arg == "--kept" && i + 1 < argc) {
+      kept = argv[++i];
     } else if (deliverables.empty() && arg.rfind("--", 0) != 0) {
       deliverables = arg;
     } else {
@@ -53,7 +57,7 @@ int main(int argc, char** argv) {
   }
   if (deliverables.empty() || language.empty() || language.find_first_of("/\\.") != std::string::npos) return usage();
 
-  std::string error = flash ? hdk::layout::layOutFlashDisk(deliverables, hdk::fromUtf8(language))
+  std::string error = flash ? hdk::layout::layOutFlashDisk(deliverables, hdk::fromUtf8(language), kept)
                             : hdk::layout::layOutJacketDisk(deliverables, hdk::fromUtf8(language));
   if (!error.empty()) {
     std::fprintf(stderr, "hdk-layout: %s\n", error.c_str());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -130,6 +131,38 @@ TEST_F(Layout, InstallerKeysForTheDriverItsPortsTheCardAndTheModem) {
     EXPECT_EQ(key.getDword(u"DLCI_GPRS"), p.gprs);
     EXPECT_EQ(text(key, u"Key"), p.key);
   }
+}
+
+// The jacket's flash keeps programs without their debugging sections; the
+// stripped copies kept for the next layout are used while their source keeps
+// its time, and made again once it is rebuilt.
+TEST_F(Layout, StrippedProgramsAreKeptForTheNextFlashLayoutUntilTheirSourceChanges) {
+  const fs::path program = deliverables_ / "hostutil.dll", kept = device_.path() / "kept";
+  fs::copy_file(HOSTUTIL_PATH, program);
+  const auto flashHolds = [&](const std::string& text) {
+    std::ifstream in(device_.path() / "flash.img", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes.find(text) != std::string::npos;
+  };
+
+  ASSERT_EQ(layOut({"--flash", "--kept", kept.string()}).exitCode, 0);
+  ASSERT_TRUE(fs::is_regular_file(kept / "hostutil.dll"));
+  EXPECT_LT(fs::file_size(kept / "hostutil.dll"), fs::file_size(program));
+  EXPECT_EQ(fs::last_write_time(kept / "hostutil.dll"), fs::last_write_time(program));
+  EXPECT_EQ(std::distance(fs::directory_iterator(kept), fs::directory_iterator()), 1) << "no copy left half made";
+
+  // A kept copy marked by hand shows which bytes reach the disk.
+  const std::string marked = std::string("\x7f" "ELF") + "the kept copy, used again";
+  std::ofstream(kept / "hostutil.dll", std::ios::binary | std::ios::trunc) << marked;
+  fs::last_write_time(kept / "hostutil.dll", fs::last_write_time(program));
+  ASSERT_EQ(layOut({"--flash", "--kept", kept.string()}).exitCode, 0);
+  EXPECT_TRUE(flashHolds(marked));
+
+  fs::last_write_time(program, fs::last_write_time(program) + std::chrono::seconds(1));
+  ASSERT_EQ(layOut({"--flash", "--kept", kept.string()}).exitCode, 0);
+  EXPECT_FALSE(flashHolds(marked));
+  EXPECT_EQ(fs::last_write_time(kept / "hostutil.dll"), fs::last_write_time(program));
+  EXPECT_LT(fs::file_size(kept / "hostutil.dll"), fs::file_size(program));
 }
 
 TEST_F(Layout, OptionsAndRefusals) {

@@ -92,6 +92,7 @@ class Uart16550 final : public LineSide {
   void noteControlLines();
   void resetState();
   std::optional<Duration> nextDeadline(Duration now) const;
+  bool pumpMustWake() const;
   void deliver();
   void noteLevelDrop(Duration now);
   void pump();
@@ -138,6 +139,9 @@ class Uart16550 final : public LineSide {
   bool delivering_ = false;
 
   std::condition_variable wake_;
+  // The pump asleep, and the line time it sleeps until (none: until woken).
+  bool pumpAsleep_ = false;
+  std::optional<Duration> pumpDeadline_;
   bool stopping_ = false;
   std::thread pumpThread_;
 };
