@@ -35,13 +35,79 @@ function(hdk_component_labels out)
   set(${out} ${labels} PARENT_SCOPE)
 endfunction()
 
+# A test source spends most of its compile time on the headers it shares with
+# the other sources of its program (GoogleTest, the platform's, the test kit's)
+# and on the templates they bring, not on its own tests: five to seven seconds
+# of the sanitizer build's seven or eight. So a test program's sources compile
+# eight at a time, each batch one file that includes them; the tests and their
+# names stay as they are. The batch includes its sources by paths relative to
+# itself, so the file is the same in every clone of the tree and ccache keeps
+# sharing results between them (CMake's own unity build writes absolute
+# paths). Sources that the build generates, and those named SEPARATE (where
+# two sources give the same name to something of their own), compile alone.
+function(_hdk_test_batches target out)
+  cmake_parse_arguments(B "" "" "SOURCES;SEPARATE" ${ARGN})
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches)
+  set(separate)
+  foreach(source IN LISTS B_SEPARATE)
+    get_filename_component(source ${source} ABSOLUTE)
+    list(APPEND separate ${source})
+  endforeach()
+  set(result)
+  set(batch)
+  set(count 0)
+  # The last item only closes the last batch.
+  foreach(source IN LISTS B_SOURCES ITEMS "<end>")
+    if(NOT source STREQUAL "<end>")
+      get_filename_component(path ${source} ABSOLUTE)
+      get_source_file_property(generated ${path} GENERATED)
+      if(NOT path MATCHES "\\.cpp$" OR generated OR NOT EXISTS ${path} OR path IN_LIST separate)
+        list(APPEND result ${source})
+        continue()
+      endif()
+      list(APPEND batch ${path})
+      list(LENGTH batch size)
+      if(size LESS 8)
+        continue()
+      endif()
+    endif()
+    list(LENGTH batch size)
+    if(size EQUAL 1)
+      list(APPEND result ${batch})
+    elseif(size GREATER 1)
+      set(text "")
+      foreach(path IN LISTS batch)
+        file(RELATIVE_PATH relative ${dir} ${path})
+        string(APPEND text "#include \"${relative}\"\n")
+      endforeach()
+      # Written only when it changes, so configuring again compiles nothing.
+      file(CONFIGURE OUTPUT ${dir}/batch${count}.cpp CONTENT "${text}")
+      # GCC takes an included source for a header and warns of its fixtures in
+      # an anonymous namespace, which only a header shared by several sources
+      # would make a fault.
+      set_source_files_properties(${dir}/batch${count}.cpp PROPERTIES
+        COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
+      list(APPEND result ${dir}/batch${count}.cpp)
+      math(EXPR count "${count} + 1")
+    endif()
+    set(batch)
+  endforeach()
+  # A batch left from an earlier list of sources would only mislead.
+  file(GLOB old ${dir}/batch*.cpp)
+  list(REMOVE_ITEM old ${result})
+  if(old)
+    file(REMOVE ${old})
+  endif()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 # hdk_add_test(NAME <target> SOURCES <files...> [LIBS <targets...>] [LABELS <extra...>]
-#              [TIMEOUT <s>] [PROCESSORS <n>])
+#              [TIMEOUT <s>] [PROCESSORS <n>] [SEPARATE <files of SOURCES...>])
 # Builds one GoogleTest program and registers each of its tests with CTest,
 # labelled by folder. Every test gets a fresh temporary handheld from its fixture;
 # the time-out guards against a hung wait, not against slowness.
 function(hdk_add_test)
-  cmake_parse_arguments(T "RUN_SERIAL" "NAME;TIMEOUT;PROCESSORS" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "RUN_SERIAL" "NAME;TIMEOUT;PROCESSORS" "SOURCES;LIBS;LABELS;SEPARATE" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -58,7 +124,8 @@ function(hdk_add_test)
   if(T_RUN_SERIAL)
     set(serial TRUE)
   endif()
-  add_executable(${T_NAME} ${T_SOURCES})
+  _hdk_test_batches(${T_NAME} sources SOURCES ${T_SOURCES} SEPARATE ${T_SEPARATE})
+  add_executable(${T_NAME} ${sources})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   hdk_component_labels(labels)
   list(APPEND labels ${T_LABELS})
