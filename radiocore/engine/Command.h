@@ -54,7 +54,7 @@ class Command : public Request {
   // command goes without completion, as a query that its next trigger asks
   // again. A command whose owner would otherwise wait for it for ever
   // overrides this and completes with the failure (see completeDiscarded).
-  virtual void discard();
+  void discard() override;
 
  protected:
   // For an override of discard: the failure 4213 reaches complete.
