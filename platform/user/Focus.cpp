@@ -51,6 +51,21 @@ HWND topmostOtherWindow(HWND except) {
   return nullptr;
 }
 
+// A window taking the activation ends whatever mode holds the pen outside it
+// (a pop-up menu, a button held down): the pen's next press is for what is
+// now in front. The holder's own thread hears it; another process's without
+// this thread waiting on it.
+void cancelCaptureOutside(HWND top) {
+  HWND capture = windowOf(SharedWindows::value("capture"));
+  if (!capture || !IsWindow(capture) || (top && isWithin(capture, top))) return;
+  auto local = WindowManager::instance().find(capture);
+  if (local && local->queue == MessageQueue::current()) {
+    SendMessageW(capture, WM_CANCELMODE, 0, 0);
+  } else {
+    PostMessageW(capture, WM_CANCELMODE, 0, 0);
+  }
+}
+
 uint32_t zOf(HWND handle) {
   auto& manager = WindowManager::instance();
   auto window = manager.find(handle);
@@ -120,6 +135,7 @@ void giveUpForeground(HWND newForeground) {
   auto queue = MessageQueue::current();
   HWND active = queue->active();
   if (!active || active == newForeground) return;
+  if (HWND capture = GetCapture()) SendMessageW(capture, WM_CANCELMODE, 0, 0);
   if (HWND focus = queue->focus()) {
     queue->setFocus(nullptr);
     SendMessageW(focus, WM_KILLFOCUS, reinterpret_cast<WPARAM>(newForeground), 0);
@@ -164,6 +180,7 @@ HWND activate(HWND handle, WORD how) {
     top = WindowManager::instance().topLevelOf(handle);
   }
   if (previous == top) return previous;
+  if (top) cancelCaptureOutside(top);
   queue->setActive(top);
   if (previous && IsWindow(previous)) {
     SendMessageW(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top));

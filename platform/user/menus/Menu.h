@@ -44,4 +44,13 @@ std::optional<ItemPlace> findItem(HMENU menu, UINT item, UINT flags);
 // names no menu.
 bool makeItem(UINT flags, UINT_PTR idOrMenu, LPCWSTR text, MenuItem& item);
 
+// The pop-up menu this thread tracks ends at once without a choice: its
+// levels leave the screen and let the pen go, and its loop returns as soon
+// as whatever loop runs above it (a message box come meanwhile) returns.
+// Nothing when the thread tracks none.
+void endTracking();
+// A level of the tracked menu lost the pen to `to` (null: to nobody): unless
+// `to` is another of its levels, the menu ends.
+void captureLeft(HWND level, HWND to);
+
 }  // namespace hdk::user::menus
