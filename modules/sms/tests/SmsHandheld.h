@@ -86,18 +86,6 @@ class SmsHandheld : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  // The new-message notification, waited for and closed by a posted Cancel
-  // (the message stays unread): a person cannot give it. Left for the
-  // pictures of the inbox only: with the main window brought over the
-  // notification instead, the notification's Call Back button stays drawn
-  // at the main window's left edge.
-  static bool CloseNotification() {
-    HWND notification = nullptr;
-    return waitUntil([&] { return (notification = MainProgramFixture::findWindow(u"Dialog", u"New SMS")) != nullptr; }) &&
-           PostMessageW(notification, WM_COMMAND, IDCANCEL, 0) &&
-           waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New SMS") == nullptr; });
-  }
-
   // The new-message notification, waited for and left as a person gets on
   // with the inbox: the main window comes in front over it, and the
   // notification, neither answered nor closed, leaves the message unread.

@@ -293,7 +293,12 @@ TEST_F(SmsRoad, PicturesOfTheMainWindowAndTheComposeWindow) {
   ASSERT_TRUE(SimCentreKnown());
   handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.deliverMessage("+4917012345", "Hello there"); });
   ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; })) << handheld_.log();
-  ASSERT_TRUE(CloseNotification());
+  // The notification read and closed by its title bar's OK: the message is
+  // read now.
+  HWND notification = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (notification = MainProgramFixture::findWindow(u"Dialog", u"New SMS")) != nullptr; }));
+  ASSERT_TRUE(tapTitleOk(notification));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New SMS") == nullptr; }));
   // The outbox and back: the inbox shown afresh, as a person would find it
   // when opening the module.
   ASSERT_TRUE(smstest::ShowFolder(main, 1));  // Outbox
