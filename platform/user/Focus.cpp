@@ -12,6 +12,7 @@
 #include "SharedWindows.h"
 #include "WindowManager.h"
 #include "hdk/WindowList.h"
+#include "menus/Menu.h"
 #include "win32/errors.h"
 
 namespace hdk::user {
@@ -53,11 +54,13 @@ HWND topmostOtherWindow(HWND except) {
 
 // A window taking the activation ends whatever mode holds the pen outside it
 // (a pop-up menu, a button held down): the pen's next press is for what is
-// now in front. The holder's own thread hears it; another process's without
-// this thread waiting on it.
+// now in front. The window a menu was opened for, activated late, keeps its
+// menu. The holder's own thread hears it; another process's without this
+// thread waiting on it.
 void cancelCaptureOutside(HWND top) {
   HWND capture = windowOf(SharedWindows::value("capture"));
   if (!capture || !IsWindow(capture) || (top && isWithin(capture, top))) return;
+  if (HWND menuOwner = menus::trackedMenuOwner(); menuOwner && top && isWithin(menuOwner, top)) return;
   auto local = WindowManager::instance().find(capture);
   if (local && local->queue == MessageQueue::current()) {
     SendMessageW(capture, WM_CANCELMODE, 0, 0);

@@ -49,6 +49,8 @@ bool makeItem(UINT flags, UINT_PTR idOrMenu, LPCWSTR text, MenuItem& item);
 // as whatever loop runs above it (a message box come meanwhile) returns.
 // Nothing when the thread tracks none.
 void endTracking();
+// The window of this thread's tracked menu's owner, or null.
+HWND trackedMenuOwner();
 // A level of the tracked menu lost the pen to `to` (null: to nobody): unless
 // `to` is another of its levels, the menu ends.
 void captureLeft(HWND level, HWND to);

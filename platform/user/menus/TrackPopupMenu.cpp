@@ -39,6 +39,8 @@ class MenuLoop {
 
   HWND window() const { return levels_.empty() ? nullptr : levels_.front()->window(); }
 
+  HWND owner() const { return owner_; }
+
   bool owns(HWND window) const {
     for (const auto& level : levels_) {
       if (window && level->window() == window) return true;
@@ -247,6 +249,8 @@ class MenuLoop {
 void endTracking() {
   if (tTracked) tTracked->cancel();
 }
+
+HWND trackedMenuOwner() { return tTracked ? tTracked->owner() : nullptr; }
 
 void captureLeft(HWND level, HWND to) {
   if (tTracked && tTracked->owns(level) && !tTracked->owns(to)) tTracked->cancel();
