@@ -12,7 +12,6 @@
 #include "WindowManager.h"
 #include "hdk/Device.h"
 #include "hdk/Text.h"
-#include "menus/Menu.h"
 #include "win32/errors.h"
 #include "win32/input.h"
 #include "win32/kernel.h"
@@ -208,9 +207,6 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       if ((wParam & 0xFFFF) != WA_INACTIVE) SetFocus(window);
       return 0;
     case WM_CANCELMODE:
-      // Whatever the thread was in the middle of ends: its pop-up menu, and
-      // the pen this window held.
-      hdk::user::menus::endTracking();
       if (GetCapture() == window) ReleaseCapture();
       return 0;
     case WM_WINDOWPOSCHANGED: {

@@ -3,8 +3,9 @@
 // the highlight (up, down), open a sub-menu (right, Enter), close a level
 // (left, Escape) and choose (Enter). A test's responder answers instead.
 // The menu ends without a choice when its levels lose the pen or the mode is
-// cancelled (WM_CANCELMODE): a window activated meanwhile, such as a message
-// box that a timer opened inside the loop, takes the pen from it.
+// cancelled (WM_CANCELMODE to its levels, or taken from the queue): a window
+// activated meanwhile, such as a message box that a timer opened inside the
+// loop, takes the pen from it.
 #include <memory>
 #include <vector>
 
@@ -245,10 +246,6 @@ class MenuLoop {
 };
 
 }  // namespace
-
-void endTracking() {
-  if (tTracked) tTracked->cancel();
-}
 
 HWND trackedMenuOwner() { return tTracked ? tTracked->owner() : nullptr; }
 
