@@ -12,6 +12,7 @@
 #include "SharedWindows.h"
 #include "WindowManager.h"
 #include "hdk/WindowList.h"
+#include "menus/Menu.h"
 #include "win32/errors.h"
 
 namespace hdk::user {
@@ -49,6 +50,23 @@ HWND topmostOtherWindow(HWND except) {
     if (it->window != except && !(it->exStyle & WS_EX_NOACTIVATE) && IsWindowEnabled(it->window)) return it->window;
   }
   return nullptr;
+}
+
+// A window taking the activation ends whatever mode holds the pen outside it
+// (a pop-up menu, a button held down): the pen's next press is for what is
+// now in front. The window a menu was opened for, activated late, keeps its
+// menu. The holder's own thread hears it; another process's without this
+// thread waiting on it.
+void cancelCaptureOutside(HWND top) {
+  HWND capture = windowOf(SharedWindows::value("capture"));
+  if (!capture || !IsWindow(capture) || (top && isWithin(capture, top))) return;
+  if (HWND menuOwner = menus::trackedMenuOwner(); menuOwner && top && isWithin(menuOwner, top)) return;
+  auto local = WindowManager::instance().find(capture);
+  if (local && local->queue == MessageQueue::current()) {
+    SendMessageW(capture, WM_CANCELMODE, 0, 0);
+  } else {
+    PostMessageW(capture, WM_CANCELMODE, 0, 0);
+  }
 }
 
 uint32_t zOf(HWND handle) {
@@ -120,6 +138,7 @@ void giveUpForeground(HWND newForeground) {
   auto queue = MessageQueue::current();
   HWND active = queue->active();
   if (!active || active == newForeground) return;
+  if (HWND capture = GetCapture()) SendMessageW(capture, WM_CANCELMODE, 0, 0);
   if (HWND focus = queue->focus()) {
     queue->setFocus(nullptr);
     SendMessageW(focus, WM_KILLFOCUS, reinterpret_cast<WPARAM>(newForeground), 0);
@@ -164,6 +183,7 @@ HWND activate(HWND handle, WORD how) {
     top = WindowManager::instance().topLevelOf(handle);
   }
   if (previous == top) return previous;
+  if (top) cancelCaptureOutside(top);
   queue->setActive(top);
   if (previous && IsWindow(previous)) {
     SendMessageW(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top));

@@ -13,6 +13,7 @@
 #include "MainProgramFixture.h"
 #include "SharedWindows.h"
 #include "SmsScreen.h"
+#include "StatusStripMenu.h"
 #include "hdk/CePath.h"
 #include "modem/Modem.h"
 #include "win32/commandbar.h"
@@ -74,13 +75,25 @@ class SmsHandheld : public ::testing::Test {
     return main;
   }
 
-  // The new-message notification, waited for and closed as a window is
-  // closed without its OK: the message stays unread.
-  static bool CloseNotification() {
-    HWND notification = nullptr;
-    return waitUntil([&] { return (notification = MainProgramFixture::findWindow(u"Dialog", u"New SMS")) != nullptr; }) &&
-           PostMessageW(notification, WM_COMMAND, IDCANCEL, 0) &&
-           waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New SMS") == nullptr; });
+  // The main window brought in front as a person does from any screen: the
+  // status strip's menu, "Open SMS". A compose window, when one is open,
+  // comes in front instead.
+  static ::testing::AssertionResult OpenSmsFromTheStrip(HWND expected) {
+    if (!shelltest::chooseFromStatusStripMenu(3)) return ::testing::AssertionFailure() << "no status strip menu";
+    if (!waitUntil([&] { return GetForegroundWindow() == expected; })) {
+      return ::testing::AssertionFailure() << "the window in front is not the one expected";
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  // The new-message notification, waited for and left as a person gets on
+  // with the inbox: the main window comes in front over it, and the
+  // notification, neither answered nor closed, leaves the message unread.
+  static ::testing::AssertionResult BackToTheInbox(HWND main) {
+    if (!waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New SMS") != nullptr; })) {
+      return ::testing::AssertionFailure() << "no new-message notification";
+    }
+    return OpenSmsFromTheStrip(main);
   }
 
   std::vector<hdk::sim::ShortMessage> Sent() {

@@ -53,7 +53,7 @@ TEST_F(SmsRoad, AMessageFromTheNetworkShowsInTheInboxAsUnread) {
   ASSERT_TRUE(SimCentreKnown());
   handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.deliverMessage("+4917012345", "Hello there"); });
   ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; })) << handheld_.log();
-  CloseNotification();
+  ASSERT_TRUE(BackToTheInbox(main));
   // The unread state's envelope (its yellow face) is on the screen.
   RECT place{};
   ASSERT_NE(Child(main, u"SysListView32", &place), nullptr);
@@ -81,7 +81,7 @@ TEST_F(SmsRoad, AMessageHandedOverWholeShowsInTheOpenInbox) {
     modem.deliverMessage("+4917012345", "Straight through");
   });
   ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; })) << handheld_.log();
-  CloseNotification();
+  ASSERT_TRUE(BackToTheInbox(main));
   HWND view = ViewRow(main, 0);
   ASSERT_NE(view, nullptr) << handheld_.log();
   EXPECT_TRUE(ShowsText(view, u"+4917012345"));
@@ -211,27 +211,33 @@ TEST_F(SmsRoad, AThreePageMessageGoesAsItsThreePages) {
   EXPECT_EQ(joined, whole);
 }
 
-TEST_F(SmsRoad, ClosingTheMainWindowKeepsAComposeWindowThatHoldsText) {
+// A person who leaves a compose window for another screen finds it again,
+// with its text, when opening SMS; once it and the main window are closed
+// the module is let go, and Messages loads it again.
+TEST_F(SmsRoad, OpeningSmsBringsBackTheComposeWindowWithItsText) {
   HWND main = OpenSms();
   ASSERT_NE(main, nullptr) << handheld_.log();
   HWND compose = Compose(u"Keep me", u"0171111");
   ASSERT_NE(compose, nullptr) << handheld_.log();
-  // The main window's OK button, as the title bar sends it.
-  ASSERT_TRUE(PostMessageW(main, WM_COMMAND, IDOK, 0));
-  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"SMS") == nullptr; }));
-  EXPECT_NE(MainProgramFixture::findWindow(u"Dialog", u"New Message"), nullptr);
-  // The module is still loaded: the message is sent from the same window,
-  // and with no main window to show the progress the outcome is told.
+  // The launcher from the status strip's menu; then Open SMS there.
+  ASSERT_TRUE(shelltest::chooseFromStatusStripMenu(0));
+  ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() != compose; }));
+  ASSERT_TRUE(OpenSmsFromTheStrip(compose)) << handheld_.log();
   ASSERT_TRUE(TapSend());
   ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
   EXPECT_TRUE(hdk::testing::answerMessageBox(u"Your message was sent successfully.", u"OK"));
   EXPECT_EQ(Sent()[0].text, "Hello ,\rKeep me\rRegards, ");
   EXPECT_EQ(handheld_.logCount("Current message will be lost."), 0);
+  // The main window, in front again, closed by its title bar's OK.
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New Message") == nullptr; }));
+  ASSERT_TRUE(OpenSmsFromTheStrip(main)) << handheld_.log();
+  ASSERT_TRUE(tapTitleOk(main));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"SMS") == nullptr; }));
   // With its last window gone the module was let go; Messages loads it
   // again.
-  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New Message") == nullptr; }));
+  ASSERT_TRUE(shelltest::chooseFromStatusStripMenu(0));
   RECT place{};
-  ASSERT_NE(MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar", &place), nullptr);
+  ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar", &place) != nullptr; }));
   EXPECT_TRUE(waitUntil([&] {
     MainProgramFixture::tapAt(place.left + 178, place.top + 95);
     return waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"SMS") != nullptr; },
@@ -287,7 +293,12 @@ TEST_F(SmsRoad, PicturesOfTheMainWindowAndTheComposeWindow) {
   ASSERT_TRUE(SimCentreKnown());
   handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.deliverMessage("+4917012345", "Hello there"); });
   ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; })) << handheld_.log();
-  CloseNotification();
+  // The notification read and closed by its title bar's OK: the message is
+  // read now.
+  HWND notification = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (notification = MainProgramFixture::findWindow(u"Dialog", u"New SMS")) != nullptr; }));
+  ASSERT_TRUE(tapTitleOk(notification));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New SMS") == nullptr; }));
   // The outbox and back: the inbox shown afresh, as a person would find it
   // when opening the module.
   ASSERT_TRUE(smstest::ShowFolder(main, 1));  // Outbox
@@ -496,7 +507,7 @@ TEST_F(SmsRoad, DeleteAsksBeforeAMessageGoes) {
   ASSERT_TRUE(SimCentreKnown());
   handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.deliverMessage("+4917012345", "Delete me"); });
   ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; })) << handheld_.log();
-  CloseNotification();
+  ASSERT_TRUE(BackToTheInbox(main));
   // The inbox's context menu: Reply, Forward, Call, View, Delete, Delete...,
   // Copy to Phonebook.
   constexpr char16_t kQuestion[] = u"Are you sure that you want to delete this message?";
@@ -573,7 +584,7 @@ TEST_F(SmsRoad, TheInboxSortsByItsMenuAndColumnTitlesAndCopiesASender) {
     modem.deliverMessage("+4911111", "Not so old", 0, 4, "26/12/14,10:00:00+04");
   });
   ASSERT_TRUE(ListsMessages(main, 2)) << handheld_.log();
-  CloseNotification();
+  ASSERT_TRUE(BackToTheInbox(main));
   EXPECT_EQ(FirstRowTextLength(main), kNewer) << "date, newest first";
 
   struct Step {

@@ -202,6 +202,8 @@ LRESULT handle(HWND toolbar, ToolbarState& state, UINT message, WPARAM wParam, L
     case WM_CAPTURECHANGED:
     case WM_CANCELMODE:
       state.pressed = -1;
+      // A cancelled press lets the pen go, or every later tap would come here.
+      if (message == WM_CANCELMODE && GetCapture() == toolbar) ReleaseCapture();
       InvalidateRect(toolbar, nullptr, TRUE);
       return 0;
     case TB_ENABLEBUTTON: return setBit(toolbar, state, wParam, TBSTATE_ENABLED, LOWORD(lParam) != 0);

@@ -203,6 +203,10 @@ LRESULT PopupWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     return 0;
   }
   if (message == WM_ERASEBKGND) return 1;
+  if (message == WM_CAPTURECHANGED) {
+    captureLeft(window, reinterpret_cast<HWND>(lParam));
+    return 0;
+  }
   return DefWindowProcW(window, message, wParam, lParam);
 }
 

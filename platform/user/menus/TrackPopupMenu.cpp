@@ -2,6 +2,10 @@
 // an item; a pen down outside every level closes the menu), the keys move
 // the highlight (up, down), open a sub-menu (right, Enter), close a level
 // (left, Escape) and choose (Enter). A test's responder answers instead.
+// The menu ends without a choice when its levels lose the pen or the mode is
+// cancelled (WM_CANCELMODE to its levels, or taken from the queue): a window
+// activated meanwhile, such as a message box that a timer opened inside the
+// loop, takes the pen from it.
 #include <memory>
 #include <vector>
 
@@ -15,18 +19,54 @@
 namespace hdk::user::menus {
 namespace {
 
-thread_local bool tTracking = false;
+class MenuLoop;
+// The menu this thread tracks and has not ended; a loop that was ended
+// while a loop above it runs is no longer it.
+thread_local MenuLoop* tTracked = nullptr;
 
 class MenuLoop {
  public:
-  MenuLoop(HMENU menu, UINT flags, POINT at, HWND owner) : flags_(flags), owner_(owner) {
-    open(menu, at, flags, 0);
-  }
+  MenuLoop(UINT flags, HWND owner) : flags_(flags), owner_(owner) { tTracked = this; }
   ~MenuLoop() {
+    if (tTracked == this) tTracked = nullptr;
     if (GetCapture() == capture_) ReleaseCapture();
   }
 
+  void start(HMENU menu, POINT at) {
+    ++busy_;
+    open(menu, at, flags_, 0);
+    --busy_;
+  }
+
   HWND window() const { return levels_.empty() ? nullptr : levels_.front()->window(); }
+
+  HWND owner() const { return owner_; }
+
+  bool owns(HWND window) const {
+    for (const auto& level : levels_) {
+      if (window && level->window() == window) return true;
+    }
+    return false;
+  }
+
+  // Ends the menu without a choice; its levels go at once (a loop this one
+  // dispatched to, such as a message box's, may run on for long). While the
+  // loop itself is at work on its levels they only hide, and go when it
+  // returns.
+  void cancel() {
+    if (tTracked == this) tTracked = nullptr;
+    if (done_ && levels_.empty()) return;
+    done_ = true;
+    chosen_ = 0;
+    if (busy_ > 0) {
+      for (const auto& level : levels_) {
+        if (IsWindow(level->window())) ShowWindow(level->window(), SW_HIDE);
+      }
+    } else {
+      levels_.clear();
+    }
+    if (GetCapture() == capture_) ReleaseCapture();
+  }
 
   // Handles messages until a choice or a cancel; answers the command (0: none).
   UINT run(const PopupMenuRequest& request) {
@@ -53,7 +93,10 @@ class MenuLoop {
         PostQuitMessage(static_cast<int>(message.wParam));
         break;
       }
-      if (!handle(message)) {
+      ++busy_;
+      const bool taken = handle(message);
+      --busy_;
+      if (!taken) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
       }
@@ -66,6 +109,7 @@ class MenuLoop {
     if (!(flags_ & TPM_NONOTIFY)) {
       SendMessageW(owner_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELONG(parentIndex, FALSE));
     }
+    if (done_) return;  // ended while its owner prepared it
     levels_.push_back(std::make_unique<PopupWindow>(menu, at, flags));
     capture_ = levels_.back()->window();
     SetCapture(capture_);
@@ -185,8 +229,7 @@ class MenuLoop {
       case WM_CHAR:
         return true;
       case WM_CANCELMODE:
-        levels_.clear();
-        done_ = true;
+        cancel();
         return false;
       default:
         return false;
@@ -198,31 +241,37 @@ class MenuLoop {
   HWND capture_ = nullptr;
   std::vector<std::unique_ptr<PopupWindow>> levels_;
   bool done_ = false;
+  int busy_ = 0;  // inside its own handling, which holds its levels
   UINT chosen_ = 0;
 };
 
 }  // namespace
+
+HWND trackedMenuOwner() { return tTracked ? tTracked->owner() : nullptr; }
+
+void captureLeft(HWND level, HWND to) {
+  if (tTracked && tTracked->owns(level) && !tTracked->owns(to)) tTracked->cancel();
+}
+
 }  // namespace hdk::user::menus
 
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS) {
-  using hdk::user::menus::tTracking;
   if (!hdk::user::menus::findMenu(menu)) return FALSE;
   if (!owner || !IsWindow(owner)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  if (tTracking) {
+  if (hdk::user::menus::tTracked) {
     SetLastError(ERROR_POPUP_ALREADY_ACTIVE);
     return FALSE;
   }
-  tTracking = true;
   UINT chosen = 0;
   {
-    hdk::user::menus::MenuLoop loop(menu, flags, POINT{x, y}, owner);
+    hdk::user::menus::MenuLoop loop(flags, owner);
+    loop.start(menu, POINT{x, y});
     hdk::PopupMenuRequest request{menu, owner, loop.window(), POINT{x, y}, flags, hdk::popupMenuEntries(menu)};
     chosen = loop.run(request);
   }
-  tTracking = false;
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
   if (chosen) PostMessageW(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
   return TRUE;

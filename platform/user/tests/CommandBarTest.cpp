@@ -5,6 +5,7 @@
 
 #include "BarButtons.h"
 #include "MenuFixture.h"
+#include "ScriptedMessageBoxes.h"
 #include "ScriptedModals.h"
 #include "hdk/ToolbarResource.h"
 #include "win32/errors.h"
@@ -95,6 +96,25 @@ TEST_F(CommandBarTest, AnOkAdornmentSendsIdOkAndNoFlagsAddNothing) {
   ASSERT_TRUE(tapButton(IDOK));
   EXPECT_EQ(receivedOf(WM_COMMAND),
             (std::vector<MenuMessage>{{WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(bar_)}}));
+}
+
+// A box that opens while a button is held down takes the activation: the
+// press is cancelled and the bar lets the pen go, so the box's own button
+// takes the tap and the release on the bar's button does nothing.
+TEST_F(CommandBarTest, ABoxOpenedWhileAButtonIsHeldTakesThePen) {
+  ASSERT_TRUE(CommandBar_AddAdornments(bar_, CMDBAR_OK, 0));
+  RECT r{};
+  SendMessageW(bar_, TB_GETRECT, IDOK, reinterpret_cast<LPARAM>(&r));
+  POINT ok{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClientToScreen(bar_, &ok);
+  ASSERT_TRUE(HandheldDriver::press(ok.x, ok.y));
+  ASSERT_EQ(GetCapture(), bar_);
+  MessageBoxResponder previous = setMessageBoxResponder(tapping([](const MessageBoxRequest&) { return IDOK; }));
+  EXPECT_EQ(MessageBoxW(owner_, u"The battery is low.", u"Power", MB_OK), IDOK);
+  setMessageBoxResponder(std::move(previous));
+  EXPECT_EQ(GetCapture(), nullptr);
+  ASSERT_TRUE(HandheldDriver::release(ok.x, ok.y));
+  EXPECT_TRUE(receivedOf(WM_COMMAND).empty()) << "the cancelled press chose nothing";
 }
 
 TEST_F(CommandBarTest, AMenuBarResourceGivesTextButtonsAndDropDownsWithTheirMenus) {

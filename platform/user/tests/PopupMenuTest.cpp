@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "MenuFixture.h"
+#include "ScriptedMessageBoxes.h"
 #include "ScriptedModals.h"
+#include "hdk/Clock.h"
 #include "hdk/Input.h"
 #include "win32/errors.h"
 #include "win32/prsht.h"
@@ -176,6 +178,132 @@ TEST_F(PopupMenuTest, TheStylusChoosesAnItemOrClosesTheMenuOutside) {
     });
     EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 20, 40, 0, owner_, nullptr), static_cast<BOOL>(c.chosen));
   }
+  DestroyMenu(menu);
+}
+
+// A bar at the screen's foot that opens its menu on a pen-down, as the
+// task bar's strips do, and whose timer shows a box.
+struct Strip {
+  static inline HMENU menu = nullptr;
+  static inline std::vector<UINT> chosen;
+  static inline std::vector<int> boxAnswers;
+  static constexpr UINT_PTR kTimer = 1;
+  static constexpr UINT kTimerMs = 1000;
+  static constexpr RECT kPlace{120, 296, 200, 320};
+
+  static LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_LBUTTONDOWN) {
+      chosen.push_back(static_cast<UINT>(
+          TrackPopupMenu(menu, TPM_RETURNCMD | TPM_CENTERALIGN | TPM_BOTTOMALIGN, 160, kPlace.top, 0, window, nullptr)));
+      return 0;
+    }
+    if (message == WM_TIMER && wParam == kTimer) {
+      KillTimer(window, kTimer);
+      boxAnswers.push_back(MessageBoxW(nullptr, u"Your message was sent successfully.", u"SMS", MB_OK | MB_ICONASTERISK));
+      return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+};
+
+POINT rowOf(HWND menu, int row) {
+  RECT r;
+  GetWindowRect(menu, &r);
+  const int rowHeight = (r.bottom - r.top - 2) / 3;
+  return POINT{(r.left + r.right) / 2, r.top + 1 + rowHeight * row + rowHeight / 2};
+}
+
+// A box that a timer opens while the menu's loop runs takes the activation:
+// the menu leaves the screen and lets the pen go, so the release and the tap
+// on the box are the box's, and the next tap on the bar opens the menu anew.
+TEST_F(PopupMenuTest, ABoxOpenedInsideTheLoopEndsTheMenuAndTheNextTapOpensItAgain) {
+  Strip::menu = plainMenu();
+  Strip::chosen.clear();
+  Strip::boxAnswers.clear();
+  WNDCLASSW info{};
+  info.lpfnWndProc = Strip::procedure;
+  info.lpszClassName = u"MenuStrip";
+  RegisterClassW(&info);
+  HWND strip = CreateWindowExW(WS_EX_NOACTIVATE, u"MenuStrip", u"", WS_POPUP | WS_VISIBLE, Strip::kPlace.left,
+                               Strip::kPlace.top, Strip::kPlace.right - Strip::kPlace.left,
+                               Strip::kPlace.bottom - Strip::kPlace.top, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(strip, nullptr);
+  SetForegroundWindow(owner_);
+  HandheldDriver::pump();
+  const POINT onStrip{(Strip::kPlace.left + Strip::kPlace.right) / 2, (Strip::kPlace.top + Strip::kPlace.bottom) / 2};
+
+  HWND firstMenu = nullptr;
+  POINT pressed{};
+  ScriptedModals modals;
+  // The pen goes down on "Two"; before it comes up the box's time is due.
+  modals.answerMenu([&](const PopupMenuRequest& request) -> std::optional<UINT> {
+    firstMenu = request.window;
+    pressed = rowOf(request.window, 1);
+    input::pen(input::Pen::Down, pressed);
+    clock::advance(Strip::kTimerMs);
+    return std::nullopt;
+  });
+  bool menuShownWithTheBox = true;
+  bool released = false;
+  MessageBoxResponder previous = setMessageBoxResponder(tapping([&](const MessageBoxRequest&) {
+    if (!released) {
+      menuShownWithTheBox = IsWindow(firstMenu) && IsWindowVisible(firstMenu);
+      input::pen(input::Pen::Up, pressed);
+      released = true;
+    }
+    return IDOK;
+  }));
+  SetTimer(strip, Strip::kTimer, Strip::kTimerMs, nullptr);
+  ASSERT_TRUE(input::tap(onStrip));
+  HandheldDriver::pump();
+  setMessageBoxResponder(std::move(previous));
+  EXPECT_FALSE(menuShownWithTheBox) << "the menu left the screen when the box came";
+  EXPECT_EQ(Strip::boxAnswers, std::vector<int>{IDOK}) << "the box's OK took the tap";
+  EXPECT_EQ(Strip::chosen, std::vector<UINT>{0u}) << "the press the box interrupted chose nothing";
+  EXPECT_FALSE(IsWindow(firstMenu));
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  modals.answerMenu([&](const PopupMenuRequest& request) -> std::optional<UINT> {
+    const POINT three = rowOf(request.window, 2);
+    input::pen(input::Pen::Down, three);
+    input::pen(input::Pen::Up, three);
+    return std::nullopt;
+  });
+  ASSERT_TRUE(input::tap(onStrip));
+  HandheldDriver::pump();
+  EXPECT_EQ(Strip::chosen, (std::vector<UINT>{0u, 3u}));
+  DestroyWindow(strip);
+  DestroyMenu(Strip::menu);
+}
+
+// Its own window activated late (a dialog that takes the activation back as
+// it paints) keeps the menu that was opened for it; another window ends it.
+TEST_F(PopupMenuTest, TheWindowItWasOpenedForKeepsItWhenActivatedAnotherEndsIt) {
+  HMENU menu = plainMenu();
+  HWND other = CreateWindowExW(0, u"MenuOwner", u"Other", WS_POPUP | WS_VISIBLE, 0, 26, 100, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  struct Case {
+    HWND activated;
+    UINT chosen;
+  };
+  for (const Case c : {Case{owner_, 2}, Case{other, 0}}) {
+    SetActiveWindow(c.activated == owner_ ? other : owner_);
+    ScriptedModals modals;
+    bool shown = false;
+    modals.answerMenu([&](const PopupMenuRequest& request) -> std::optional<UINT> {
+      SetActiveWindow(c.activated);
+      shown = IsWindow(request.window) && IsWindowVisible(request.window);
+      for (UINT key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+        input::key(key, true);
+        input::key(key, false);
+      }
+      return std::nullopt;
+    });
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 20, 40, 0, owner_, nullptr), static_cast<BOOL>(c.chosen));
+    EXPECT_EQ(shown, c.activated == owner_);
+  }
+  DestroyWindow(other);
   DestroyMenu(menu);
 }
 
