@@ -1,7 +1,9 @@
 // The wizard of a release that carries firmware only, run in this process
 // against a handheld whose modem sits behind the multiplexer: the person
 // agrees to the firmware update, the flasher runs on the handheld, and the
-// modem starts the carried firmware.
+// modem starts the carried firmware. As in the wizard's other tests, the
+// scripted responder gives each page the command its button's click gives;
+// the road clicks the same buttons on the desktop's screen.
 #include <gtest/gtest.h>
 
 #include <chrono>
