@@ -61,9 +61,16 @@ class SmsHandheld : public ::testing::Test {
   // The launcher's Messages button tapped: the SMS main window.
   static HWND TapMessages() {
     RECT place{};
-    if (!waitUntil([&] { return MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar", &place) != nullptr; })) {
+    HWND launcher = nullptr;
+    if (!waitUntil([&] {
+          return (launcher = MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar", &place)) != nullptr;
+        })) {
       return nullptr;
     }
+    // A person taps the launcher once it is in front: a launcher asked for
+    // again comes forward a moment later, and a tap before that lands on
+    // whatever it is about to cover.
+    if (!waitUntil([&] { return GetForegroundWindow() == launcher; })) return nullptr;
     HWND main = nullptr;
     // The Messages button: 100 x 62 at (128, 64) of the launcher. The
     // launcher acts once the library reports the service available.

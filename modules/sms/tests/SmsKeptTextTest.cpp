@@ -49,7 +49,7 @@ class KeptText : public smstest::SmsHandheld {
   void ExpectInTheOutbox() {
     HWND main = TapMessages();
     ASSERT_NE(main, nullptr) << handheld_.log();
-    ASSERT_TRUE(smstest::ShowFolder(main, 1));  // Outbox
+    ASSERT_TRUE(smstest::ShowFolder(main, 1)) << handheld_.log();  // Outbox
     ASSERT_TRUE(smstest::ListsMessages(main, 1)) << handheld_.log();
     HWND view = ViewRow(main, 0);
     ASSERT_NE(view, nullptr) << handheld_.log();
@@ -57,7 +57,7 @@ class KeptText : public smstest::SmsHandheld {
     EXPECT_TRUE(ShowsText(view, u"0171111"));
     EXPECT_TRUE(Sent().empty());
     // Tools > Send Now (the fourth of five).
-    ASSERT_TRUE(smstest::ChooseFromTools(3, 5));
+    ASSERT_TRUE(smstest::ChooseFromTools(3, 5)) << handheld_.log();
     ASSERT_TRUE(smstest::TapOutcomes({smstest::kSentOne})) << handheld_.log();
     ASSERT_TRUE(waitUntil([&] { return Sent().size() == 1; })) << handheld_.log();
     EXPECT_EQ(Sent()[0].address, "0171111");
