@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "Dialogs.h"
+#include "Focus.h"
 #include "WindowManager.h"
 #include "hdk/DialogTemplate.h"
 #include "hdk/ModalResponders.h"
@@ -202,7 +203,10 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
     return -1;
   }
   auto state = dialogState(dialog);
-  if (!state->ended) ShowWindow(dialog, SW_SHOW);
+  if (!state->ended) {
+    hdk::user::cancelModesForBox(dialog);
+    ShowWindow(dialog, SW_SHOW);
+  }
   MSG message;
   hdk::ModalDialogRequest request{dialog, owner,
                                   IS_INTRESOURCE(templateName) ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(templateName)) : 0,

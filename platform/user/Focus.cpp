@@ -52,11 +52,10 @@ HWND topmostOtherWindow(HWND except) {
   return nullptr;
 }
 
-// A window taking the activation ends whatever mode holds the pen outside it
-// (a pop-up menu, a button held down): the pen's next press is for what is
-// now in front. The window a menu was opened for, activated late, keeps its
-// menu. The holder's own thread hears it; another process's without this
-// thread waiting on it.
+// A box shown ends whatever mode holds the pen outside it (a pop-up menu, a
+// button held down): the pen's next press is for the box. The window a menu
+// was opened for keeps its menu. The holder's own thread hears it; another
+// process's without this thread waiting on it.
 void cancelCaptureOutside(HWND top) {
   HWND capture = windowOf(SharedWindows::value("capture"));
   if (!capture || !IsWindow(capture) || (top && isWithin(capture, top))) return;
@@ -174,6 +173,12 @@ void passActivation(HWND gone, HWND owner, bool wasActive, bool wasForeground) {
   }
 }
 
+// Only a box, not every activation: windows of a program that take the
+// activation back and forth among themselves (a launcher asked for again, a
+// view that takes it back as it paints) would otherwise close a menu a person
+// has just opened over them.
+void cancelModesForBox(HWND box) { cancelCaptureOutside(box); }
+
 HWND activate(HWND handle, WORD how) {
   auto queue = MessageQueue::current();
   HWND previous = queue->active();
@@ -183,7 +188,6 @@ HWND activate(HWND handle, WORD how) {
     top = WindowManager::instance().topLevelOf(handle);
   }
   if (previous == top) return previous;
-  if (top) cancelCaptureOutside(top);
   queue->setActive(top);
   if (previous && IsWindow(previous)) {
     SendMessageW(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top));

@@ -15,6 +15,10 @@ void passActivation(HWND gone, HWND owner, bool wasActive, bool wasForeground);
 // SetActiveWindow and SetForegroundWindow with the activation state that
 // WM_ACTIVATE carries (WA_CLICKACTIVE when a tap activates).
 HWND activate(HWND window, WORD how);
+// A message box or a dialog box about to be shown ends the mode that holds
+// the pen outside it, as WM_CANCELMODE does for the active window on the
+// handheld.
+void cancelModesForBox(HWND box);
 BOOL bringToForeground(HWND window, WORD how);
 // On the thread of `topLevel`: it became the foreground window (asked by
 // another thread or process); raised and made the thread's active window.

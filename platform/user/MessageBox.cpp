@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "Dialogs.h"
+#include "Focus.h"
 #include "hdk/DeviceLog.h"
 #include "hdk/DialogTemplate.h"
 #include "hdk/MessageBoxes.h"
@@ -294,6 +295,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   request.box = window;
   auto state = hdk::user::dialogState(window);
   SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  hdk::user::cancelModesForBox(window);
   ShowWindow(window, SW_SHOW);
   // A box is there to be answered: it comes to the front even when its
   // program does not have it.

@@ -276,23 +276,20 @@ TEST_F(PopupMenuTest, ABoxOpenedInsideTheLoopEndsTheMenuAndTheNextTapOpensItAgai
   DestroyMenu(Strip::menu);
 }
 
-// Its own window activated late (a dialog that takes the activation back as
-// it paints) keeps the menu that was opened for it; another window ends it.
-TEST_F(PopupMenuTest, TheWindowItWasOpenedForKeepsItWhenActivatedAnotherEndsIt) {
+// Windows taking the activation among themselves (a dialog that takes it
+// back as it paints, a launcher asked for again) leave the menu open: only a
+// box shown ends it.
+TEST_F(PopupMenuTest, AWindowActivatedInsideTheLoopLeavesTheMenuOpen) {
   HMENU menu = plainMenu();
   HWND other = CreateWindowExW(0, u"MenuOwner", u"Other", WS_POPUP | WS_VISIBLE, 0, 26, 100, 100, nullptr, nullptr,
                                nullptr, nullptr);
   ASSERT_NE(other, nullptr);
-  struct Case {
-    HWND activated;
-    UINT chosen;
-  };
-  for (const Case c : {Case{owner_, 2}, Case{other, 0}}) {
-    SetActiveWindow(c.activated == owner_ ? other : owner_);
+  for (HWND activated : {owner_, other}) {
+    SetActiveWindow(activated == owner_ ? other : owner_);
     ScriptedModals modals;
     bool shown = false;
     modals.answerMenu([&](const PopupMenuRequest& request) -> std::optional<UINT> {
-      SetActiveWindow(c.activated);
+      SetActiveWindow(activated);
       shown = IsWindow(request.window) && IsWindowVisible(request.window);
       for (UINT key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
         input::key(key, true);
@@ -300,8 +297,8 @@ TEST_F(PopupMenuTest, TheWindowItWasOpenedForKeepsItWhenActivatedAnotherEndsIt) 
       }
       return std::nullopt;
     });
-    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 20, 40, 0, owner_, nullptr), static_cast<BOOL>(c.chosen));
-    EXPECT_EQ(shown, c.activated == owner_);
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 20, 40, 0, owner_, nullptr), static_cast<BOOL>(2));
+    EXPECT_TRUE(shown);
   }
   DestroyWindow(other);
   DestroyMenu(menu);
