@@ -12,7 +12,6 @@
 #include "SharedWindows.h"
 #include "WindowManager.h"
 #include "hdk/WindowList.h"
-#include "menus/Menu.h"
 #include "win32/errors.h"
 
 namespace hdk::user {
@@ -59,7 +58,6 @@ HWND topmostOtherWindow(HWND except) {
 void cancelCaptureOutside(HWND top) {
   HWND capture = windowOf(SharedWindows::value("capture"));
   if (!capture || !IsWindow(capture) || (top && isWithin(capture, top))) return;
-  if (HWND menuOwner = menus::trackedMenuOwner(); menuOwner && top && isWithin(menuOwner, top)) return;
   auto local = WindowManager::instance().find(capture);
   if (local && local->queue == MessageQueue::current()) {
     SendMessageW(capture, WM_CANCELMODE, 0, 0);

@@ -44,8 +44,6 @@ std::optional<ItemPlace> findItem(HMENU menu, UINT item, UINT flags);
 // names no menu.
 bool makeItem(UINT flags, UINT_PTR idOrMenu, LPCWSTR text, MenuItem& item);
 
-// The window of this thread's tracked menu's owner, or null.
-HWND trackedMenuOwner();
 // A level of the tracked menu lost the pen to `to` (null: to nobody): unless
 // `to` is another of its levels, the menu ends at once without a choice (its
 // loop returns as soon as a loop running above it, such as a message box's

@@ -40,7 +40,6 @@ class MenuLoop {
 
   HWND window() const { return levels_.empty() ? nullptr : levels_.front()->window(); }
 
-  HWND owner() const { return owner_; }
 
   bool owns(HWND window) const {
     for (const auto& level : levels_) {
@@ -246,8 +245,6 @@ class MenuLoop {
 };
 
 }  // namespace
-
-HWND trackedMenuOwner() { return tTracked ? tTracked->owner() : nullptr; }
 
 void captureLeft(HWND level, HWND to) {
   if (tTracked && tTracked->owns(level) && !tTracked->owns(to)) tTracked->cancel();

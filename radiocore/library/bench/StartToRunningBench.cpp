@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "../tests/ModemChannel.h"
+#include "../tests/ProgramFolder.h"
 #include "DeviceImpl.h"
 #include "EventReceiver.h"
 #include "Library.h"
@@ -46,6 +47,7 @@ void StartToRunning(benchmark::State& state) {
   double cpu = 0;
   for (auto _ : state) {
     hdk::testing::TempDevice device;
+    makeProgramFolder();
     hdk::sim::ModemSettings settings;
     settings.pinEnabled = false;
     settings.registrationDelay = hdk::sim::Milliseconds(0);
