@@ -30,12 +30,10 @@ class RoadOnTheFlashDisk : public RoadBase {
   RoadOnTheFlashDisk() { softwareRunBound_ = std::chrono::minutes(30); }
 
   void SetUp() override {
-    // The optimised tree is built beside the sanitizer build only on request
-    // (HDK_OPTIMISED_ROAD=1 tools/hdk test, or tools/hdk run): cold, the two
-    // builds together take longer than CI's two cores and 90 minutes allow.
-    if (!fs::exists(SUPERVISOR) || !fs::exists(KILNAPP_PATH)) {
-      GTEST_SKIP() << "the optimised tree is not built: HDK_OPTIMISED_ROAD=1 tools/hdk test builds it";
-    }
+    // tools/hdk test builds the optimised tree beside the sanitizer build; a
+    // run of this tree's tests without it would walk nothing.
+    ASSERT_TRUE(fs::exists(SUPERVISOR) && fs::exists(KILNAPP_PATH))
+        << "the optimised tree is not built: tools/hdk test (or tools/hdk run) builds it";
     ASSERT_TRUE(hdk::testing::diskToolsInstalled()) << "dosfstools and mtools are installed by tools/install-deps.sh";
   }
 
