@@ -1,6 +1,7 @@
 #include "Index.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -8,6 +9,65 @@
 #include "Table.h"
 
 namespace RecordDb {
+
+namespace {
+
+// A key's value as the sort compares it: one word that decides most
+// comparisons on its own (a number, made unsigned in its kind's order, or
+// four characters of a text), and the text for the rest.
+struct SortKey {
+  uint64_t word = 0;
+  const WCHAR* text = nullptr;  // null for a missing text
+  uint32_t length = 0;          // up to the text's first terminator
+  bool present = false;         // the record has the field
+};
+
+SortKey numberKey(const Data& value) {
+  SortKey key;
+  key.present = true;
+  if (value.getType() == cNone) return key;
+  // The same orders Data::compare gives each kind.
+  const uint32_t word = *static_cast<const uint32_t*>(value.getValue());
+  int64_t number = 0;
+  switch (value.getType()) {
+    case cBool: number = word & 0xFF; break;
+    case cChar: number = word & 0xFFFF; break;
+    case cInt:
+    case cLong: number = static_cast<int32_t>(word); break;
+    default: number = word; break;  // cId, unsigned
+  }
+  key.word = static_cast<uint64_t>(number) ^ (uint64_t{1} << 63);
+  return key;
+}
+
+// Characters [from, from + 4) of the text, the first the most significant;
+// past its end the terminator's 0, which sorts first as it does there.
+uint64_t fourCharacters(const WCHAR* text, uint32_t length, uint32_t from) {
+  uint64_t word = 0;
+  for (uint32_t i = from; i < from + 4; ++i) word = word << 16 | (i < length ? uint64_t{text[i]} : 0);
+  return word;
+}
+
+// compareTexts for two texts whose words, taken at `from`, are equal: the
+// first character that differs after them decides, else the shorter text
+// comes first. Four characters are compared at a time up to a difference.
+int compareRest(const SortKey& left, const SortKey& right, uint32_t from) {
+  if (left.text == nullptr || right.text == nullptr) return (left.text != nullptr) - (right.text != nullptr);
+  const uint32_t common = std::min(left.length, right.length);
+  uint32_t i = from + 4;
+  for (; i + 4 <= common; i += 4) {
+    uint64_t a = 0, b = 0;
+    std::memcpy(&a, left.text + i, sizeof a);
+    std::memcpy(&b, right.text + i, sizeof b);
+    if (a != b) break;
+  }
+  for (; i < common; ++i) {
+    if (left.text[i] != right.text[i]) return left.text[i] < right.text[i] ? -1 : 1;
+  }
+  return (left.length > right.length) - (left.length < right.length);
+}
+
+}  // namespace
 
 DbStatus Index::create0(uint32_t id, const uint32_t* keys, const uint8_t* directions, uint32_t n) {
   if (keys_.count() > 0 || positions_.count() > 0) {
@@ -79,20 +139,93 @@ DbStatus Index::create0(uint32_t id, const uint32_t* keys, const uint8_t* direct
       }
     }
   }
-  if (uniform) {
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-      for (uint32_t k = 0; k < n; ++k) {
-        const Field* left = keyFields[size_t{a} * n + k];
-        const Field* right = keyFields[size_t{b} * n + k];
-        if (left == nullptr || right == nullptr) {
-          if (left == right) continue;
-          return (left == nullptr ? -ascending[k] : ascending[k]) < 0;
+  if (uniform && n > 0) {
+    // Each comparison would otherwise find the kind of two values and follow
+    // them to their texts: the keys are taken out once, into words that
+    // settle most comparisons without a look at a text.
+    std::vector<SortKey> sortKeys;
+    std::vector<uint8_t> isText(n, 0);
+    // For a text key, the characters every value begins with decide nothing:
+    // the word is taken after them.
+    std::vector<uint32_t> from(n, 0);
+    try {
+      sortKeys.resize(keyFields.size());
+    } catch (const std::bad_alloc&) {
+      return DbStatus(cDbOutOfMemory);
+    }
+    for (uint32_t k = 0; k < n; ++k) {
+      const WCHAR* first = nullptr;
+      uint32_t common = 0;
+      for (uint32_t r = 0; r < read.count(); ++r) {
+        const Field* field = keyFields[size_t{r} * n + k];
+        if (field == nullptr) continue;
+        const Data& value = field->getValue();
+        SortKey& key = sortKeys[size_t{r} * n + k];
+        if (value.getType() != cString) {
+          key = numberKey(value);
+          continue;
         }
-        const int compared = left->getValue().compare(right->getValue());
+        isText[k] = 1;
+        key.present = true;
+        key.text = static_cast<const WCHAR*>(value.getValue());
+        if (key.text == nullptr) continue;
+        while (key.text[key.length] != 0) ++key.length;
+        if (first == nullptr) {
+          first = key.text;
+          common = key.length;
+        }
+        uint32_t same = 0;
+        while (same < common && same < key.length && key.text[same] == first[same]) ++same;
+        common = same;
+      }
+      from[k] = common;
+      if (!isText[k]) continue;
+      for (uint32_t r = 0; r < read.count(); ++r) {
+        SortKey& key = sortKeys[size_t{r} * n + k];
+        if (key.text != nullptr) key.word = fourCharacters(key.text, key.length, common);
+      }
+    }
+    const auto before = [&](uint32_t a, uint32_t b) {
+      for (uint32_t k = 0; k < n; ++k) {
+        const SortKey& left = sortKeys[size_t{a} * n + k];
+        const SortKey& right = sortKeys[size_t{b} * n + k];
+        if (!left.present || !right.present) {
+          if (left.present == right.present) continue;
+          return (!left.present ? -ascending[k] : ascending[k]) < 0;
+        }
+        int compared = (left.word > right.word) - (left.word < right.word);
+        if (compared == 0 && isText[k]) compared = compareRest(left, right, from[k]);
         if (compared != 0) return (compared < 0 ? -ascending[k] : ascending[k]) < 0;
       }
       return false;
-    });
+    };
+    // The sort moves the first key's word with each record, so that most
+    // comparisons look at nothing else.
+    struct Entry {
+      uint64_t word;
+      uint32_t record;
+      bool present;
+    };
+    std::vector<Entry> entries;
+    try {
+      entries.resize(order.size());
+    } catch (const std::bad_alloc&) {
+      return DbStatus(cDbOutOfMemory);
+    }
+    for (uint32_t r = 0; r < entries.size(); ++r) {
+      const SortKey& key = sortKeys[size_t{r} * n];
+      entries[r] = Entry{key.word, r, key.present};
+    }
+    const auto entryBefore = [&](const Entry& a, const Entry& b) {
+      if (a.present != b.present) return (!a.present ? -ascending[0] : ascending[0]) < 0;
+      if (a.present && a.word != b.word) return (a.word < b.word ? -ascending[0] : ascending[0]) < 0;
+      return before(a.record, b.record);
+    };
+    // Records are mostly appended in the order of some key (their id): an
+    // order already right needs no sort.
+    if (!std::is_sorted(entries.begin(), entries.end(), entryBefore))
+      std::stable_sort(entries.begin(), entries.end(), entryBefore);
+    for (uint32_t i = 0; i < entries.size(); ++i) order[i] = entries[i].record;
   }
   uint32_t failure = cDbOk;
   if (!uniform) std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {

@@ -37,7 +37,22 @@ void MuxResponder::writeFrame(int dlci, bool cr, std::uint8_t controlOctet, std:
     asleep_ = false;
     sendFlags(4);
   }
-  callbacks_.writeLine(encodeFrame(address(dlci, cr), controlOctet, info));
+  writeLine(encodeFrame(address(dlci, cr), controlOctet, info));
+}
+
+void MuxResponder::writeLine(std::string_view bytes) {
+  // What was gathered came first.
+  flushGathered();
+  callbacks_.writeLine(bytes);
+}
+
+void MuxResponder::flushGathered() {
+  if (gathered_.empty()) return;
+  std::string data;
+  data.swap(gathered_);
+  if (!isOpen(gatheredDlci_)) return;
+  const std::string_view all(data);
+  for (std::size_t i = 0; i < all.size(); i += n1_) writeFrame(gatheredDlci_, false, kUih, all.substr(i, n1_));
 }
 
 void MuxResponder::respond(int dlci, std::uint8_t type, bool final) {
@@ -53,7 +68,7 @@ void MuxResponder::onFlag(int consecutive) {
 
 void MuxResponder::sendFlags(int count) {
   asleep_ = false;  // flags are the wake-up call itself
-  callbacks_.writeLine(std::string(static_cast<std::size_t>(count), static_cast<char>(kFlag)));
+  writeLine(std::string(static_cast<std::size_t>(count), static_cast<char>(kFlag)));
 }
 
 void MuxResponder::onFrame(const Frame& frame) {
@@ -101,7 +116,13 @@ void MuxResponder::onFrame(const Frame& frame) {
       if (d == 0) {
         control(frame.info);
       } else if (callbacks_.data && !frame.info.empty()) {
+        // What the channel says while it takes the frame in (the echo of a
+        // command line and its result) waits in the transmit buffer together
+        // and leaves in as few frames as N1 allows, not one frame for each.
+        gathering_ = true;
         callbacks_.data(d, frame.info);
+        gathering_ = false;
+        flushGathered();
       }
       return;
     default:
@@ -223,6 +244,12 @@ void MuxResponder::send(int dlci, std::string_view data) {
     dlc.held.append(data);
     return;
   }
+  if (gathering_) {
+    if (gatheredDlci_ != dlci) flushGathered();
+    gatheredDlci_ = dlci;
+    gathered_.append(data);
+    return;
+  }
   for (std::size_t i = 0; i < data.size(); i += n1_) writeFrame(dlci, false, kUih, data.substr(i, n1_));
 }
 
@@ -258,7 +285,7 @@ void MuxResponder::sendLineStatus(int dlci, std::uint8_t status) {
 void MuxResponder::sendTest(std::string_view pattern) { sendControl(kTest, true, pattern); }
 
 void MuxResponder::crash() {
-  callbacks_.writeLine(encodeFrame(address(kCrashDlci, true), kUih, std::string_view(kCrashInfo, 2)));
+  writeLine(encodeFrame(address(kCrashDlci, true), kUih, std::string_view(kCrashInfo, 2)));
   for (int d = 63; d >= 0; --d) close(d);
   decoder_.reset();
   allFlowOff_ = false;

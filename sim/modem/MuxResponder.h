@@ -73,6 +73,8 @@ private:
   void controlCommand(std::uint8_t typeOctet, std::uint8_t type, std::string_view values);
   void sendControl(std::uint8_t type, bool command, std::string_view values);
   void writeFrame(int dlci, bool cr, std::uint8_t control, std::string_view info);
+  void writeLine(std::string_view bytes);
+  void flushGathered();
   void respond(int dlci, std::uint8_t type, bool final);
   void close(int dlci);
   void release(int dlci);
@@ -87,6 +89,10 @@ private:
   std::vector<ControlMessage> hostResponses_;
   std::vector<ControlMessage> hostCommands_;
   std::size_t discarded_ = 0;
+  // Information sent while a received frame is handled, framed once it is.
+  bool gathering_ = false;
+  int gatheredDlci_ = -1;
+  std::string gathered_;
 };
 
 }  // namespace hdk::sim

@@ -1,5 +1,7 @@
 #include "sim/uart/Uart16550.h"
 
+#include <sys/prctl.h>
+
 #include <algorithm>
 
 #include "sim/uart/Uart16550Registers.h"
@@ -521,6 +523,11 @@ void Uart16550::deliver() {
 }
 
 void Uart16550::pump() {
+  // Line events fall due to the microsecond (a character is 87 us at 115200
+  // baud), and a driver hears of the last octets of a burst only when the
+  // pump wakes for the character time-out: the kernel's default 50 us of
+  // slack on each timed sleep would come on top of every such wait.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   for (;;) {
     service();
     std::unique_lock lock(mutex_);

@@ -113,9 +113,16 @@ class StrippedCopies {
   // The file's bytes, an ELF file without its debugging sections.
   std::string contents(const fs::path& file, std::vector<uint8_t>& bytes) const {
     auto found = sources_.find(file);
-    std::ifstream in(found == sources_.end() ? file : found->second, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    if (!in.eof() && in.fail()) return "cannot read " + file.string();
+    const fs::path& source = found == sources_.end() ? file : found->second;
+    // Read whole at its size: taken a character at a time, the programs'
+    // megabytes were a fifth of the layout's time.
+    std::error_code ec;
+    const auto size = fs::file_size(source, ec);
+    std::ifstream in(source, std::ios::binary);
+    if (ec || !in) return "cannot read " + file.string();
+    bytes.resize(size);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
+    if (in.gcount() != std::streamsize(size)) return "cannot read " + file.string();
     return {};
   }
 

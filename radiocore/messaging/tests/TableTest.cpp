@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
 #include "RecordDbFixture.h"
+#include "TextCompare.h"
 #include "hdk/FileFaults.h"
 
 namespace {
@@ -151,6 +154,48 @@ TEST_F(TableFile, IndexOrderWithEqualAndMissingKeys) {
   ASSERT_TRUE(table.getIndex(10, index).isOk());
   ASSERT_TRUE(index->search(pattern, true, ordinal).isOk());
   EXPECT_EQ(ordinal, 2u);
+}
+
+// Texts that share a long beginning, end inside it or right after it, are
+// missing or empty, or hold characters above 0x7FFF: an index orders them as
+// compareTexts does, equal texts in the order they were appended.
+TEST_F(TableFile, ATextIndexOrdersAsTextsCompare) {
+  const std::vector<const char16_t*> names = {
+      u"Contact 10",  u"Contact 1",        u"Contact 100", nullptr,      u"Contact 2", u"Contact",
+      u"",            u"Contact 1\u00e9", u"Contact 1\uffff", u"Contact 1a", u"Contact 10000000",
+      u"Contact 1000000", u"Contacts", u"Contact 10", u"Contact 10000001", nullptr, u""};
+  Table table;
+  ASSERT_TRUE(table.open(path()).isOk());
+  for (uint32_t i = 0; i < names.size(); ++i) ASSERT_TRUE(insertMessage(table, i, names[i]).isOk());
+  ASSERT_TRUE(table.createIndex(1, kNameField, 1).isOk());
+  ASSERT_TRUE(table.createIndex(2, kNameField, 0).isOk());
+  std::vector<uint32_t> ascending(names.size());
+  for (uint32_t i = 0; i < names.size(); ++i) ascending[i] = i;
+  std::vector<uint32_t> descending = ascending;
+  std::stable_sort(ascending.begin(), ascending.end(),
+                   [&](uint32_t a, uint32_t b) { return compareTexts(names[a], names[b]) < 0; });
+  std::stable_sort(descending.begin(), descending.end(),
+                   [&](uint32_t a, uint32_t b) { return compareTexts(names[a], names[b]) > 0; });
+  EXPECT_EQ(idsInOrder(table, 1), ascending);
+  EXPECT_EQ(idsInOrder(table, 2), descending);
+}
+
+// Numbers of every kind at their extremes order as their kind's values do.
+TEST_F(TableFile, NumberIndexesOrderByTheirKindsValues) {
+  Table table;
+  ASSERT_TRUE(table.open(path()).isOk());
+  const std::vector<std::pair<Id, Int>> rows = {
+      {0xFFFFFFFF, 0}, {7, INT32_MIN}, {0x80000000, INT32_MAX}, {0, -1}, {0x7FFFFFFF, 1}};
+  for (const auto& [id, rank] : rows) {
+    Record record;
+    record.addField(kIdField, Data::makeId(id));
+    record.addField(kRankField, Data(rank));
+    ASSERT_TRUE(table.append(record).isOk());
+  }
+  ASSERT_TRUE(table.createIndex(1, kIdField, 1).isOk());
+  ASSERT_TRUE(table.createIndex(2, kRankField, 1).isOk());
+  EXPECT_EQ(idsInOrder(table, 1), (std::vector<uint32_t>{0, 7, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF}));
+  EXPECT_EQ(idsInOrder(table, 2), (std::vector<uint32_t>{7, 0, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000}));
 }
 
 TEST_F(TableFile, AnIndexOverMixedKindsIsRefusedAndNotKept) {

@@ -66,8 +66,8 @@ TEST_F(PacketData, PacketDialOnTheMultiplexerEchoesDataOnItsDlc) {
                 bytes({0xF9, 0x45, 0xEF, 0x1D, 0x0D, 0x0A, 0x4E, 0x4F, 0x20, 0x43, 0x41, 0x52, 0x52, 0x49, 0x45, 0x52,
                        0x0D, 0x0A, 0x28, 0xF9}));
   EXPECT_FALSE(modem.core().dataCallActive);
-  EXPECT_EQ(send(uihFromHost(17, "AT+CGACT?\r")), gsm0710::encodeFrame(0x45, 0xEF, "\r\n+CGACT: 1,0\r\n") +
-                                                      gsm0710::encodeFrame(0x45, 0xEF, "\r\nOK\r\n"));
+  // The information and the result code share a frame.
+  EXPECT_EQ(send(uihFromHost(17, "AT+CGACT?\r")), gsm0710::encodeFrame(0x45, 0xEF, "\r\n+CGACT: 1,0\r\n\r\nOK\r\n"));
 }
 
 TEST_F(PacketData, CircuitSwitchedDataOnThePlainLine) {
