@@ -93,11 +93,12 @@ TEST_F(KeptTextOnALockedSim, TheSimTakenOutAndPutBack) {
     modem.core().settings.simReadyDelay = hdk::sim::Milliseconds(12000) / chanmux::testing::SlowClock::kSlowdown;
     modem.insertSim();
   });
+  // The PIN brings the launcher back by itself, the modules having been
+  // closed under the person: it is in front once the phone-state screen has
+  // gone. The program's icon is not tapped again: the running program would
+  // bring the launcher forward once more a moment later, over whatever a tap
+  // on the launcher already shown had opened meanwhile.
   ASSERT_TRUE(EnterPin()) << handheld_.log();
-  // The program's icon tapped again, once the phone-state screen has gone
-  // (while it shows, the running program brings it forward instead): the
-  // launcher.
-  handheld_.start();
   ExpectInTheOutbox();
 }
 
