@@ -14,12 +14,6 @@ namespace {
 constexpr const char* kIdentityLines[] = {"Velmor", "eDRO", "Halcyon", "Tri-Band", "Firmware"};
 constexpr const char* kPinStates[] = {"READY", "SIM PIN", "SIM PUK"};
 
-bool expectLine(AtStream& stream, const char* prefix) {
-  AtResponse response(prefix, true);
-  stream.expect(response);
-  return response.prefixMatcher().isMatched();
-}
-
 void begin(AtStream& stream, const char* line, int timeoutSeconds) {
   stream.purge();
   stream.writeText(line).applyManipulator(AtStream::cEndLine);
