@@ -22,7 +22,7 @@ bool give(const T& value, void* out, uint32_t outSize, uint32_t* returned) {
 }
 
 template <typename T>
-bool take(T& value, const void* in, uint32_t inSize) {
+bool takeIn(T& value, const void* in, uint32_t inSize) {
   if (!in || inSize < sizeof(T)) return failWith(ERROR_INVALID_PARAMETER);
   std::memcpy(&value, in, sizeof(T));
   return true;
@@ -103,7 +103,7 @@ bool SerialHead::control(SerialOpenHead* open, uint32_t code, const void* in, ui
     case IOCTL_SERIAL_GET_WAIT_MASK: return give(open->waitMask.load(), out, outSize, returned);
     case IOCTL_SERIAL_SET_WAIT_MASK: {
       uint32_t mask = 0;
-      if (!take(mask, in, inSize)) return false;
+      if (!takeIn(mask, in, inSize)) return false;
       open->waitMask = mask;
       // A wait in progress ends with no event.
       open->aborted = true;
@@ -131,7 +131,7 @@ bool SerialHead::control(SerialOpenHead* open, uint32_t code, const void* in, ui
     case IOCTL_SERIAL_GET_PROPERTIES: return give(hw_->properties(), out, outSize, returned);
     case IOCTL_SERIAL_SET_TIMEOUTS: {
       COMMTIMEOUTS timeouts{};
-      if (!take(timeouts, in, inSize)) return false;
+      if (!takeIn(timeouts, in, inSize)) return false;
       timeouts_ = timeouts;
       hw_->setTimeouts(timeouts);
       return true;
@@ -139,7 +139,7 @@ bool SerialHead::control(SerialOpenHead* open, uint32_t code, const void* in, ui
     case IOCTL_SERIAL_GET_TIMEOUTS: return give(timeouts_, out, outSize, returned);
     case IOCTL_SERIAL_PURGE: {
       uint32_t flags = 0;
-      if (!take(flags, in, inSize)) return false;
+      if (!takeIn(flags, in, inSize)) return false;
       hw_->purge(flags);
       if (flags & PURGE_RXCLEAR) purgeReceive();
       if (flags & PURGE_RXABORT) {
@@ -157,14 +157,14 @@ bool SerialHead::control(SerialOpenHead* open, uint32_t code, const void* in, ui
       return true;
     case IOCTL_SERIAL_IMMEDIATE_CHAR: {
       uint8_t octet = 0;
-      if (!take(octet, in, inSize)) return false;
+      if (!takeIn(octet, in, inSize)) return false;
       hw_->sendCharacter(octet);
       return true;
     }
     case IOCTL_SERIAL_GET_DCB: return give(dcb_, out, outSize, returned);
     case IOCTL_SERIAL_SET_DCB: {
       DCB dcb{};
-      if (!take(dcb, in, inSize)) return false;
+      if (!takeIn(dcb, in, inSize)) return false;
       applyDcb(dcb, true);
       return true;
     }
