@@ -126,6 +126,8 @@ function(hdk_add_test)
   endif()
   _hdk_test_batches(${T_NAME} sources SOURCES ${T_SOURCES} SEPARATE ${T_SEPARATE})
   add_executable(${T_NAME} ${sources})
+  # Batched above already; CMake's own unity build would batch the batches.
+  set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   hdk_component_labels(labels)
   list(APPEND labels ${T_LABELS})
@@ -212,6 +214,10 @@ function(hdk_add_fuzz_target)
     set(target ${F_NAME}_replay)
     add_executable(${target} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/FuzzReplayMain.cpp)
   endif()
+  # The replay driver asks whether the target defines its weak initializer,
+  # which it cannot ask of a unit that holds the target too; a target of one
+  # or two sources has nothing to gain from one.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${target} PRIVATE ${F_LIBS} Threads::Threads)
   target_include_directories(${target} PRIVATE ${F_INCLUDES})
   if(F_EMBED)

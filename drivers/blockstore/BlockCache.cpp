@@ -10,7 +10,6 @@
 namespace blockstore {
 namespace {
 
-constexpr uint32_t kSectorBytes = 512;
 constexpr uint32_t kEmpty = 0xFFFFFFFFu;
 
 struct CacheEntry {

@@ -10,6 +10,7 @@
 
 namespace blockstore {
 
+inline constexpr uint32_t kSectorBytes = 512;
 inline constexpr DWORD kWriteBackQuietMs = 5000;
 // The 32-bit word of sector 0 that is 1 on the flash while the boot block has
 // changes not yet written; reads of sector 0 give 0 there.

@@ -18,7 +18,6 @@ using namespace blockstore;
 
 namespace {
 
-constexpr DWORD kSectorBytes = 512;
 constexpr uint32_t kMemoryControllerWindow = 0xAA000000, kMemoryControllerSize = 52, kBusTimingRegister = 20;
 constexpr uint32_t kOsTimerWindow = 0xA9000000, kOsTimerSize = 32;
 constexpr DWORD kTesselDefaultSize = 0x00100000, kTesselDefaultWindow = 0xAE000000;

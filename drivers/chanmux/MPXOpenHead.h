@@ -13,18 +13,9 @@
 #include "ControlMessage.h"
 #include "MuxEnvironment.h"
 #include "ReceiveRing.h"
+#include "win32/serial.h"
 
 namespace chanmux {
-
-// Comm events a handle reports through its wait mask.
-inline constexpr uint32_t EV_RXCHAR = 0x0001;
-inline constexpr uint32_t EV_CTS = 0x0008;
-inline constexpr uint32_t EV_DSR = 0x0010;
-inline constexpr uint32_t EV_RLSD = 0x0020;
-inline constexpr uint32_t EV_ERR = 0x0080;
-inline constexpr uint32_t EV_RING = 0x0100;
-inline constexpr uint32_t EV_EVENT1 = 0x0800;
-inline constexpr uint32_t EV_EVENT2 = 0x1000;
 
 enum class Channel : uint8_t { At = 0, GsmData = 1, GprsData = 2 };
 

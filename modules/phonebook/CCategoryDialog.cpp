@@ -4,14 +4,10 @@
 #include "PhoneBookIds.h"
 #include "hdk/Text.h"
 
-namespace {
-
 GSM::Container<GSM::Folder*>* Categories() {
   GSM::Folder* root = GSM::PhoneBook::getFolder(GSM::PhoneBook::cRootFolder);
   return root != nullptr ? root->getSubFolders() : nullptr;
 }
-
-}  // namespace
 
 int FindCategoryId(const std::u16string& name) {
   GSM::Container<GSM::Folder*>* categories = Categories();

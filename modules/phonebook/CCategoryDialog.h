@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "Container.h"
+#include "Folder.h"
 #include "afx/CDialog.h"
 #include "afx/CommonControls.h"
 
 // The library's id of the first category named `name` (case-insensitive);
 // the root folder's id when none is.
 int FindCategoryId(const std::u16string& name);
+// The phone book's categories (the root folder's sub-folders), or null.
+GSM::Container<GSM::Folder*>* Categories();
 
 class CCategoryDialog : public CDialog {
  public:

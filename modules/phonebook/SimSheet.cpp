@@ -34,11 +34,6 @@ int Tell(HWND owner, UINT stringId, UINT style) {
   return MessageBoxW(owner, text, caption, style);
 }
 
-GSM::Container<GSM::Folder*>* Categories() {
-  GSM::Folder* root = GSM::PhoneBook::getFolder(GSM::PhoneBook::cRootFolder);
-  return root != nullptr ? root->getSubFolders() : nullptr;
-}
-
 }  // namespace
 
 // ---- Progress ------------------------------------------------------------------

@@ -3,17 +3,10 @@
 #include <iterator>
 
 #include "SmsIds.h"
+#include "SmsStrings.h"
 #include "TemplateStore.h"
 
 namespace {
-
-constexpr int kTagLength = 4;  // "VAL:", "DEF:" before the words of the factory lines
-
-CString LoadText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
 
 // The first opening delimiter at or after `from` and the first closing one
 // after it; false when either is missing.
@@ -44,20 +37,20 @@ void AppendCollapsing(CString& out, CString piece, bool field = false) {
 CString PersonText(const CString& format, const PersonValues& person, bool recipient, bool& usedEmpty) {
   CString text;
   usedEmpty = false;
-  if (format.CompareNoCase(LoadText(IDS_FORMAT_FIRST)) == 0) {
+  if (format.CompareNoCase(LoadSmsString(IDS_FORMAT_FIRST)) == 0) {
     text = person.firstName;
     usedEmpty = text.IsEmpty();
-  } else if (format.CompareNoCase(LoadText(IDS_FORMAT_FIRST + 1)) == 0) {
+  } else if (format.CompareNoCase(LoadSmsString(IDS_FORMAT_FIRST + 1)) == 0) {
     text = person.lastName;
     usedEmpty = text.IsEmpty();
-  } else if (format.CompareNoCase(LoadText(IDS_FORMAT_FIRST + 2)) == 0) {
+  } else if (format.CompareNoCase(LoadSmsString(IDS_FORMAT_FIRST + 2)) == 0) {
     if (recipient) {
       text = person.fullName;
     } else {
       text.Format(u"%s %s", static_cast<LPCWSTR>(person.firstName), static_cast<LPCWSTR>(person.lastName));
     }
     usedEmpty = person.firstName.IsEmpty() && person.lastName.IsEmpty() && person.fullName.IsEmpty();
-  } else if (format.CompareNoCase(LoadText(IDS_FORMAT_FIRST + 3)) == 0) {
+  } else if (format.CompareNoCase(LoadSmsString(IDS_FORMAT_FIRST + 3)) == 0) {
     if (recipient) {
       text = person.initials;
     } else {
@@ -65,7 +58,7 @@ CString PersonText(const CString& format, const PersonValues& person, bool recip
       if (!person.lastName.IsEmpty()) text += person.lastName[0];
     }
     usedEmpty = person.firstName.IsEmpty() && person.lastName.IsEmpty() && person.initials.IsEmpty();
-  } else if (format.CompareNoCase(LoadText(IDS_FORMAT_FIRST + 4)) == 0) {
+  } else if (format.CompareNoCase(LoadSmsString(IDS_FORMAT_FIRST + 4)) == 0) {
     if (recipient) {
       text.Format(u"%s, %s", static_cast<LPCWSTR>(person.fullName), static_cast<LPCWSTR>(person.phone));
     } else {
@@ -73,7 +66,7 @@ CString PersonText(const CString& format, const PersonValues& person, bool recip
                   static_cast<LPCWSTR>(person.phone));
     }
     usedEmpty = person.firstName.IsEmpty() && person.lastName.IsEmpty() && person.phone.IsEmpty();
-  } else if (format.CompareNoCase(LoadText(IDS_FORMAT_FIRST + 5)) == 0) {
+  } else if (format.CompareNoCase(LoadSmsString(IDS_FORMAT_FIRST + 5)) == 0) {
     text = person.phone;
     usedEmpty = text.IsEmpty();
   }
@@ -102,15 +95,15 @@ void CivilFromDays(long days, int& year, int& month, int& day) {
   year = static_cast<int>(yearOfEra + era * 400 + (month <= 2));
 }
 
-CString FactoryWord(UINT lineId) { return LoadText(lineId).Mid(kTagLength); }
+CString FactoryWord(UINT lineId) { return LoadSmsString(lineId).Mid(kTemplateTagLength); }
 
 }  // namespace
 
-CString VariableName(UINT stringId) { return LoadText(stringId); }
+CString VariableName(UINT stringId) { return LoadSmsString(stringId); }
 
 bool IsCalculatedVariable(const CString& name) {
   for (UINT id = IDS_VARIABLE_CONTACT; id <= IDS_VARIABLE_TIME; ++id) {
-    if (name == LoadText(id)) return true;
+    if (name == LoadSmsString(id)) return true;
   }
   return false;
 }
@@ -129,7 +122,7 @@ CString ConvertTemplateBody(const CString& body, const TemplateStore& store, boo
     const CString shown = value.IsEmpty() ? defaultValue : value;
     result += body.Mid(at, open - at);
     if (IsCalculatedVariable(name)) {
-      result += u"[" + name + LoadText(IDS_SEPARATOR) + shown + u"]";
+      result += u"[" + name + LoadSmsString(IDS_SEPARATOR) + shown + u"]";
     } else {
       result += u"<" + shown + u">";
     }
@@ -158,11 +151,11 @@ CString FindFieldAt(const CString& text, int position, int* openIndex) {
 
 CString MakeDateTimeValue(const CString& variable, const CString& chosen, const SYSTEMTIME& now) {
   CString result;
-  if (variable == LoadText(IDS_VARIABLE_TIME)) {
+  if (variable == LoadSmsString(IDS_VARIABLE_TIME)) {
     static constexpr int kMinutes[] = {15, 30, 45, 60, 90, 120, 180, 240};
     int hour = now.wHour, minute = now.wMinute;
     for (UINT i = 0; i < std::size(kMinutes); ++i) {
-      if (chosen == LoadText(IDS_TIME_FIRST + i)) {
+      if (chosen == LoadSmsString(IDS_TIME_FIRST + i)) {
         minute += kMinutes[i] % 60;
         hour += kMinutes[i] / 60;
         break;
@@ -177,19 +170,19 @@ CString MakeDateTimeValue(const CString& variable, const CString& chosen, const 
     return result;
   }
   long days = DaysFromCivil(now.wYear, now.wMonth, now.wDay);
-  if (chosen == LoadText(IDS_YESTERDAY)) --days;
-  if (chosen == LoadText(IDS_TOMORROW)) ++days;
+  if (chosen == LoadSmsString(IDS_YESTERDAY)) --days;
+  if (chosen == LoadSmsString(IDS_TOMORROW)) ++days;
   int year = 0, month = 0, day = 0;
   CivilFromDays(days, year, month, day);
   result.Format(u"%04d-%02d-%02d", year, month, day);
-  return LoadText(IDS_DATE_PREFIX) + result;
+  return LoadSmsString(IDS_DATE_PREFIX) + result;
 }
 
 CString ExpandFields(const CString& text, const PersonValues& sender, const PersonValues& recipient,
                      const SYSTEMTIME& now, bool& senderMissing) {
-  const CString senderName = LoadText(IDS_VARIABLE_SENDER), recipientName = LoadText(IDS_VARIABLE_RECIPIENT);
-  const CString timeName = LoadText(IDS_VARIABLE_TIME), dateName = LoadText(IDS_VARIABLE_DATE);
-  const CString contactName = LoadText(IDS_VARIABLE_CONTACT);
+  const CString senderName = LoadSmsString(IDS_VARIABLE_SENDER), recipientName = LoadSmsString(IDS_VARIABLE_RECIPIENT);
+  const CString timeName = LoadSmsString(IDS_VARIABLE_TIME), dateName = LoadSmsString(IDS_VARIABLE_DATE);
+  const CString contactName = LoadSmsString(IDS_VARIABLE_CONTACT);
   const CString timeWord = FactoryWord(IDS_TIME_DEFAULT_LINE);
   const CString dateWords[] = {FactoryWord(IDS_DATE_TODAY_LINE), FactoryWord(IDS_DATE_YESTERDAY_LINE),
                                FactoryWord(IDS_DATE_TOMORROW_LINE)};
@@ -297,7 +290,7 @@ CString StoreTemplateBody(const CString& body, const std::function<CString(const
       continue;
     }
     const CString key = body.Mid(open + 1, close - open - 1);
-    result += u"[" + owner(key) + LoadText(IDS_SEPARATOR) + key + u"]";
+    result += u"[" + owner(key) + LoadSmsString(IDS_SEPARATOR) + key + u"]";
     at = close + 1;
   }
   return result + body.Mid(at);

@@ -36,12 +36,6 @@ LRESULT ShowSmsHelp(WPARAM, LPARAM) {
   return TRUE;
 }
 
-CString LoadSmsString(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
-
 void CallContact(GSM::Contact* contact) {
   if (!contact || !GSM::isServiceAvailable(GSM::cPhone)) return;
   // The library's texts of a contact share one buffer: each is copied

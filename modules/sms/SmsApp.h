@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CLanguageModuleApp.h"
+#include "SmsStrings.h"
 #include "TemplateStore.h"
 
 class CSmsMainDlg;
@@ -73,8 +74,6 @@ CSmsApp& TheSmsApp();
 // The module's help (topic "SMS"): every window of the module answers the
 // shell's help message with it.
 LRESULT ShowSmsHelp(WPARAM = 0, LPARAM = 0);
-// A text of the module's string table (its language file when loaded).
-CString LoadSmsString(UINT id);
 
 namespace GSM {
 class Contact;

@@ -1,6 +1,7 @@
 #include "TemplateStore.h"
 
 #include "SmsIds.h"
+#include "SmsStrings.h"
 #include "win32/user.h"
 
 namespace {
@@ -8,13 +9,6 @@ namespace {
 constexpr const WCHAR* kVariableTag = u"VAR:";
 constexpr const WCHAR* kDefaultTag = u"DEF:";
 constexpr const WCHAR* kEndTag = u"END:";
-constexpr int kTagLength = 4;
-
-CString LoadText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
 
 // A count or number of a list: two decimal digits as written, or any
 // decimal text; anything else counts as no entries.
@@ -175,7 +169,7 @@ void TemplateStore::WriteFactoryTemplates() {
   for (const CString& name : TemplateNames()) DeleteEntry(kTemplates, name);
   DeleteSection(kTemplates);
   for (UINT id = IDS_TEMPLATE_FIRST; id + 1 < IDS_TEMPLATE_END; id += 2) {
-    WriteTemplate(LoadText(id), LoadText(id + 1));
+    WriteTemplate(LoadSmsString(id), LoadSmsString(id + 1));
   }
 }
 
@@ -185,14 +179,14 @@ std::vector<FactoryVariable> ParseFactoryVariableLines(const std::vector<CString
     const int tag = lines[i].Find(kVariableTag);
     if (tag < 0) continue;
     FactoryVariable variable;
-    variable.name = lines[i].Mid(tag + kTagLength);
+    variable.name = lines[i].Mid(tag + kTemplateTagLength);
     for (size_t j = i + 1; j < lines.size(); ++j) {
       const CString& line = lines[j];
       if (line.Find(kVariableTag) >= 0 || line.Find(kEndTag) >= 0) break;
       if (line.Find(kDefaultTag) >= 0) {
-        variable.defaultValue = line.Mid(kTagLength);
-      } else if (line.GetLength() > kTagLength) {
-        variable.values.push_back(line.Mid(kTagLength));
+        variable.defaultValue = line.Mid(kTemplateTagLength);
+      } else if (line.GetLength() > kTemplateTagLength) {
+        variable.values.push_back(line.Mid(kTemplateTagLength));
       }
     }
     variables.push_back(std::move(variable));
@@ -205,7 +199,7 @@ void TemplateStore::WriteFactoryVariables() {
   DeleteSection(kVariables);
   DeleteSection(kUserAdded);
   std::vector<CString> lines;
-  for (UINT id = IDS_VARIABLE_LINES_FIRST; id < IDS_VARIABLE_LINES_END; ++id) lines.push_back(LoadText(id));
+  for (UINT id = IDS_VARIABLE_LINES_FIRST; id < IDS_VARIABLE_LINES_END; ++id) lines.push_back(LoadSmsString(id));
   for (const FactoryVariable& variable : ParseFactoryVariableLines(lines)) {
     WriteVariable(variable.name, variable.defaultValue, variable.values);
   }

@@ -11,6 +11,10 @@
 #include "afx/CString.h"
 #include "win32/registry.h"
 
+// Every tag of a template or variable line ("VAR:", "DEF:", "VAL:", "END:")
+// has four characters before the words it tags.
+inline constexpr int kTemplateTagLength = 4;
+
 class TemplateStore {
  public:
   static constexpr const WCHAR* kAppKey = u"Software\\Velmor\\Halcyon Deck\\Sms";

@@ -46,16 +46,16 @@ tr { display: table-row; } td, th { display: table-cell; padding: 1px; vertical-
 
 COLORREF colourOf(const litehtml::web_color& c) { return RGB(c.red, c.green, c.blue); }
 
-struct Font {
-  HFONT handle = nullptr;
-  unsigned int decoration = 0;
-  int ascent = 0;
-  int height = 0;
-};
-
 }  // namespace
 
 class HelpPage::Painter final : public litehtml::document_container {
+  struct Font {
+    HFONT handle = nullptr;
+    unsigned int decoration = 0;
+    int ascent = 0;
+    int height = 0;
+  };
+
  public:
   Painter() : measure_(CreateCompatibleDC(nullptr)) { context_.load_master_stylesheet(kDefaultStyles); }
   ~Painter() {

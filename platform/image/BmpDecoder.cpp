@@ -6,7 +6,6 @@ namespace hdk::image {
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
-constexpr int64_t kMaxPixels = 16 * 1024 * 1024;
 
 uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 

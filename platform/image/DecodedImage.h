@@ -13,6 +13,10 @@ struct DecodedImage {
   std::vector<uint32_t> pixels;
 };
 
+// The most pixels a decoder takes from a file: a larger one is refused before
+// its pixels are allocated.
+inline constexpr int64_t kMaxPixels = 16 * 1024 * 1024;
+
 struct SizeLimit {
   int maxWidth = 0;   // 0: no limit of the caller's
   int maxHeight = 0;

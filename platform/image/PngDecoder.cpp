@@ -11,7 +11,6 @@ namespace {
 
 // The PNG signature (the PNG standard, section 5.2).
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-constexpr int64_t kMaxPixels = 16 * 1024 * 1024;
 
 }  // namespace
 

@@ -2,9 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace hdk::resources {
+
+// The bit of a key's 32-bit form that makes the rest the offset of its name.
+inline constexpr uint32_t kBundleNameFlag = 0x80000000u;
 
 inline uint16_t readLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -24,6 +28,12 @@ inline void appendLe32(std::vector<uint8_t>& out, uint32_t v) {
 
 inline void writeLe32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// A counted text: its length in code units, then the units.
+inline void appendText(std::vector<uint8_t>& out, const std::u16string& text) {
+  appendLe16(out, static_cast<uint16_t>(text.size()));
+  for (char16_t c : text) appendLe16(out, c);
 }
 
 }  // namespace hdk::resources

@@ -50,9 +50,4 @@ class ByteReader {
   size_t pos_ = 0;
 };
 
-inline void appendText(std::vector<uint8_t>& out, const std::u16string& text) {
-  appendLe16(out, static_cast<uint16_t>(text.size()));
-  for (char16_t c : text) appendLe16(out, c);
-}
-
 }  // namespace hdk::resources

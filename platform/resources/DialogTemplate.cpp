@@ -7,13 +7,9 @@ namespace {
 
 using resources::appendLe16;
 using resources::appendLe32;
+using resources::appendText;
 using resources::readLe16;
 using resources::readLe32;
-
-void appendText(std::vector<uint8_t>& out, const std::u16string& text) {
-  appendLe16(out, static_cast<uint16_t>(text.size()));
-  for (char16_t c : text) appendLe16(out, c);
-}
 
 void appendBox(std::vector<uint8_t>& out, int16_t x, int16_t y, int16_t width, int16_t height) {
   for (int16_t v : {x, y, width, height}) appendLe16(out, static_cast<uint16_t>(v));

@@ -64,7 +64,7 @@ std::filesystem::path locate(std::u16string_view name) {
   return {};
 }
 
-HMODULE fail(DWORD error) {
+HMODULE failLoad(DWORD error) {
   SetLastError(error);
   return nullptr;
 }
@@ -115,7 +115,7 @@ FARPROC lookUp(HMODULE handle, const std::string& name) {
 }  // namespace
 
 HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) {
-  if (!fileName || !*fileName) return fail(ERROR_INVALID_PARAMETER);
+  if (!fileName || !*fileName) return failLoad(ERROR_INVALID_PARAMETER);
   std::u16string_view name(fileName);
   const bool asData = (flags & LOAD_LIBRARY_AS_DATAFILE) != 0;
   auto& table = ModuleTable::instance();
@@ -131,8 +131,8 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) {
   }
   std::filesystem::path path = locate(name);
   FileKind kind = classify(path);
-  if (kind == FileKind::Missing) return fail(ERROR_MOD_NOT_FOUND);
-  if (kind == FileKind::Unknown) return fail(ERROR_BAD_EXE_FORMAT);
+  if (kind == FileKind::Missing) return failLoad(ERROR_MOD_NOT_FOUND);
+  if (kind == FileKind::Unknown) return failLoad(ERROR_BAD_EXE_FORMAT);
   std::error_code ec;
   path = std::filesystem::canonical(path, ec);
   const bool dataModule = asData || kind == FileKind::Bundle;
@@ -142,17 +142,17 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) {
   }
   if (dataModule) {
     auto module = readDataFile(path, kind);
-    if (!module) return fail(ERROR_BAD_FORMAT);
+    if (!module) return failLoad(ERROR_BAD_FORMAT);
     return table.add(std::move(module));
   }
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!library) return fail(ERROR_BAD_EXE_FORMAT);
+  if (!library) return failLoad(ERROR_BAD_EXE_FORMAT);
   auto module = std::make_unique<HINSTANCE__>();
   module->hostPath = path;
   module->library = library;
   if (!hdk::resources::attachEmbeddedBundle(*module)) {
     dlclose(library);
-    return fail(ERROR_BAD_FORMAT);
+    return failLoad(ERROR_BAD_FORMAT);
   }
   hdk::resources::attachExportTable(*module);
   return table.add(std::move(module));
@@ -198,7 +198,7 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName) {
     auto path = std::filesystem::canonical(hostPath(name), ec);
     if (HMODULE loaded = table.findByHostPath(path, false)) return loaded;
     if (HMODULE loaded = table.findByHostPath(path, true)) return loaded;
-    return fail(ERROR_MOD_NOT_FOUND);
+    return failLoad(ERROR_MOD_NOT_FOUND);
   }
   std::u16string_view fileName = name;
   if (HMODULE loaded = table.findByFileName(fileName)) return loaded;
@@ -226,7 +226,7 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName) {
     std::error_code ec;
     if (HMODULE adopted = table.adoptLoadedObject(std::filesystem::canonical(found, ec))) return adopted;
   }
-  return fail(ERROR_MOD_NOT_FOUND);
+  return failLoad(ERROR_MOD_NOT_FOUND);
 }
 
 DWORD GetModuleFileNameW(HMODULE handle, LPWSTR fileName, DWORD size) {

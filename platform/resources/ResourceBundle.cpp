@@ -19,7 +19,6 @@ constexpr size_t kEntrySize = 16;
 constexpr size_t kLanguageEntrySize = 20;
 constexpr uint16_t kPrimaryMask = 0x3FF;
 constexpr uint16_t kEnglish = 0x09;
-constexpr uint32_t kNameFlag = 0x80000000u;
 constexpr uint32_t kMaxNumber = 0xFFFF;
 
 bool fail(std::string* error, const char* reason) {
@@ -28,12 +27,12 @@ bool fail(std::string* error, const char* reason) {
 }
 
 bool readKey(const std::vector<uint8_t>& bytes, uint32_t raw, ResourceKey& key, std::string* error) {
-  if (!(raw & kNameFlag)) {
+  if (!(raw & resources::kBundleNameFlag)) {
     if (raw > kMaxNumber) return fail(error, "resource number out of range");
     key = ResourceKey::fromNumber(raw);
     return true;
   }
-  size_t offset = raw & ~kNameFlag;
+  size_t offset = raw & ~resources::kBundleNameFlag;
   if (offset + 2 > bytes.size()) return fail(error, "resource name outside the bundle");
   size_t length = readLe16(&bytes[offset]);
   if (length == 0 || offset + 2 + 2 * length > bytes.size()) return fail(error, "resource name outside the bundle");

@@ -9,8 +9,6 @@ using resources::appendLe16;
 using resources::appendLe32;
 using resources::writeLe32;
 
-constexpr uint32_t kNameFlag = 0x80000000u;
-
 void alignTo4(std::vector<uint8_t>& out) {
   while (out.size() % 4) out.push_back(0);
 }
@@ -22,7 +20,7 @@ uint32_t placeKey(std::vector<uint8_t>& out, const ResourceKey& key) {
   auto offset = static_cast<uint32_t>(out.size());
   appendLe16(out, static_cast<uint16_t>(key.name.size()));
   for (char16_t c : key.name) appendLe16(out, c);
-  return kNameFlag | offset;
+  return resources::kBundleNameFlag | offset;
 }
 
 }  // namespace

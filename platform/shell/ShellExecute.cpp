@@ -63,7 +63,7 @@ std::u16string commandFor(std::u16string command, const std::u16string& file) {
   return command.replace(at, 2, file);
 }
 
-std::u16string joined(const std::u16string& first, const std::u16string& second) {
+std::u16string spaceJoined(const std::u16string& first, const std::u16string& second) {
   if (first.empty()) return second;
   if (second.empty()) return first;
   return first + u" " + second;
@@ -112,7 +112,7 @@ BOOL ShellExecuteExW(LPSHELLEXECUTEINFOW info) {
     }
     std::u16string arguments;
     splitCommandLine(target, file, arguments);
-    parameters = joined(arguments, parameters);
+    parameters = spaceJoined(arguments, parameters);
     extension = extensionOf(file);
   }
   std::u16string program = file, arguments = parameters;
@@ -121,7 +121,7 @@ BOOL ShellExecuteExW(LPSHELLEXECUTEINFOW info) {
     auto command = associatedCommand(extension);
     if (!command) return failed(*info, ERROR_NO_ASSOCIATION, SE_ERR_NOASSOC);
     splitCommandLine(commandFor(*command, file), program, arguments);
-    arguments = joined(arguments, parameters);
+    arguments = spaceJoined(arguments, parameters);
   }
   HANDLE process = nullptr;
   if (!startProgram(program, arguments, &process)) return failed(*info, GetLastError(), SE_ERR_FNF);

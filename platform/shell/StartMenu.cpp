@@ -34,7 +34,7 @@ struct Entry {
   DWORD size = 0;
 };
 
-std::u16string joined(const std::u16string& folder, const std::u16string& name) {
+std::u16string pathIn(const std::u16string& folder, const std::u16string& name) {
   return folder == u"\\" ? folder + name : folder + u"\\" + name;
 }
 
@@ -42,12 +42,12 @@ std::u16string joined(const std::u16string& folder, const std::u16string& name) 
 std::vector<Entry> entriesOf(const std::u16string& folder, const std::u16string& pattern = u"*") {
   std::vector<Entry> entries;
   WIN32_FIND_DATAW found;
-  HANDLE find = FindFirstFileW(joined(folder, pattern).c_str(), &found);
+  HANDLE find = FindFirstFileW(pathIn(folder, pattern).c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) return entries;
   do {
     const std::u16string name = found.cFileName;
     if (name == u"." || name == u"..") continue;
-    entries.push_back({name, joined(folder, name), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+    entries.push_back({name, pathIn(folder, name), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                        found.nFileSizeLow});
   } while (FindNextFileW(find, &found));
   FindClose(find);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FileErrors.h"
 #include "LocaleText.h"
 #include "hdk/DatePicture.h"
 #include "win32/kernel.h"
@@ -14,10 +15,7 @@ namespace {
 using hdk::datetime::DateField;
 using hdk::datetime::FormatPiece;
 
-int failWith(DWORD error) {
-  SetLastError(error);
-  return 0;
-}
+using hdk::files::failWith;
 
 int deliver(const std::u16string& text, LPWSTR out, int size) {
   if (size < 0 || (size > 0 && !out)) return failWith(ERROR_INVALID_PARAMETER);

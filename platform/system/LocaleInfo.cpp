@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "FileErrors.h"
 #include "LocaleTable.h"
 #include "LocaleText.h"
 #include "hdk/HandheldSettings.h"
@@ -13,10 +14,7 @@ constexpr WCHAR kUserInternationalKey[] = u"Control Panel\\International";
 // Registry texts longer than this are no picture a user set.
 constexpr DWORD kMaxUserTextBytes = 160;
 
-int failWith(LONG error) {
-  SetLastError(static_cast<DWORD>(error));
-  return 0;
-}
+using hdk::files::failWith;
 
 // The digit-group separator by language: a comma for the languages that
 // write one, a full stop or a no-break space for the others.

@@ -1,15 +1,13 @@
 #include <cstring>
 #include <string>
 
+#include "FileErrors.h"
 #include "hdk/HandheldSettings.h"
 #include "win32/system.h"
 
 namespace {
 
-BOOL failWith(LONG error) {
-  SetLastError(static_cast<DWORD>(error));
-  return FALSE;
-}
+using hdk::files::failWith;
 
 BOOL getDword(PVOID param, const char16_t* name, DWORD fallback) {
   if (!param) return failWith(ERROR_INVALID_PARAMETER);

@@ -89,6 +89,12 @@ std::shared_ptr<Window> WindowManager::find(HWND handle) {
   return found == windows_.end() ? nullptr : found->second;
 }
 
+std::shared_ptr<Window> localWindow(HWND handle) {
+  auto window = WindowManager::instance().find(handle);
+  if (!window) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return window;
+}
+
 HWND WindowManager::parentOf(HWND handle) {
   std::lock_guard lock(mutex_);
   auto found = windows_.find(handle);

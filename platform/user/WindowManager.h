@@ -81,4 +81,7 @@ class WindowManager {
   std::map<HWND, std::shared_ptr<Window>> windows_;
 };
 
+// This process's window, or null with ERROR_INVALID_WINDOW_HANDLE as the last error.
+std::shared_ptr<Window> localWindow(HWND window);
+
 }  // namespace hdk::user

@@ -11,16 +11,11 @@
 #include "win32/input.h"
 #include "win32/paint.h"
 
+using hdk::user::localWindow;
 using hdk::user::Window;
 using hdk::user::WindowManager;
 
 namespace {
-
-std::shared_ptr<Window> localWindow(HWND handle) {
-  auto window = WindowManager::instance().find(handle);
-  if (!window) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-  return window;
-}
 
 // The parent repaints where a child was or now is.
 void invalidateInParent(HWND parent, const RECT& area) {

@@ -19,17 +19,12 @@
 #include "win32/paint.h"
 
 using hdk::user::handleValue;
+using hdk::user::localWindow;
 using hdk::user::SharedWindows;
 using hdk::user::Window;
 using hdk::user::WindowManager;
 
 namespace {
-
-std::shared_ptr<Window> localWindow(HWND handle) {
-  auto window = WindowManager::instance().find(handle);
-  if (!window) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-  return window;
-}
 
 bool isTopLevel(DWORD style) { return !(style & WS_CHILD); }
 

@@ -1,5 +1,6 @@
 #include "AtResponse.h"
 
+#include "AtStream.h"
 #include "UnsolicitedKeywords.h"
 
 namespace {
@@ -19,4 +20,10 @@ void AtResponse::reset() {
   prefixMatcher_.reset();
   finalMatcher_.reset();
   unsolicitedMatcher_.reset();
+}
+
+bool expectLine(AtStream& stream, const char* prefix) {
+  AtResponse response(prefix, true);
+  stream.expect(response);
+  return response.prefixMatcher().isMatched();
 }

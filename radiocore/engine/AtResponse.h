@@ -28,3 +28,9 @@ class AtResponse {
   KeywordMatcher finalMatcher_;
   KeywordMatcher unsolicitedMatcher_;
 };
+
+class AtStream;
+
+// Waits for a line with the prefix; false (the stream's result says why)
+// when the exchange ended first.
+bool expectLine(AtStream& stream, const char* prefix);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "DecimalField.h"
+#include "DeviceStatus.h"
 #include "ResultCodes.h"
 #include "UnsolicitedKeywords.h"
 #include "win32/kernel.h"
@@ -14,11 +15,6 @@ namespace {
 
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
-
-// Device statuses the stream reports (the device object gives their meaning).
-constexpr int kStatusChannelFailed = 4;
-constexpr int kStatusSimPinRequired = 13;
-constexpr int kStatusSimPukRequired = 14;
 
 // "+CME ERROR:" (27.007) and "+CMS ERROR:" (27.005) codes that ask for the SIM PIN or PUK.
 constexpr DWORD kCmeSimPinRequired = 11;

@@ -10,11 +10,11 @@ namespace {
 
 SequenceCounter commandNumbers;
 
+}  // namespace
+
 bool isSilentModem(const GSM::Result& result) {
   return result == GSM::Result(0, ResultCodes::kDeviceNotResponding, GSM::Result::cStringId);
 }
-
-}  // namespace
 
 Command::Command(short functionCode, int32_t queueChoice, int32_t discardFlag)
     : result_(functionCode), discardFlag_(discardFlag), queueChoice_(queueChoice),

@@ -12,6 +12,9 @@
 
 class AtStream;
 
+// Whether an outcome says the modem did not answer at all.
+bool isSilentModem(const GSM::Result& result);
+
 class Command : public Request {
  public:
   // Queue choice.

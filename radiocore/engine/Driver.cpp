@@ -32,20 +32,10 @@ constexpr int kRecoveryTimeoutSeconds = 5;
 constexpr DWORD kPauseAfterMultiplexerRestartMs = 2000;
 constexpr char kEscape = 0x1B;
 
-// Device statuses.
-constexpr int kStatusNotResponding = 1;
-constexpr int kStatusNotRegistered = 7;
-constexpr int kStatusBackInService = 9;
-constexpr int kStatusRegistered = 16;
-
 // Networks and the 27.007 registration status "not registered".
 constexpr int kNetworkGsm = 0;
 constexpr int kNetworkGprs = 1;
 constexpr int kNotRegistered = 0;
-
-bool isSilentModem(const GSM::Result& result) {
-  return result == GSM::Result(0, ResultCodes::kDeviceNotResponding, GSM::Result::cStringId);
-}
 
 Command* takeFirstReady(PointerArray<Command>& queue) {
   for (int i = 0; i < queue.count(); ++i) {

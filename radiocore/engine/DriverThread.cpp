@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kStatusNotResponding = 1;
-constexpr int kStatusDeviceLost = 2;
 // A cancelled query that nobody asked for is asked again after this pause, so
 // that a driver answering 0 at once cannot make the loop spin.
 constexpr DWORD kRequeryPauseMs = 10;

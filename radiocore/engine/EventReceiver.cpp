@@ -1,6 +1,7 @@
 #include "EventReceiver.h"
 
 #include "DeviceImpl.h"
+#include "DeviceStatus.h"
 #include "Driver.h"
 #include "Event.h"
 #include "LibraryLock.h"
@@ -8,17 +9,15 @@
 #include "MainPreferencesImpl.h"
 #include "PhoneBookImpl.h"
 #include "Request.h"
+#include "ResultCodes.h"
 #include "StringBuffer.h"
 #include "win32/dbt.h"
 #include "win32/errors.h"
 
 namespace {
 
-constexpr short kCannotExecuteHdm = 4102;
 constexpr UINT kWindowTitle = 4412;
 constexpr const WCHAR* kClassName = u"RadioCoreEventReceiverClass";
-// The device status that restarts the device.
-constexpr int kStatusRestart = 5;
 
 }  // namespace
 
@@ -30,7 +29,7 @@ EventReceiver& EventReceiver::get() {
 EventReceiver::~EventReceiver() { destroy(); }
 
 GSM::Result EventReceiver::create() {
-  GSM::Result result(kCannotExecuteHdm);
+  GSM::Result result(ResultCodes::kCannotExecuteHdm);
   if (window_ != nullptr) return result;
   const HINSTANCE instance = getLibraryModule();
   if (!classRegistered_) {

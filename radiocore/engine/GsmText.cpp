@@ -7,18 +7,18 @@ namespace {
 
 // Codes that end a quoted string, a command line (V.25ter S3/S4) or a text
 // entry of 27.005 +CMGS (Ctrl-Z sends, ESC cancels).
-constexpr int kQuote = 0x22;
-constexpr int kCarriageReturn = 0x0D;
-constexpr int kLineFeed = 0x0A;
-constexpr int kCtrlZ = 0x1A;
-constexpr int kEscape = 0x1B;
+constexpr int kGsmQuote = 0x22;
+constexpr int kGsmCarriageReturn = 0x0D;
+constexpr int kGsmLineFeed = 0x0A;
+constexpr int kGsmCtrlZ = 0x1A;
+constexpr int kGsmEscape = 0x1B;
 
 }  // namespace
 
 bool GsmText::isWritable(WCHAR character) {
   const int code = GsmAlphabet::fromUnicode(character);
-  return code != GsmAlphabet::kNoCode && code != kQuote && code != kCarriageReturn && code != kLineFeed &&
-         code != kCtrlZ && code != kEscape;
+  return code != GsmAlphabet::kNoCode && code != kGsmQuote && code != kGsmCarriageReturn && code != kGsmLineFeed &&
+         code != kGsmCtrlZ && code != kGsmEscape;
 }
 
 AtStream& GsmText::write(AtStream& stream) const {

@@ -5,6 +5,7 @@ namespace ResultCodes {
 
 // Operations (function codes).
 constexpr short kCannotExecuteFunction = 4101;
+constexpr short kCannotExecuteHdm = 4102;
 constexpr short kConnectionLost = 4103;
 constexpr short kCannotPassPin = 4104;
 constexpr short kCannotCreateFile = 4153;

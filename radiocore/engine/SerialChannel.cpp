@@ -1,5 +1,6 @@
 #include "SerialChannel.h"
 
+#include "DeviceStatus.h"
 #include "MultiplexerControlCodes.h"
 #include "ResultCodes.h"
 #include "SleepState.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kMultiplexerAttempts = 2;
 constexpr DWORD kWriteConstantTimeoutMs = 500;
-constexpr int kStatusChannelFailed = 4;
 
 GSM::Result cause(DWORD code) { return GSM::Result(0, code, GSM::Result::cStringId); }
 GSM::Result systemError(DWORD error) { return GSM::Result(0, error, GSM::Result::cSystemError); }

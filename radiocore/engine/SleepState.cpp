@@ -1,18 +1,9 @@
 #include "SleepState.h"
 
+#include "DeviceStatus.h"
 #include "Driver.h"
 #include "MultiplexerControlCodes.h"
 #include "win32/serial.h"
-
-namespace {
-
-// Device statuses the sleep watcher reports.
-constexpr int kStatusSuspending = 8;
-constexpr int kStatusBackInService = 9;
-constexpr int kStatusWokeWithoutModem = 10;
-constexpr int kStatusRunning = 17;
-
-}  // namespace
 
 SleepState& SleepState::get() {
   static SleepState state;

@@ -1,12 +1,12 @@
 #include "Thread.h"
 
 #include "LibraryLock.h"
+#include "ResultCodes.h"
 #include "win32/errors.h"
 #include "win32/kernel.h"
 
 namespace {
 
-constexpr short kCannotExecuteHdm = 4102;
 constexpr DWORD kStopWaitMs = 1000;
 
 }  // namespace
@@ -29,7 +29,7 @@ DWORD Thread::body(LPVOID self) {
 }
 
 GSM::Result Thread::start() {
-  GSM::Result result(kCannotExecuteHdm);
+  GSM::Result result(ResultCodes::kCannotExecuteHdm);
   LibraryLock lock;
   if (running_) return result;
   if (handle_ != nullptr) {

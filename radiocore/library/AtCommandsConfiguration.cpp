@@ -20,14 +20,6 @@ constexpr const char* kSettingLines[] = {
 };
 constexpr char kReadBack[] = "AT_QSBM?;+CGCLASS?;+CREG?;+CGREG?;+CIMI";
 
-// Waits for a line with the prefix; false (the stream's result says why)
-// when the exchange ended first.
-bool expectLine(AtStream& stream, const char* prefix) {
-  AtResponse response(prefix, true);
-  stream.expect(response);
-  return response.prefixMatcher().isMatched();
-}
-
 // "<mode>,<stat>" behind +CREG: and +CGREG:.
 void readRegistration(AtStream& stream, int& state) {
   int mode = 0;

@@ -11,16 +11,10 @@ namespace AtCommands {
 
 namespace {
 
-constexpr const char* kIdentityLines[] = {"Velmor", "eDRO", "Halcyon", "Tri-Band", "Firmware"};
+constexpr const char* kHardwareTestIdentityLines[] = {"Velmor", "eDRO", "Halcyon", "Tri-Band", "Firmware"};
 constexpr const char* kPinStates[] = {"READY", "SIM PIN", "SIM PUK"};
 
-bool expectLine(AtStream& stream, const char* prefix) {
-  AtResponse response(prefix, true);
-  stream.expect(response);
-  return response.prefixMatcher().isMatched();
-}
-
-void begin(AtStream& stream, const char* line, int timeoutSeconds) {
+void beginTestStep(AtStream& stream, const char* line, int timeoutSeconds) {
   stream.purge();
   stream.writeText(line).applyManipulator(AtStream::cEndLine);
   stream.setTimeout(timeoutSeconds);
@@ -59,15 +53,15 @@ void HardwareTest::report(AtStream& stream, int step, int32_t first, int32_t sec
 }
 
 void HardwareTest::execute(AtStream& stream) {
-  begin(stream, "ATI", 3);
-  for (const char* line : kIdentityLines) {
+  beginTestStep(stream, "ATI", 3);
+  for (const char* line : kHardwareTestIdentityLines) {
     if (!expectLine(stream, line)) break;
     stream.finishResponse(AtStream::cSkipLine);
   }
   stream.finishResponse(AtStream::cAwaitFinalResult);
   report(stream, 2, -1);
 
-  begin(stream, "AT_QBLS", 2);
+  beginTestStep(stream, "AT_QBLS", 2);
   int readiness[3] = {0, 0, 0};
   if (expectLine(stream, "_QBLS:")) {
     readReadiness(stream, readiness);
@@ -76,7 +70,7 @@ void HardwareTest::execute(AtStream& stream) {
   stream.finishResponse(AtStream::cAwaitFinalResult);
   report(stream, 3, readiness[0] == 1 ? 1 : 0, readiness[1] == 1 ? 3 : 2, readiness[2] == 1 ? 5 : 4);
 
-  begin(stream, "AT+CPIN?", 4);
+  beginTestStep(stream, "AT+CPIN?", 4);
   int pinState = -1;
   if (expectLine(stream, "+CPIN:")) {
     stream.skipBlanks(false);
@@ -86,7 +80,7 @@ void HardwareTest::execute(AtStream& stream) {
   stream.finishResponse(AtStream::cAwaitFinalResult);
   report(stream, 4, pinState);
 
-  begin(stream, "AT_QSBM?", 3);
+  beginTestStep(stream, "AT_QSBM?", 3);
   int band = 0;
   if (expectLine(stream, "_QSBM:")) {
     stream.skipBlanks(false);
@@ -96,7 +90,7 @@ void HardwareTest::execute(AtStream& stream) {
   stream.finishResponse(AtStream::cAwaitFinalResult);
   report(stream, 5, band);
 
-  begin(stream, "AT+CGREG?", 3);
+  beginTestStep(stream, "AT+CGREG?", 3);
   int registration = -1;
   if (expectLine(stream, "+CGREG:")) {
     int mode = 0;
@@ -109,12 +103,12 @@ void HardwareTest::execute(AtStream& stream) {
   stream.finishResponse(AtStream::cAwaitFinalResult);
   report(stream, 6, registration);
 
-  begin(stream, "AT+CGACT?", 5);
+  beginTestStep(stream, "AT+CGACT?", 5);
   bool contextActive = false;
   countLines(stream, "+CGACT:", contextActive);
   report(stream, 7, contextActive && stream.getResult().isOk() ? 1 : 0);
 
-  begin(stream, "AT+CLCC", 5);
+  beginTestStep(stream, "AT+CLCC", 5);
   bool ignored = false;
   const int calls = countLines(stream, "+CLCC:", ignored);
   report(stream, 8, calls > 0 ? 1 : 0);

@@ -18,12 +18,6 @@ constexpr int kItems[] = {5, 6, 7, 8, 10, 11};
 constexpr int kReportOrder[] = {1, 2, 5, 0, 4, 3};
 constexpr const char* kIdentityLines[] = {"Velmor", "eDRO", "Halcyon", "Tri-Band"};
 
-bool expectLine(AtStream& stream, const char* prefix) {
-  AtResponse response(prefix, true);
-  stream.expect(response);
-  return response.prefixMatcher().isMatched();
-}
-
 bool finalOk(AtStream& stream) {
   stream.finishResponse(AtStream::cAwaitFinalResult);
   return stream.getResult().isOk();

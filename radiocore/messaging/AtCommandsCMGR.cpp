@@ -7,6 +7,7 @@
 #include "AtResponse.h"
 #include "AtStream.h"
 #include "DecimalField.h"
+#include "FirstOctet.h"
 #include "MessageArrival.h"
 #include "MessageBoxes.h"
 #include "ModuleNotifications.h"
@@ -19,9 +20,6 @@
 namespace AtCommands {
 namespace {
 
-// 23.040 first-octet bits: reply path (TP-RP) and status report request (TP-SRR).
-constexpr int kReplyPath = 0x80;
-constexpr int kStatusReportRequest = 0x20;
 // A status report's first octet when none is given (SMS-STATUS-REPORT).
 constexpr int kReportFirstOctet = 2;
 // The text mode message text ends at the final result.
@@ -192,12 +190,12 @@ int32_t CMGR::store() {
         UserDataText::messageText(codingScheme_, firstOctet_, text_.isEmpty() ? u"" : text_.getText());
     message.setText(text.c_str());
     message.addContact(address_);
-    message.setUseSameServiceCentre((firstOctet_ & kReplyPath) != 0);
+    message.setUseSameServiceCentre((firstOctet_ & FirstOctet::kReplyPath) != 0);
   }
   if (kind_ == cReceived) message.setServiceCentre(serviceCentre_.getText());
   if (kind_ == cStored) {
     message.setValidityPeriod(static_cast<GSM::Message::ValidityPeriod>(validityPeriod_));
-    message.setRequestStatusReport((firstOctet_ & kStatusReportRequest) != 0);
+    message.setRequestStatusReport((firstOctet_ & FirstOctet::kStatusReportRequest) != 0);
   }
   return storeArrivedMessage(kind_ == cStored ? MessageBoxes::outbox() : MessageBoxes::inbox(), message);
 }

@@ -5,6 +5,7 @@
 #include "AtResponse.h"
 #include "AtStream.h"
 #include "DecimalField.h"
+#include "FirstOctet.h"
 #include "Event.h"
 #include "Message.h"
 #include "ModuleNotifications.h"
@@ -20,10 +21,8 @@ namespace AtCommands {
 namespace {
 
 // 23.040 SMS-SUBMIT first octet: message type submit with a relative
-// validity period, the reply path, the status report request.
+// validity period.
 constexpr int kSubmitRelativeValidity = 17;
-constexpr int kReplyPath = 128;
-constexpr int kStatusReportRequest = 32;
 // 27.005: Ctrl-Z ends the text and sends it, ESC leaves it unsent.
 constexpr char kCtrlZ = 0x1A;
 constexpr char kEscape = 0x1B;
@@ -88,8 +87,8 @@ bool CMGS::setServiceCentre(AtStream& stream) {
 
 void CMGS::execute(AtStream& stream) {
   if (!setServiceCentre(stream)) return;
-  int firstOctet = useSameServiceCentre_ ? kSubmitRelativeValidity + kReplyPath : kSubmitRelativeValidity;
-  if (requestStatusReport_) firstOctet += kStatusReportRequest;
+  int firstOctet = useSameServiceCentre_ ? kSubmitRelativeValidity + FirstOctet::kReplyPath : kSubmitRelativeValidity;
+  if (requestStatusReport_) firstOctet += FirstOctet::kStatusReportRequest;
   stream.writeText("AT+CMGF=1;+CSMP=").writeInt(firstOctet).writeChar(',').writeInt(validityPeriod_);
   stream.applyManipulator(AtStream::cEndLine);
   stream.finishResponse(AtStream::cAwaitFinalResult);

@@ -18,7 +18,7 @@ constexpr UINT kLoadingText = 4404;
 constexpr int kMaxNationalPrefix = 9;
 constexpr int kMaxInternationalPrefix = 6;
 
-std::unique_ptr<MainPreferencesImpl>& instance() {
+std::unique_ptr<MainPreferencesImpl>& preferencesInstance() {
   static std::unique_ptr<MainPreferencesImpl> preferences;
   return preferences;
 }
@@ -68,12 +68,12 @@ void readText(PreferencesFile& file, StringBuffer& field, const WCHAR* whenEmpty
 }  // namespace
 
 MainPreferencesImpl* MainPreferencesImpl::get() {
-  std::unique_ptr<MainPreferencesImpl>& preferences = instance();
+  std::unique_ptr<MainPreferencesImpl>& preferences = preferencesInstance();
   if (!preferences) preferences.reset(new (std::nothrow) MainPreferencesImpl());
   return preferences.get();
 }
 
-void MainPreferencesImpl::destroy() { instance().reset(); }
+void MainPreferencesImpl::destroy() { preferencesInstance().reset(); }
 
 MainPreferencesImpl::MainPreferencesImpl() {
   loadOr(ringTone_, kDefaultRingToneText, u"Alarm1");

@@ -10,20 +10,13 @@
 #include "PhoneBook.h"
 #include "ResultCodes.h"
 #include "SmsEventHandler.h"
+#include "TextCompare.h"
 #include "SmsPageStore.h"
 #include "win32/kernel.h"
 
 namespace GSM {
 
 namespace {
-
-int textLength(const WCHAR* text) {
-  int n = 0;
-  if (text != nullptr) {
-    while (text[n] != 0) ++n;
-  }
-  return n;
-}
 
 // Null for a null text or without memory (then `failed` is set).
 WCHAR* copyText(const WCHAR* text, int length, bool& failed) {

@@ -11,7 +11,7 @@ void skipBlanks(const WCHAR*& at) {
   while (*at == u' ' || *at == u'\t') ++at;
 }
 
-bool readNumber(const WCHAR*& at, int& value) {
+bool readDateNumber(const WCHAR*& at, int& value) {
   skipBlanks(at);
   if (*at < u'0' || *at > u'9') return false;
   value = 0;
@@ -41,9 +41,9 @@ bool parseSeconds(const WCHAR* date, long long& seconds) {
   if (date == nullptr) return false;
   int year = 0, month = 0, day = 0, hour = 0, minute = 0;
   const WCHAR* at = date;
-  if (!(readNumber(at, year) && expect(at, u'-') && readNumber(at, month) && expect(at, u'-') &&
-        readNumber(at, day) && expect(at, u',') && readNumber(at, hour) && expect(at, u':') &&
-        readNumber(at, minute))) {
+  if (!(readDateNumber(at, year) && expect(at, u'-') && readDateNumber(at, month) && expect(at, u'-') &&
+        readDateNumber(at, day) && expect(at, u',') && readDateNumber(at, hour) && expect(at, u':') &&
+        readDateNumber(at, minute))) {
     return false;
   }
   SYSTEMTIME time{};

@@ -2,6 +2,7 @@
 
 #include "AtStream.h"
 #include "DecimalField.h"
+#include "FirstOctet.h"
 #include "GsmAlphabet.h"
 #include "Message.h"
 #include "MessageArrival.h"
@@ -12,9 +13,6 @@
 #include "UserDataText.h"
 
 namespace {
-
-// First-octet bit of SMS-DELIVER: the reply path (GSM 03.40 TP-RP).
-constexpr int kReplyPath = 0x80;
 
 // The "+CMT:" header in GSM 07.05 text mode with the header details shown.
 struct CmtHeader {
@@ -93,7 +91,7 @@ NewMessageEvent::NewMessageEvent(AtStream& stream) {
   message.setStatus(GSM::Message::cUnread);
   message.addContact(header.originator);
   message.setServiceCentre(header.serviceCentre.getText());
-  message.setUseSameServiceCentre((header.firstOctet & kReplyPath) != 0);
+  message.setUseSameServiceCentre((header.firstOctet & FirstOctet::kReplyPath) != 0);
   messageId_ = storeArrivedMessage(MessageBoxes::inbox(), message);
 }
 

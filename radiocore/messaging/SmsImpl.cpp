@@ -18,6 +18,7 @@
 #include "NumberedSegmenter.h"
 #include "ResultCodes.h"
 #include "SmsEventHandler.h"
+#include "TextCompare.h"
 
 namespace GSM {
 Sms& sms = SmsImpl::get();
@@ -26,14 +27,6 @@ Sms& sms = SmsImpl::get();
 namespace {
 
 constexpr long long kSecondsPerDay = 86400;
-
-int textLength(const WCHAR* text) {
-  int n = 0;
-  if (text != nullptr) {
-    while (text[n] != 0) ++n;
-  }
-  return n;
-}
 
 }  // namespace
 

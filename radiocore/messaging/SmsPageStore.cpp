@@ -8,7 +8,7 @@
 
 namespace {
 
-std::unique_ptr<SmsPageStore>& instance() {
+std::unique_ptr<SmsPageStore>& pageStore() {
   static std::unique_ptr<SmsPageStore> store;
   return store;
 }
@@ -16,12 +16,12 @@ std::unique_ptr<SmsPageStore>& instance() {
 }  // namespace
 
 SmsPageStore& SmsPageStore::get() {
-  std::unique_ptr<SmsPageStore>& store = instance();
+  std::unique_ptr<SmsPageStore>& store = pageStore();
   if (!store) store.reset(new SmsPageStore());
   return *store;
 }
 
-void SmsPageStore::unload() { instance().reset(); }
+void SmsPageStore::unload() { pageStore().reset(); }
 
 SmsPageStore::SmsPageStore() {
   const DWORD size = GSM::Preferences::getSizeOfPreferences(GSM::cPendingPages);

@@ -10,3 +10,11 @@ int compareTexts(const WCHAR* first, const WCHAR* second) {
   }
   return (*first > *second) - (*first < *second);
 }
+
+int textLength(const WCHAR* text) {
+  int n = 0;
+  if (text != nullptr) {
+    while (text[n] != 0) ++n;
+  }
+  return n;
+}

@@ -9,13 +9,11 @@
 #include "PhoneBookCodes.h"
 #include "win32/strings.h"
 
+using PhoneBookCodes::failed;
+
 namespace {
 
 constexpr WCHAR kAboveAll = 0xFFFF;
-
-GSM::Result failed(short functionCode, unsigned cause) {
-  return GSM::Result(functionCode, cause, GSM::Result::cStringId);
-}
 
 const WCHAR* textOf(const StringBuffer& text) { return text.isEmpty() ? u"" : text.getText(); }
 

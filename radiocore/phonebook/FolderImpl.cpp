@@ -6,13 +6,7 @@
 #include "PhoneBookCodes.h"
 #include "PhoneBookModule.h"
 
-namespace {
-
-GSM::Result failed(short functionCode, unsigned cause) {
-  return GSM::Result(functionCode, cause, GSM::Result::cStringId);
-}
-
-}  // namespace
+using PhoneBookCodes::failed;
 
 ContactImpl* copyContact(GSM::Contact* contact) {
   if (auto* own = dynamic_cast<ContactImpl*>(contact)) return new (std::nothrow) ContactImpl(*own);

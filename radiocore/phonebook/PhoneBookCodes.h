@@ -1,7 +1,14 @@
 // The string ids the phone book reports as function codes and causes.
 #pragma once
 
+#include "Result.h"
+
 namespace PhoneBookCodes {
+
+// A failure of the operation with the cause's text.
+inline GSM::Result failed(short functionCode, unsigned cause) {
+  return GSM::Result(functionCode, cause, GSM::Result::cStringId);
+}
 
 // Operations (function codes). 17 and 18 are the library's own, not texts.
 constexpr short kInsertContact = 17;

@@ -7,20 +7,14 @@
 #include "PhoneBookCodes.h"
 #include "SimFolders.h"
 
+using PhoneBookCodes::failed;
+
 RootOutlookFolder PhoneBookImpl::RootFolder;
 OutlookFolder PhoneBookImpl::SubFolder;
 FolderImpl PhoneBookImpl::SpecFolders[3];
 PickContactFolder PhoneBookImpl::mPicker;
 GSM::Folder* PhoneBookImpl::pCurrentFolder = &PhoneBookImpl::RootFolder;
 bool PhoneBookImpl::bInited = false;
-
-namespace {
-
-GSM::Result failed(short functionCode, unsigned cause) {
-  return GSM::Result(functionCode, cause, GSM::Result::cStringId);
-}
-
-}  // namespace
 
 PhoneBookImpl* PhoneBookImpl::get() {
   static PhoneBookImpl instance;

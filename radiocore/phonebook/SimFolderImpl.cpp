@@ -4,13 +4,11 @@
 
 #include "PhoneBookCodes.h"
 
+using PhoneBookCodes::failed;
+
 namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
-
-GSM::Result failed(short functionCode, unsigned cause) {
-  return GSM::Result(functionCode, cause, GSM::Result::cStringId);
-}
 
 // A text cut to at most `length` characters.
 StringBuffer cut(const WCHAR* text, int length) {

@@ -10,11 +10,9 @@
 #include "SecurityImpl.h"
 #include "SimOutlookTransfer.h"
 
-namespace {
+using PhoneBookCodes::failed;
 
-GSM::Result failed(short functionCode, unsigned cause) {
-  return GSM::Result(functionCode, cause, GSM::Result::cStringId);
-}
+namespace {
 
 GSM::Result submit(Command* command, short functionCode) {
   if (command == nullptr) return failed(functionCode, PhoneBookCodes::kNotEnoughMemory);

@@ -30,7 +30,7 @@ constexpr BYTE kDevConfig[25] = {0x10, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00,
 constexpr int kModelWithOrderOne = 4;
 constexpr int kPortLooks = 51;
 constexpr DWORD kPortLookPauseMs = 100;
-constexpr DWORD kNameChars = 261;
+constexpr DWORD kEntryTextChars = 261;
 
 struct VirtualPort {
   const WCHAR* key;
@@ -52,8 +52,8 @@ bool forEachActive(Match match) {
   }
   bool found = false;
   for (DWORD i = 0; !found; ++i) {
-    WCHAR name[kNameChars];
-    DWORD chars = kNameChars;
+    WCHAR name[kEntryTextChars];
+    DWORD chars = kEntryTextChars;
     LONG result = RegEnumKeyExW(active, i, name, &chars, nullptr, nullptr, nullptr, nullptr);
     if (result != ERROR_SUCCESS) {
       SetLastError(static_cast<DWORD>(result));
@@ -88,8 +88,8 @@ DWORD findActiveBy(LPCWSTR valueName, LPCWSTR text) {
   DWORD handle = 0;
   DWORD kept = GetLastError();
   forEachActive([&](HKEY entry) {
-    WCHAR value[kNameChars] = {};
-    if (!readText(entry, valueName, value, kNameChars) || lstrcmpiW(value, text) != 0) return false;
+    WCHAR value[kEntryTextChars] = {};
+    if (!readText(entry, valueName, value, kEntryTextChars) || lstrcmpiW(value, text) != 0) return false;
     handle = readHandle(entry);
     return true;
   });
@@ -110,11 +110,11 @@ bool copyDriverLibrary() {
 
 // The port named by the driver key's "Prefix" and "Index" ("COM5:").
 bool registeredPort(std::u16string& port) {
-  WCHAR prefix[kNameChars] = {};
+  WCHAR prefix[kEntryTextChars] = {};
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kMultiplexerDriverKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
   DWORD index = 0, size = sizeof index;
-  bool ok = readText(key, u"Prefix", prefix, kNameChars) &&
+  bool ok = readText(key, u"Prefix", prefix, kEntryTextChars) &&
             RegQueryValueExW(key, u"Index", nullptr, nullptr, reinterpret_cast<LPBYTE>(&index), &size) ==
                 ERROR_SUCCESS;
   RegCloseKey(key);
@@ -232,11 +232,11 @@ bool CheckDriverVersion(bool* needsUpdate) {
     return false;
   }
   *needsUpdate = true;
-  WCHAR dll[kNameChars] = {}, deviceId[kNameChars] = {};
+  WCHAR dll[kEntryTextChars] = {}, deviceId[kEntryTextChars] = {};
   if (!RegistryKeyExists(HKEY_LOCAL_MACHINE, kJacketCardKey) ||
-      !ReadRegistryString(HKEY_LOCAL_MACHINE, kMultiplexerDriverKey, u"Dll", dll, kNameChars) ||
+      !ReadRegistryString(HKEY_LOCAL_MACHINE, kMultiplexerDriverKey, u"Dll", dll, kEntryTextChars) ||
       lstrcmpiW(dll, kDriverLibrary) != 0 ||
-      !ReadRegistryString(HKEY_LOCAL_MACHINE, kMultiplexerDriverKey, u"DeviceID", deviceId, kNameChars) ||
+      !ReadRegistryString(HKEY_LOCAL_MACHINE, kMultiplexerDriverKey, u"DeviceID", deviceId, kEntryTextChars) ||
       lstrcmpW(deviceId, kJacketPnpId) != 0)
     return true;
   std::u16string onJacket = GetJacketFolder(kDriverLibrary);
@@ -247,11 +247,11 @@ bool CheckDriverVersion(bool* needsUpdate) {
 }
 
 bool UpdateDriver() {
-  WCHAR port[kNameChars] = {};
+  WCHAR port[kEntryTextChars] = {};
   bool found = false;
   for (int look = 0; look < kPortLooks && !found; ++look) {
     if (look > 0) Sleep(kPortLookPauseMs);
-    found = FindCardPortName(kJacketPnpId, port, kNameChars);
+    found = FindCardPortName(kJacketPnpId, port, kEntryTextChars);
   }
   if (found) {
     if (!deactivate(FindActiveByPnpId(kJacketPnpId))) return false;
@@ -282,8 +282,8 @@ bool UpdateDriver() {
     SetLastError(ERROR_DEV_NOT_EXIST);
     return false;
   }
-  WCHAR dll[kNameChars] = {};
-  if (!ReadRegistryString(HKEY_LOCAL_MACHINE, kMultiplexerDriverKey, u"Dll", dll, kNameChars) ||
+  WCHAR dll[kEntryTextChars] = {};
+  if (!ReadRegistryString(HKEY_LOCAL_MACHINE, kMultiplexerDriverKey, u"Dll", dll, kEntryTextChars) ||
       lstrcmpiW(dll, kDisabledLibrary) == 0) {
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, kJacketCardKey);
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, kMultiplexerDriverKey);
@@ -306,8 +306,8 @@ bool FindCardPortName(LPCWSTR cardId, LPWSTR name, DWORD chars) {
     return false;
   }
   return forEachActive([&](HKEY entry) {
-    WCHAR pnpId[kNameChars] = {};
-    if (!readText(entry, u"PnpId", pnpId, kNameChars) || lstrcmpiW(pnpId, cardId) != 0) return false;
+    WCHAR pnpId[kEntryTextChars] = {};
+    if (!readText(entry, u"PnpId", pnpId, kEntryTextChars) || lstrcmpiW(pnpId, cardId) != 0) return false;
     return readText(entry, u"Name", name, chars);
   });
 }

@@ -5,7 +5,7 @@ namespace {
 
 // Command codes of the StrataFlash command set (low byte of the bus value).
 constexpr uint8_t kReadArray = 0xFF, kReadIdentifier = 0x90, kReadStatus = 0x70, kClearStatus = 0x50,
-                  kEraseSetup = 0x20, kConfirm = 0xD0, kWordProgram = 0x40, kWordProgramAlternate = 0x10,
+                  kBlockEraseSetup = 0x20, kConfirm = 0xD0, kWordProgram = 0x40, kWordProgramAlternate = 0x10,
                   kWriteToBuffer = 0xE8;
 // A command out of sequence sets both error bits ("improper command sequence").
 constexpr uint16_t kSequenceError = IntelStrataChip::kEraseError | IntelStrataChip::kProgramError;
@@ -123,7 +123,7 @@ void IntelStrataChip::write(uint32_t word, uint16_t value) {
     case kReadIdentifier: mode_ = Mode::Identifier; break;
     case kReadStatus: mode_ = Mode::Status; break;
     case kClearStatus: errors_ = 0; break;
-    case kEraseSetup: mode_ = Mode::EraseSetup; break;
+    case kBlockEraseSetup: mode_ = Mode::EraseSetup; break;
     case kWordProgram:
     case kWordProgramAlternate: mode_ = Mode::WordSetup; break;
     case kWriteToBuffer:

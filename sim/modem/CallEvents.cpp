@@ -1,14 +1,10 @@
 // Call progress driven by the network and the remote party: alerting, answer,
 // busy, hang-up, incoming and waiting calls with their ring cadence.
 
+#include "modem/CommandHelpers.h"
 #include "modem/ModemCore.h"
 
 namespace hdk::sim {
-namespace {
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
-}  // namespace
 
 std::string ModemCore::callLine(const char* prefix, const Call& c) const {
   return std::string(prefix) + ": " + std::to_string(c.index) + "," + std::to_string(c.direction) + "," +

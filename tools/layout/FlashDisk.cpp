@@ -37,12 +37,6 @@ constexpr DWORD kPairOfIntelChips = 2;
 constexpr DWORD kPlatformId = 0x511;
 constexpr char16_t kOemText[] = u"Velmor eDRO Marrow";
 
-bool isLanguageFile(const fs::path& file) {
-  std::string name = file.filename().string();
-  const std::string suffix = "Lang.dll";
-  return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 bool isElf(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   char head[4] = {};

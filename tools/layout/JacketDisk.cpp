@@ -14,12 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool isLanguageFile(const fs::path& file) {
-  std::string name = file.filename().string();
-  const std::string suffix = "Lang.dll";
-  return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 // The host folder of a CE folder, made when missing.
 std::string hostFolder(const std::u16string& cePath, fs::path& host) {
   if (!CreateDirectoryW(cePath.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
@@ -32,6 +26,12 @@ std::string hostFolder(const std::u16string& cePath, fs::path& host) {
 }
 
 }  // namespace
+
+bool isLanguageFile(const std::filesystem::path& file) {
+  std::string name = file.filename().string();
+  const std::string suffix = "Lang.dll";
+  return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
 
 std::string layOutJacketDisk(const fs::path& deliverables, const std::u16string& language) {
   std::error_code ec;

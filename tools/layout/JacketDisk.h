@@ -21,4 +21,7 @@ inline constexpr char kSoftwareMap[] = "Package.txt";
 // Returns an empty text, or what went wrong.
 std::string layOutJacketDisk(const std::filesystem::path& deliverables, const std::u16string& language);
 
+// A language file ("...Lang.dll"), which goes into the language folder.
+bool isLanguageFile(const std::filesystem::path& file);
+
 }  // namespace hdk::layout

@@ -9,6 +9,7 @@
 #include "MuxControlCodes.h"
 #include "MuxDevice.h"
 #include "ForeignCard.h"
+#include "LastError.h"
 #include "win32/errors.h"
 #include "win32/kernel.h"
 #include "win32/sound.h"
@@ -52,11 +53,6 @@ std::mutex g_activeKeyMutex;
 std::u16string g_activeKeyPath;
 
 MuxOpen* openOf(DWORD_PTR context) { return reinterpret_cast<MuxOpen*>(context); }
-
-BOOL fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
 
 // Outside the multiplexer, or while the modem is away, the line is not the
 // read thread's: it looks again after this long.
@@ -401,7 +397,7 @@ DWORD_PTR MPX_Init(DWORD_PTR) {
 
 BOOL MPX_Deinit(DWORD_PTR deviceContext) {
   auto* device = reinterpret_cast<MuxDevice*>(deviceContext);
-  if (!device) return fail(ERROR_INVALID_HANDLE);
+  if (!device) return failWith(ERROR_INVALID_HANDLE);
   stopDevice(device);
   return TRUE;
 }
@@ -434,11 +430,11 @@ DWORD_PTR MPX_Open(DWORD_PTR deviceContext, DWORD, DWORD) {
 
 BOOL MPX_Close(DWORD_PTR openContext) {
   MuxOpen* open = openOf(openContext);
-  if (!open) return fail(ERROR_INVALID_HANDLE);
+  if (!open) return failWith(ERROR_INVALID_HANDLE);
   MuxDevice* device = open->device;
   if (!device->head->closeHandle(open->handle)) {
     device->traceLog->error("MPX_Close: Error - Close of non-open MPX port");
-    return fail(ERROR_INVALID_HANDLE);
+    return failWith(ERROR_INVALID_HANDLE);
   }
   {
     std::lock_guard lock(device->opensMutex);

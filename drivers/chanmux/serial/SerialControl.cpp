@@ -1,6 +1,7 @@
 // The serial control codes of the parent port.
 #include <cstring>
 
+#include "LastError.h"
 #include "ProcessExitNotice.h"
 #include "SerialHead.h"
 #include "win32/errors.h"
@@ -12,22 +13,17 @@ namespace {
 constexpr DWORD kErrorInvalidAccess = 12;
 constexpr uint32_t kMaskWaitSliceMs = 100;
 
-bool fail(DWORD error) {
-  SetLastError(error);
-  return false;
-}
-
 template <typename T>
 bool give(const T& value, void* out, uint32_t outSize, uint32_t* returned) {
-  if (!out || outSize < sizeof(T)) return fail(ERROR_INVALID_PARAMETER);
+  if (!out || outSize < sizeof(T)) return failWith(ERROR_INVALID_PARAMETER);
   std::memcpy(out, &value, sizeof(T));
   if (returned) *returned = sizeof(T);
   return true;
 }
 
 template <typename T>
-bool take(T& value, const void* in, uint32_t inSize) {
-  if (!in || inSize < sizeof(T)) return fail(ERROR_INVALID_PARAMETER);
+bool takeIn(T& value, const void* in, uint32_t inSize) {
+  if (!in || inSize < sizeof(T)) return failWith(ERROR_INVALID_PARAMETER);
   std::memcpy(&value, in, sizeof(T));
   return true;
 }
@@ -62,14 +58,14 @@ bool SerialHead::waitOnMask(SerialOpenHead* open, uint32_t* events) {
       *events = 0;
       return true;
     }
-    if (openCount_ == 0) return fail(ERROR_INVALID_HANDLE);
+    if (openCount_ == 0) return failWith(ERROR_INVALID_HANDLE);
     open->commEvent->wait(kMaskWaitSliceMs);
   }
 }
 
 bool SerialHead::control(SerialOpenHead* open, uint32_t code, const void* in, uint32_t inSize, void* out,
                          uint32_t outSize, uint32_t* returned) {
-  if (!open || openCount_ == 0) return fail(ERROR_INVALID_HANDLE);
+  if (!open || openCount_ == 0) return failWith(ERROR_INVALID_HANDLE);
   // The ending process's threads leave their reads, writes and waits; its
   // close follows. An open without access may wait too, so it is heard alike.
   if (isProcessExitNotice(code, in, inSize)) {
@@ -77,7 +73,7 @@ bool SerialHead::control(SerialOpenHead* open, uint32_t code, const void* in, ui
     return true;
   }
   if (!(open->access & (GENERIC_READ | GENERIC_WRITE)) && !allowedWithoutAccess(code))
-    return fail(kErrorInvalidAccess);
+    return failWith(kErrorInvalidAccess);
   if (returned) *returned = 0;
   ++open->users;
   struct Leave {
@@ -90,12 +86,12 @@ bool SerialHead::control(SerialOpenHead* open, uint32_t code, const void* in, ui
     case IOCTL_SERIAL_SET_BREAK_OFF: hw_->clearBreak(); return true;
     case IOCTL_SERIAL_SET_DTR:
     case IOCTL_SERIAL_CLR_DTR:
-      if (dcb_.fDtrControl == DTR_CONTROL_HANDSHAKE) return fail(ERROR_INVALID_PARAMETER);
+      if (dcb_.fDtrControl == DTR_CONTROL_HANDSHAKE) return failWith(ERROR_INVALID_PARAMETER);
       code == IOCTL_SERIAL_SET_DTR ? hw_->setDtr() : hw_->clearDtr();
       return true;
     case IOCTL_SERIAL_SET_RTS:
     case IOCTL_SERIAL_CLR_RTS:
-      if (dcb_.fRtsControl == RTS_CONTROL_HANDSHAKE) return fail(ERROR_INVALID_PARAMETER);
+      if (dcb_.fRtsControl == RTS_CONTROL_HANDSHAKE) return failWith(ERROR_INVALID_PARAMETER);
       code == IOCTL_SERIAL_SET_RTS ? hw_->setRts() : hw_->clearRts();
       return true;
     case IOCTL_SERIAL_SET_XOFF:
@@ -107,7 +103,7 @@ bool SerialHead::control(SerialOpenHead* open, uint32_t code, const void* in, ui
     case IOCTL_SERIAL_GET_WAIT_MASK: return give(open->waitMask.load(), out, outSize, returned);
     case IOCTL_SERIAL_SET_WAIT_MASK: {
       uint32_t mask = 0;
-      if (!take(mask, in, inSize)) return false;
+      if (!takeIn(mask, in, inSize)) return false;
       open->waitMask = mask;
       // A wait in progress ends with no event.
       open->aborted = true;
@@ -116,7 +112,7 @@ bool SerialHead::control(SerialOpenHead* open, uint32_t code, const void* in, ui
       return true;
     }
     case IOCTL_SERIAL_WAIT_ON_MASK: {
-      if (!out || outSize < sizeof(uint32_t)) return fail(ERROR_INVALID_PARAMETER);
+      if (!out || outSize < sizeof(uint32_t)) return failWith(ERROR_INVALID_PARAMETER);
       open->aborted = false;
       uint32_t events = 0;
       if (!waitOnMask(open, &events)) return false;
@@ -135,7 +131,7 @@ bool SerialHead::control(SerialOpenHead* open, uint32_t code, const void* in, ui
     case IOCTL_SERIAL_GET_PROPERTIES: return give(hw_->properties(), out, outSize, returned);
     case IOCTL_SERIAL_SET_TIMEOUTS: {
       COMMTIMEOUTS timeouts{};
-      if (!take(timeouts, in, inSize)) return false;
+      if (!takeIn(timeouts, in, inSize)) return false;
       timeouts_ = timeouts;
       hw_->setTimeouts(timeouts);
       return true;
@@ -143,7 +139,7 @@ bool SerialHead::control(SerialOpenHead* open, uint32_t code, const void* in, ui
     case IOCTL_SERIAL_GET_TIMEOUTS: return give(timeouts_, out, outSize, returned);
     case IOCTL_SERIAL_PURGE: {
       uint32_t flags = 0;
-      if (!take(flags, in, inSize)) return false;
+      if (!takeIn(flags, in, inSize)) return false;
       hw_->purge(flags);
       if (flags & PURGE_RXCLEAR) purgeReceive();
       if (flags & PURGE_RXABORT) {
@@ -157,24 +153,24 @@ bool SerialHead::control(SerialOpenHead* open, uint32_t code, const void* in, ui
       return true;
     }
     case IOCTL_SERIAL_SET_QUEUE_SIZE:
-      if (!in || inSize < sizeof(SERIAL_QUEUE_SIZES)) return fail(ERROR_INVALID_PARAMETER);
+      if (!in || inSize < sizeof(SERIAL_QUEUE_SIZES)) return failWith(ERROR_INVALID_PARAMETER);
       return true;
     case IOCTL_SERIAL_IMMEDIATE_CHAR: {
       uint8_t octet = 0;
-      if (!take(octet, in, inSize)) return false;
+      if (!takeIn(octet, in, inSize)) return false;
       hw_->sendCharacter(octet);
       return true;
     }
     case IOCTL_SERIAL_GET_DCB: return give(dcb_, out, outSize, returned);
     case IOCTL_SERIAL_SET_DCB: {
       DCB dcb{};
-      if (!take(dcb, in, inSize)) return false;
+      if (!takeIn(dcb, in, inSize)) return false;
       applyDcb(dcb, true);
       return true;
     }
-    case IOCTL_SERIAL_ENABLE_IR: return HWHead::enableInfrared() || fail(ERROR_INVALID_PARAMETER);
+    case IOCTL_SERIAL_ENABLE_IR: return HWHead::enableInfrared() || failWith(ERROR_INVALID_PARAMETER);
     case IOCTL_SERIAL_DISABLE_IR: return HWHead::disableInfrared();
-    default: return HWHead::control() || fail(ERROR_INVALID_PARAMETER);
+    default: return HWHead::control() || failWith(ERROR_INVALID_PARAMETER);
   }
 }
 
