@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "FlashSession.h"
-#include "LastError.h"
+#include "hdk/LastError.h"
 #include "win32/errors.h"
 #include "win32/kernel.h"
 
@@ -21,12 +21,12 @@ constexpr DWORD kChipBytes[] = {4 * kMbit, 8 * kMbit, 8 * kMbit, 16 * kMbit, 16 
 DWORD FlashChipBytes(BYTE chipType) { return chipType < std::size(kChipBytes) ? kChipBytes[chipType] : 0; }
 
 BOOL FirmwareFitsChip(BYTE chipType, DWORD firmwareBytes) {
-  if (chipType == kChipNoFlash) return FailWith(ERROR_NOT_SUPPORTED);
-  if (firmwareBytes == 0) return FailWith(ERROR_INVALID_DATA);
+  if (chipType == kChipNoFlash) return hdk::failWith(ERROR_NOT_SUPPORTED);
+  if (firmwareBytes == 0) return hdk::failWith(ERROR_INVALID_DATA);
   const DWORD chip = FlashChipBytes(chipType);
   // Blocks are written while the last read was a whole block, so the last
   // one is always partial or empty: blocks = size / block + 1.
   const unsigned long long written = (1ull * firmwareBytes / kBlockData + 1) * kBlockData;
-  if (chip && written > chip) return FailWith(ERROR_FILE_TOO_LARGE);
+  if (chip && written > chip) return hdk::failWith(ERROR_FILE_TOO_LARGE);
   return TRUE;
 }

@@ -4,7 +4,7 @@
 
 #include "FlashCodes.h"
 #include "JacketReset.h"
-#include "LastError.h"
+#include "hdk/LastError.h"
 #include "win32/errors.h"
 #include "win32/kernel.h"
 
@@ -23,7 +23,7 @@ constexpr DWORD kBlockReplyMs = 1000;
 constexpr int kBlockAttempts = 10;
 constexpr BYTE kNoChipType = 255;
 
-BOOL Unexpected(BYTE reply) { return FailWith(FLASH_E_UNEXPECTED + reply); }
+BOOL Unexpected(BYTE reply) { return hdk::failWith(FLASH_E_UNEXPECTED + reply); }
 
 }  // namespace
 
@@ -42,7 +42,7 @@ std::array<BYTE, kBlockFrame> BuildBlockFrame(const BYTE* bytes, DWORD count) {
 
 CFlashSession::~CFlashSession() { ClosePort(); }
 
-BOOL CFlashSession::NotOpen() { return FailWith(ERROR_INVALID_HANDLE); }
+BOOL CFlashSession::NotOpen() { return hdk::failWith(ERROR_INVALID_HANDLE); }
 
 BOOL CFlashSession::OpenPort(LPCWSTR name) {
   if (!port_.OpenDevice(name)) return FALSE;
@@ -85,12 +85,12 @@ BOOL CFlashSession::EnterBootLoader(CatchProcedure procedure) {
     if (procedure == CatchProcedure::SkipEchoes && reply == kWakeUp) continue;
     return Unexpected(reply);
   }
-  return FailWith(FLASH_E_NO_REPLY);
+  return hdk::failWith(FLASH_E_NO_REPLY);
 }
 
 BOOL CFlashSession::SendPreloader(const BYTE* bytes, DWORD count) {
   if (!open_) return NotOpen();
-  if (!bytes && count) return FailWith(ERROR_INVALID_PARAMETER);
+  if (!bytes && count) return hdk::failWith(ERROR_INVALID_PARAMETER);
   Sleep(1000);
   if (!port_.PurgeAndClear(PURGE_RXCLEAR)) return FALSE;
   if (!port_.Write(kDownloadHeader, sizeof kDownloadHeader)) return FALSE;
@@ -127,7 +127,7 @@ BOOL CFlashSession::Erase() {
 
 BOOL CFlashSession::WriteBlock(const BYTE* bytes, DWORD count) {
   if (!open_) return NotOpen();
-  if (count > kBlockData || (!bytes && count)) return FailWith(ERROR_INVALID_PARAMETER);
+  if (count > kBlockData || (!bytes && count)) return hdk::failWith(ERROR_INVALID_PARAMETER);
   const auto frame = BuildBlockFrame(bytes, count);
   for (int attempt = 1;; ++attempt) {
     if (!port_.PurgeAndClear(PURGE_RXCLEAR)) return FALSE;
@@ -139,11 +139,11 @@ BOOL CFlashSession::WriteBlock(const BYTE* bytes, DWORD count) {
       case 0x03:
       case 0x04:
       case 0x05:
-        if (attempt == kBlockAttempts) return FailWith(FLASH_E_ATTEMPTS);
+        if (attempt == kBlockAttempts) return hdk::failWith(FLASH_E_ATTEMPTS);
         Sleep(10);
         continue;
-      case kEraseFailure: return FailWith(FLASH_E_ERASE);
-      case kWriteFailure: return FailWith(FLASH_E_WRITE);
+      case kEraseFailure: return hdk::failWith(FLASH_E_ERASE);
+      case kWriteFailure: return hdk::failWith(FLASH_E_WRITE);
       default: return Unexpected(reply);
     }
   }
@@ -159,7 +159,7 @@ BOOL CFlashSession::Finish() {
 BOOL CFlashSession::WaitCancel(DWORD milliseconds) {
   switch (WaitForSingleObject(cancel_, milliseconds)) {
     case WAIT_TIMEOUT: return TRUE;
-    case WAIT_OBJECT_0: return FailWith(FLASH_E_CANCELLED);
+    case WAIT_OBJECT_0: return hdk::failWith(FLASH_E_CANCELLED);
     default:
       if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_INVALID_HANDLE);
       return FALSE;

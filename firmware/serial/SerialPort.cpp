@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "LastError.h"
+#include "hdk/LastError.h"
 #include "win32/errors.h"
 #include "win32/files.h"
 #include "win32/kernel.h"
@@ -13,7 +13,7 @@ CSerialPort::~CSerialPort() { Close(); }
 
 bool CSerialPort::IsClosed() const { return handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE; }
 
-BOOL CSerialPort::NotOpen() const { return IsClosed() ? FailWith(ERROR_INVALID_HANDLE) : FALSE; }
+BOOL CSerialPort::NotOpen() const { return IsClosed() ? hdk::failWith(ERROR_INVALID_HANDLE) : FALSE; }
 
 BOOL CSerialPort::OpenName(LPCWSTR name) {
   if (!Close()) return FALSE;
@@ -34,7 +34,7 @@ BOOL CSerialPort::Open(int number) {
 }
 
 BOOL CSerialPort::OpenDevice(LPCWSTR name) {
-  if (!name) return FailWith(ERROR_INVALID_PARAMETER);
+  if (!name) return hdk::failWith(ERROR_INVALID_PARAMETER);
   BOOL ok;
   DWORD error;
   {
@@ -77,7 +77,7 @@ BOOL CSerialPort::ClearErrors() {
 BOOL CSerialPort::PurgeAndClear(DWORD flags) { return Purge(flags) && ClearErrors(); }
 
 BOOL CSerialPort::GetInQueue(DWORD* count) {
-  if (!count) return FailWith(ERROR_INVALID_PARAMETER);
+  if (!count) return hdk::failWith(ERROR_INVALID_PARAMETER);
   if (IsClosed()) return NotOpen();
   DWORD errors = 0;
   COMSTAT stat{};
@@ -87,11 +87,11 @@ BOOL CSerialPort::GetInQueue(DWORD* count) {
 }
 
 BOOL CSerialPort::ReadByte(BYTE* byte) {
-  if (!byte) return FailWith(ERROR_INVALID_PARAMETER);
+  if (!byte) return hdk::failWith(ERROR_INVALID_PARAMETER);
   if (IsClosed()) return NotOpen();
   DWORD read = 0;
   if (!ReadFile(handle_, byte, 1, &read, nullptr)) return FALSE;
-  return read == 1 ? TRUE : FailWith(ERROR_HANDLE_EOF);
+  return read == 1 ? TRUE : hdk::failWith(ERROR_HANDLE_EOF);
 }
 
 BOOL CSerialPort::ReadByteWait(BYTE* byte, DWORD milliseconds) {
@@ -109,34 +109,34 @@ BOOL CSerialPort::ReadByteWait(BYTE* byte, DWORD milliseconds) {
 BOOL CSerialPort::WriteByte(BYTE byte) { return Write(&byte, 1); }
 
 BOOL CSerialPort::Write(const BYTE* bytes, DWORD count) {
-  if (!bytes) return FailWith(ERROR_INVALID_PARAMETER);
+  if (!bytes) return hdk::failWith(ERROR_INVALID_PARAMETER);
   if (IsClosed()) return NotOpen();
   DWORD written = 0;
   if (!WriteFile(handle_, bytes, count, &written, nullptr)) return FALSE;
   // A write cut short is no write: the peer got a frame or command in part.
-  return written == count ? TRUE : FailWith(ERROR_WRITE_FAULT);
+  return written == count ? TRUE : hdk::failWith(ERROR_WRITE_FAULT);
 }
 
 BOOL CSerialPort::GetState(DCB* settings) {
-  if (!settings) return FailWith(ERROR_INVALID_PARAMETER);
+  if (!settings) return hdk::failWith(ERROR_INVALID_PARAMETER);
   if (IsClosed()) return NotOpen();
   settings->DCBlength = sizeof(DCB);
   return GetCommState(handle_, settings);
 }
 
 BOOL CSerialPort::SetState(DCB* settings) {
-  if (!settings) return FailWith(ERROR_INVALID_PARAMETER);
+  if (!settings) return hdk::failWith(ERROR_INVALID_PARAMETER);
   return IsClosed() ? NotOpen() : SetCommState(handle_, settings);
 }
 
 BOOL CSerialPort::ReadLine(char* buffer, DWORD limit, DWORD* count) {
-  if (!buffer || !count) return FailWith(ERROR_INVALID_PARAMETER);
+  if (!buffer || !count) return hdk::failWith(ERROR_INVALID_PARAMETER);
   if (IsClosed()) return NotOpen();
   *count = 0;
   for (;;) {
     if (*count == limit) {
       buffer[*count] = 0;
-      return FailWith(ERROR_INSUFFICIENT_BUFFER);
+      return hdk::failWith(ERROR_INSUFFICIENT_BUFFER);
     }
     BYTE byte = 0;
     if (!ReadByte(&byte)) {
@@ -154,6 +154,6 @@ BOOL CSerialPort::ReadLine(char* buffer, DWORD limit, DWORD* count) {
 }
 
 BOOL CSerialPort::WriteText(const char* text) {
-  if (!text) return FailWith(ERROR_INVALID_PARAMETER);
+  if (!text) return hdk::failWith(ERROR_INVALID_PARAMETER);
   return Write(reinterpret_cast<const BYTE*>(text), DWORD(std::strlen(text)));
 }

@@ -17,9 +17,9 @@ std::string hostImage(const std::u16string& image) {
   // A program on a volume runs from a host copy of its file.
   if (hdk::files::volumeFor(image, rest)) return hdk::files::hostCopyOf(image);
   hdk::ResolvedPath path;
-  if (DWORD rc = hdk::resolveCePath(image, path); rc != ERROR_SUCCESS) return hdk::files::failWith(rc), std::string();
-  if (!path.exists) return hdk::files::failWith(ERROR_FILE_NOT_FOUND), std::string();
-  if (path.isDirectory) return hdk::files::failWith(ERROR_ACCESS_DENIED), std::string();
+  if (DWORD rc = hdk::resolveCePath(image, path); rc != ERROR_SUCCESS) return hdk::failWith(rc), std::string();
+  if (!path.exists) return hdk::failWith(ERROR_FILE_NOT_FOUND), std::string();
+  if (path.isDirectory) return hdk::failWith(ERROR_ACCESS_DENIED), std::string();
   // Any file of the handheld runs as a program when asked to; copies made
   // through the file calls carry no host execute permission of their own.
   struct stat status {};
@@ -32,7 +32,7 @@ std::string hostImage(const std::u16string& image) {
 
 BOOL CreateProcessW(LPCWSTR imageName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD,
                     LPVOID, LPWSTR, LPSTARTUPINFOW, LPPROCESS_INFORMATION info) {
-  if (!imageName || !*imageName) return hdk::files::failWith(ERROR_INVALID_PARAMETER);
+  if (!imageName || !*imageName) return hdk::failWith(ERROR_INVALID_PARAMETER);
   std::u16string image(imageName);
   if (image.find_first_of(u"\\/") == std::u16string::npos) {
     // The handheld looks for a bare program name in \Windows.
@@ -49,7 +49,7 @@ BOOL CreateProcessW(LPCWSTR imageName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES
   std::u16string reason;
   if (DWORD rc = hdk::checkNeededLibraries(host, folders, reason); rc != ERROR_SUCCESS) {
     hdk::appendDeviceLog("loader", image + u" cannot start: " + reason);
-    return hdk::files::failWith(rc);
+    return hdk::failWith(rc);
   }
   std::string libraryPath;
   for (const auto& folder : folders) libraryPath += (libraryPath.empty() ? "" : ":") + folder.string();

@@ -103,10 +103,10 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD share, LPSECURITY_ATTRI
 BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD bytesRead, LPOVERLAPPED) {
   if (bytesRead) *bytesRead = 0;
   if (auto v = findVolumeFile(handle)) {
-    if (!(v->access & GENERIC_READ)) return failWith(ERROR_ACCESS_DENIED);
+    if (!(v->access & GENERIC_READ)) return hdk::failWith(ERROR_ACCESS_DENIED);
     std::lock_guard lock(v->mutex);
     DWORD done = 0;
-    if (DWORD rc = v->volume->read(v->id, v->position, buffer, toRead, done); rc) return failWith(rc);
+    if (DWORD rc = v->volume->read(v->id, v->position, buffer, toRead, done); rc) return hdk::failWith(rc);
     v->position += done;
     if (bytesRead) *bytesRead = done;
     return TRUE;
@@ -114,19 +114,19 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD bytesRead, LPO
   auto file = findFile(handle);
   if (!file) {
     auto stream = hdk::findHandleAs<hdk::StreamObject>(handle);
-    if (!stream) return failWith(ERROR_INVALID_HANDLE);
+    if (!stream) return hdk::failWith(ERROR_INVALID_HANDLE);
     DWORD done = 0;
     bool ok = stream->read(buffer, toRead, done);
     if (bytesRead) *bytesRead = done;
     return ok;
   }
-  if (!(file->access & GENERIC_READ)) return failWith(ERROR_ACCESS_DENIED);
+  if (!(file->access & GENERIC_READ)) return hdk::failWith(ERROR_ACCESS_DENIED);
   std::lock_guard lock(file->mutex);
   DWORD done = 0;
   while (done < toRead) {
     ssize_t n = read(file->fd, static_cast<char*>(buffer) + done, toRead - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return failWith(errorFromErrno(errno));
+    if (n < 0) return hdk::failWith(errorFromErrno(errno));
     if (n == 0) break;
     done += static_cast<DWORD>(n);
   }
@@ -137,27 +137,27 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD bytesRead, LPO
 BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD bytesWritten, LPOVERLAPPED) {
   if (bytesWritten) *bytesWritten = 0;
   if (auto v = findVolumeFile(handle)) {
-    if (!(v->access & GENERIC_WRITE)) return failWith(ERROR_ACCESS_DENIED);
-    if (DWORD fault = faultFor(FaultPoint::Write); fault != ERROR_SUCCESS) return failWith(fault);
+    if (!(v->access & GENERIC_WRITE)) return hdk::failWith(ERROR_ACCESS_DENIED);
+    if (DWORD fault = faultFor(FaultPoint::Write); fault != ERROR_SUCCESS) return hdk::failWith(fault);
     toWrite = writeLength(toWrite);
     std::lock_guard lock(v->mutex);
     DWORD done = 0;
     DWORD rc = v->volume->write(v->id, v->position, buffer, toWrite, done);
     v->position += done;
     if (bytesWritten) *bytesWritten = done;
-    return rc ? failWith(rc) : TRUE;
+    return rc ? hdk::failWith(rc) : TRUE;
   }
   auto file = findFile(handle);
   if (!file) {
     auto stream = hdk::findHandleAs<hdk::StreamObject>(handle);
-    if (!stream) return failWith(ERROR_INVALID_HANDLE);
+    if (!stream) return hdk::failWith(ERROR_INVALID_HANDLE);
     DWORD done = 0;
     bool ok = stream->write(buffer, deviceWriteLength(toWrite), done);
     if (bytesWritten) *bytesWritten = done;
     return ok;
   }
-  if (!(file->access & GENERIC_WRITE)) return failWith(ERROR_ACCESS_DENIED);
-  if (DWORD fault = faultFor(FaultPoint::Write); fault != ERROR_SUCCESS) return failWith(fault);
+  if (!(file->access & GENERIC_WRITE)) return hdk::failWith(ERROR_ACCESS_DENIED);
+  if (DWORD fault = faultFor(FaultPoint::Write); fault != ERROR_SUCCESS) return hdk::failWith(fault);
   toWrite = writeLength(toWrite);
   std::lock_guard lock(file->mutex);
   DWORD done = 0;
@@ -166,7 +166,7 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD bytesWritte
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       if (bytesWritten) *bytesWritten = done;
-      return failWith(errorFromErrno(errno));
+      return hdk::failWith(errorFromErrno(errno));
     }
     done += static_cast<DWORD>(n);
   }
@@ -246,17 +246,17 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, LPLONG distanceHigh, DWORD me
 
 BOOL SetEndOfFile(HANDLE handle) {
   if (auto v = findVolumeFile(handle)) {
-    if (!(v->access & GENERIC_WRITE)) return failWith(ERROR_ACCESS_DENIED);
+    if (!(v->access & GENERIC_WRITE)) return hdk::failWith(ERROR_ACCESS_DENIED);
     std::lock_guard lock(v->mutex);
-    if (DWORD rc = v->volume->truncate(v->id, v->position); rc) return failWith(rc);
+    if (DWORD rc = v->volume->truncate(v->id, v->position); rc) return hdk::failWith(rc);
     return TRUE;
   }
   auto file = findFile(handle);
-  if (!file) return failWith(ERROR_INVALID_HANDLE);
-  if (!(file->access & GENERIC_WRITE)) return failWith(ERROR_ACCESS_DENIED);
+  if (!file) return hdk::failWith(ERROR_INVALID_HANDLE);
+  if (!(file->access & GENERIC_WRITE)) return hdk::failWith(ERROR_ACCESS_DENIED);
   std::lock_guard lock(file->mutex);
   off_t at = lseek(file->fd, 0, SEEK_CUR);
-  if (at < 0 || ftruncate(file->fd, at) != 0) return failWith(errorFromErrno(errno));
+  if (at < 0 || ftruncate(file->fd, at) != 0) return hdk::failWith(errorFromErrno(errno));
   return TRUE;
 }
 
@@ -285,24 +285,24 @@ DWORD GetFileSize(HANDLE handle, LPDWORD sizeHigh) {
 
 BOOL FlushFileBuffers(HANDLE handle) {
   if (auto v = findVolumeFile(handle)) {
-    if (DWORD fault = faultFor(FaultPoint::Flush); fault != ERROR_SUCCESS) return failWith(fault);
-    if (DWORD rc = v->volume->flush(v->id); rc) return failWith(rc);
+    if (DWORD fault = faultFor(FaultPoint::Flush); fault != ERROR_SUCCESS) return hdk::failWith(fault);
+    if (DWORD rc = v->volume->flush(v->id); rc) return hdk::failWith(rc);
     return TRUE;
   }
   auto file = findFile(handle);
   if (!file) {
     auto stream = hdk::findHandleAs<hdk::StreamObject>(handle);
-    return stream ? stream->flush() : failWith(ERROR_INVALID_HANDLE);
+    return stream ? stream->flush() : hdk::failWith(ERROR_INVALID_HANDLE);
   }
-  if (DWORD fault = faultFor(FaultPoint::Flush); fault != ERROR_SUCCESS) return failWith(fault);
-  if (fsync(file->fd) != 0) return failWith(errorFromErrno(errno));
+  if (DWORD fault = faultFor(FaultPoint::Flush); fault != ERROR_SUCCESS) return hdk::failWith(fault);
+  if (fsync(file->fd) != 0) return hdk::failWith(errorFromErrno(errno));
   return TRUE;
 }
 
 BOOL GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite) {
   if (auto v = findVolumeFile(handle)) {
     FILETIME c, a, w;
-    if (DWORD rc = v->volume->times(v->id, c, a, w); rc) return failWith(rc);
+    if (DWORD rc = v->volume->times(v->id, c, a, w); rc) return hdk::failWith(rc);
     if (creation) *creation = c;
     if (lastAccess) *lastAccess = a;
     if (lastWrite) *lastWrite = w;
@@ -310,7 +310,7 @@ BOOL GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME lastAccess, LPFI
   }
   auto file = findFile(handle);
   struct stat st;
-  if (!file || fstat(file->fd, &st) != 0) return failWith(file ? errorFromErrno(errno) : ERROR_INVALID_HANDLE);
+  if (!file || fstat(file->fd, &st) != 0) return hdk::failWith(file ? errorFromErrno(errno) : ERROR_INVALID_HANDLE);
   if (creation) *creation = storedCreationTime(file->fd).value_or(fromTimespec(st.st_mtim));
   if (lastAccess) *lastAccess = fromTimespec(st.st_atim);
   if (lastWrite) *lastWrite = fromTimespec(st.st_mtim);
@@ -319,19 +319,19 @@ BOOL GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME lastAccess, LPFI
 
 BOOL SetFileTime(HANDLE handle, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite) {
   if (auto v = findVolumeFile(handle)) {
-    if (!(v->access & GENERIC_WRITE)) return failWith(ERROR_ACCESS_DENIED);
-    if (DWORD rc = v->volume->setTimes(v->id, creation, lastAccess, lastWrite); rc) return failWith(rc);
+    if (!(v->access & GENERIC_WRITE)) return hdk::failWith(ERROR_ACCESS_DENIED);
+    if (DWORD rc = v->volume->setTimes(v->id, creation, lastAccess, lastWrite); rc) return hdk::failWith(rc);
     return TRUE;
   }
   auto file = findFile(handle);
-  if (!file) return failWith(ERROR_INVALID_HANDLE);
-  if (!(file->access & GENERIC_WRITE)) return failWith(ERROR_ACCESS_DENIED);
-  if (creation && !storeCreationTime(file->fd, *creation)) return failWith(errorFromErrno(errno));
+  if (!file) return hdk::failWith(ERROR_INVALID_HANDLE);
+  if (!(file->access & GENERIC_WRITE)) return hdk::failWith(ERROR_ACCESS_DENIED);
+  if (creation && !storeCreationTime(file->fd, *creation)) return hdk::failWith(errorFromErrno(errno));
   if (lastAccess || lastWrite) {
     timespec times[2];
     times[0] = lastAccess ? toTimespec(*lastAccess) : timespec{0, UTIME_OMIT};
     times[1] = lastWrite ? toTimespec(*lastWrite) : timespec{0, UTIME_OMIT};
-    if (futimens(file->fd, times) != 0) return failWith(errorFromErrno(errno));
+    if (futimens(file->fd, times) != 0) return hdk::failWith(errorFromErrno(errno));
   }
   return TRUE;
 }

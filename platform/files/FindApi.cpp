@@ -117,15 +117,15 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) {
 
 BOOL FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW findData) {
   auto search = hdk::findHandleAs<Search>(find);
-  if (!search) return failWith(ERROR_INVALID_HANDLE);
-  if (!findData) return failWith(ERROR_INVALID_PARAMETER);
+  if (!search) return hdk::failWith(ERROR_INVALID_HANDLE);
+  if (!findData) return hdk::failWith(ERROR_INVALID_PARAMETER);
   std::lock_guard lock(search->mutex);
-  if (search->next >= search->found.size()) return failWith(ERROR_NO_MORE_FILES);
+  if (search->next >= search->found.size()) return hdk::failWith(ERROR_NO_MORE_FILES);
   *findData = search->found[search->next++];
   return TRUE;
 }
 
 BOOL FindClose(HANDLE find) {
-  if (!hdk::findHandleAs<Search>(find)) return failWith(ERROR_INVALID_HANDLE);
+  if (!hdk::findHandleAs<Search>(find)) return hdk::failWith(ERROR_INVALID_HANDLE);
   return CloseHandle(find);
 }

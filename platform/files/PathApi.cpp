@@ -22,15 +22,15 @@ namespace {
 
 // Resolves a name that must exist; sets the last error when it does not.
 bool resolveExisting(LPCWSTR name, hdk::ResolvedPath& path) {
-  if (!name) return failWith(ERROR_INVALID_PARAMETER);
-  if (DWORD rc = hdk::resolveCePath(name, path); rc != ERROR_SUCCESS) return failWith(rc);
-  if (!path.exists) return failWith(ERROR_FILE_NOT_FOUND);
+  if (!name) return hdk::failWith(ERROR_INVALID_PARAMETER);
+  if (DWORD rc = hdk::resolveCePath(name, path); rc != ERROR_SUCCESS) return hdk::failWith(rc);
+  if (!path.exists) return hdk::failWith(ERROR_FILE_NOT_FOUND);
   return true;
 }
 
 bool resolveAny(LPCWSTR name, hdk::ResolvedPath& path) {
-  if (!name) return failWith(ERROR_INVALID_PARAMETER);
-  if (DWORD rc = hdk::resolveCePath(name, path); rc != ERROR_SUCCESS) return failWith(rc);
+  if (!name) return hdk::failWith(ERROR_INVALID_PARAMETER);
+  if (DWORD rc = hdk::resolveCePath(name, path); rc != ERROR_SUCCESS) return hdk::failWith(rc);
   return true;
 }
 
@@ -54,9 +54,9 @@ bool syncFolderOf(const std::filesystem::path& file) {
 
 // Checks the target of a replace: a file that may be overwritten.
 bool replaceable(const OpenFileTable& table, const hdk::ResolvedPath& target) {
-  if (target.isDirectory) return failWith(ERROR_ACCESS_DENIED);
-  if (isReadOnly(target)) return failWith(ERROR_ACCESS_DENIED);
-  if (table.isOpen(identityAt(target))) return failWith(ERROR_SHARING_VIOLATION);
+  if (target.isDirectory) return hdk::failWith(ERROR_ACCESS_DENIED);
+  if (isReadOnly(target)) return hdk::failWith(ERROR_ACCESS_DENIED);
+  if (table.isOpen(identityAt(target))) return hdk::failWith(ERROR_SHARING_VIOLATION);
   return true;
 }
 
@@ -67,11 +67,11 @@ BOOL move(LPCWSTR existingName, LPCWSTR newName, DWORD flags) {
   OpenFileTable table;
   hdk::ResolvedPath from, to;
   if (!resolveExisting(existingName, from) || !resolveAny(newName, to)) return FALSE;
-  if (from.isRoot || to.isRoot) return failWith(ERROR_ACCESS_DENIED);
+  if (from.isRoot || to.isRoot) return hdk::failWith(ERROR_ACCESS_DENIED);
   const bool sameEntry = from.host == to.host;
   if (to.exists && !sameEntry) {
-    if (!(flags & MOVEFILE_REPLACE_EXISTING)) return failWith(ERROR_ALREADY_EXISTS);
-    if (from.isDirectory) return failWith(ERROR_ACCESS_DENIED);
+    if (!(flags & MOVEFILE_REPLACE_EXISTING)) return hdk::failWith(ERROR_ALREADY_EXISTS);
+    if (from.isDirectory) return hdk::failWith(ERROR_ACCESS_DENIED);
     if (!replaceable(table, to)) return FALSE;
   }
   if (sameEntry) {
@@ -79,19 +79,19 @@ BOOL move(LPCWSTR existingName, LPCWSTR newName, DWORD flags) {
     std::u16string typed(newName);
     auto cut = typed.find_last_of(u"\\/");
     const std::string leaf = hdk::toUtf8(cut == std::u16string::npos ? typed : typed.substr(cut + 1));
-    if (leaf.empty()) return failWith(ERROR_INVALID_NAME);
+    if (leaf.empty()) return hdk::failWith(ERROR_INVALID_NAME);
     to.host = to.host.parent_path() / leaf;
   }
-  if (DWORD fault = faultFor(FaultPoint::Rename); fault != ERROR_SUCCESS) return failWith(fault);
+  if (DWORD fault = faultFor(FaultPoint::Rename); fault != ERROR_SUCCESS) return hdk::failWith(fault);
   // One rename(2): the target is the old file or the new one at every instant.
   int rc = (to.exists && !sameEntry) ? rename(from.host.c_str(), to.host.c_str())
                                      : renameat2(AT_FDCWD, from.host.c_str(), AT_FDCWD, to.host.c_str(),
                                                  sameEntry ? 0 : RENAME_NOREPLACE);
   if (rc != 0) {
-    if (errno == EINVAL) return failWith(ERROR_ACCESS_DENIED);  // a folder into itself
-    return failWith(errno == EEXIST ? ERROR_ALREADY_EXISTS : errorFromErrno(errno));
+    if (errno == EINVAL) return hdk::failWith(ERROR_ACCESS_DENIED);  // a folder into itself
+    return hdk::failWith(errno == EEXIST ? ERROR_ALREADY_EXISTS : errorFromErrno(errno));
   }
-  if ((flags & MOVEFILE_WRITE_THROUGH) && !syncFolderOf(to.host)) return failWith(errorFromErrno(errno));
+  if ((flags & MOVEFILE_WRITE_THROUGH) && !syncFolderOf(to.host)) return hdk::failWith(errorFromErrno(errno));
   return TRUE;
 }
 
@@ -104,9 +104,9 @@ BOOL DeleteFileW(LPCWSTR fileName) {
   OpenFileTable table;
   hdk::ResolvedPath path;
   if (!resolveExisting(fileName, path)) return FALSE;
-  if (path.isDirectory || isReadOnly(path)) return failWith(ERROR_ACCESS_DENIED);
-  if (table.isOpen(identityAt(path))) return failWith(ERROR_SHARING_VIOLATION);
-  if (unlink(path.host.c_str()) != 0) return failWith(errorFromErrno(errno));
+  if (path.isDirectory || isReadOnly(path)) return hdk::failWith(ERROR_ACCESS_DENIED);
+  if (table.isOpen(identityAt(path))) return hdk::failWith(ERROR_SHARING_VIOLATION);
+  if (unlink(path.host.c_str()) != 0) return hdk::failWith(errorFromErrno(errno));
   return TRUE;
 }
 
@@ -121,21 +121,21 @@ BOOL CopyFileW(LPCWSTR existingName, LPCWSTR newName, BOOL failIfExists) {
   OpenFileTable table;
   hdk::ResolvedPath from, to;
   if (!resolveExisting(existingName, from) || !resolveAny(newName, to)) return FALSE;
-  if (from.isDirectory) return failWith(ERROR_ACCESS_DENIED);
-  if (table.conflicts(identityAt(from), GENERIC_READ, FILE_SHARE_READ)) return failWith(ERROR_SHARING_VIOLATION);
+  if (from.isDirectory) return hdk::failWith(ERROR_ACCESS_DENIED);
+  if (table.conflicts(identityAt(from), GENERIC_READ, FILE_SHARE_READ)) return hdk::failWith(ERROR_SHARING_VIOLATION);
   if (to.exists) {
-    if (failIfExists) return failWith(ERROR_FILE_EXISTS);
+    if (failIfExists) return hdk::failWith(ERROR_FILE_EXISTS);
     if (!replaceable(table, to)) return FALSE;
   }
   int in = open(from.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (in < 0) return failWith(errorFromErrno(errno));
+  if (in < 0) return hdk::failWith(errorFromErrno(errno));
   // The copy keeps the host mode, so that a copied program stays runnable.
   struct stat source;
   mode_t mode = fstat(in, &source) == 0 ? (source.st_mode & 0777) : 0644;
   int out = open(to.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
   if (out < 0) {
     close(in);
-    return failWith(errorFromErrno(errno));
+    return hdk::failWith(errorFromErrno(errno));
   }
   DWORD error = ERROR_SUCCESS;
   char buffer[65536];
@@ -170,7 +170,7 @@ BOOL CopyFileW(LPCWSTR existingName, LPCWSTR newName, BOOL failIfExists) {
   }
   close(in);
   close(out);
-  if (error != ERROR_SUCCESS) return failWith(error);
+  if (error != ERROR_SUCCESS) return hdk::failWith(error);
   return TRUE;
 }
 
@@ -180,8 +180,8 @@ BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES) {
   }
   hdk::ResolvedPath path;
   if (!resolveAny(pathName, path)) return FALSE;
-  if (path.exists) return failWith(ERROR_ALREADY_EXISTS);
-  if (mkdir(path.host.c_str(), 0755) != 0) return failWith(errorFromErrno(errno));
+  if (path.exists) return hdk::failWith(ERROR_ALREADY_EXISTS);
+  if (mkdir(path.host.c_str(), 0755) != 0) return hdk::failWith(errorFromErrno(errno));
   return TRUE;
 }
 
@@ -191,9 +191,9 @@ BOOL RemoveDirectoryW(LPCWSTR pathName) {
   }
   hdk::ResolvedPath path;
   if (!resolveExisting(pathName, path)) return FALSE;
-  if (path.isRoot) return failWith(ERROR_ACCESS_DENIED);
-  if (!path.isDirectory) return failWith(ERROR_DIRECTORY);
-  if (rmdir(path.host.c_str()) != 0) return failWith(errorFromErrno(errno));
+  if (path.isRoot) return hdk::failWith(ERROR_ACCESS_DENIED);
+  if (!path.isDirectory) return hdk::failWith(ERROR_DIRECTORY);
+  if (rmdir(path.host.c_str()) != 0) return hdk::failWith(errorFromErrno(errno));
   return TRUE;
 }
 
@@ -214,7 +214,7 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes) {
   }
   hdk::ResolvedPath path;
   if (!resolveExisting(fileName, path)) return FALSE;
-  if (path.isRoot) return failWith(ERROR_ACCESS_DENIED);
-  if (!storeAttributesAt(path.host.c_str(), attributes)) return failWith(errorFromErrno(errno));
+  if (path.isRoot) return hdk::failWith(ERROR_ACCESS_DENIED);
+  if (!storeAttributesAt(path.host.c_str(), attributes)) return hdk::failWith(errorFromErrno(errno));
   return TRUE;
 }

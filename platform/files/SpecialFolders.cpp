@@ -24,11 +24,11 @@ const char16_t* folderPath(int folder) {
 
 BOOL SHGetSpecialFolderPath(void*, LPWSTR path, int folder, BOOL create) {
   const char16_t* ce = folderPath(folder);
-  if (!path || !ce) return hdk::files::failWith(ERROR_INVALID_PARAMETER);
+  if (!path || !ce) return hdk::failWith(ERROR_INVALID_PARAMETER);
   if (create) {
     hdk::ResolvedPath resolved;
     DWORD rc = hdk::resolveCePath(ce, resolved);
-    if (rc != ERROR_SUCCESS) return hdk::files::failWith(rc);
+    if (rc != ERROR_SUCCESS) return hdk::failWith(rc);
     if (!resolved.exists && !CreateDirectoryW(ce, nullptr)) return FALSE;
   }
   std::u16string text(ce);

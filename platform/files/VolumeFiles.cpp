@@ -85,7 +85,7 @@ std::optional<BOOL> volumeDeleteFile(std::u16string_view name) {
   std::u16string rest;
   auto volume = volumeFor(name, rest);
   if (!volume) return std::nullopt;
-  if (rest.empty()) return failWith(ERROR_ACCESS_DENIED);
+  if (rest.empty()) return hdk::failWith(ERROR_ACCESS_DENIED);
   return result(volume->remove(rest));
 }
 
@@ -95,7 +95,7 @@ std::optional<BOOL> volumeMove(std::u16string_view from, std::u16string_view to,
   auto target = volumeFor(to, toRest, &toFolder);
   if (!source && !target) return std::nullopt;
   if (source && target && source == target) {
-    if (fromRest.empty() || toRest.empty()) return failWith(ERROR_ACCESS_DENIED);
+    if (fromRest.empty() || toRest.empty()) return hdk::failWith(ERROR_ACCESS_DENIED);
     return result(source->rename(fromRest, toRest, (flags & MOVEFILE_REPLACE_EXISTING) != 0));
   }
   // Between the object store and a volume, a file moves as a copy that is
@@ -103,7 +103,7 @@ std::optional<BOOL> volumeMove(std::u16string_view from, std::u16string_view to,
   const std::u16string a(from), b(to);
   DWORD attributes = GetFileAttributesW(a.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return FALSE;
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return failWith(ERROR_ACCESS_DENIED);
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return hdk::failWith(ERROR_ACCESS_DENIED);
   if (!CopyFileW(a.c_str(), b.c_str(), (flags & MOVEFILE_REPLACE_EXISTING) ? FALSE : TRUE)) {
     if (GetLastError() == ERROR_FILE_EXISTS) SetLastError(ERROR_ALREADY_EXISTS);
     return FALSE;
@@ -111,7 +111,7 @@ std::optional<BOOL> volumeMove(std::u16string_view from, std::u16string_view to,
   if (!DeleteFileW(a.c_str())) {
     DWORD error = GetLastError();
     DeleteFileW(b.c_str());
-    return failWith(error);
+    return hdk::failWith(error);
   }
   return TRUE;
 }
@@ -131,14 +131,14 @@ std::optional<BOOL> volumeCopy(std::u16string_view from, std::u16string_view to,
   if (out == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
     CloseHandle(in);
-    return failWith(error);
+    return hdk::failWith(error);
   }
   DWORD rc = copyContents(in, out);
   CloseHandle(in);
   CloseHandle(out);
   if (rc != ERROR_SUCCESS) {
     DeleteFileW(b.c_str());
-    return failWith(rc);
+    return hdk::failWith(rc);
   }
   if (attributes) SetFileAttributesW(b.c_str(), attributes | FILE_ATTRIBUTE_ARCHIVE);
   return TRUE;
@@ -148,7 +148,7 @@ std::optional<BOOL> volumeCreateDirectory(std::u16string_view name) {
   std::u16string rest;
   auto volume = volumeFor(name, rest);
   if (!volume) return std::nullopt;
-  if (rest.empty()) return failWith(ERROR_ALREADY_EXISTS);
+  if (rest.empty()) return hdk::failWith(ERROR_ALREADY_EXISTS);
   return result(volume->makeFolder(rest));
 }
 
@@ -156,7 +156,7 @@ std::optional<BOOL> volumeRemoveDirectory(std::u16string_view name) {
   std::u16string rest;
   auto volume = volumeFor(name, rest);
   if (!volume) return std::nullopt;
-  if (rest.empty()) return failWith(ERROR_ACCESS_DENIED);
+  if (rest.empty()) return hdk::failWith(ERROR_ACCESS_DENIED);
   return result(volume->removeFolder(rest));
 }
 
@@ -180,7 +180,7 @@ std::optional<BOOL> volumeSetAttributes(std::u16string_view name, DWORD attribut
   std::u16string rest;
   auto volume = volumeFor(name, rest);
   if (!volume) return std::nullopt;
-  if (rest.empty()) return failWith(ERROR_ACCESS_DENIED);
+  if (rest.empty()) return hdk::failWith(ERROR_ACCESS_DENIED);
   return result(volume->setAttributes(rest, attributes));
 }
 

@@ -15,7 +15,7 @@ namespace {
 using hdk::datetime::DateField;
 using hdk::datetime::FormatPiece;
 
-using hdk::files::failWith;
+using hdk::failWith;
 
 int deliver(const std::u16string& text, LPWSTR out, int size) {
   if (size < 0 || (size > 0 && !out)) return failWith(ERROR_INVALID_PARAMETER);

@@ -14,7 +14,7 @@ constexpr WCHAR kUserInternationalKey[] = u"Control Panel\\International";
 // Registry texts longer than this are no picture a user set.
 constexpr DWORD kMaxUserTextBytes = 160;
 
-using hdk::files::failWith;
+using hdk::failWith;
 
 // The digit-group separator by language: a comma for the languages that
 // write one, a full stop or a no-break space for the others.

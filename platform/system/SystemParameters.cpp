@@ -7,7 +7,7 @@
 
 namespace {
 
-using hdk::files::failWith;
+using hdk::failWith;
 
 BOOL getDword(PVOID param, const char16_t* name, DWORD fallback) {
   if (!param) return failWith(ERROR_INVALID_PARAMETER);

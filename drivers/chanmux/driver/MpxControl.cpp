@@ -7,7 +7,7 @@
 #include "MpxEntries.h"
 #include "MuxControlCodes.h"
 #include "MuxDevice.h"
-#include "LastError.h"
+#include "hdk/LastError.h"
 #include "win32/errors.h"
 #include "win32/kernel.h"
 
@@ -37,7 +37,7 @@ struct Call {
 
 BOOL putDwords(Call& call, std::initializer_list<uint32_t> values) {
   const DWORD size = static_cast<DWORD>(values.size() * sizeof(uint32_t));
-  if (!call.out || call.outSize < size) return failWith(ERROR_INVALID_PARAMETER);
+  if (!call.out || call.outSize < size) return hdk::failWith(ERROR_INVALID_PARAMETER);
   size_t at = 0;
   for (uint32_t value : values) {
     std::memcpy(call.out + at, &value, sizeof value);
@@ -49,7 +49,7 @@ BOOL putDwords(Call& call, std::initializer_list<uint32_t> values) {
 
 template <typename T>
 BOOL putStruct(Call& call, const T& value) {
-  if (!call.out || call.outSize < sizeof(T)) return failWith(ERROR_INVALID_PARAMETER);
+  if (!call.out || call.outSize < sizeof(T)) return hdk::failWith(ERROR_INVALID_PARAMETER);
   std::memcpy(call.out, &value, sizeof(T));
   if (call.actualOut) *call.actualOut = sizeof(T);
   return TRUE;
@@ -66,7 +66,7 @@ BOOL setSignal(Call& call, uint8_t bit, bool on) {
   MPXOpenHead& handle = *call.open.handle;
   const uint8_t signals = handle.signalsSent();
   handle.setSignalsSent(on ? (signals | bit) : (signals & ~bit));
-  return call.head.SendModemStatusCommand(handle) ? TRUE : failWith(ERROR_GEN_FAILURE);
+  return call.head.SendModemStatusCommand(handle) ? TRUE : hdk::failWith(ERROR_GEN_FAILURE);
 }
 
 uint32_t modemStatus(uint8_t v24) {
@@ -86,9 +86,9 @@ BOOL waitOnMask(Call& call) {
   const uint32_t mask = open.waitMask;
   if (mask == 0) {
     handle.commSignal().reset();
-    return failWith(ERROR_INVALID_PARAMETER);
+    return hdk::failWith(ERROR_INVALID_PARAMETER);
   }
-  if (!call.out || call.outSize < sizeof(DWORD)) return failWith(ERROR_INVALID_PARAMETER);
+  if (!call.out || call.outSize < sizeof(DWORD)) return hdk::failWith(ERROR_INVALID_PARAMETER);
   open.maskChanged = false;
   uint32_t events = 0;
   while (events == 0) {
@@ -111,7 +111,7 @@ BOOL serialCode(Call& call, DWORD code) {
   switch (code) {
     case IOCTL_SERIAL_SET_WAIT_MASK: {
       DWORD mask = 0;
-      if (!takeStruct(call, mask)) return failWith(ERROR_INVALID_PARAMETER);
+      if (!takeStruct(call, mask)) return hdk::failWith(ERROR_INVALID_PARAMETER);
       open.waitMask = mask;
       open.maskChanged = true;
       handle.commSignal().set();
@@ -121,7 +121,7 @@ BOOL serialCode(Call& call, DWORD code) {
     case IOCTL_SERIAL_WAIT_ON_MASK: return waitOnMask(call);
     case IOCTL_SERIAL_PURGE: {
       DWORD flags = 0;
-      if (!takeStruct(call, flags)) return failWith(ERROR_INVALID_PARAMETER);
+      if (!takeStruct(call, flags)) return hdk::failWith(ERROR_INVALID_PARAMETER);
       if (flags & PURGE_RXCLEAR) {
         call.head.purgeReceive(handle);
         handle.takeEvents();
@@ -129,22 +129,22 @@ BOOL serialCode(Call& call, DWORD code) {
       return TRUE;
     }
     case IOCTL_SERIAL_GET_TIMEOUTS: return putStruct(call, open.timeouts);
-    case IOCTL_SERIAL_SET_TIMEOUTS: return takeStruct(call, open.timeouts) ? TRUE : failWith(ERROR_INVALID_PARAMETER);
+    case IOCTL_SERIAL_SET_TIMEOUTS: return takeStruct(call, open.timeouts) ? TRUE : hdk::failWith(ERROR_INVALID_PARAMETER);
     case IOCTL_SERIAL_GET_DCB: return putStruct(call, open.dcb);
     case IOCTL_SERIAL_SET_DCB:
       // While the firmware tools own the line its rate is theirs to set: the
       // boot loader listens at rates of its own.
       if (!call.head.channelsEstablished() && call.head.flashing()) {
-        if (!takeStruct(call, open.dcb)) return failWith(ERROR_INVALID_PARAMETER);
+        if (!takeStruct(call, open.dcb)) return hdk::failWith(ERROR_INVALID_PARAMETER);
         break;
       }
       if (!call.head.channelsEstablished()) return TRUE;
-      return takeStruct(call, open.dcb) ? TRUE : failWith(ERROR_INVALID_PARAMETER);
+      return takeStruct(call, open.dcb) ? TRUE : hdk::failWith(ERROR_INVALID_PARAMETER);
     default: break;
   }
   if (!call.head.channelsEstablished()) {
     // Without the multiplexer's channels the handle speaks for the line itself.
-    if (!call.device.parent) return failWith(ERROR_NOT_SUPPORTED);
+    if (!call.device.parent) return hdk::failWith(ERROR_NOT_SUPPORTED);
     uint32_t returned = 0;
     if (!call.device.parent->line().control(code, call.in, call.inSize, call.out, call.outSize, &returned))
       return FALSE;
@@ -159,7 +159,7 @@ BOOL serialCode(Call& call, DWORD code) {
     case IOCTL_SERIAL_GET_MODEMSTATUS: return putDwords(call, {modemStatus(handle.signalsReceived())});
     default:
       call.device.traceLog->error("Error - serial control code 0x%X not supported in MPX mode", code);
-      return failWith(ERROR_NOT_SUPPORTED);
+      return hdk::failWith(ERROR_NOT_SUPPORTED);
   }
 }
 
@@ -175,12 +175,12 @@ BOOL pinAuthorization(MuxDevice& device) {
   }
   device.traceLog->error(result == WAIT_OBJECT_0 + 1 ? "IOCTL PIN Authorization failed"
                                                 : "IOCTL Wait for PIN Authorization failed");
-  return failWith(ERROR_ACCESS_DENIED);
+  return hdk::failWith(ERROR_ACCESS_DENIED);
 }
 
 BOOL executeAt(Call& call) {
   if (!call.in || call.inSize < sizeof(char16_t) || !call.out || call.outSize < 1) {
-    return failWith(ERROR_INVALID_PARAMETER);
+    return hdk::failWith(ERROR_INVALID_PARAMETER);
   }
   // The command ends at its terminator or at the end of the buffer, never beyond.
   const size_t units = std::min<size_t>(call.inSize / sizeof(char16_t), kMaxAtCommand);
@@ -194,11 +194,11 @@ BOOL executeAt(Call& call) {
 }
 
 BOOL channelSelect(Call& call) {
-  if (!call.in || call.inSize < 1) return failWith(ERROR_INVALID_PARAMETER);
+  if (!call.in || call.inSize < 1) return hdk::failWith(ERROR_INVALID_PARAMETER);
   const uint8_t channel = call.in[0];
   if (channel > 2) {
     call.device.traceLog->error("IOCTL COM Channel Select: Error - illegal channel number");
-    return failWith(ERROR_INVALID_PARAMETER);
+    return hdk::failWith(ERROR_INVALID_PARAMETER);
   }
   call.open.handle->selectChannel(static_cast<Channel>(channel));
   if (channel == 0) call.head.criticalErrors().post(CriticalErrorCode::GprsEnd);
@@ -207,11 +207,11 @@ BOOL channelSelect(Call& call) {
 
 BOOL setDlcis(Call& call) {
   uint32_t dlcis[3] = {};
-  if (!call.in || call.inSize < sizeof dlcis) return failWith(ERROR_INVALID_PARAMETER);
+  if (!call.in || call.inSize < sizeof dlcis) return hdk::failWith(ERROR_INVALID_PARAMETER);
   std::memcpy(dlcis, call.in, sizeof dlcis);
   for (uint32_t& dlci : dlcis) {
     dlci &= 0xFF;
-    if (dlci == 0 || dlci > kMaxDlci) return failWith(ERROR_INVALID_PARAMETER);
+    if (dlci == 0 || dlci > kMaxDlci) return hdk::failWith(ERROR_INVALID_PARAMETER);
   }
   call.open.handle->setDlcis(static_cast<uint8_t>(dlcis[0]), static_cast<uint8_t>(dlcis[1]),
                              static_cast<uint8_t>(dlcis[2]));
@@ -226,7 +226,7 @@ BOOL disable(Call& call) {
   if (call.head.multiplexerMode()) {
     if (!call.head.SendDISCCommand(kControlDlci)) {
       call.device.traceLog->error("MPXStop: Error - unable to release the DLC for the control channel");
-      return failWith(ERROR_GEN_FAILURE);
+      return hdk::failWith(ERROR_GEN_FAILURE);
     }
     call.head.setMultiplexerMode(false);
   }
@@ -238,10 +238,10 @@ BOOL privateCode(Call& call, DWORD code) {
   MPXHead& head = call.head;
   TrafficCounters& counters = head.counters();
   switch (code) {
-    case IOCTL_MPX_ENABLE: return head.MUXStart() ? TRUE : failWith(ERROR_GEN_FAILURE);
+    case IOCTL_MPX_ENABLE: return head.MUXStart() ? TRUE : hdk::failWith(ERROR_GEN_FAILURE);
     case IOCTL_MPX_DISABLE: return disable(call);
-    case IOCTL_MPX_ESTABLISH_DLC: return head.EstablishDLC(*call.open.handle) ? TRUE : failWith(ERROR_GEN_FAILURE);
-    case IOCTL_MPX_RELEASE_DLC: return head.ReleaseDLC(*call.open.handle) ? TRUE : failWith(ERROR_GEN_FAILURE);
+    case IOCTL_MPX_ESTABLISH_DLC: return head.EstablishDLC(*call.open.handle) ? TRUE : hdk::failWith(ERROR_GEN_FAILURE);
+    case IOCTL_MPX_RELEASE_DLC: return head.ReleaseDLC(*call.open.handle) ? TRUE : hdk::failWith(ERROR_GEN_FAILURE);
     case IOCTL_COM_CHANNEL_SELECT: return channelSelect(call);
     case IOCTL_COM_GET_GSM_TX_COUNT: return putDwords(call, {counters.value(TrafficCounters::GsmSent)});
     case IOCTL_MPX_SET_DLCI: return setDlcis(call);
@@ -259,7 +259,7 @@ BOOL privateCode(Call& call, DWORD code) {
     case IOCTL_COM_IS_GPRS_ACTIVE: return putDwords(call, {head.gprsActive() ? 1u : 0u});
     case IOCTL_COM_CANCEL_CRITICAL_ERROR_QUERY: head.criticalErrors().cancel(); return TRUE;
     case IOCTL_COM_CRITICAL_ERROR_QUERY: {
-      if (!call.out || call.outSize < sizeof(DWORD)) return failWith(ERROR_INVALID_PARAMETER);
+      if (!call.out || call.outSize < sizeof(DWORD)) return hdk::failWith(ERROR_INVALID_PARAMETER);
       const auto code = head.criticalErrors().query(kWaitForever);
       return putDwords(call, {static_cast<uint32_t>(code.value_or(CriticalErrorCode::None))});
     }
@@ -271,11 +271,11 @@ BOOL privateCode(Call& call, DWORD code) {
     case IOCTL_MPX_DISABLE_FLASHING: head.setFlashing(false); return TRUE;
     case IOCTL_MPX_DEVICES_UNMATED: call.device.unmated = true; return TRUE;
     case IOCTL_MPX_RESET_MODEM:
-      if (!call.device.card) return failWith(ERROR_NOT_SUPPORTED);
+      if (!call.device.card) return hdk::failWith(ERROR_NOT_SUPPORTED);
       call.device.card->resetModem();
       return TRUE;
     case IOCTL_MPX_QUERY_DEVID: {
-      if (!call.device.card) return failWith(ERROR_NOT_SUPPORTED);
+      if (!call.device.card) return hdk::failWith(ERROR_NOT_SUPPORTED);
       // 1: the jacket; 2: anything else, an empty or unreadable slot included.
       const bool jacket = call.device.card->checkIdentity() == CardIdentity::Recognised;
       return putDwords(call, {jacket ? 1u : 2u});
@@ -283,7 +283,7 @@ BOOL privateCode(Call& call, DWORD code) {
     default: break;
   }
   call.device.traceLog->error(" Invalid ioctl 0x%X", code);
-  return failWith(ERROR_INVALID_PARAMETER);
+  return hdk::failWith(ERROR_INVALID_PARAMETER);
 }
 
 bool servedWhileRemoved(DWORD code) {
@@ -303,9 +303,9 @@ bool servedWhileRemoved(DWORD code) {
 extern "C" BOOL MPX_IOControl(DWORD_PTR openContext, DWORD code, PBYTE in, DWORD inSize, PBYTE out, DWORD outSize,
                               PDWORD actualOut) {
   auto* open = reinterpret_cast<MuxOpen*>(openContext);
-  if (!open || open->closing) return failWith(ERROR_INVALID_HANDLE);
+  if (!open || open->closing) return hdk::failWith(ERROR_INVALID_HANDLE);
   MuxDevice& device = *open->device;
-  if (device.head->deviceRemoved() && !servedWhileRemoved(code)) return failWith(ERROR_INVALID_HANDLE);
+  if (device.head->deviceRemoved() && !servedWhileRemoved(code)) return hdk::failWith(ERROR_INVALID_HANDLE);
   ++open->users;
   Call call{*open, device, *device.head, in, inSize, out, outSize, actualOut};
   const BOOL result = (code & 0xFFFF0000u) == 0x08000000u ? privateCode(call, code) : serialCode(call, code);

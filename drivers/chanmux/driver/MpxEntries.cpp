@@ -9,7 +9,7 @@
 #include "MuxControlCodes.h"
 #include "MuxDevice.h"
 #include "ForeignCard.h"
-#include "LastError.h"
+#include "hdk/LastError.h"
 #include "win32/errors.h"
 #include "win32/kernel.h"
 #include "win32/sound.h"
@@ -397,7 +397,7 @@ DWORD_PTR MPX_Init(DWORD_PTR) {
 
 BOOL MPX_Deinit(DWORD_PTR deviceContext) {
   auto* device = reinterpret_cast<MuxDevice*>(deviceContext);
-  if (!device) return failWith(ERROR_INVALID_HANDLE);
+  if (!device) return hdk::failWith(ERROR_INVALID_HANDLE);
   stopDevice(device);
   return TRUE;
 }
@@ -430,11 +430,11 @@ DWORD_PTR MPX_Open(DWORD_PTR deviceContext, DWORD, DWORD) {
 
 BOOL MPX_Close(DWORD_PTR openContext) {
   MuxOpen* open = openOf(openContext);
-  if (!open) return failWith(ERROR_INVALID_HANDLE);
+  if (!open) return hdk::failWith(ERROR_INVALID_HANDLE);
   MuxDevice* device = open->device;
   if (!device->head->closeHandle(open->handle)) {
     device->traceLog->error("MPX_Close: Error - Close of non-open MPX port");
-    return failWith(ERROR_INVALID_HANDLE);
+    return hdk::failWith(ERROR_INVALID_HANDLE);
   }
   {
     std::lock_guard lock(device->opensMutex);

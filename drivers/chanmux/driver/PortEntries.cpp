@@ -14,7 +14,7 @@
 #include "MuxDevice.h"
 #include "ProcessExitNotice.h"
 #include "SecretMask.h"
-#include "LastError.h"
+#include "hdk/LastError.h"
 #include "win32/errors.h"
 #include "win32/files.h"
 #include "win32/kernel.h"
@@ -185,7 +185,7 @@ BOOL closePort(PortOpen* open) {
   {
     std::lock_guard lock(port->mutex);
     auto it = std::find(port->opens.begin(), port->opens.end(), open);
-    if (it == port->opens.end()) return failWith(ERROR_INVALID_HANDLE);
+    if (it == port->opens.end()) return hdk::failWith(ERROR_INVALID_HANDLE);
     if (port->accessOwner == open) {
       // Releases a wait on the handle that this open may have running.
       const DWORD noEvents = 0;
@@ -302,7 +302,7 @@ bool waitOrStatusCode(DWORD code) {
 }
 
 BOOL passControl(PortOpen* open, DWORD code, PBYTE in, DWORD inSize, PBYTE out, DWORD outSize, PDWORD actualOut) {
-  if (!waitOrStatusCode(code) && !(open->access & GENERIC_WRITE)) return failWith(kAccessTaken);
+  if (!waitOrStatusCode(code) && !(open->access & GENERIC_WRITE)) return hdk::failWith(kAccessTaken);
   DWORD returned = 0;
   const BOOL ok = DeviceIoControl(open->port->mpx, code, in, inSize, out, outSize, &returned, nullptr);
   if (actualOut) *actualOut = returned;
@@ -368,7 +368,7 @@ DWORD_PTR COM_Init(DWORD_PTR context) {
 
 BOOL COM_Deinit(DWORD_PTR deviceContext) {
   auto* port = reinterpret_cast<PortHead*>(deviceContext);
-  if (!port) return failWith(ERROR_INVALID_HANDLE);
+  if (!port) return hdk::failWith(ERROR_INVALID_HANDLE);
   freePort(port);
   g_registrations.deregisterAtEnd();
   g_unsolicitedRecorded = false;
@@ -383,11 +383,11 @@ DWORD_PTR COM_Open(DWORD_PTR deviceContext, DWORD access, DWORD shareMode) {
                        static_cast<unsigned>(access), static_cast<unsigned>(shareMode));
   if (deviceRemoved()) {
     if (trace) trace->error("COM_Open x%lX fDeviceRemoved", static_cast<unsigned long>(deviceContext));
-    return failWith(ERROR_GEN_FAILURE);
+    return hdk::failWith(ERROR_GEN_FAILURE);
   }
   if (!port) {
     if (trace) trace->error("Open attempted on uninited device!");
-    return failWith(ERROR_INVALID_HANDLE);
+    return hdk::failWith(ERROR_INVALID_HANDLE);
   }
   {
     std::lock_guard lock(port->mutex);
@@ -395,13 +395,13 @@ DWORD_PTR COM_Open(DWORD_PTR deviceContext, DWORD access, DWORD shareMode) {
       if (trace)
         trace->error("Open requested access %x, handle x%lX already has x%X!", static_cast<unsigned>(access),
                      static_cast<unsigned long>(deviceContext), static_cast<unsigned>(port->accessOwner->access));
-      return failWith(kAccessTaken);
+      return hdk::failWith(kAccessTaken);
     }
   }
   // The PIN gate runs on every open, with or without access.
   if (!control(port->mpx, IOCTL_MPX_PIN_AUTHORIZATION, nullptr, 0)) {
     if (trace) trace->error("Error: PIN number not authorized, COM_Open failed");
-    return failWith(ERROR_ACCESS_DENIED);
+    return hdk::failWith(ERROR_ACCESS_DENIED);
   }
   size_t opens = 0;
   PortOpen* open = openPort(port, access, &opens);
@@ -412,7 +412,7 @@ DWORD_PTR COM_Open(DWORD_PTR deviceContext, DWORD access, DWORD shareMode) {
   if (deviceRemoved()) {
     if (trace) trace->error("COM_Open x%lX fDeviceRemoved", static_cast<unsigned long>(deviceContext));
     closePort(open);
-    return failWith(ERROR_GEN_FAILURE);
+    return hdk::failWith(ERROR_GEN_FAILURE);
   }
   if (trace)
     trace->information("-COM_Open handle x%lX, x%lX, Ref x%X", static_cast<unsigned long>(deviceContext),
@@ -423,7 +423,7 @@ DWORD_PTR COM_Open(DWORD_PTR deviceContext, DWORD access, DWORD shareMode) {
 
 BOOL COM_Close(DWORD_PTR openContext) {
   PortOpen* open = openOf(openContext);
-  if (!open) return failWith(ERROR_INVALID_HANDLE);
+  if (!open) return hdk::failWith(ERROR_INVALID_HANDLE);
   PortHead* port = open->port;
   purgeReceive(port->mpx);
   bool owner;
@@ -490,7 +490,7 @@ void COM_PowerDown(DWORD_PTR) {
 BOOL COM_IOControl(DWORD_PTR openContext, DWORD code, PBYTE in, DWORD inSize, PBYTE out, DWORD outSize,
                    PDWORD actualOut) {
   PortOpen* open = openOf(openContext);
-  if (!open) return failWith(ERROR_INVALID_HANDLE);
+  if (!open) return hdk::failWith(ERROR_INVALID_HANDLE);
   Use use(open);
   if (isProcessExitNotice(code, in, inSize)) {
     // Its close follows.
@@ -499,30 +499,30 @@ BOOL COM_IOControl(DWORD_PTR openContext, DWORD code, PBYTE in, DWORD inSize, PB
   }
   MuxDevice* device = currentMuxDevice();
   const bool checked = !device || !device->head->flashing();
-  if (checked && !comControlAllowed(open, code)) return failWith(ERROR_GEN_FAILURE);
+  if (checked && !comControlAllowed(open, code)) return hdk::failWith(ERROR_GEN_FAILURE);
   if (deviceRemoved()) {
     if (code == IOCTL_SERIAL_WAIT_ON_MASK) {
-      if (!out || outSize < sizeof(DWORD)) return failWith(ERROR_INVALID_PARAMETER);
+      if (!out || outSize < sizeof(DWORD)) return hdk::failWith(ERROR_INVALID_PARAMETER);
       std::memset(out, 0, sizeof(DWORD));
       if (actualOut) *actualOut = sizeof(DWORD);
       return TRUE;
     }
-    if (code != IOCTL_SERIAL_SET_WAIT_MASK) return failWith(ERROR_GEN_FAILURE);
+    if (code != IOCTL_SERIAL_SET_WAIT_MASK) return hdk::failWith(ERROR_GEN_FAILURE);
   }
   if (!passControl(open, code, in, inSize, out, outSize, actualOut)) return FALSE;
-  if (checked && !comControlAllowed(open, code)) return failWith(ERROR_GEN_FAILURE);
+  if (checked && !comControlAllowed(open, code)) return hdk::failWith(ERROR_GEN_FAILURE);
   return TRUE;
 }
 
 DWORD_PTR HDX_Init(DWORD_PTR context) {
-  if (!context) return failWith(ERROR_INVALID_PARAMETER);
+  if (!context) return hdk::failWith(ERROR_INVALID_PARAMETER);
   PortHead* port = initPort(reinterpret_cast<const char16_t*>(context), false);
   return reinterpret_cast<DWORD_PTR>(port);
 }
 
 BOOL HDX_Deinit(DWORD_PTR deviceContext) {
   auto* port = reinterpret_cast<PortHead*>(deviceContext);
-  if (!port) return failWith(ERROR_INVALID_HANDLE);
+  if (!port) return hdk::failWith(ERROR_INVALID_HANDLE);
   freePort(port);
   return TRUE;
 }
@@ -541,13 +541,13 @@ DWORD_PTR HDX_Open(DWORD_PTR deviceContext, DWORD access, DWORD shareMode) {
     if (!deviceRemoved()) break;
     if (wait == 2) {
       if (trace) trace->error("HDX_Open x%lX fDeviceRemoved time out.", static_cast<unsigned long>(deviceContext));
-      return failWith(kAccessTaken);
+      return hdk::failWith(kAccessTaken);
     }
     if (MuxDevice* device = currentMuxDevice(); device && device->card) device->card->reinit();
   }
   if (!port) {
     if (trace) trace->error("Open attempted on uninited device!");
-    return failWith(ERROR_INVALID_HANDLE);
+    return hdk::failWith(ERROR_INVALID_HANDLE);
   }
   size_t opens = 0;
   PortOpen* open = openPort(port, access, &opens);
@@ -566,7 +566,7 @@ DWORD_PTR HDX_Open(DWORD_PTR deviceContext, DWORD access, DWORD shareMode) {
 
 BOOL HDX_Close(DWORD_PTR openContext) {
   PortOpen* open = openOf(openContext);
-  if (!open) return failWith(ERROR_INVALID_HANDLE);
+  if (!open) return hdk::failWith(ERROR_INVALID_HANDLE);
   purgeReceive(open->port->mpx);
   return closePort(open);
 }
@@ -606,9 +606,9 @@ void HDX_PowerDown(DWORD_PTR) {}
 BOOL HDX_IOControl(DWORD_PTR openContext, DWORD code, PBYTE in, DWORD inSize, PBYTE out, DWORD outSize,
                    PDWORD actualOut) {
   PortOpen* open = openOf(openContext);
-  if (!open) return failWith(ERROR_INVALID_HANDLE);
+  if (!open) return hdk::failWith(ERROR_INVALID_HANDLE);
   if (isProcessExitNotice(code, in, inSize)) return TRUE;
-  if (deviceRemoved() && !hdxServedWhileRemoved(code)) return failWith(ERROR_INVALID_HANDLE);
+  if (deviceRemoved() && !hdxServedWhileRemoved(code)) return hdk::failWith(ERROR_INVALID_HANDLE);
   Use use(open);
   if (!passControl(open, code, in, inSize, out, outSize, actualOut)) {
     SetLastError(ERROR_GEN_FAILURE);

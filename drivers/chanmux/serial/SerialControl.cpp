@@ -1,7 +1,7 @@
 // The serial control codes of the parent port.
 #include <cstring>
 
-#include "LastError.h"
+#include "hdk/LastError.h"
 #include "ProcessExitNotice.h"
 #include "SerialHead.h"
 #include "win32/errors.h"
@@ -15,7 +15,7 @@ constexpr uint32_t kMaskWaitSliceMs = 100;
 
 template <typename T>
 bool give(const T& value, void* out, uint32_t outSize, uint32_t* returned) {
-  if (!out || outSize < sizeof(T)) return failWith(ERROR_INVALID_PARAMETER);
+  if (!out || outSize < sizeof(T)) return hdk::failWith(ERROR_INVALID_PARAMETER);
   std::memcpy(out, &value, sizeof(T));
   if (returned) *returned = sizeof(T);
   return true;
@@ -23,7 +23,7 @@ bool give(const T& value, void* out, uint32_t outSize, uint32_t* returned) {
 
 template <typename T>
 bool takeIn(T& value, const void* in, uint32_t inSize) {
-  if (!in || inSize < sizeof(T)) return failWith(ERROR_INVALID_PARAMETER);
+  if (!in || inSize < sizeof(T)) return hdk::failWith(ERROR_INVALID_PARAMETER);
   std::memcpy(&value, in, sizeof(T));
   return true;
 }
@@ -58,14 +58,14 @@ bool SerialHead::waitOnMask(SerialOpenHead* open, uint32_t* events) {
       *events = 0;
       return true;
     }
-    if (openCount_ == 0) return failWith(ERROR_INVALID_HANDLE);
+    if (openCount_ == 0) return hdk::failWith(ERROR_INVALID_HANDLE);
     open->commEvent->wait(kMaskWaitSliceMs);
   }
 }
 
 bool SerialHead::control(SerialOpenHead* open, uint32_t code, const void* in, uint32_t inSize, void* out,
                          uint32_t outSize, uint32_t* returned) {
-  if (!open || openCount_ == 0) return failWith(ERROR_INVALID_HANDLE);
+  if (!open || openCount_ == 0) return hdk::failWith(ERROR_INVALID_HANDLE);
   // The ending process's threads leave their reads, writes and waits; its
   // close follows. An open without access may wait too, so it is heard alike.
   if (isProcessExitNotice(code, in, inSize)) {
@@ -73,7 +73,7 @@ bool SerialHead::control(SerialOpenHead* open, uint32_t code, const void* in, ui
     return true;
   }
   if (!(open->access & (GENERIC_READ | GENERIC_WRITE)) && !allowedWithoutAccess(code))
-    return failWith(kErrorInvalidAccess);
+    return hdk::failWith(kErrorInvalidAccess);
   if (returned) *returned = 0;
   ++open->users;
   struct Leave {
@@ -86,12 +86,12 @@ bool SerialHead::control(SerialOpenHead* open, uint32_t code, const void* in, ui
     case IOCTL_SERIAL_SET_BREAK_OFF: hw_->clearBreak(); return true;
     case IOCTL_SERIAL_SET_DTR:
     case IOCTL_SERIAL_CLR_DTR:
-      if (dcb_.fDtrControl == DTR_CONTROL_HANDSHAKE) return failWith(ERROR_INVALID_PARAMETER);
+      if (dcb_.fDtrControl == DTR_CONTROL_HANDSHAKE) return hdk::failWith(ERROR_INVALID_PARAMETER);
       code == IOCTL_SERIAL_SET_DTR ? hw_->setDtr() : hw_->clearDtr();
       return true;
     case IOCTL_SERIAL_SET_RTS:
     case IOCTL_SERIAL_CLR_RTS:
-      if (dcb_.fRtsControl == RTS_CONTROL_HANDSHAKE) return failWith(ERROR_INVALID_PARAMETER);
+      if (dcb_.fRtsControl == RTS_CONTROL_HANDSHAKE) return hdk::failWith(ERROR_INVALID_PARAMETER);
       code == IOCTL_SERIAL_SET_RTS ? hw_->setRts() : hw_->clearRts();
       return true;
     case IOCTL_SERIAL_SET_XOFF:
@@ -112,7 +112,7 @@ bool SerialHead::control(SerialOpenHead* open, uint32_t code, const void* in, ui
       return true;
     }
     case IOCTL_SERIAL_WAIT_ON_MASK: {
-      if (!out || outSize < sizeof(uint32_t)) return failWith(ERROR_INVALID_PARAMETER);
+      if (!out || outSize < sizeof(uint32_t)) return hdk::failWith(ERROR_INVALID_PARAMETER);
       open->aborted = false;
       uint32_t events = 0;
       if (!waitOnMask(open, &events)) return false;
@@ -153,7 +153,7 @@ bool SerialHead::control(SerialOpenHead* open, uint32_t code, const void* in, ui
       return true;
     }
     case IOCTL_SERIAL_SET_QUEUE_SIZE:
-      if (!in || inSize < sizeof(SERIAL_QUEUE_SIZES)) return failWith(ERROR_INVALID_PARAMETER);
+      if (!in || inSize < sizeof(SERIAL_QUEUE_SIZES)) return hdk::failWith(ERROR_INVALID_PARAMETER);
       return true;
     case IOCTL_SERIAL_IMMEDIATE_CHAR: {
       uint8_t octet = 0;
@@ -168,9 +168,9 @@ bool SerialHead::control(SerialOpenHead* open, uint32_t code, const void* in, ui
       applyDcb(dcb, true);
       return true;
     }
-    case IOCTL_SERIAL_ENABLE_IR: return HWHead::enableInfrared() || failWith(ERROR_INVALID_PARAMETER);
+    case IOCTL_SERIAL_ENABLE_IR: return HWHead::enableInfrared() || hdk::failWith(ERROR_INVALID_PARAMETER);
     case IOCTL_SERIAL_DISABLE_IR: return HWHead::disableInfrared();
-    default: return HWHead::control() || failWith(ERROR_INVALID_PARAMETER);
+    default: return HWHead::control() || hdk::failWith(ERROR_INVALID_PARAMETER);
   }
 }
 
