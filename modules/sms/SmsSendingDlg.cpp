@@ -151,8 +151,9 @@ void CSmsSendingDlg::OnOK() {
 }
 
 void CSmsSendingDlg::SetCompletion(const GSM::Result& result, bool several) {
-  m_result = result;
-  m_several = several;
+  // Kept with its own text at once: a second outcome may come before the
+  // window has told the first.
+  m_outcomes.push_back({CompletionText(result, several), result.isOk()});
   m_completion = true;
   m_completionPrepared = true;
 }
@@ -167,7 +168,6 @@ LRESULT CSmsSendingDlg::OnCompletion(WPARAM, LPARAM) {
   // An outcome that comes while an earlier one is still on the screen waits
   // for it: a second box inside the first one's wait would close the window
   // under it, and the outcomes are read in the order the messages went.
-  m_outcomes.push_back({CompletionText(m_result, m_several), m_result.isOk()});
   if (m_telling) return 0;
   m_telling = true;
   while (!m_outcomes.empty() && !m_gone) {

@@ -50,9 +50,7 @@ class CSmsSendingDlg : public CModuleDialog {
   CPictureStatic m_banner;
   int32_t m_id = 0;
   bool m_completion = false;
-  bool m_several = false;
   bool m_completionPrepared = false;
-  GSM::Result m_result;
   int m_recipient = 0;
   int m_page = 0;
   int m_pages = 0;
@@ -60,7 +58,7 @@ class CSmsSendingDlg : public CModuleDialog {
   int m_value2 = 0;
   int32_t m_shownId = -1;
   int m_shownRecipient = -1;
-  // Outcomes waiting to be told while one is on the screen.
+  // Outcomes waiting to be told, in the order they came.
   std::deque<Outcome> m_outcomes;
   bool m_telling = false;
   bool m_gone = false;  // the window destroyed while an outcome was told
