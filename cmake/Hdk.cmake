@@ -102,12 +102,12 @@ function(_hdk_test_batches target out)
 endfunction()
 
 # hdk_add_test(NAME <target> SOURCES <files...> [LIBS <targets...>] [LABELS <extra...>]
-#              [TIMEOUT <s>] [PROCESSORS <n>] [SEPARATE <files of SOURCES...>])
+#              [TIMEOUT <s>] [PROCESSORS <n>] [COST <s>] [SEPARATE <files of SOURCES...>])
 # Builds one GoogleTest program and registers each of its tests with CTest,
 # labelled by folder. Every test gets a fresh temporary handheld from its fixture;
 # the time-out guards against a hung wait, not against slowness.
 function(hdk_add_test)
-  cmake_parse_arguments(T "RUN_SERIAL" "NAME;TIMEOUT;PROCESSORS" "SOURCES;LIBS;LABELS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(T "RUN_SERIAL" "NAME;TIMEOUT;PROCESSORS;COST" "SOURCES;LIBS;LABELS;SEPARATE" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -116,6 +116,12 @@ function(hdk_add_test)
   # from starving them on a crowded machine.
   if(NOT T_PROCESSORS)
     set(T_PROCESSORS 1)
+  endif()
+  # A fresh tree has no record of how long each test took, and ctest starts
+  # them in their order: a test of minutes given its usual time as a cost
+  # starts first instead of running alone at the end of the suite.
+  if(NOT T_COST)
+    set(T_COST 0)
   endif()
   # Tests whose programs must answer one another within the handheld's own
   # short limits run alone: on a machine crowded by the rest of the suite
@@ -138,10 +144,13 @@ function(hdk_add_test)
   # A message box of the test program's own windows that no responder
   # answers ends the test with its text rather than waiting for a tap
   # (hdk/MessageBoxes.h); the programs the test starts wait for its taps.
+  # The time limit goes on the command line as well: a fixture that waits on
+  # the handheld reports where it hung before ctest kills it (HangReport.h).
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS ${T_PROCESSORS} RUN_SERIAL ${serial}
+    EXTRA_ARGS --hdk-time-limit=${T_TIMEOUT}
+    PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS ${T_PROCESSORS} RUN_SERIAL ${serial} COST ${T_COST}
                ENVIRONMENT HDK_MESSAGEBOX_FAIL_IN=${T_NAME})
 endfunction()
 

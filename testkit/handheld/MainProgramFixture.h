@@ -16,6 +16,7 @@
 #include "ChanmuxModem.h"
 #include "ChildProcess.h"
 #include "DeviceServer.h"
+#include "HangReport.h"
 #include "JacketHostProcess.h"
 #include "TempDevice.h"
 #include "modem/ModemSettings.h"
@@ -92,6 +93,8 @@ class MainProgramFixture {
   std::unique_ptr<hdk::testing::JacketHostProcess> jacketHost_;
   std::vector<std::unique_ptr<hdk::testing::ChildProcess>> programs_;
   std::vector<hdk::testing::ChildProcess*> ended_;
+  // Last, so that a hang while the programs above are closed is reported too.
+  hdk::testing::HangReport hangReport_{[this] { return log(); }};
 };
 
 void pollPause();

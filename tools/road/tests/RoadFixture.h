@@ -801,6 +801,7 @@ class RoadBase : public ::testing::Test {
   std::unique_ptr<HandheldProcess> handheld_;
   std::unique_ptr<hdk::testing::ChildProcess> mainProgramAgain_;
   std::unique_ptr<DesktopSide> desktop_;
+  hdk::testing::HangReport hangReport_{[] { return HandheldProcess::log(); }};
   std::string step_ = "boot";
   std::string failedAt_;
   LRESULT inboxBefore_ = 0;
