@@ -129,6 +129,10 @@ void CMGR::readMessage(AtStream& stream) {
   stream.finishResponse(AtStream::cSkipLine);
   if (!stream.getResult().isOk()) return;
   RawText(text_, kTextEnd, true).read(stream);
+  // The text's end is the answer's final result: read here, it is not
+  // awaited again before the next command (which would wait the whole
+  // late-answer window for it).
+  if (stream.getResult().isOk()) stream.takeFinalResultText("OK");
   // The line end after the text belongs to the answer, not to the message.
   const int length = text_.getLength();
   if (length >= 2 && text_.getText()[length - 2] == u'\r' && text_.getText()[length - 1] == u'\n') {

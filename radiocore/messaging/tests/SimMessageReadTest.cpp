@@ -39,6 +39,9 @@ class SimMessageRead : public ::testing::Test {
     const int32_t before = MessageBoxes::inbox().size() + MessageBoxes::outbox().size();
     EXPECT_TRUE(SmsImpl::startRead(4, false, forceUnread).isOk());
     driver.serveQueues();
+    // The answer was read to its final result: the next command does not
+    // wait for one.
+    EXPECT_FALSE(driver.getStream().isFinalResultPending());
     EventReceiver::get().runCompletedRequests();
     driver.serveQueues();
     EventReceiver::get().runCompletedRequests();
