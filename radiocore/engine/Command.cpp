@@ -49,6 +49,10 @@ GSM::Result Command::submit(Command* command) {
 
 void Command::run(Command* command, AtStream& stream) {
   stream.purgeInput();
+  // Each command's exchange has an outcome of its own: one that stopped at
+  // a final result in place of the line it looked for (a refusal) must not
+  // end the next command before it has written anything.
+  stream.clearLatch(AtStream::cLatchFinal);
   command->execute(stream);
   if (command->isDiscardable() && (stream.isAborted() || isSilentModem(stream.getResult()))) {
     command->discard();

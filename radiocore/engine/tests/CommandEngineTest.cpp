@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "AtResponse.h"
 #include "AtStream.h"
 #include "Command.h"
 #include "DecimalField.h"
@@ -147,6 +148,39 @@ TEST_F(CommandEngine, OutcomesReachCompleteWithTheCommandsOwnFunctionCode) {
   EXPECT_EQ(log.results[3], GSM::Result(0, 500, GSM::Result::cCmsError));
   for (const auto& result : log.results) EXPECT_EQ(result.functionCode(), 4122);
   EXPECT_EQ(std::u16string(log.results[2].getErrorMessage()), u"Cannot dial.\n\nPlease insert your SIM card.");
+}
+
+// A command that stops reading at the final result that came in place of its
+// answer's line (a read refused by the SIM).
+class StopsAtTheRefusal : public Command {
+ public:
+  explicit StopsAtTheRefusal(Log& log) : Command(19, cNormalQueue, cKeepWhenSilent), log_(log) {}
+  void execute(AtStream& stream) override {
+    stream.writeText("AT+R").applyManipulator(AtStream::cEndLine);
+    AtResponse line("+R:", true);
+    stream.expect(line);
+  }
+  void complete() override {
+    log_.results.push_back(result_);
+    delete this;
+  }
+
+ private:
+  Log& log_;
+};
+
+TEST_F(CommandEngine, ARefusalEndsItsOwnCommandOnlyAndTheNextIsAnsweredAsTheModemAnswersIt) {
+  port.answer("AT+R", "\r\n+CMS ERROR: 314\r\n");
+  port.answer("AT+N", "\r\n+N: 7\r\n\r\nOK\r\n");
+  Command::submit(new StopsAtTheRefusal(log));
+  Command::submit(new TestCommand(log, "+N", "+N:"));
+  driver.serveQueues();
+  EventReceiver::get().runCompletedRequests();
+  ASSERT_EQ(log.results.size(), 2u);
+  EXPECT_EQ(log.results[0], GSM::Result(0, 314, GSM::Result::cCmsError));
+  EXPECT_TRUE(log.results[1].isOk()) << log.results[1].errorCode();
+  EXPECT_EQ(log.fields, std::vector<int>{7});
+  EXPECT_EQ(port.getWritten(), "AT+R\rAT+N\r");
 }
 
 TEST_F(CommandEngine, ASilentModemDropsADiscardableCommandAndFailsTheOthers) {
