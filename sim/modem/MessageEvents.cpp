@@ -42,6 +42,10 @@ std::optional<int> ModemCore::deliverMessage(ShortMessage m) {
     awaitAcknowledgement(m);
     return 0;
   }
+  if (!sim.filesReady()) {
+    messages.heldForSim.push_back(std::move(m));
+    return 0;
+  }
   const auto index = messages.store(std::move(m));
   if (!index) {
     if (urcs) urc("+CMS ERROR: " + std::to_string(cms::kMemoryFull));
@@ -108,6 +112,14 @@ void ModemCore::acknowledgementMissing() {
   messages.cnmi[3] = 0;
   messages.heldForAck.push_front(std::move(unacknowledged));
   releaseHeldMessages();
+}
+
+void ModemCore::deliverHeldForSim() {
+  while (sim.filesReady() && !messages.heldForSim.empty()) {
+    ShortMessage next = std::move(messages.heldForSim.front());
+    messages.heldForSim.pop_front();
+    deliverMessage(std::move(next));
+  }
 }
 
 void ModemCore::releaseHeldMessages() {

@@ -81,6 +81,10 @@ public:
   std::uint64_t ackTimer = 0;
   // What the network heard back for each message shown directly.
   std::vector<Acknowledgement> acknowledgements;
+  // Messages for storage that came before the SIM's files were read: the
+  // modem could not store them, and the network delivers them again once
+  // the files are ready (23.040's retry after memory becomes available).
+  std::deque<ShortMessage> heldForSim;
 
 private:
   int capacity_;

@@ -57,7 +57,9 @@ void ModemCore::restart() {
 
 void ModemCore::simUnlocked() {
   scheduler.after(settings.simReadyDelay, [this] {
-    if (sim.state() == SimCard::State::Ready) sim.setFilesReady(true);
+    if (sim.state() != SimCard::State::Ready) return;
+    sim.setFilesReady(true);
+    deliverHeldForSim();
   });
   startRegistration();
 }

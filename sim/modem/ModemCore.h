@@ -130,6 +130,7 @@ private:
   void awaitAcknowledgement(const ShortMessage& message);
   void acknowledgementMissing();
   void releaseHeldMessages();
+  void deliverHeldForSim();
   void ring(int index);
   void stopRinging(Call& call);
 };

@@ -191,5 +191,17 @@ TEST_F(MessagesBeforeTheSim, CommandsReportTheSimState) {
   EXPECT_EQ(send("AT+CPMS?\r"), "\r\n+CPMS: \"SM\",0,30,\"SM\",0,30,\"SM\",0,30\r\n\r\nOK\r\n");
 }
 
+// A message for the SIM's storage that the network sends before the SIM's
+// files are read cannot be stored: the network delivers it once they are.
+TEST_F(MessagesBeforeTheSim, AMessageSentBeforeTheFilesAreReadComesOnceTheyAre) {
+  send("ATE0;+CMGF=1;+CNMI=1,1,2,1\r");
+  send("AT+CPIN=\"1234\"\r");
+  modem.deliverMessage("+15550133", "Early");
+  EXPECT_EQ(take(), "");
+  EXPECT_EQ(send("AT+CMGR=1\r"), "\r\n+CMS ERROR: 314\r\n");
+  EXPECT_EQ(advance(2000), "\r\n+CMTI: \"SM\",1\r\n");
+  EXPECT_NE(send("AT+CMGR=1\r").find("\r\nEarly\r\n\r\nOK\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace hdk::sim::testing
