@@ -2,6 +2,7 @@
 
 #include "modem/CommandTable.h"
 #include "modem/ModemCore.h"
+#include "modem/ModemTrace.h"
 
 namespace hdk::sim {
 namespace {
@@ -24,6 +25,7 @@ std::string AtChannel::crlf() const {
 
 void AtChannel::write(std::string_view bytes) {
   flushEcho();
+  traceChannel(id_, false, bytes);
   out_(bytes);
 }
 
@@ -31,10 +33,12 @@ void AtChannel::flushEcho() {
   if (echo_.empty()) return;
   std::string echoed;
   echoed.swap(echo_);
+  traceChannel(id_, false, echoed);
   out_(echoed);
 }
 
 void AtChannel::receive(std::string_view bytes) {
+  traceChannel(id_, true, bytes);
   receiveBytes(bytes);
   flushEcho();
 }
