@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -17,8 +18,6 @@
 
 namespace hdk::user {
 namespace {
-
-constexpr int kPollMs = 200;
 
 sockaddr_un addressOf(const std::string& device, uint32_t pid, socklen_t& length) {
   sockaddr_un address{};
@@ -41,6 +40,7 @@ MessageTransport& MessageTransport::instance() {
 
 MessageTransport::MessageTransport() {
   sending_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  joined_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   std::thread([this] { receive(); }).detach();
 }
 
@@ -59,6 +59,8 @@ void MessageTransport::listen() {
   // under the listening thread could hand its number to an unrelated file.
   listening_.push_back(fd);
   device_ = device;
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = ::write(joined_, &one, sizeof one);
 }
 
 bool MessageTransport::deliver(uint32_t pid, const MessageFrame& frame) {
@@ -107,18 +109,18 @@ LRESULT MessageTransport::send(uint32_t pid, HWND window, UINT message, WPARAM w
 void MessageTransport::receive() {
   std::vector<uint8_t> buffer(kFrameHeaderSize + kMaxPayloadSize + 1);
   for (;;) {
-    std::vector<pollfd> fds;
+    std::vector<pollfd> fds{{joined_, POLLIN, 0}};
     {
       std::lock_guard lock(mutex_);
       for (int fd : listening_) fds.push_back({fd, POLLIN, 0});
     }
-    if (fds.empty()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-      continue;
+    if (::poll(fds.data(), fds.size(), -1) <= 0) continue;
+    if (fds[0].revents & POLLIN) {
+      uint64_t count = 0;
+      [[maybe_unused]] const ssize_t drained = ::read(joined_, &count, sizeof count);
     }
-    if (::poll(fds.data(), fds.size(), kPollMs) <= 0) continue;
     for (const auto& p : fds) {
-      if (!(p.revents & POLLIN)) continue;
+      if (p.fd == joined_ || !(p.revents & POLLIN)) continue;
       ++handling_;
       ssize_t n = ::recv(p.fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
       // A datagram that is not a frame (cut, oversized, foreign) is dropped.

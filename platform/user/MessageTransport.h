@@ -46,6 +46,9 @@ class MessageTransport {
   std::string device_;             // the handheld the newest socket listens for
   std::vector<int> listening_;     // one socket per handheld this process has known
   int sending_ = -1;
+  // Wakes the listening thread when a socket joins, so that frames already
+  // sent to it are taken at once.
+  int joined_ = -1;
   uint64_t nextSendId_ = 1;
   std::map<uint64_t, std::shared_ptr<PendingReply>> pending_;
 };
