@@ -15,8 +15,8 @@ constexpr int kMarginSeconds = 10;
 // The end of a long log is where the hang shows.
 constexpr size_t kReportTail = 24 * 1024;
 
-}  // namespace
-
+// The time limit ctest gives this test, in seconds (0: none known):
+// hdk_add_test passes it on the test's command line as --hdk-time-limit=<s>.
 int testTimeLimitSeconds() {
   // gtest_main hands the program no way to its arguments; the kernel keeps them.
   std::ifstream in("/proc/self/cmdline", std::ios::binary);
@@ -26,6 +26,8 @@ int testTimeLimitSeconds() {
   }
   return 0;
 }
+
+}  // namespace
 
 HangReport::HangReport(std::function<std::string()> report) : report_(std::move(report)) {
   const int limit = testTimeLimitSeconds();

@@ -28,8 +28,4 @@ class HangReport {
   std::thread watch_;
 };
 
-// The time limit ctest gives this test, in seconds (0: none known). hdk_add_test
-// passes it on the test's command line as --hdk-time-limit=<s>.
-int testTimeLimitSeconds();
-
 }  // namespace hdk::testing
