@@ -2,10 +2,15 @@
 
 # Adds every immediate subfolder of the current folder that has a CMakeLists.txt.
 # Folders own their build files, so adding a component never edits its parent.
-# The build looks again (CONFIGURE_DEPENDS), so a configured tree notices a
-# component added since without being configured anew.
+# A configured tree notices a component added since without being configured
+# anew: the folder is a dependency of the build's own files, and adding a
+# subfolder changes the folder's time. (Globbing again at every build instead
+# ran a CMake process each time, a tenth of a second of every `tools/hdk run`.)
+# A subfolder made empty and given its CMakeLists.txt only later is seen at
+# the next configure.
 macro(hdk_add_subdirectories)
-  file(GLOB _hdk_lists CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB _hdk_lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   set(_hdk_children)
   foreach(_hdk_list IN LISTS _hdk_lists)
     get_filename_component(_hdk_child ${_hdk_list} DIRECTORY)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -30,6 +31,10 @@ struct CacheEntry {
 struct Cache {
   CacheEntry entries[2];
   std::vector<uint8_t> allocation;
+  // The words of a block being loaded, under the cache lock. Made once: a
+  // block's worth of fresh memory at every load (each miss, with the boot
+  // block held) cost more than reading the block.
+  std::vector<uint16_t> loading;
   uint16_t lastHit = 0;
   CRITICAL_SECTION lock;
   bool lockReady = false;
@@ -125,11 +130,16 @@ int loadEntry(const FlashDisk& disk, uint32_t sector) {
   const uint32_t first = sector - sector % perBlock;
   EnterCriticalSection(&e.lock);
   const uint32_t offset = first * kSectorBytes;
-  std::vector<uint16_t> words(e.blockSize / 2);
+  std::vector<uint16_t>& words = cache.loading;
+  words.resize(e.blockSize / 2);
   cache.bus.flash->readWords(offset, words.data(), uint32_t(words.size()));
-  for (uint32_t at = 0; at < e.blockSize; at += 2) {
-    e.buffer[at] = uint8_t(words[at / 2]);
-    e.buffer[at + 1] = uint8_t(words[at / 2] >> 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(e.buffer, words.data(), e.blockSize);
+  } else {
+    for (uint32_t at = 0; at < e.blockSize; at += 2) {
+      e.buffer[at] = uint8_t(words[at / 2]);
+      e.buffer[at + 1] = uint8_t(words[at / 2] >> 8);
+    }
   }
   if (first == 0) setMarker(e, 0);
   e.dirty = 0;
@@ -340,6 +350,8 @@ void CacheCleanUp() {
   }
   cache.allocation.clear();
   cache.allocation.shrink_to_fit();
+  cache.loading.clear();
+  cache.loading.shrink_to_fit();
   cache.lastHit = 0;
   if (cache.stopEvent) {
     CloseHandle(cache.stopEvent);

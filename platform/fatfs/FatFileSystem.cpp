@@ -548,6 +548,20 @@ DWORD FatFileSystem::read(uint64_t id, uint64_t offset, void* buffer, DWORD size
     uint32_t within = uint32_t(at % cb);
     uint32_t s = sectorOf(clusters[ci]) + within / kSectorBytes;
     uint32_t inSector = within % kSectorBytes;
+    if (inSector == 0 && want - done >= kSectorBytes) {
+      // Whole sectors go straight to the caller, as many in one request as lie
+      // one after the other on the disk: a request a sector cost more than
+      // the sector itself.
+      uint32_t run = (cb - within) / kSectorBytes;
+      for (size_t next = ci + 1; next < clusters.size() && clusters[next] == clusters[next - 1] + 1 &&
+                                 uint64_t(run) * kSectorBytes < want - done;
+           ++next)
+        run += sectorsPerCluster_;
+      run = std::min(run, (want - done) / kSectorBytes);
+      if (DWORD rc = disk_->read(s, run, out + done); rc) return rc;
+      done += run * kSectorBytes;
+      continue;
+    }
     uint32_t take = std::min(kSectorBytes - inSector, want - done);
     if (DWORD rc = disk_->read(s, 1, sector.data()); rc) return rc;
     std::memcpy(out + done, sector.data() + inSector, take);

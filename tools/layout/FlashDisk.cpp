@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -125,6 +126,80 @@ class StrippedCopies {
   std::vector<fs::path> copies_;
 };
 
+// Whole flash images, kept beside the stripped copies and named by what they
+// were laid out from: the deliverables' and the kept copies' names, sizes and
+// times, the language and this program itself. A fresh handheld of an
+// unchanged build gets a copy of the image (the kernel copies it, which is
+// far cheaper than filling 32 MB of erased flash and writing it again).
+class KeptImages {
+ public:
+  KeptImages(const fs::path& kept, const fs::path& deliverables, const std::u16string& language)
+      : kept_(kept), deliverables_(deliverables), language_(language) {}
+
+  // Copies the image kept for this layout into place; false when none is kept.
+  bool copyInto(const fs::path& place) const {
+    const fs::path image = imageFor();
+    std::error_code ec;
+    return !image.empty() && fs::is_regular_file(image, ec) &&
+           fs::copy_file(image, place, fs::copy_options::overwrite_existing, ec) && !ec;
+  }
+
+  // Keeps a copy of the image just laid out, in place of any older one, named
+  // by the stripped copies as they are now. Made beside its place and renamed
+  // into it, so a layout at the same time never copies half of it.
+  void keep(const fs::path& laidOut) const {
+    const fs::path image = imageFor();
+    if (image.empty()) return;
+    std::error_code ec;
+    fs::create_directories(image.parent_path(), ec);
+    const fs::path copy = image.parent_path() / ("." + std::to_string(::getpid()) + ".img");
+    if (!fs::copy_file(laidOut, copy, fs::copy_options::overwrite_existing, ec) || ec) return;
+    fs::rename(copy, image, ec);
+    if (ec) return;
+    for (const auto& entry : fs::directory_iterator(image.parent_path(), ec)) {
+      std::error_code ignored;
+      const std::string name = entry.path().filename().string();
+      if (entry.path() != image && entry.path().extension() == ".img" && name[0] != '.') fs::remove(entry.path(), ignored);
+    }
+  }
+
+ private:
+  fs::path imageFor() const {
+    if (kept_.empty()) return {};
+    const fs::path folder = kept_ / "images";
+    std::string recipe = toUtf8(language_);
+    const auto note = [&recipe](const fs::path& root, const fs::path& file) {
+      std::error_code ec;
+      const auto size = fs::file_size(file, ec);
+      const auto time = fs::last_write_time(file, ec).time_since_epoch().count();
+      recipe += '\n' + file.lexically_relative(root).string() + '\t' + std::to_string(size) + '\t' +
+                std::to_string(time) + (ec ? "\t?" : "");
+    };
+    std::error_code ec;
+    note("/", fs::read_symlink("/proc/self/exe", ec));
+    for (const fs::path& root : {deliverables_, kept_}) {
+      std::vector<fs::path> files;
+      for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+           it.increment(ec)) {
+        if (it->path() == folder) it.disable_recursion_pending();
+        else if (it->is_regular_file(ec)) files.push_back(it->path());
+      }
+      std::sort(files.begin(), files.end());
+      recipe += "\n--";
+      for (const auto& file : files) note(root, file);
+    }
+    // FNV-1a: a name, not a safeguard against anyone.
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : recipe) hash = (hash ^ c) * 1099511628211ull;
+    char name[24];
+    std::snprintf(name, sizeof name, "%016llx.img", static_cast<unsigned long long>(hash));
+    return folder / name;
+  }
+
+  fs::path kept_, deliverables_;
+  std::u16string language_;
+};
+
 std::string putBytes(FatFileSystem& volume, const std::u16string& path, const std::vector<uint8_t>& bytes,
                      const std::string& from) {
   uint64_t id = 0;
@@ -202,6 +277,11 @@ std::shared_ptr<fat::MemoryDisk> formattedDisk() {
 std::string layOutFlashDisk(const fs::path& deliverables, const std::u16string& language, const fs::path& kept) {
   std::error_code ec;
   if (!fs::is_directory(deliverables, ec)) return "no deliverables at " + deliverables.string();
+  const KeptImages images(kept, deliverables, language);
+  if (images.copyInto(deviceDirectory() / "flash.img")) {
+    fs::remove_all(objectStoreRoot() / "Velmor Disk", ec);
+    return registerDisk();
+  }
   // Started before the disk takes its memory.
   const StrippedCopies files(deliverables, kept);
   auto disk = formattedDisk();
@@ -226,6 +306,7 @@ std::string layOutFlashDisk(const fs::path& deliverables, const std::u16string& 
     return failure;
   volume.reset();  // its allocation table reaches the disk
   if (auto failure = writeFlashImage(*disk); !failure.empty()) return failure;
+  images.keep(deviceDirectory() / "flash.img");
   // The folder form of the disk gives way to the volume.
   fs::remove_all(objectStoreRoot() / "Velmor Disk", ec);
   return registerDisk();

@@ -16,8 +16,8 @@ inline constexpr uint32_t kFlashDiskBytes = 32u << 20;
 // volume in the handheld's flash image, gives the handheld the jacket's flash
 // and its platform identity, and registers the disk driver's key. Programs
 // and libraries go without their debugging sections, as a release would;
-// given a folder `kept`, their stripped copies are kept there for the next
-// layout of the same build. Returns an empty text, or what went wrong.
+// given a folder `kept`, their stripped copies and the laid-out image are
+// kept there for the next layout of the same build. Returns an empty text, or what went wrong.
 std::string layOutFlashDisk(const std::filesystem::path& deliverables, const std::u16string& language,
                             const std::filesystem::path& kept = {});
 

@@ -10,8 +10,8 @@
 // keys; --installer-keys writes them at once, through the installer's own
 // library, for a handheld that runs without the installer. With --flash the
 // disk is a FAT volume on the jacket's simulated flash chips instead of a
-// folder of the handheld; --kept keeps the programs' stripped copies in a
-// folder for the next layout of the same build. The handheld is --device,
+// folder of the handheld; --kept keeps the programs' stripped copies and the
+// image in a folder for the next layout of the same build. The handheld is --device,
 // else HALCYON_DEVICE.
 #include <cstdio>
 #include <cstdlib>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -156,6 +157,38 @@ TEST_F(FatVolumeTest, ReadsWhatMkfsAndMtoolsWrote) {
   EXPECT_EQ(put(*volume, u"SHORT.BIN", content, OPEN_EXISTING), DWORD(ERROR_ACCESS_DENIED));
   EXPECT_EQ(volume->remove(u"SHORT.BIN"), DWORD(ERROR_ACCESS_DENIED));
   EXPECT_EQ(volume->removeFolder(u"Velmor Files"), DWORD(ERROR_DIR_NOT_EMPTY));
+}
+
+// Two files written by turns lie in pieces on the disk; reads of every
+// size from every offset give their bytes, across the gaps between pieces.
+TEST_F(FatVolumeTest, AFileInPiecesReadsBackAtAnyOffsetAndSize) {
+  MemoryDisk blank(std::vector<uint8_t>(size_t(8192) * 512, 0xFF));
+  ASSERT_EQ(hdk::fat::format(blank), DWORD(ERROR_SUCCESS));
+  auto volume = mountImage(blank.bytes());
+  ASSERT_TRUE(volume);
+  const auto first = pattern(60000, 4), second = pattern(60000, 5);
+  uint64_t a = 0, b = 0;
+  bool existed = false;
+  ASSERT_EQ(volume->open(u"first.bin", GENERIC_WRITE | GENERIC_READ, 0, CREATE_ALWAYS, 0, a, existed), 0u);
+  ASSERT_EQ(volume->open(u"second.bin", GENERIC_WRITE, 0, CREATE_ALWAYS, 0, b, existed), 0u);
+  DWORD done = 0;
+  for (size_t at = 0; at < first.size(); at += 5000) {
+    ASSERT_EQ(volume->write(a, at, first.data() + at, 5000, done), 0u);
+    ASSERT_EQ(volume->write(b, at, second.data() + at, 5000, done), 0u);
+  }
+  ASSERT_EQ(volume->close(b), 0u);
+  for (uint64_t offset : {0, 1, 511, 512, 4999, 5000, 5120, 30001}) {
+    for (DWORD size : {1u, 511u, 512u, 513u, 4096u, 10000u, 60000u}) {
+      SCOPED_TRACE(std::to_string(offset) + "+" + std::to_string(size));
+      std::vector<uint8_t> bytes(size, 0xEE);
+      ASSERT_EQ(volume->read(a, offset, bytes.data(), size, done), 0u);
+      ASSERT_EQ(done, std::min<uint64_t>(size, first.size() - offset));
+      bytes.resize(done);
+      EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), first.begin() + std::ptrdiff_t(offset)));
+    }
+  }
+  ASSERT_EQ(volume->close(a), 0u);
+  EXPECT_EQ(get(*volume, u"second.bin"), second);
 }
 
 TEST_F(FatVolumeTest, SharingFullDiskAndDamagedBootSector) {

@@ -134,9 +134,9 @@ TEST_F(Layout, InstallerKeysForTheDriverItsPortsTheCardAndTheModem) {
 }
 
 // The jacket's flash keeps programs without their debugging sections; the
-// stripped copies kept for the next layout are used while their source keeps
-// its time, and made again once it is rebuilt.
-TEST_F(Layout, StrippedProgramsAreKeptForTheNextFlashLayoutUntilTheirSourceChanges) {
+// stripped copies and the whole image kept for the next layout are used while
+// their sources keep their times, and made again once one is rebuilt.
+TEST_F(Layout, StrippedProgramsAndTheImageAreKeptForTheNextFlashLayoutUntilTheirSourceChanges) {
   const fs::path program = deliverables_ / "hostutil.dll", kept = device_.path() / "kept";
   fs::copy_file(HOSTUTIL_PATH, program);
   const auto flashHolds = [&](const std::string& text) {
@@ -149,7 +149,11 @@ TEST_F(Layout, StrippedProgramsAreKeptForTheNextFlashLayoutUntilTheirSourceChang
   ASSERT_TRUE(fs::is_regular_file(kept / "hostutil.dll"));
   EXPECT_LT(fs::file_size(kept / "hostutil.dll"), fs::file_size(program));
   EXPECT_EQ(fs::last_write_time(kept / "hostutil.dll"), fs::last_write_time(program));
-  EXPECT_EQ(std::distance(fs::directory_iterator(kept), fs::directory_iterator()), 1) << "no copy left half made";
+  const auto entries = [](const fs::path& folder) {
+    return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+  };
+  EXPECT_EQ(entries(kept), 2) << "the stripped copy and the images, no copy left half made";
+  EXPECT_EQ(entries(kept / "images"), 1);
 
   // A kept copy marked by hand shows which bytes reach the disk.
   const std::string marked = std::string("\x7f" "ELF") + "the kept copy, used again";
@@ -157,10 +161,24 @@ TEST_F(Layout, StrippedProgramsAreKeptForTheNextFlashLayoutUntilTheirSourceChang
   fs::last_write_time(kept / "hostutil.dll", fs::last_write_time(program));
   ASSERT_EQ(layOut({"--flash", "--kept", kept.string()}).exitCode, 0);
   EXPECT_TRUE(flashHolds(marked));
+  ASSERT_EQ(entries(kept / "images"), 1) << "the image of the last layout only";
+
+  // The next layout of the same build copies the image kept whole: marked by
+  // hand, the mark reaches the handheld's flash.
+  const fs::path image = fs::directory_iterator(kept / "images")->path();
+  {
+    std::fstream edit(image, std::ios::binary | std::ios::in | std::ios::out);
+    edit.seekp(std::streamoff(20) << 20);
+    edit << "the kept image, used again";
+  }
+  ASSERT_EQ(layOut({"--flash", "--kept", kept.string()}).exitCode, 0);
+  EXPECT_TRUE(flashHolds("the kept image, used again"));
+  EXPECT_TRUE(flashHolds(marked));
 
   fs::last_write_time(program, fs::last_write_time(program) + std::chrono::seconds(1));
   ASSERT_EQ(layOut({"--flash", "--kept", kept.string()}).exitCode, 0);
   EXPECT_FALSE(flashHolds(marked));
+  EXPECT_FALSE(flashHolds("the kept image, used again"));
   EXPECT_EQ(fs::last_write_time(kept / "hostutil.dll"), fs::last_write_time(program));
   EXPECT_LT(fs::file_size(kept / "hostutil.dll"), fs::file_size(program));
 }

@@ -8,7 +8,8 @@
 // such wait runs on the layer's clock, so the boot is repeated with that clock
 // run faster by 1, 2, 4 and 8 and the times are fitted to
 // time = work + waits / scale: the work, the time the boot costs beyond the
-// waits, is the fit at an endless scale.
+// waits, is the fit at an endless scale (each scale's time the median of
+// three boots).
 //
 // IdleHandheld: the CPU the handheld's processes use, together, over 30 s
 // at rest at the PIN screen and then at the launcher, as a share of one core
@@ -20,6 +21,7 @@
 // phone book, each opened as a person opens it).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -98,9 +100,10 @@ double bootToThePinScreen(double scale, std::unique_ptr<HandheldProcess>& handhe
   const auto bound = start + std::chrono::minutes(5);
   bool shown = false;
   // The installer's announcement of its restart waits for a person's tap, as
-  // on `tools/hdk run`; the tap, looked for every 100 ms, is part of the boot.
+  // on `tools/hdk run`; the tap is part of the boot. It is looked for every
+  // 20 ms: how long a person takes to tap is no work of the handheld's.
   for (int look = 0; !(shown = pinScreenShows()) && std::chrono::steady_clock::now() < bound; ++look) {
-    if (look % 50 == 0) {
+    if (look % 10 == 0) {
       for (const auto& box : hdk::testing::messageBoxesOnScreen()) {
         if (box.text.find(kRestartAnnouncement) != std::u16string::npos) {
           (void)hdk::testing::answerMessageBox(kRestartAnnouncement, u"OK", std::chrono::seconds(5));
@@ -121,17 +124,25 @@ void BootToThePinScreen(benchmark::State& state) {
     return;
   }
   const std::vector<double> scales = {1, 2, 4, 8};
+  // Each scale's time is the median of three boots: one boot slowed by
+  // anything else on the machine tilts a fit of four points by tenths.
+  constexpr int kBoots = 3;
   for (auto _ : state) {
     // Least squares of the time over 1 / scale.
     double sumX = 0, sumY = 0, sumXX = 0, sumXY = 0, atScaleOne = 0;
     for (double scale : scales) {
-      hdk::testing::TempDevice device;
-      std::unique_ptr<HandheldProcess> handheld;
-      const double seconds = bootToThePinScreen(scale, handheld);
-      if (seconds < 0) {
-        state.SkipWithError("the PIN screen never showed");
-        return;
+      std::vector<double> times;
+      for (int boot = 0; boot < kBoots; ++boot) {
+        hdk::testing::TempDevice device;
+        std::unique_ptr<HandheldProcess> handheld;
+        times.push_back(bootToThePinScreen(scale, handheld));
+        if (times.back() < 0) {
+          state.SkipWithError("the PIN screen never showed");
+          return;
+        }
       }
+      std::sort(times.begin(), times.end());
+      const double seconds = times[kBoots / 2];
       if (scale == 1) atScaleOne = seconds;
       const double x = 1 / scale;
       sumX += x;
