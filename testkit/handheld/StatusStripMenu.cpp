@@ -2,6 +2,7 @@
 
 #include "MainProgramFixture.h"
 #include "SharedWindows.h"
+#include "win32/user.h"
 
 namespace shelltest {
 
@@ -16,12 +17,17 @@ bool statusStripPlace(RECT& place) {
   });
 }
 
+bool penHeld() {
+  HWND holder = reinterpret_cast<HWND>(uintptr_t(hdk::user::SharedWindows::value("capture")));
+  return holder && IsWindow(holder);
+}
+
 bool chooseFromStatusStripMenu(int row) {
   RECT strip{};
   if (!statusStripPlace(strip)) return false;
   // A window that holds the pen (a key from its pen-down to its pen-up)
   // would take the tap as its own.
-  if (!waitUntil([] { return hdk::user::SharedWindows::value("capture") == 0; })) return false;
+  if (!waitUntil([] { return !penHeld(); })) return false;
   if (!MainProgramFixture::tapAt((strip.left + strip.right) / 2, (strip.top + strip.bottom) / 2)) return false;
   RECT menu{};
   if (!waitUntil([&] { return MainProgramFixture::findWindow(u"PopupMenu", u"", &menu) != nullptr; })) return false;

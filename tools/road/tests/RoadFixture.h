@@ -717,7 +717,7 @@ class RoadBase : public ::testing::Test {
     // The end key holds the pen from its pen-down, which hung up, to its
     // pen-up; a tap before the pen is let go would go to the key, as a pen
     // cannot tap twice at once.
-    ASSERT_TRUE(waitUntil([] { return hdk::user::SharedWindows::value("capture") == 0; }));
+    ASSERT_TRUE(waitUntil([] { return !shelltest::penHeld(); }));
     // OK in the title bar closes the phone: the launcher is in front again.
     ASSERT_TRUE(tapTitleOk());
   }
