@@ -34,6 +34,7 @@ void Dial::execute(AtStream& stream) {
     return;
   }
   PhoneImpl::instance().clearNoCarrier();
+  PhoneImpl::instance().clearBusyBeforeDial();
   WCHAR dialled[kDialStringSize];
   normalizeDialString(dialled, number_.getText());
   stream.writeText("AT");
@@ -69,6 +70,9 @@ void Dial::complete() {
     phone.signalFailure(result_);
   }
   phone.signalCurrentCallsChanged();
+  // The busy party's answer came before the dial's own: the call is ended
+  // as busy now that it is in the table.
+  if (phone.takeBusyBeforeDial() && result_.isOk()) phone.callBusy();
   if (phone.takeNoCarrier()) Command::submit(new CLCC());
   finish();
   delete this;

@@ -82,6 +82,7 @@ void PhoneImpl::reset() {
   keyboardLocked_ = false;
   multiCallPoll_ = false;
   noCarrier_ = false;
+  busyBeforeDial_ = false;
   for (bool& saved : savedIndexes_) saved = false;
 }
 
@@ -157,6 +158,7 @@ void PhoneImpl::callBusy() {
   CallTable& table = CallTable::global();
   int index = table.findByState(CallEntry::cDialling);
   if (index == 0) index = table.findByState(CallEntry::cAlerting);
+  if (index == 0) busyBeforeDial_ = true;
   if (index == 0 || index == CallTable::kAllCalls) return;
   GSM::Phone::handlerList().forEach([index](GSM::Phone& handler) { handler.eventBusy(index); });
   endCall(table.getCall(index), index, false, true);

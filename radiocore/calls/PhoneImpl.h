@@ -53,6 +53,11 @@ class PhoneImpl : private Procedure {
   void setKeyboardLocked(bool locked) { keyboardLocked_ = locked; }
   bool takeNoCarrier() { return noCarrier_.exchange(false); }
   void clearNoCarrier() { noCarrier_ = false; }
+  // A "BUSY" dispatched before the dial's own answer found no dialling call:
+  // the result and the dial's answer come on different channels, in either
+  // order. The dial's completion takes it and ends its call as busy.
+  bool takeBusyBeforeDial() { return busyBeforeDial_.exchange(false); }
+  void clearBusyBeforeDial() { busyBeforeDial_ = false; }
 
   // The multi-call poll's snapshot of which indexes the table holds.
   void saveCallIndexes();
@@ -78,6 +83,7 @@ class PhoneImpl : private Procedure {
   TimerRequest timer_{*this};
   bool multiCallPoll_ = false;
   std::atomic<bool> noCarrier_{false};
+  std::atomic<bool> busyBeforeDial_{false};
   std::unique_ptr<RingPlayer> ringPlayer_;
   bool savedIndexes_[7] = {};
 };

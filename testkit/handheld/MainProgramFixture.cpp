@@ -1,7 +1,10 @@
 #include "MainProgramFixture.h"
 
+#include <gtest/gtest.h>
+
 #include "ScriptedMessageBoxes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +20,7 @@
 #include "hdk/DeviceLog.h"
 #include "SharedWindows.h"
 #include "hdk/Input.h"
+#include "hdk/Text.h"
 #include "win32/commandbar.h"
 #include "win32/files.h"
 #include "win32/registry.h"
@@ -31,6 +35,23 @@ fs::path hostPathOf(const std::u16string& cePath) {
   hdk::ResolvedPath resolved;
   hdk::resolveCePath(cePath, resolved);
   return resolved.host;
+}
+
+// The windows on the screen, topmost first, with the one in front and the
+// one holding the pen: what a person would have seen when a test failed
+// (a window that never showed, or showed and went at once).
+void printScreenWindows() {
+  auto windows = hdk::user::SharedWindows::all();
+  std::sort(windows.begin(), windows.end(), [](const auto& a, const auto& b) { return a.second.z > b.second.z; });
+  std::fprintf(stderr, "windows on the screen (foreground 0x%x, pen held by 0x%x):\n",
+               hdk::user::SharedWindows::value("foreground"), hdk::user::SharedWindows::value("capture"));
+  for (const auto& [handle, record] : windows) {
+    if (record.style & WS_CHILD) continue;
+    std::fprintf(stderr, "  0x%x %s \"%s\" \"%s\" process %u at (%d,%d)-(%d,%d)\n", handle,
+                 (record.style & WS_VISIBLE) ? "shown " : "hidden", hdk::toUtf8(record.className).c_str(),
+                 hdk::toUtf8(record.title).c_str(), record.pid, record.rect[0], record.rect[1], record.rect[2],
+                 record.rect[3]);
+  }
 }
 
 }  // namespace
@@ -55,6 +76,7 @@ MainProgramFixture::MainProgramFixture(DiskContents disk)
 }
 
 MainProgramFixture::~MainProgramFixture() {
+  if (::testing::Test::HasFailure()) printScreenWindows();
   // Every box a program showed was answered on the screen.
   EXPECT_TRUE(hdk::testing::noMessageBoxOnScreen());
   // A program killed in the middle of a read through the device manager

@@ -119,4 +119,28 @@ TEST_F(Dialling, NoCarrierDuringTheDialAsksForTheCallListAfterward) {
   EXPECT_EQ(states(), "-------");
 }
 
+// The busy party's "BUSY" comes on the channel of unsolicited results and
+// can be handled before the dial's own answer: the call is still ended as
+// busy, not left dialling.
+TEST_F(Dialling, BusyBeforeTheDialsAnswerEndsTheCallAsBusy) {
+  port.answer("ATD0123i;", kOk);
+  GSM::Phone::makeCall(u"0123");
+  driver.serveQueues();
+  PhoneImpl::instance().callBusy();  // arrived before the completion
+  run();
+  EXPECT_EQ(lines(), "ATD0123i;|");
+  EXPECT_TRUE(events.saw("busy 1")) << ::testing::PrintToString(events.seen);
+  EXPECT_EQ(states(), "-------");
+}
+
+// A "BUSY" left from before the dial is not taken as the dialled party's.
+TEST_F(Dialling, ABusyBeforeTheDialIsSentIsNotTheDialledPartys) {
+  port.answer("ATD0123i;", kOk);
+  PhoneImpl::instance().callBusy();  // nothing dialling, nothing dialled yet
+  GSM::Phone::makeCall(u"0123");
+  run();
+  EXPECT_FALSE(events.saw("busy 1"));
+  EXPECT_EQ(states()[0], '2') << states();
+}
+
 }  // namespace
