@@ -12,8 +12,8 @@
 #include "PhoneBookIds.h"
 #include "ScriptedMessageBoxes.h"
 #include "ServiceId.h"
-#include "SharedWindows.h"
 #include "OutlookApp.h"
+#include "StatusStripMenu.h"
 #include "modem/Modem.h"
 
 namespace {
@@ -116,10 +116,7 @@ bool editRow(PhoneBookHandheld& pb, int row) {
 bool progressShows() { return !PhoneBookHandheld::places(u"msctls_progress32", u"").empty(); }
 
 // No live window holds the pen.
-bool inputIsFree() {
-  const uint32_t capture = hdk::user::SharedWindows::value("capture");
-  return capture == 0 || !hdk::user::SharedWindows::find(capture).has_value();
-}
+bool inputIsFree() { return !shelltest::penHeld(); }
 
 TEST(SimPhoneBookSheet, TheSimsEntriesAreListedEditedAndWrittenBack) {
   PhoneBookHandheld pb(smallSim());
