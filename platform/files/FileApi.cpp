@@ -1,8 +1,10 @@
 // Opening files of the object store and the calls on an open file.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "FileErrors.h"
@@ -100,6 +102,28 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD share, LPSECURITY_ATTRI
   return handle;
 }
 
+namespace {
+
+// A large read lands in memory fresh from the system (blocks of 128 KB and
+// more are mapped on their own). Taking its pages one fault at a time cost
+// more than reading the file, so the pages the file can fill are made
+// present in one call first. An advice the system does not take changes
+// nothing but the time.
+void makePagesPresent(int fd, void* buffer, DWORD toRead) {
+  constexpr DWORD kLarge = 128 * 1024;
+  if (toRead < kLarge) return;
+  struct stat status {};
+  const off_t position = lseek(fd, 0, SEEK_CUR);
+  if (position < 0 || fstat(fd, &status) != 0 || status.st_size <= position) return;
+  const auto filled = static_cast<uintptr_t>(std::min<off_t>(toRead, status.st_size - position));
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(buffer) + page - 1) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(buffer) + filled) & ~(page - 1);
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}
+
+}  // namespace
+
 BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD bytesRead, LPOVERLAPPED) {
   if (bytesRead) *bytesRead = 0;
   if (auto v = findVolumeFile(handle)) {
@@ -122,6 +146,7 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD bytesRead, LPO
   }
   if (!(file->access & GENERIC_READ)) return hdk::failWith(ERROR_ACCESS_DENIED);
   std::lock_guard lock(file->mutex);
+  makePagesPresent(file->fd, buffer, toRead);
   DWORD done = 0;
   while (done < toRead) {
     ssize_t n = read(file->fd, static_cast<char*>(buffer) + done, toRead - done);

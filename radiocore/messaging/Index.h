@@ -1,6 +1,8 @@
 // An order of a table's records by key fields, kept in memory as record
-// positions. Beside each position it keeps that record's key fields, so that
-// searching compares in memory instead of reading records back from the file.
+// positions only. A search reads the key fields of the records it passes
+// from the table, whose file's bytes are in memory: an index costs no memory
+// per record beyond its position, and a table opens without a copy of every
+// key value.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +46,15 @@ class Index {
 
  private:
   DbStatus keysOf(const Record& record, Record& keys) const;
+  // The key fields of the record at the ordinal, read from the table.
+  DbStatus keysAt(uint32_t ordinal, Record& keys);
+  // Fills the positions in this index's order from the file's bytes in
+  // memory; `done` stays false where they cannot be taken from there (no
+  // bytes in memory, a record out of the ordinary, keys of mixed kinds).
+  DbStatus orderInMemory(bool& done);
+  // The same by reading each record's key fields and comparing them as
+  // fields, reporting the first that cannot be read or compared.
+  DbStatus orderByReading();
   // The order of two records' values of the key at ordinal k; a missing
   // field is null.
   DbStatus compareKey(uint32_t k, const Field* left, const Field* right, int& result) const;
@@ -53,8 +64,6 @@ class Index {
   Array<uint32_t> keys_;
   Array<uint8_t> directions_;
   Array<uint32_t> positions_;
-  // The key fields of the record at the same ordinal of positions_.
-  Array<Record> keyRecords_;
   int64_t lastInsertion_ = -1;
 };
 

@@ -2,56 +2,11 @@
 
 #include <algorithm>
 
-#include "LittleEndian.h"
+#include "RecordWalk.h"
 #include "StreamPosSaver.h"
 #include "StreamWords.h"
 
 namespace RecordDb {
-
-namespace {
-
-// The least a field takes on a stream: its id, a kind tag and a value word.
-constexpr uint32_t kSmallestField = 12;
-
-// How many wanted fields a record may hold for the walk in memory.
-constexpr uint32_t kMostWantedInMemory = 16;
-
-uint32_t wordAt(const uint8_t* bytes) { return LittleEndian::get32(bytes); }
-
-// Walks a record's fields in the stream's own bytes from `at`: where each
-// wanted field starts and where the record ends. False when anything is out
-// of the ordinary (too short, a count or kind that cannot be, a value past
-// the end, too many wanted fields): the reading word by word then finds it
-// and reports it as it always did.
-bool walkInMemory(const uint8_t* bytes, uint32_t size, uint32_t at, const uint32_t* ids, uint32_t n,
-                  uint32_t* wanted, uint32_t& wantedCount, uint32_t& end) {
-  wantedCount = 0;
-  if (at > size || size - at < 4) return false;
-  const uint32_t count = wordAt(bytes + at);
-  at += 4;
-  if (count > 16 && count > (size - at) / kSmallestField) return false;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (size - at < kSmallestField) return false;
-    const uint32_t id = wordAt(bytes + at), kind = wordAt(bytes + at + 4), word = wordAt(bytes + at + 8);
-    if (kind > cId) return false;
-    bool isWanted = false;
-    for (uint32_t k = 0; k < n && !isWanted; ++k) isWanted = ids[k] == id;
-    if (isWanted) {
-      if (wantedCount == kMostWantedInMemory) return false;
-      wanted[wantedCount++] = at;
-    }
-    at += kSmallestField;
-    if ((kind == cString || kind == cBytes) && word != Data::kNullLength) {
-      const uint64_t length = kind == cString ? uint64_t{word} * 2 : word;
-      if (length > size - at) return false;
-      at += static_cast<uint32_t>(length);
-    }
-  }
-  end = at;
-  return true;
-}
-
-}  // namespace
 
 const Field* Record::find(uint32_t id) const {
   for (const Field& field : fields_) {
@@ -124,7 +79,7 @@ DbStatus Record::readSome(Stream& stream, const uint32_t* ids, uint32_t n, bool 
     const uint8_t* bytes = stream.contents(size);
     if (bytes != nullptr && stream.getPosition(start).isOk()) {
       uint32_t wanted[kMostWantedInMemory], wantedCount = 0, end = 0;
-      if (walkInMemory(bytes, size, start, ids, n, wanted, wantedCount, end)) {
+      if (walkRecord(bytes, size, start, ids, n, wanted, wantedCount, end)) {
         const DbStatus status = readWanted(stream, wanted, wantedCount, end);
         if (status.isOk()) return status;
       }

@@ -26,7 +26,7 @@ bool seekFile(HANDLE file, uint32_t position) {
 }
 
 // Room for `size` bytes, growing geometrically so that appends stay cheap.
-bool makeRoom(std::vector<uint8_t>& bytes, uint64_t size) {
+bool makeRoom(StoredBytes& bytes, uint64_t size) {
   if (size <= bytes.capacity()) return true;
   try {
     bytes.reserve(static_cast<size_t>(std::max<uint64_t>(size, uint64_t{bytes.capacity()} * 2)));
@@ -36,7 +36,7 @@ bool makeRoom(std::vector<uint8_t>& bytes, uint64_t size) {
   return true;
 }
 
-DbStatus readWholeFile(HANDLE file, std::vector<uint8_t>& bytes) {
+DbStatus readWholeFile(HANDLE file, StoredBytes& bytes) {
   SetLastError(ERROR_SUCCESS);
   const DWORD size = GetFileSize(file, nullptr);
   if (size == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return systemError();
@@ -72,7 +72,7 @@ DbStatus StreamFile::close() {
     file_ = INVALID_HANDLE_VALUE;
   }
   position_ = 0;
-  bytes_ = std::vector<uint8_t>();
+  bytes_ = StoredBytes();
   return DbStatus();
 }
 
@@ -81,7 +81,7 @@ DbStatus StreamFile::open(const WCHAR* path) {
                             OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | FILE_FLAG_RANDOM_ACCESS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return systemError();
-  std::vector<uint8_t> bytes;
+  StoredBytes bytes;
   const DbStatus status = readWholeFile(file, bytes);
   if (status.isError()) {
     CloseHandle(file);
@@ -112,6 +112,8 @@ DbStatus StreamFile::write(const void* buffer, uint32_t count) {
   const DbStatus failure = ok ? DbStatus() : systemError();
   // What was written is in the file whatever the outcome.
   if (written > 0) {
+    // The file reads as zeros where a write past its end left a gap.
+    if (position_ > bytes_.size()) bytes_.resize(position_, 0);
     if (position_ + written > bytes_.size()) bytes_.resize(position_ + written);
     std::memmove(bytes_.data() + position_, buffer, written);
   }
@@ -156,7 +158,7 @@ DbStatus StreamFile::truncate(uint32_t position) {
   if (!makeRoom(bytes_, position)) return DbStatus(cDbOutOfMemory);
   position_ = position;
   if (!seekFile(file_, position) || !SetEndOfFile(file_)) return systemError();
-  bytes_.resize(position);
+  bytes_.resize(position, 0);
   return DbStatus();
 }
 

@@ -8,11 +8,36 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Stream.h"
 
 namespace RecordDb {
+
+// Leaves the bytes a vector grows by unset: the file's bytes are read over
+// them at once, and a gap a write leaves past the end is cleared by hand.
+// Clearing megabytes only to overwrite them was most of a table's open.
+template <typename T>
+struct UnsetBytesAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnsetBytesAllocator<U>;
+  };
+  UnsetBytesAllocator() = default;
+  template <typename U>
+  UnsetBytesAllocator(const UnsetBytesAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+
+using StoredBytes = std::vector<uint8_t, UnsetBytesAllocator<uint8_t>>;
 
 class StreamFile : public Stream {
  public:
@@ -44,7 +69,7 @@ class StreamFile : public Stream {
   HANDLE file_ = INVALID_HANDLE_VALUE;
   uint32_t position_ = 0;
   // The file's bytes; its size is the file's size.
-  std::vector<uint8_t> bytes_;
+  StoredBytes bytes_;
 };
 
 }  // namespace RecordDb

@@ -1,5 +1,6 @@
 #include "Table.h"
 
+#include <algorithm>
 #include <new>
 
 #include "DbLog.h"
@@ -25,20 +26,25 @@ DbStatus Table::open(std::unique_ptr<Stream> stream) {
 
 DbStatus Table::countRecords() {
   count_ = 0;
+  sound_ = false;
+  starts_.clear();
   uint32_t position = 0;
   DbStatus status = getBeginPosition(position);
   intactSize_ = position;
   // Only the records' bounds and soundness matter here: no field is kept.
   while (status.isOk()) {
     Record record;
+    const uint32_t start = position;
     status = readRecordFields(position, record, nullptr, 0);
+    if (status.isOk()) status = starts_.append(start);
     if (status.isOk()) {
       ++count_;
       intactSize_ = position;
     }
   }
-  if (status.isEndOfStream()) return DbStatus();
-  return status;
+  if (!status.isEndOfStream()) return status;
+  sound_ = true;
+  return DbStatus();
 }
 
 void Table::close() {
@@ -46,11 +52,18 @@ void Table::close() {
   indexes_.clear();
   count_ = 0;
   intactSize_ = 0;
+  starts_.clear();
+  sound_ = false;
 }
 
 DbStatus Table::getBeginPosition(uint32_t& position) {
   if (!stream_) return DbStatus(cDbUnspecified);
   return stream_->getBeginPosition(position);
+}
+
+const uint8_t* Table::contents(uint32_t& size) {
+  size = 0;
+  return stream_ ? stream_->contents(size) : nullptr;
 }
 
 DbStatus Table::readRecord(uint32_t& position, Record& record) { return readAt(position, record, nullptr, 0, true); }
@@ -83,6 +96,11 @@ DbStatus Table::append(const Record& record) {
   MemoryStream bytes;
   status = record.write(bytes);
   if (status.isOk()) status = stream_->write(bytes.bytes().data(), static_cast<uint32_t>(bytes.bytes().size()));
+  bool started = false;
+  if (status.isOk()) {
+    status = starts_.append(position);
+    started = status.isOk();
+  }
   size_t inserted = 0;
   if (status.isOk()) {
     for (; inserted < indexes_.size(); ++inserted) {
@@ -92,6 +110,7 @@ DbStatus Table::append(const Record& record) {
   }
   if (status.isError()) {
     for (size_t i = 0; i < inserted; ++i) indexes_[i]->undoLastInsert();
+    if (started) starts_.remove(starts_.count() - 1);
     const DbStatus cut = stream_->truncate(position);
     if (cut.isError()) dbLog("Cannot cut the file - probably the DB state is inconsistent", cut.text());
     return status;
@@ -162,8 +181,21 @@ DbStatus Table::deleteRecord(uint32_t position) {
       dbLog("Unexpected state - probably the DB state is inconsistent (Table::deleteRecord).", shifted.text());
     }
   }
+  forgetStart(position, end - position);
   --count_;
   return DbStatus();
+}
+
+void Table::forgetStart(uint32_t position, uint32_t length) {
+  uint32_t* const at = std::lower_bound(starts_.begin(), starts_.end(), position);
+  // Bytes cut from inside a record (a position no record starts at) leave
+  // no start to trust.
+  if (at == starts_.end() || *at != position) {
+    sound_ = false;
+    return;
+  }
+  for (uint32_t* later = at + 1; later != starts_.end(); ++later) *later -= length;
+  starts_.remove(static_cast<uint32_t>(at - starts_.begin()));
 }
 
 DbStatus Table::deleteMatching(const Record& pattern) {

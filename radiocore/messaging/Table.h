@@ -34,6 +34,12 @@ class Table {
   uint32_t getIntactSize() const { return intactSize_; }
 
   DbStatus getBeginPosition(uint32_t& position);
+  // The file's bytes when its stream holds them in memory (valid until the
+  // next change to the table); null otherwise.
+  const uint8_t* contents(uint32_t& size);
+  // Where each record starts, in file order, while every record of the
+  // file is known sound; null after an open that found damage.
+  const Array<uint32_t>* recordStarts() const { return sound_ ? &starts_ : nullptr; }
   // Reads the record at the position and moves the position past it;
   // cDbEndOfStream at or past the end of the file.
   DbStatus readRecord(uint32_t& position, Record& record);
@@ -56,12 +62,16 @@ class Table {
 
  private:
   DbStatus countRecords();
+  // Drops the start of a record whose bytes were cut, moving later starts down.
+  void forgetStart(uint32_t position, uint32_t length);
   DbStatus readAt(uint32_t& position, Record& record, const uint32_t* ids, uint32_t n, bool all);
 
   std::unique_ptr<Stream> stream_;
   std::vector<std::unique_ptr<Index>> indexes_;
   uint32_t count_ = 0;
   uint32_t intactSize_ = 0;
+  Array<uint32_t> starts_;
+  bool sound_ = false;
 };
 
 }  // namespace RecordDb

@@ -120,6 +120,17 @@ TEST_F(TableFile, DeletingARecordShiftsTheLaterPositionsInEveryIndex) {
   ASSERT_TRUE(table.deleteMatching(pattern).isOk());
   EXPECT_EQ(idsInOrder(table, 2), (std::vector<uint32_t>{10}));
   EXPECT_EQ(table.deleteRecord(40).getCode(), static_cast<uint32_t>(cDbEndOfStream));
+
+  // An index made after the deletes and further appends finds each record
+  // where it now lies.
+  ASSERT_TRUE(insertMessage(table, 5, four.c_str()).isOk());
+  ASSERT_TRUE(insertMessage(table, 7, nullptr).isOk());
+  ASSERT_TRUE(table.deleteRecord(0).isOk());
+  ASSERT_TRUE(table.createIndex(3, kIdField, 0).isOk());
+  EXPECT_EQ(idsInOrder(table, 3), (std::vector<uint32_t>{7, 5}));
+  uint32_t ordinal = 9;
+  ASSERT_TRUE(table.ordinalOf(3, 36, ordinal).isOk());
+  EXPECT_EQ(ordinal, 0u);
 }
 
 TEST_F(TableFile, IndexOrderWithEqualAndMissingKeys) {
@@ -178,6 +189,27 @@ TEST_F(TableFile, ATextIndexOrdersAsTextsCompare) {
                    [&](uint32_t a, uint32_t b) { return compareTexts(names[a], names[b]) > 0; });
   EXPECT_EQ(idsInOrder(table, 1), ascending);
   EXPECT_EQ(idsInOrder(table, 2), descending);
+}
+
+// A stored text holds its terminator where it holds one: what follows it,
+// within the stored length, is no part of the text and orders nothing.
+TEST_F(TableFile, ATextEndsAtATerminatorInsideItsStoredLength) {
+  const std::vector<std::u16string> stored = {std::u16string(u"ab\0z", 4), u"ab", std::u16string(u"ab\0a", 4),
+                                              u"a", std::u16string(u"\0zz", 3)};
+  ByteList file;
+  for (uint32_t i = 0; i < stored.size(); ++i) file = file + messageBytes(i, &stored[i]);
+  writeFile(file);
+  Table table;
+  ASSERT_TRUE(table.open(path()).isOk());
+  ASSERT_TRUE(table.createIndex(1, kNameField, 1).isOk());
+  EXPECT_EQ(idsInOrder(table, 1), (std::vector<uint32_t>{4, 3, 0, 1, 2}));
+  Record pattern;
+  pattern.addField(kNameField, Data(String(u"ab")));
+  uint32_t ordinal = 9;
+  Index* index = nullptr;
+  ASSERT_TRUE(table.getIndex(1, index).isOk());
+  ASSERT_TRUE(index->search(pattern, true, ordinal).isOk());
+  EXPECT_EQ(ordinal, 2u);
 }
 
 // Numbers of every kind at their extremes order as their kind's values do.
