@@ -2,10 +2,13 @@
 // main program itself is built: it holds the main program's running mutex,
 // answers the close-software broadcast as the main program does (by ending),
 // and writes its start to the handheld's log, so a test sees that the
-// installer started it and that the uninstaller closed it. It is linked with
+// installer started it and that the uninstaller closed it. Like the main
+// program, a second start (the start-up shortcut and the installer may both
+// start it after a restart) leaves the running one alone and ends. It is linked with
 // the GSM library, as the main program is, so it starts only where the
 // installed copy of that library loads.
 #include "hdk/DeviceLog.h"
+#include "win32/errors.h"
 #include "win32/kernel.h"
 #include "win32/user.h"
 
@@ -25,6 +28,10 @@ LRESULT windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 int main() {
   HANDLE running = CreateMutexW(nullptr, TRUE, u"hdkHalcyonDeckSoftware");
+  if (running != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(running);
+    return 0;
+  }
   closeMessage = RegisterWindowMessageW(u"CloseHdxSoftware");
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = windowProcedure;

@@ -108,8 +108,12 @@ TEST(Launcher, TheVolumeNoticeGoesOnATapElsewhereAndComesBackWithTheLauncher) {
     // A tap on the launcher outside every button.
     ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 120, place.top + 132));
     EXPECT_TRUE(waitUntil([&] { return !noticeShown(); }, std::chrono::seconds(15))) << time;
-    // The program's icon tapped again brings the launcher up.
-    if (time == 1) handheld.start();
+    if (time == 2) break;
+    // The program's icon tapped again brings the launcher up once the phone
+    // runs: until then it brings forward the start-up screen, which stays
+    // behind the launcher while the device gets ready (long, on this clock).
+    ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HalcyonDeckPhoneState", u"HDX") == nullptr; }));
+    handheld.start();
   }
 }
 
