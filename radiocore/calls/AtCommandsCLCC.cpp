@@ -6,7 +6,7 @@
 namespace AtCommands {
 
 // Function code 15: the refresh has no operation text of its own.
-CLCC::CLCC() : Command(15, cPriorityQueue, cDiscardWhenSilent) {
+CLCC::CLCC(bool afterFinalReport) : Command(15, cPriorityQueue, cDiscardWhenSilent), afterFinalReport_(afterFinalReport) {
   table_.copyWithoutCalls(CallTable::global());
   before_.copyWithoutCalls(CallTable::global());
 }
@@ -24,7 +24,7 @@ void CLCC::complete() {
                               (now->state == CallEntry::cIncoming || now->state == CallEntry::cWaiting);
     if (newlyRinging) table_.copyPlace(index, global);
   }
-  if (CallTable::global().reconcile(table_, false)) PhoneImpl::instance().signalCurrentCallsChanged();
+  if (CallTable::global().reconcile(table_, false, afterFinalReport_)) PhoneImpl::instance().signalCurrentCallsChanged();
   delete this;
 }
 

@@ -10,7 +10,9 @@ namespace AtCommands {
 
 class CLCC : public Command {
  public:
-  CLCC();
+  // `afterFinalReport`: asked for because a call's final report ("NO
+  // CARRIER") was read, so that a call the list no longer holds ends at once.
+  explicit CLCC(bool afterFinalReport = false);
   void execute(AtStream& stream) override;
   void complete() override;
 
@@ -18,6 +20,7 @@ class CLCC : public Command {
   CallTable table_;
   // The global table when the refresh was asked for.
   CallTable before_;
+  bool afterFinalReport_;
 };
 
 }  // namespace AtCommands

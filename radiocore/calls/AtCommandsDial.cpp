@@ -73,7 +73,7 @@ void Dial::complete() {
   // The busy party's answer came before the dial's own: the call is ended
   // as busy now that it is in the table.
   if (phone.takeBusyBeforeDial() && result_.isOk()) phone.callBusy();
-  if (phone.takeNoCarrier()) Command::submit(new CLCC());
+  if (phone.takeNoCarrier()) Command::submit(new CLCC(true));
   finish();
   delete this;
 }

@@ -30,10 +30,8 @@ void LCC::complete() {
       // A waiting caller who gives up leaves no report behind: a call that
       // came and went between two polls must end on the table's word alone.
       const bool known = phone.savedIndex(index) || held_[index - 1];
-      if (known && !listed_[index - 1] && table.contains(index)) {
-        phone.endCall(table.getCall(index), index, false, false);
-        ended = true;
-      }
+      if (known && !listed_[index - 1] && table.contains(index)) ended = phone.endUnlisted(index, false, false) || ended;
+      if (listed_[index - 1] && table.entry(index) != nullptr) table.entry(index)->unlisted = false;
       phone.setSavedIndex(index, listed_[index - 1]);
     }
     if (ended) phone.signalCurrentCallsChanged();

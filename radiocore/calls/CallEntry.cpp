@@ -6,6 +6,7 @@ CallEntry& CallEntry::operator=(const CallEntry& other) {
   state = other.state;
   mode = other.mode;
   mobileTerminated = other.mobileTerminated;
+  unlisted = other.unlisted;
   CallImpl* copy = other.call != nullptr ? new CallImpl(*other.call) : nullptr;
   delete call;
   call = copy;

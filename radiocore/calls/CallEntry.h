@@ -34,6 +34,9 @@ struct CallEntry {
   int32_t state = cActive;
   int32_t mode = 1;
   bool mobileTerminated = false;
+  // Dialled, not yet connected, and missing from the modem's last list: its
+  // final report may still be on its way (see PhoneImpl::endUnlisted).
+  bool unlisted = false;
   CallImpl* call = nullptr;  // owned
 };
 

@@ -85,6 +85,7 @@ GSM::Result CallTable::add(CallEntry& newEntry) {
     target.state = newEntry.state;
     target.mode = newEntry.mode;
     target.mobileTerminated = newEntry.mobileTerminated;
+    target.unlisted = false;
     target.call = newEntry.detach();
     newEntry.index = target.index;
     return GSM::Result();
@@ -99,6 +100,7 @@ CallImpl* CallTable::remove(int index, bool deleteCall) {
   CallImpl* call = found->detach();
   found->index = 0;
   found->state = CallEntry::cActive;
+  found->unlisted = false;
   if (deleteCall) {
     delete call;
     return nullptr;
@@ -174,5 +176,6 @@ void CallTable::clear() {
     delete place.detach();
     place.index = 0;
     place.state = CallEntry::cActive;
+    place.unlisted = false;
   }
 }

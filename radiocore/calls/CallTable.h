@@ -64,8 +64,10 @@ class CallTable {
   // objects come from the list when `takeNew`, else stay. True when the
   // list differs.
   bool refresh(AtStream& stream, bool takeNew);
-  // Applies a command's copy to this (the global) table; true when it changed.
-  bool reconcile(const CallTable& copy, bool userEnded);
+  // Applies a command's copy to this (the global) table; true when it
+  // changed. A dialled call the copy lacks may wait for its final report
+  // (PhoneImpl::endUnlisted).
+  bool reconcile(const CallTable& copy, bool userEnded, bool afterFinalReport = false);
 
  private:
   // False when the modem's answer failed or held a line this table cannot

@@ -97,15 +97,15 @@ bool CallTable::refresh(AtStream& stream, bool takeNew) {
   return differs;
 }
 
-bool CallTable::reconcile(const CallTable& copy, bool userEnded) {
+bool CallTable::reconcile(const CallTable& copy, bool userEnded, bool afterFinalReport) {
   PhoneImpl& phone = PhoneImpl::instance();
   bool changed = false;
   for (int index = 1; index <= kPlaces; ++index) {
     CallEntry* mine = entry(index);
     const CallEntry* theirs = copy.entry(index);
+    if (mine != nullptr && theirs != nullptr) mine->unlisted = false;
     if (mine != nullptr && theirs == nullptr) {
-      phone.endCall(mine->call, index, userEnded, false);
-      changed = true;
+      changed = phone.endUnlisted(index, userEnded, afterFinalReport) || changed;
     } else if (mine != nullptr && mine->state != theirs->state) {
       const bool wasOutgoing = mine->state == CallEntry::cDialling || mine->state == CallEntry::cAlerting;
       mine->state = theirs->state;
@@ -127,6 +127,7 @@ void CallTable::adopt(const CallEntry& listed) {
   CallEntry& place = places_[listed.index - 1];
   delete place.detach();
   place.index = listed.index;
+  place.unlisted = false;
   place.state = CallEntry::cDialling;
   place.mode = listed.mode;
   place.mobileTerminated = listed.mobileTerminated;

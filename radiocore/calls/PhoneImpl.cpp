@@ -20,6 +20,9 @@
 namespace {
 
 constexpr uint32_t kCallTimerMs = 920;
+// The final report of a dial is read within a poll of the port (100 ms) of
+// its coming; a loaded handheld may take longer.
+constexpr uint32_t kFinalReportMs = 500;
 // The timer thread fires a request up to its granularity early; a tick set
 // this far past a second's change lands after it all the same.
 constexpr uint32_t kPastTheSecondMs = TimerThread::kGranularityMs + 50;
@@ -73,11 +76,13 @@ PhoneImpl::~PhoneImpl() {
   if (ringPlayer_) ringPlayer_->silence();
   ringPlayer_.reset();
   if (!timer_.isIdle()) timer_.stop();
+  if (!unlistedCheck_.isIdle()) unlistedCheck_.stop();
 }
 
 void PhoneImpl::reset() {
   ringPlayer_.reset();
   if (!timer_.isIdle()) timer_.stop();
+  if (!unlistedCheck_.isIdle()) unlistedCheck_.stop();
   muted_ = false;
   keyboardLocked_ = false;
   multiCallPoll_ = false;
@@ -177,7 +182,7 @@ void PhoneImpl::callEnded() {
     // ended: guessing would drop a call the modem still holds, so the modem's
     // list decides, and ends only the calls it no longer lists.
     if (table.count() > 1) {
-      Command::submit(new AtCommands::CLCC());
+      Command::submit(new AtCommands::CLCC(true));
       return;
     }
     for (int index = 1; index <= CallTable::kPlaces; ++index) {
@@ -204,6 +209,22 @@ void PhoneImpl::callStatusIndication(bool answered) {
   endCall(table.getCall(ringing), ringing, true, false);
   signalCurrentCallsChanged();
 }
+
+bool PhoneImpl::endUnlisted(int index, bool userEnded, bool afterFinalReport) {
+  CallEntry* entry = CallTable::global().entry(index);
+  if (entry == nullptr) return false;
+  const bool unconnected = !entry->mobileTerminated &&
+                           (entry->state == CallEntry::cDialling || entry->state == CallEntry::cAlerting);
+  // Without a timer to look again, the call ends now, as it always did.
+  if (unconnected && !userEnded && !afterFinalReport && !entry->unlisted && unlistedCheck_.start(kFinalReportMs)) {
+    entry->unlisted = true;
+    return false;
+  }
+  endCall(entry->call, index, userEnded, false);
+  return true;
+}
+
+void PhoneImpl::ListCheck::call() { Command::submit(new AtCommands::CLCC()); }
 
 void PhoneImpl::endCall(CallImpl* call, int index, bool userEnded, bool signal) {
   if (call == nullptr) {

@@ -47,6 +47,12 @@ class PhoneImpl : private Procedure {
   GSM::Call::Id createIncomingCall(const WCHAR* number, int kind, bool quiet, int presentation);
   // Takes the call out of the table into the history.
   void endCall(CallImpl* call, int index, bool userEnded, bool signal);
+  // A call the modem's list no longer holds. One dialled and not yet
+  // connected ends on its final report ("BUSY", "NO CARRIER"), which comes on
+  // the other channel and can be read after the list: it stays until a check
+  // of the list shortly after, so that the report still finds it. True when
+  // the call ended now. After its final report it ends at once.
+  bool endUnlisted(int index, bool userEnded, bool afterFinalReport);
 
   bool isMuted() const { return muted_; }
   bool isKeyboardLocked() const { return keyboardLocked_; }
@@ -78,9 +84,17 @@ class PhoneImpl : private Procedure {
   ~PhoneImpl();
   void call() override { onTimer(); }
 
+  // Asks the modem for its list of calls when it fires.
+  class ListCheck : public Procedure {
+   public:
+    void call() override;
+  };
+
   bool muted_ = false;
   bool keyboardLocked_ = false;
   TimerRequest timer_{*this};
+  ListCheck listCheck_;
+  TimerRequest unlistedCheck_{listCheck_};
   bool multiCallPoll_ = false;
   std::atomic<bool> noCarrier_{false};
   std::atomic<bool> busyBeforeDial_{false};

@@ -1,10 +1,15 @@
 // Dialling: the "ATD" line for typed texts, line-identification prefixes,
 // the emergency number and an active call; the deferred dial during the
 // network search.
+#include <chrono>
+#include <thread>
+
 #include "CallBench.h"
 #include "CallCodes.h"
+#include "CallListRefresh.h"
 #include "MainPreferencesImpl.h"
 #include "PendingDial.h"
+#include "TimerThread.h"
 
 namespace {
 
@@ -141,6 +146,40 @@ TEST_F(Dialling, ABusyBeforeTheDialIsSentIsNotTheDialledPartys) {
   run();
   EXPECT_FALSE(events.saw("busy 1"));
   EXPECT_EQ(states()[0], '2') << states();
+}
+
+// The modem's list can be read before the busy party's "BUSY", which comes
+// on the other channel: the dialled call the list no longer holds waits for
+// its report and ends as busy. With no report at all it ends at the list's
+// next look.
+TEST_F(Dialling, ACallTheListDropsBeforeItsReportIsReadWaitsForTheReport) {
+  ASSERT_TRUE(TimerThread::get().start().isOk());
+  for (const bool busyComes : {true, false}) {
+    resetCalls();
+    events.seen.clear();
+    port.answer("ATD0123i;", kOk);
+    port.answer("AT+CLCC", kOk);  // the modem lists no call
+    GSM::Phone::makeCall(u"0123");
+    run();
+    submitCallListRefresh();
+    run();
+    EXPECT_EQ(states()[0], '2') << busyComes;
+    if (busyComes) {
+      PhoneImpl::instance().callBusy();
+      EXPECT_TRUE(events.saw("busy 1")) << ::testing::PrintToString(events.seen);
+      EXPECT_EQ(states(), "-------");
+      continue;
+    }
+    port.answer("AT+CLCC", kOk);
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (states() != "-------" && std::chrono::steady_clock::now() < bound) {
+      run();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(states(), "-------");
+    EXPECT_FALSE(events.saw("busy 1"));
+  }
+  TimerThread::get().stopAndWait();
 }
 
 }  // namespace
