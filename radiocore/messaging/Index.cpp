@@ -1,7 +1,6 @@
 #include "Index.h"
 
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 #include <vector>
 
