@@ -82,9 +82,7 @@ DbStatus Index::create0(uint32_t id, const uint32_t* keys, const uint8_t* direct
     positions_.clear();
   }
   lastInsertion_ = -1;
-  uint32_t position = 0;
-  DbStatus status = table_->getBeginPosition(position);
-  if (status.isError()) return status;
+  DbStatus status;
   id_ = id;
   for (uint32_t i = 0; i < n && status.isOk(); ++i) {
     status = keys_.append(keys[i]);
@@ -94,10 +92,9 @@ DbStatus Index::create0(uint32_t id, const uint32_t* keys, const uint8_t* direct
 
   bool done = false;
   status = orderInMemory(done);
-  if (status.isOk() && !done) {
-    positions_.clear();
-    status = orderByReading();
-  }
+  // A closed table, a damaged record or keys of mixed kinds: the reading
+  // path reports them.
+  if (status.isOk() && !done) status = orderByReading();
   return status;
 }
 
