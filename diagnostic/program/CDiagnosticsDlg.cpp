@@ -108,9 +108,19 @@ BOOL CDiagnosticsDlg::OnInitDialog() {
   return TRUE;
 }
 
+bool CDiagnosticsDlg::onWindowThread() const {
+  return m_hWnd && GetWindowThreadProcessId(m_hWnd, nullptr) == GetCurrentThreadId();
+}
+
 void CDiagnosticsDlg::setRow(UINT control, const std::u16string& text) {
-  // From the listener thread too: the platform carries the text over to
-  // the window's thread.
+  // The listener posts the text to the window's thread rather than waiting
+  // for it there: the main program gives each callback 200 ms to be taken
+  // and then writes the next over it, and the window's thread may be busy
+  // with the tests for longer.
+  if (!onWindowThread()) {
+    RunOnUiThread([this, control, text] { setRow(control, text); });
+    return;
+  }
   if (HWND value = ::GetDlgItem(m_hWnd, static_cast<int>(control))) SetWindowTextW(value, text.c_str());
 }
 
@@ -142,7 +152,12 @@ void CDiagnosticsDlg::SetNetwork(int state, const std::u16string& name, const st
       extraText_ = extra;
     }
   }
-  UpdateNetworkText();
+  // The row's text depends on what it shows now: read on its own thread.
+  if (onWindowThread()) {
+    UpdateNetworkText();
+  } else {
+    RunOnUiThread([this] { UpdateNetworkText(); });
+  }
 }
 
 void CDiagnosticsDlg::UpdateNetworkText() {
@@ -174,6 +189,8 @@ void CDiagnosticsDlg::StartTests() {
 }
 
 void CDiagnosticsDlg::EndTests() {
+  // The main program's closing may have closed the window under the results.
+  if (!m_hWnd) return;
   // The program's one window: the screen between the task bar and its
   // menu bar.
   LayOutFullScreen();
@@ -186,7 +203,8 @@ void CDiagnosticsDlg::EndTests() {
 }
 
 void CDiagnosticsDlg::SetProgress(int position) {
-  if (HWND bar = ::GetDlgItem(m_hWnd, IDC_PROGRESS)) SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+  // Posted from the listener, for the same reason as the rows.
+  if (HWND bar = ::GetDlgItem(m_hWnd, IDC_PROGRESS)) PostMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
 std::u16string CDiagnosticsDlg::ValuesText() const {

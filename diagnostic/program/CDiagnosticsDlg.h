@@ -54,6 +54,7 @@ class CDiagnosticsDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
+  bool onWindowThread() const;
   void setRow(UINT control, const std::u16string& text);
   void enableTests(bool enable);
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <utility>
 
 #include "ScriptedMessageBoxes.h"
 #include "ChannelPeers.h"
@@ -131,6 +133,53 @@ TEST(DiagnosticProgram, ANewOperatorWithoutACodeShowsNoOldCode) {
   EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"Beta Net") != nullptr; }))
       << (MainProgramFixture::findWindow(u"Static", u"Beta Net (00101)") ? "the old code stayed" : "");
   send(ipc::kCallbackClosing, [](IpcMessage&) {});
+  EXPECT_TRUE(diagnostics->wait(std::chrono::seconds(60)).exited);
+}
+
+// The main program waits at most 200 ms for each callback to be taken and
+// then sends the next over it: rows that come while the window's thread is
+// busy with the tests must not hold the channel up, or all but the last are
+// lost. The main program's side of the channel is this test's; it holds the
+// hardware test's request while it sends three rows.
+TEST(DiagnosticProgram, RowsSentWhileTheTestsWaitForTheMainProgramAreAllShown) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim());
+  std::promise<void> asked, release;
+  std::shared_future<void> released = release.get_future().share();
+  ServingThread mainProgram([&](IpcMessage& message) {
+    message.rewind();
+    if (message.code() == ipc::kRequestDeviceSnapshot) {
+      for (int32_t value : {20, 0, 80, 1}) message.writeInt(value);
+      message.writeText(u"Alpha Net");
+      message.writeText(u"00101");
+    } else if (message.code() == ipc::kRequestHardwareTest) {
+      asked.set_value();
+      released.wait_for(std::chrono::seconds(10));
+      message.writeInt(0);
+      message.writeText(u"no modem here");
+    }
+    return ipc::kIpcOk;
+  });
+  auto diagnostics = startDiagnostics();
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"Alpha Net (00101)") != nullptr; }));
+  std::future<HWND> results = std::async(std::launch::async, [] {
+    return diagnostictest::runTests(windowsTitled(u"Diagnostics")[0]);
+  });
+  ASSERT_EQ(asked.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  const std::pair<int32_t, std::u16string> rows[] = {{5, u"HDX 9.9.9"}, {6, u"123456789012345"}, {10, u"B7"}};
+  for (const auto& [item, text] : rows) {
+    IpcMessage message(mainProgram.callbackArea(), ipc::kCallbackInformation);
+    message.writeInt(item);
+    message.writeText(text.c_str());
+    EXPECT_EQ(mainProgram.sendCallback(message, 200), ipc::kIpcOk) << "row " << item << " was not taken in time";
+  }
+  release.set_value();
+  ASSERT_NE(results.get(), nullptr);
+  for (const auto& [item, text] : rows) {
+    EXPECT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"Static", text.c_str()) != nullptr; }))
+        << "row " << item << " is not shown";
+  }
+  IpcMessage closing(mainProgram.callbackArea(), ipc::kCallbackClosing);
+  mainProgram.sendCallback(closing, 10000);
   EXPECT_TRUE(diagnostics->wait(std::chrono::seconds(60)).exited);
 }
 
