@@ -304,6 +304,10 @@ GSM::Result Driver::initialize(bool withoutRegistration) {
       DecimalField(status, kRegistrationUnknown).read(stream_);
       stream_.finishResponse(AtStream::cSkipLine);
       stream_.finishResponse(AtStream::cAwaitFinalResult);
+      // The device keeps the registration from now on, not only from the
+      // configuration's read-back: the phone opens while the configuration
+      // runs, and a service string typed there is dropped as unregistered.
+      listener_.postNetStatus(kNetworkGsm, status);
     } else {
       stream_.clearLatch(AtStream::cLatchFinal);
     }

@@ -34,11 +34,12 @@ TEST_F(DriverInitialize, ConfiguresTheModemAndReportsItsRegistration) {
     const char* name;
     std::string creg;
     int status;
+    int registration;
   } cases[] = {
-      {"home", "\r\n+CREG: 1,1\r\n\r\nOK\r\n", 16},
-      {"roaming", "\r\n+CREG: 1,5\r\n\r\nOK\r\n", 16},
-      {"searching, odd spaces", "\r\n+CREG:  0 , 2\r\n\r\nOK\r\n", 7},
-      {"an OK before the answer does not end the wait", "\r\nOK\r\n\r\n+CREG: 0,1\r\n\r\nOK\r\n", 16},
+      {"home", "\r\n+CREG: 1,1\r\n\r\nOK\r\n", 16, 1},
+      {"roaming", "\r\n+CREG: 1,5\r\n\r\nOK\r\n", 16, 5},
+      {"searching, odd spaces", "\r\n+CREG:  0 , 2\r\n\r\nOK\r\n", 7, 2},
+      {"an OK before the answer does not end the wait", "\r\nOK\r\n\r\n+CREG: 0,1\r\n\r\nOK\r\n", 16, 1},
   };
   for (const auto& c : cases) {
     ScriptedPort modem;
@@ -49,6 +50,9 @@ TEST_F(DriverInitialize, ConfiguresTheModemAndReportsItsRegistration) {
     EXPECT_TRUE(another.initialize(false).isOk()) << c.name;
     EXPECT_EQ(modem.written, std::string(kInitLine) + "AT+CREG?\r") << c.name;
     EXPECT_EQ(seen.statuses, std::vector<int>{c.status}) << c.name;
+    // The registration read reaches the device as well, before the status
+    // that starts the configuration.
+    EXPECT_EQ(seen.netStatuses, (std::vector<std::pair<int, int>>{{0, c.registration}})) << c.name;
     EXPECT_FALSE(another.isInitializationPending()) << c.name;
     EXPECT_EQ(modem.readTimeouts.front(), 4000u) << c.name;
   }
@@ -61,6 +65,7 @@ TEST_F(DriverInitialize, RetriesOnceAndCountsAFailedRegistrationQueryAsNotRegist
   const GSM::Result result = driver.initialize(false);
   EXPECT_EQ(port.written, std::string(kInitLine) + kInitLine + "AT+CREG?\r");
   EXPECT_EQ(listener.statuses, std::vector<int>{7});
+  EXPECT_TRUE(listener.netStatuses.empty()) << "no registration was read";
   EXPECT_EQ(result, GSM::Result(0, 3, GSM::Result::cCmeError));
   EXPECT_TRUE(driver.isInitializationPending());
 }

@@ -162,7 +162,8 @@ TEST_F(DriverRun, AModemThatFailsItsTestIsRestartedThroughTheMultiplexer) {
       << unsolicitedPort.waits << " waits";
   ASSERT_TRUE(uiLoopUntil([&] { return listener.getWaitCursor().size() == 2; }));
   EXPECT_EQ(listener.getWaitCursor(), (std::vector<bool>{true, false}));
-  EXPECT_EQ(listener.netStatuses, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}}));
+  // The start's registration, then both networks lost to the restart.
+  EXPECT_EQ(listener.netStatuses, (std::vector<std::pair<int, int>>{{0, 1}, {0, 0}, {1, 0}}));
   EXPECT_EQ(driver.getState(), Driver::cInitializing);
   EventReceiver::get().runCompletedRequests();
   EXPECT_TRUE(outcome.completed.empty()) << "the discardable command disappears";
