@@ -6,6 +6,7 @@
 #include "CallControlGuard.h"
 #include "CallHistoryImpl.h"
 #include "CallLinks.h"
+#include "CallListRefresh.h"
 #include "CallTable.h"
 #include "CallerLookupJob.h"
 #include "Command.h"
@@ -224,7 +225,7 @@ bool PhoneImpl::endUnlisted(int index, bool userEnded, bool afterFinalReport) {
   return true;
 }
 
-void PhoneImpl::ListCheck::call() { Command::submit(new AtCommands::CLCC()); }
+void PhoneImpl::ListCheck::call() { submitCallListRefresh(); }
 
 void PhoneImpl::endCall(CallImpl* call, int index, bool userEnded, bool signal) {
   if (call == nullptr) {
