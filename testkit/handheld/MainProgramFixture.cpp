@@ -21,6 +21,7 @@
 #include "SharedWindows.h"
 #include "hdk/Input.h"
 #include "hdk/Text.h"
+#include "modem/ModemTrace.h"
 #include "win32/commandbar.h"
 #include "win32/files.h"
 #include "win32/registry.h"
@@ -54,6 +55,17 @@ void printScreenWindows() {
   }
 }
 
+// What the simulated modem heard and said last: the host's side of a start
+// or a recovery that went wrong, as a run that failed once left it.
+constexpr size_t kModemLinesShown = 300;
+
+void printModemTrace() {
+  const std::vector<std::string> lines = hdk::sim::recentTrace();
+  if (lines.empty()) return;
+  std::fprintf(stderr, "the modem's last %zu lines (ms, channel, < from the host, > to it):\n", lines.size());
+  for (const std::string& line : lines) std::fprintf(stderr, "  %s\n", line.c_str());
+}
+
 }  // namespace
 
 void pollPause() {
@@ -64,6 +76,7 @@ void pollPause() {
 MainProgramFixture::MainProgramFixture(hdk::sim::ModemSettings settings, DiskContents disk)
     : modem_(std::make_unique<ChanmuxModem>(std::move(settings))),
       server_(std::make_unique<hdk::devices::DeviceServer>(hdk::devices::DeviceManager::host())) {
+  hdk::sim::keepRecentTrace(kModemLinesShown);
   server_->start();
   layOut(disk);
 }
@@ -76,7 +89,10 @@ MainProgramFixture::MainProgramFixture(DiskContents disk)
 }
 
 MainProgramFixture::~MainProgramFixture() {
-  if (::testing::Test::HasFailure()) printScreenWindows();
+  if (::testing::Test::HasFailure()) {
+    printScreenWindows();
+    printModemTrace();
+  }
   // Every box a program showed was answered on the screen.
   EXPECT_TRUE(hdk::testing::noMessageBoxOnScreen());
   // A program killed in the middle of a read through the device manager
