@@ -84,7 +84,6 @@ class Driver : public Thread {
 
   // From stop until the next run, commands are refused and flushed ones deleted.
   void beginRun();
-  bool isStopping() const { return stopRequested_; }
   HANDLE getWakeEvent() const { return wake_; }
 
  private:

@@ -326,18 +326,18 @@ void DeviceImpl::powerUp() {
   if (!driver_) {
     driver_ = std::make_unique<Driver>(getLibraryChannel(), AtStreamListener::library(), getUnsolicitedChannel());
   }
-  // A driver that ended on its own (a failed open) is joined before it starts again.
-  if (driver_->isRunning() && !driver_->isStopping()) {
-    status_ = cPoweringUp;
-  } else {
-    driver_->stopAndWait();
-    result = driver_->start();
-    if (!result.isOk()) {
-      failDevice(result);
-      return;
-    }
-    status_ = cPoweringUp;
+  // A driver that ended on its own (a failed open) is joined before it starts
+  // again. One still running is started again too: only its start leads the
+  // device from powering up to ready, and a device that failed while the
+  // driver ran (a SIM too busy for the phone book's check) would otherwise
+  // show "Starting up" for good.
+  driver_->stopAndWait();
+  result = driver_->start();
+  if (!result.isOk()) {
+    failDevice(result);
+    return;
   }
+  status_ = cPoweringUp;
   refreshPowerStatus();
 }
 

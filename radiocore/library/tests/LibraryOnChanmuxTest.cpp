@@ -21,6 +21,7 @@
 #include "Message.h"
 #include "MessageBoxes.h"
 #include "PhoneBook.h"
+#include "PhoneBookImpl.h"
 #include "Security.h"
 #include "SmsEventHandler.h"
 #include "hdk/Text.h"
@@ -114,6 +115,26 @@ TEST_F(LibraryOnChanmux, TheSimPhoneBookLearnsItsPositionsOnceTheDeviceRuns) {
   EXPECT_EQ(folder->size(), 30);
   EXPECT_EQ(GSM::PhoneBook::getSimFolderForOutlook()->size(), 30);
   EXPECT_EQ(GSM::security->getStatus(GSM::Security::cFixedDialling), GSM::Security::cDisabled);
+}
+
+// A device that failed while its driver ran (the SIM phone book's check
+// refused by a SIM still busy) is led through its start again by the next
+// request for it, up to running: it does not stay powering up.
+TEST_F(LibraryOnChanmux, ADeviceThatFailedWhileRunningStartsAgainWhenAskedFor) {
+  start(ChanmuxModem::unlockedSim());
+  ASSERT_TRUE(reaches(Status::cRunning)) << ::testing::PrintToString(events.statuses);
+  modem_->withModem([](hdk::sim::Modem& modem) { modem.core().sim.setFilesReady(false); });
+  ASSERT_TRUE(PhoneBookImpl::simIsReady().isOk());
+  ASSERT_TRUE(reaches(Status::cOutOfOrder)) << ::testing::PrintToString(events.statuses);
+  ASSERT_FALSE(events.failures.empty());
+  EXPECT_EQ(events.failures.back().errorCode(), 14u);  // +CME ERROR 14: SIM busy
+
+  modem_->withModem([](hdk::sim::Modem& modem) { modem.core().sim.setFilesReady(true); });
+  events.statuses.clear();
+  // The dial-up port asked for, as another program asks for it.
+  DeviceImpl::get()->onComPortRequest(true);
+  ASSERT_TRUE(reaches(Status::cRunning)) << ::testing::PrintToString(events.statuses);
+  EXPECT_EQ(events.statuses.back(), 17);
 }
 
 // The handlers hear each message's status changes.
