@@ -393,6 +393,7 @@ bool MPXHead::openChannels(MPXOpenHead& handle) {
 
 bool MPXHead::MUXStart() {
   trace_.information("+MPXStart");
+  const bool takenAsMultiplexing = multiplexerMode_;
   if (!multiplexerMode_) {
     if (modemRestartRequested_) {
       if (cmuxUnanswered_ && !closeDownUnansweredMultiplexer()) return false;
@@ -408,6 +409,10 @@ bool MPXHead::MUXStart() {
   }
   if (!SendSABMCommand(kControlDlci)) {
     trace_.error("MPXStart: Error - unable to establish a DLC for the control channel");
+    // The modem was only taken for multiplexing (by the start-up probe, whose
+    // "AT" a loaded host may hear answered too late): silent on the control
+    // channel, it is at commands, and the next start switches it over.
+    if (takenAsMultiplexing) multiplexerMode_ = false;
     return false;
   }
   trace_.information("MPXStart: Successfully connected to the control channel");

@@ -13,7 +13,8 @@
 namespace chanmux::testing {
 
 ChanmuxHost::ChanmuxHost(hdk::sim::ModemSettings settings, hdk::sim::Clock* lineClock,
-                         const std::function<void()>& beforeActivation) {
+                         const std::function<void()>& beforeActivation,
+                         const std::function<void(HostedJacket&)>& beforeDriver) {
   const auto windows = hdk::deviceDirectory() / "fs" / "Windows";
   std::filesystem::create_directories(windows);
   std::filesystem::copy_file(CHANMUX_DLL_PATH, windows / "Chanmux.dll",
@@ -24,6 +25,7 @@ ChanmuxHost::ChanmuxHost(hdk::sim::ModemSettings settings, hdk::sim::Clock* line
   hdk::devices::DeviceManager::host();
   jacket_ = std::make_unique<HostedJacket>(std::move(settings), lineClock);
   if (!jacket_->isHosted()) return;
+  if (beforeDriver) beforeDriver(*jacket_);
   driver_ = ActivateDevice(u"Drivers\\BuiltIn\\RQM", 0);
 }
 

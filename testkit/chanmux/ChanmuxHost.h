@@ -15,9 +15,11 @@ namespace chanmux::testing {
 
 class ChanmuxHost {
  public:
-  // `beforeActivation` runs once the keys are in place (a test adds its own).
+  // `beforeActivation` runs once the keys are in place (a test adds its own),
+  // `beforeDriver` once the jacket is in, just before the driver starts on it.
   explicit ChanmuxHost(hdk::sim::ModemSettings settings, hdk::sim::Clock* lineClock = nullptr,
-                       const std::function<void()>& beforeActivation = {});
+                       const std::function<void()>& beforeActivation = {},
+                       const std::function<void(HostedJacket&)>& beforeDriver = {});
   ~ChanmuxHost();
   ChanmuxHost(const ChanmuxHost&) = delete;
   ChanmuxHost& operator=(const ChanmuxHost&) = delete;

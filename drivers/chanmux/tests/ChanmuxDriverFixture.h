@@ -37,8 +37,9 @@ constexpr auto kAnswerWait = 15s;
 class ChanmuxDriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    host_ = std::make_unique<testing::ChanmuxHost>(testing::ChanmuxHost::unlockedSim(), nullptr,
-                                                   [this] { beforeActivation(); });
+    host_ = std::make_unique<testing::ChanmuxHost>(
+        testing::ChanmuxHost::unlockedSim(), nullptr, [this] { beforeActivation(); },
+        [this](testing::HostedJacket& jacket) { beforeDriver(jacket); });
     ASSERT_TRUE(host_->isReady()) << GetLastError();
     jacket_ = &host_->jacket();
   }
@@ -50,6 +51,7 @@ class ChanmuxDriverTest : public ::testing::Test {
   }
 
   virtual void beforeActivation() {}
+  virtual void beforeDriver(testing::HostedJacket&) {}
 
   static void setString(HKEY key, const char16_t* name, const std::u16string& value) {
     RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),

@@ -10,6 +10,7 @@
 #include "ChanmuxDriverFixture.h"
 #include "hdk/Clock.h"
 #include "modem/Gsm0710Frame.h"
+#include "modem/ModemTrace.h"
 
 namespace chanmux {
 namespace {
@@ -178,6 +179,48 @@ TEST_F(ChanmuxDriverTest, AnHdxOpenWhileTheJacketIsAwayWaitsForItsReturn) {
 
 // Two waits for a jacket that stays away, the slot probed again between
 // them, then the open fails with 12. The clock runs fast: the waits are 21 s.
+// The host stalls (a loaded machine) just as the driver's start has heard
+// the modem echo its flags: the modem's answer to "AT" comes after the
+// driver stopped waiting for it.
+class ChanmuxStalledProbeTest : public ChanmuxDriverTest {
+ protected:
+  void beforeDriver(testing::HostedJacket& jacket) override {
+    hdk::sim::keepRecentTrace(20);
+    stall_ = std::thread([&jacket] {
+      const auto deadline = std::chrono::steady_clock::now() + 20s;
+      auto echoed = [] {
+        for (const std::string& line : hdk::sim::recentTrace())
+          if (line.find(" > \\xf9") != std::string::npos) return true;
+        return false;
+      };
+      while (!echoed() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+      jacket.withModem([](hdk::sim::Modem&) { std::this_thread::sleep_for(2s); });
+    });
+  }
+  void TearDown() override {
+    if (stall_.joinable()) stall_.join();
+    hdk::sim::keepRecentTrace(0);
+    ChanmuxDriverTest::TearDown();
+  }
+  std::thread stall_;
+};
+
+// The modem at commands answered the start's probe too late, so the driver
+// took it for multiplexing: RadioCore's second try switches it over all the
+// same, and the AT channel answers.
+TEST_F(ChanmuxStalledProbeTest, AModemThatAnsweredTheProbeLateIsSwitchedByTheSecondTry) {
+  stall_.join();
+  ASSERT_FALSE(jacket_->withModem([](hdk::sim::Modem& modem) { return modem.multiplexed(); }));
+  HANDLE hdx2 = open(u"HDX2:");
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  bool started = false;
+  for (int attempt = 0; attempt < 2 && !started; ++attempt)
+    started = control(hdx2, IOCTL_MPX_MODEM_RESTART) && control(hdx2, IOCTL_MPX_ENABLE);
+  ASSERT_TRUE(started);
+  writeText(hdx2, "AT\r");
+  EXPECT_NE(readUntil(hdx2, "OK\r\n").find("\r\nOK\r\n"), std::string::npos);
+}
+
 class ChanmuxFastClockTest : public ChanmuxDriverTest {
  protected:
   void SetUp() override {
