@@ -277,12 +277,17 @@ bool MPXHead::switchToMultiplexerMode() {
   environment_.sleep(kCmuxReadPauseMs);
   // What the carriage returns made the modem say (their echo, the empty line
   // or result some modems give a bare CR) is no answer to +CMUX: it is read
-  // off the line first. Flags among it mean the modem is multiplexing already.
+  // off the line first. Flags among it mean the modem is multiplexing already,
+  // unless it answers +CMUX after all: they may be the late echo of the
+  // start-up probe's flags. So they count only once +CMUX went unanswered;
+  // taken at once, they would wake the read thread, whose wait on the line
+  // aborts the +CMUX being written.
   std::array<uint8_t, 128> answer{};
+  bool flagsBefore = false;
   for (int reads = 0; reads < kCmuxReads; ++reads) {
     const int n = line_.read(answer);
     if (n <= 0) break;
-    if (std::find(answer.begin(), answer.begin() + n, kFlag) != answer.begin() + n) multiplexerMode_ = true;
+    if (std::find(answer.begin(), answer.begin() + n, kFlag) != answer.begin() + n) flagsBefore = true;
   }
   cmuxUnanswered_ = true;
   if (line_.write(kCmux) != static_cast<int>(sizeof kCmux)) {
@@ -309,6 +314,7 @@ bool MPXHead::switchToMultiplexerMode() {
       if (++emptyReads >= kCmuxReads) {
         trace_.error(received == 0 ? "MUXStart: Error - AT+CMUX=0 response timed out!"
                                    : "MUXStart: Error - no OK response to AT+CMUX command");
+        if (received == 0 && flagsBefore) multiplexerMode_ = true;
         return false;
       }
       environment_.sleep(kCmuxReadPauseMs);

@@ -72,6 +72,26 @@ TEST_F(MultiplexerTest, TheCmuxAnswerIsNotJudgedOnWhatTheWakeUpCarriageReturnsBr
   EXPECT_TRUE(head.channelsEstablished());
 }
 
+// Flags in what the wake-up CRs brought may be the late echo of the start-up
+// probe's flags: they mean a multiplexing modem only when +CMUX then goes
+// unanswered. A modem that refuses +CMUX is at commands, and the next start
+// sends +CMUX again rather than opening the control channel.
+TEST_F(MultiplexerTest, FlagsBeforeTheCmuxAnswerCountOnlyWhenCmuxGoesUnanswered) {
+  const std::vector<uint8_t> lateProbeEcho = text("\xf9\xf9\xf9\xf9" "AT\r\r\nOK\r\n");
+  modem.inMultiplexerMode = false;
+  modem.answerCmux = false;
+  modem.rawAnswers["\r\r\r\r"] = lateProbeEcho;
+  modem.rawAnswers["AT+CMUX=0\r"] = text("\r\nERROR\r\n");
+  head.requestModemRestart();
+  EXPECT_FALSE(head.MUXStart());
+  EXPECT_FALSE(head.multiplexerMode());
+
+  modem.rawAnswers.erase("AT+CMUX=0\r");
+  head.requestModemRestart();
+  EXPECT_FALSE(head.MUXStart());
+  EXPECT_TRUE(head.multiplexerMode());
+}
+
 // A busy line hands the answer over an octet at a time: the wait for it
 // counts the reads that bring nothing, not the reads.
 // The answer to +CMUX was lost: the next restart cannot tell whether the
