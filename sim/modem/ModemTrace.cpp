@@ -1,5 +1,6 @@
 #include "modem/ModemTrace.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,7 @@ namespace {
 
 std::mutex g_mutex;
 std::deque<std::string> g_recent;
-size_t g_keep = 0;
+std::atomic<size_t> g_keep{0};
 
 std::FILE* traceFile() {
   static std::FILE* const file = [] {
@@ -31,10 +32,7 @@ std::FILE* traceFile() {
 
 void traceChannel(int channel, bool fromHost, std::string_view bytes) {
   std::FILE* const file = traceFile();
-  {
-    std::lock_guard lock(g_mutex);
-    if (!file && g_keep == 0) return;
-  }
+  if (!file && g_keep == 0) return;
   static const auto start = std::chrono::steady_clock::now();
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();

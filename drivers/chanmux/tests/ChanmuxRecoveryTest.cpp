@@ -177,8 +177,6 @@ TEST_F(ChanmuxDriverTest, AnHdxOpenWhileTheJacketIsAwayWaitsForItsReturn) {
   EXPECT_TRUE(waited);
 }
 
-// Two waits for a jacket that stays away, the slot probed again between
-// them, then the open fails with 12. The clock runs fast: the waits are 21 s.
 // The host stalls (a loaded machine) just as the driver's start has heard
 // the modem echo its flags: the modem's answer to "AT" comes after the
 // driver stopped waiting for it.
@@ -221,6 +219,8 @@ TEST_F(ChanmuxStalledProbeTest, AModemThatAnsweredTheProbeLateIsSwitchedByTheSec
   EXPECT_NE(readUntil(hdx2, "OK\r\n").find("\r\nOK\r\n"), std::string::npos);
 }
 
+// Two waits for a jacket that stays away, the slot probed again between
+// them, then the open fails with 12. The clock runs fast: the waits are 21 s.
 class ChanmuxFastClockTest : public ChanmuxDriverTest {
  protected:
   void SetUp() override {
