@@ -14,7 +14,12 @@ ModemLine::ModemLine(Modem& modem, Clock& clock) : modem_(modem), clock_(clock) 
     // The boot ROM and the preloader send at their own rate; the firmware
     // follows the host's.
     uint32_t rate = modem_.outputRate().value_or(0);
-    for (char byte : bytes) send(LineCharacter{.byte = uint8_t(byte), .bitsPerSecond = rate});
+    for (char byte : bytes) queue(LineCharacter{.byte = uint8_t(byte), .bitsPerSecond = rate});
+    if (depth_ > 0) {
+      outputWaiting_ = true;
+    } else {
+      nudge();
+    }
   });
   modem_.setLineHandler([this](const ModemLines& lines) { setModemInputs(inputsOf(lines)); });
   subscription_ = clock_.subscribe([this] { poll(); });
@@ -88,7 +93,14 @@ void ModemLine::clearCrashMarker() {
 
 void ModemLine::poll() {
   std::lock_guard lock(modemMutex_);
+  Inside inside(*this);
   modem_.poll();
+}
+
+void ModemLine::leave() {
+  if (--depth_ > 0 || !outputWaiting_) return;
+  outputWaiting_ = false;
+  nudge();
 }
 
 void ModemLine::noteCall() {

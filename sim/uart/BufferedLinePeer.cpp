@@ -35,11 +35,13 @@ void BufferedLinePeer::send(std::span<const uint8_t> bytes) {
 }
 
 void BufferedLinePeer::send(LineCharacter character) {
-  {
-    std::lock_guard lock(mutex_);
-    outgoing_.push_back(character);
-  }
+  queue(character);
   nudge();
+}
+
+void BufferedLinePeer::queue(LineCharacter character) {
+  std::lock_guard lock(mutex_);
+  outgoing_.push_back(character);
 }
 
 void BufferedLinePeer::setModemInputs(ModemInputs inputs) {

@@ -126,4 +126,17 @@ TEST_F(JacketModemTest, ResetSequenceLeavesAnUnpoweredModemOff) {
   EXPECT_EQ(heard, "AT\r\r\nOK\r\n");
 }
 
+// A modem sends each of its outputs whole: what the host sent meanwhile is
+// taken in, and answered, only after the last octet of the output queued.
+// (Handing the host's octet to the modem while it was still queueing put the
+// answer inside the output: on a multiplexed line, one frame inside another.)
+TEST_F(JacketModemTest, AnOutputLeavesWholeWhileTheHostIsSending) {
+  open();
+  line.withModem([](Modem& m) { m.core().scheduler.after(1ms, [&m] { m.sendRaw("0123456789"); }); });
+  port(THR, uint8_t('A'));  // on the line while the modem's output falls due
+  clock.advance(2ms);
+  clock.advance(2ms);  // 11 octets and the character time-out
+  EXPECT_EQ(heard, "0123456789A");
+}
+
 }  // namespace

@@ -69,14 +69,24 @@ class ModemLine final : public BufferedLinePeer, public CardModem {
   void onControlLines(ControlLines lines) override;
   static ModemInputs inputsOf(const ModemLines& lines);
 
-  // At the end of a call into the modem, under the line's lock: the
-  // sleeping poller is woken when the call scheduled earlier timed work.
-  struct Called {
-    explicit Called(ModemLine& line) : line(line) {}
-    ~Called() { line.noteCall(); }
+  // Around every call into the modem, under the line's lock. What the modem
+  // says during a call goes to the line once the outermost call returns: the
+  // line hands the host's octets to the modem from inside that nudge, and a
+  // modem re-entered halfway through an output would put its answer inside
+  // the output (on a multiplexed line, one frame inside another).
+  struct Inside {
+    explicit Inside(ModemLine& line) : line(line) { ++line.depth_; }
+    ~Inside() { line.leave(); }
     ModemLine& line;
   };
+  // A call from outside: at its end the sleeping poller is woken when the
+  // call scheduled earlier timed work.
+  struct Called : Inside {
+    explicit Called(ModemLine& line) : Inside(line) {}
+    ~Called() { line.noteCall(); }
+  };
   void noteCall();
+  void leave();
 
   Modem& modem_;
   Clock& clock_;
@@ -85,6 +95,8 @@ class ModemLine final : public BufferedLinePeer, public CardModem {
   // interrupt routine's writes come back here on the same thread.
   mutable std::recursive_mutex modemMutex_;
   bool powered_ = true;
+  int depth_ = 0;             // calls into the modem on the stack
+  bool outputWaiting_ = false;  // queued during a call, the line not told yet
 
   // Taken inside the line's lock, never around it.
   std::mutex waitMutex_;

@@ -28,10 +28,11 @@ class BufferedLinePeer : public LinePeer {
  protected:
   // Runs after the control lines changed (a modem watches DTR, for example).
   virtual void onControlLines(ControlLines lines) {}
-
- private:
+  // Queued without telling the line yet; nudge() tells it.
+  void queue(LineCharacter character);
   void nudge();
 
+ private:
   mutable std::mutex mutex_;
   LineSide* side_ = nullptr;
   ControlLines lines_;
