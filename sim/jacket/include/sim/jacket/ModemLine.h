@@ -95,7 +95,7 @@ class ModemLine final : public BufferedLinePeer, public CardModem {
   // interrupt routine's writes come back here on the same thread.
   mutable std::recursive_mutex modemMutex_;
   bool powered_ = true;
-  int depth_ = 0;             // calls into the modem on the stack
+  int depth_ = 0;               // calls into the modem on the stack
   bool outputWaiting_ = false;  // queued during a call, the line not told yet
 
   // Taken inside the line's lock, never around it.
