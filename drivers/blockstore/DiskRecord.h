@@ -1,6 +1,7 @@
 // The disk record: one per successful DSK_Init, in a driver-wide list.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "win32/diskio.h"
@@ -13,7 +14,9 @@ enum DiskState : DWORD { kInitialised = 1, kReady = 2, kOpen = 3, kPoweredDown =
 struct FlashDisk {
   FlashDisk* next = nullptr;
   CRITICAL_SECTION lock;
-  DWORD state = kInitialised;
+  // A word that the power entries set without a lock (they may not take one),
+  // and that a control call checks before it takes the record's lock.
+  std::atomic<DWORD> state{kInitialised};
   DWORD stateBeforePowerDown = kInitialised;
   DWORD openCount = 0;
   std::u16string contextPath;
