@@ -118,8 +118,10 @@ std::vector<fs::path> librarySearchFolders(std::u16string_view programCePath) {
     if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
   };
   auto addCeFolder = [&](std::u16string_view folder) {
-    std::u16string rest;
-    if (files::volumeFor(folder, rest)) return;
+    // A folder on a volume (a program on the jacket's disk) is searched in
+    // the copies of its files: the program runs from its own copy there, and
+    // its libraries are copied beside it as they are needed.
+    if (fs::path copies = files::hostCopyFolderOf(folder); !copies.empty()) return add(copies);
     ResolvedPath resolved;
     if (resolveCePath(folder, resolved) == ERROR_SUCCESS && resolved.exists && resolved.isDirectory) add(resolved.host);
   };
@@ -158,6 +160,16 @@ DWORD checkNeededLibraries(const fs::path& image, const std::vector<fs::path>& f
       fs::path found;
       std::error_code ec;
       for (const fs::path& folder : folders) {
+        if (std::u16string onVolume; files::cePathOfHostCopy((folder / name).string(), onVolume)) {
+          // The volume's file, copied afresh: a copy left from before may
+          // be of a file since replaced or removed.
+          if (files::hostCopyOf(onVolume).empty()) {
+            fs::remove(folder / name, ec);
+            continue;
+          }
+          found = folder / name;
+          break;
+        }
         if (fs::is_regular_file(folder / name, ec)) {
           found = folder / name;
           break;

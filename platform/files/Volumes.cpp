@@ -176,6 +176,25 @@ void setRemoteVolumeProvider(RemoteVolumeProvider provider) {
   registry().remote = std::move(provider);
 }
 
+namespace {
+
+// Copies are kept under the volume's own names, so a program run from its
+// copy knows where on the handheld it came from, and the libraries beside it
+// on the volume have their copies beside its copy.
+std::filesystem::path hostCopyPlace(const std::u16string& folder, const std::u16string& rest) {
+  std::filesystem::path host = deviceDirectory() / "volume-copies" / toUtf8(folder);
+  for (auto& part : components(rest)) host /= toUtf8(part);
+  return host;
+}
+
+}  // namespace
+
+std::filesystem::path hostCopyFolderOf(std::u16string_view ceFolder) {
+  std::u16string rest, folder;
+  if (!volumeFor(ceFolder, rest, &folder)) return {};
+  return hostCopyPlace(folder, rest);
+}
+
 std::string hostCopyOf(std::u16string_view cePath) {
   std::u16string rest, folder;
   auto volume = volumeFor(cePath, rest, &folder);
@@ -203,10 +222,7 @@ std::string hostCopyOf(std::u16string_view cePath) {
     SetLastError(rc);
     return {};
   }
-  // Kept under the volume's own names, so a program run from the copy knows
-  // where on the handheld it came from.
-  std::filesystem::path host = deviceDirectory() / "volume-copies" / toUtf8(folder);
-  for (auto& part : components(rest)) host /= toUtf8(part);
+  const std::filesystem::path host = hostCopyPlace(folder, rest);
   std::error_code ec;
   std::filesystem::create_directories(host.parent_path(), ec);
   auto temporary = host;

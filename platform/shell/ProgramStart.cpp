@@ -1,9 +1,9 @@
 #include "ProgramStart.h"
 
 #include "RecordedStarts.h"
-#include "hdk/CePath.h"
 #include "hdk/Text.h"
 #include "win32/errors.h"
+#include "win32/files.h"
 #include "win32/process.h"
 
 namespace hdk::shell {
@@ -30,6 +30,13 @@ std::u16string trimmed(std::u16string_view text) {
 
 }  // namespace
 
+bool isFile(const std::u16string& cePath) {
+  // Through the file calls, which also serve the volumes mounted on the
+  // handheld: a path resolution of the object store does not see them.
+  const DWORD attributes = GetFileAttributesW(cePath.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 void splitCommandLine(const std::u16string& line, std::u16string& program, std::u16string& arguments) {
   std::u16string text = trimmed(line);
   if (!text.empty() && text[0] == u'"') {
@@ -40,8 +47,7 @@ void splitCommandLine(const std::u16string& line, std::u16string& program, std::
     return;
   }
   // An unquoted path with spaces is taken whole when it names a file.
-  ResolvedPath whole;
-  if (resolveCePath(text, whole) == ERROR_SUCCESS && whole.exists && !whole.isDirectory) {
+  if (isFile(text)) {
     program = text;
     arguments.clear();
     return;
@@ -61,8 +67,7 @@ bool startProgram(std::u16string program, const std::u16string& arguments, HANDL
     if (program.find(u'.') == std::u16string::npos) program += u".exe";
     program = u"\\Windows\\" + program;
   }
-  ResolvedPath path;
-  if (resolveCePath(program, path) == ERROR_SUCCESS && path.exists && !path.isDirectory) {
+  if (isFile(program)) {
     std::u16string commandLine = arguments;
     PROCESS_INFORMATION started{};
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,

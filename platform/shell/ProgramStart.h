@@ -1,6 +1,7 @@
-// Starting a program the way the shell does: a program with a file in the
-// object store runs as a process; one of the handheld's built-in programs,
-// which have no file here, is recorded instead.
+// Starting a program the way the shell does: a program with a file on the
+// handheld (in the object store or on a mounted volume, the jacket's disk)
+// runs as a process; one of the handheld's built-in programs, which have no
+// file here, is recorded instead.
 #pragma once
 
 #include <string>
@@ -8,6 +9,9 @@
 #include "win32/types.h"
 
 namespace hdk::shell {
+
+// Whether the CE path names a file, wherever on the handheld it lies.
+bool isFile(const std::u16string& cePath);
 
 // A bare name is looked for in \Windows, ".exe" added when it has no
 // extension. False with the last error set when nothing can start.

@@ -4,7 +4,6 @@
 
 #include "ProgramStart.h"
 #include "RecordedStarts.h"
-#include "hdk/CePath.h"
 #include "hdk/Text.h"
 #include "win32/errors.h"
 #include "win32/kernel.h"
@@ -69,11 +68,6 @@ std::u16string spaceJoined(const std::u16string& first, const std::u16string& se
   return first + u" " + second;
 }
 
-bool fileExists(const std::u16string& path) {
-  ResolvedPath resolved;
-  return resolveCePath(path, resolved) == ERROR_SUCCESS && resolved.exists && !resolved.isDirectory;
-}
-
 const std::u16string kMailScheme = u"mailto:";
 
 BOOL failed(SHELLEXECUTEINFOW& info, DWORD error, int shellError) {
@@ -117,7 +111,7 @@ BOOL ShellExecuteExW(LPSHELLEXECUTEINFOW info) {
   }
   std::u16string program = file, arguments = parameters;
   if (!extension.empty() && extension != kProgramExtension) {
-    if (!fileExists(file)) return failed(*info, ERROR_FILE_NOT_FOUND, SE_ERR_FNF);
+    if (!isFile(file)) return failed(*info, ERROR_FILE_NOT_FOUND, SE_ERR_FNF);
     auto command = associatedCommand(extension);
     if (!command) return failed(*info, ERROR_NO_ASSOCIATION, SE_ERR_NOASSOC);
     splitCommandLine(commandFor(*command, file), program, arguments);

@@ -5,6 +5,7 @@
 // remote provider the device manager installs.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -77,6 +78,9 @@ void setRemoteVolumeProvider(RemoteVolumeProvider provider);
 // A host file holding the bytes of a file on a volume (programs and
 // libraries run from a volume run from this copy); empty with the last error.
 std::string hostCopyOf(std::u16string_view cePath);
+// The host folder where the copies of the files of a folder on a volume go;
+// empty for a folder of the object store.
+std::filesystem::path hostCopyFolderOf(std::u16string_view ceFolder);
 // The CE path of such a host copy.
 bool cePathOfHostCopy(const std::string& host, std::u16string& cePath);
 

@@ -9,6 +9,8 @@
 
 #include "TempDevice.h"
 #include "hdk/Device.h"
+#include "hdk/FatFileSystem.h"
+#include "hdk/MountedVolume.h"
 #include "hdk/Shell.h"
 #include "win32/errors.h"
 #include "win32/files.h"
@@ -103,6 +105,42 @@ TEST_F(ShellExecuteTest, AShortcutOpensItsTargetWithItsArgumentsFirst) {
   ASSERT_TRUE(ShellExecuteExW(&info));
   ASSERT_NE(info.hProcess, nullptr);
   EXPECT_EQ(peerArgument(info.hProcess), "-fromlink extra\n");
+}
+
+// A program on the jacket's disk, a volume mounted on the handheld, starts
+// from a tap in the explorer: the loader finds the library it needs beside
+// it, in its own folder first, wherever that lies.
+TEST_F(ShellExecuteTest, AProgramOnAVolumeStartsWithTheLibraryBesideIt) {
+  auto disk = std::make_shared<fat::MemoryDisk>(std::vector<uint8_t>(8192 * 512, 0));
+  ASSERT_EQ(fat::format(*disk), DWORD(ERROR_SUCCESS));
+  DWORD error = 0;
+  auto volume = fat::FatFileSystem::mount(disk, error);
+  ASSERT_TRUE(volume);
+  files::mountVolume(u"Velmor Disk", volume);
+  const auto put = [](const fs::path& from, const char16_t* to) {
+    std::ifstream in(from, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    HANDLE file = CreateFileW(to, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    const bool ok = file != INVALID_HANDLE_VALUE && WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
+                    written == bytes.size();
+    return CloseHandle(file) && ok;
+  };
+  ASSERT_TRUE(CreateDirectoryW(u"\\Velmor Disk\\Tools", nullptr));
+  ASSERT_TRUE(put(VOLUME_PEER_PATH, u"\\Velmor Disk\\Tools\\Peer.exe"));
+  ASSERT_TRUE(put(VOLUME_PEER_WORD_PATH, u"\\Velmor Disk\\Tools\\PeerWord.dll"));
+
+  auto info = request(u"\\Velmor Disk\\Tools\\Peer.exe");
+  ASSERT_TRUE(ShellExecuteExW(&info)) << GetLastError();
+  ASSERT_NE(info.hProcess, nullptr);
+  EXPECT_EQ(peerArgument(info.hProcess), "found beside the program\n");
+
+  // Without its library the loader refuses it, as the handheld's does.
+  ASSERT_TRUE(DeleteFileW(u"\\Velmor Disk\\Tools\\PeerWord.dll"));
+  info = request(u"\\Velmor Disk\\Tools\\Peer.exe");
+  EXPECT_FALSE(ShellExecuteExW(&info));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_MOD_NOT_FOUND));
+  files::unmountVolume(u"Velmor Disk");
 }
 
 TEST_F(ShellExecuteTest, WhatCannotOpenFailsWithTheShellsError) {

@@ -1,0 +1,3 @@
+#include "VolumePeerWord.h"
+
+const char* volumePeerWord() { return "found beside the program"; }
