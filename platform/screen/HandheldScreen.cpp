@@ -116,8 +116,9 @@ std::vector<uint32_t> HandheldScreen::compose() {
     title = titleBar(text, okButton, titlebar::startButtonShown());
     layers.push_back({title.data(), kWidth, GetSystemMetrics(SM_CYCAPTION), kWidth, POINT{0, 0}});
   }
-  // The task bar's children (the status strip) show over the title bar.
-  TaskBarChildren bar = taskBarChildren();
+  // The task bar's children (the status strip) show over the title bar, and
+  // go behind a full-screen window with it.
+  TaskBarChildren bar = titlebar::shown() ? taskBarChildren() : TaskBarChildren{};
   std::unique_ptr<SurfaceFile> barSurface;
   if (bar.bar && !bar.children.empty()) {
     barSurface = SurfaceFile::open(SurfaceFile::nameOfWindow(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(bar.bar))));

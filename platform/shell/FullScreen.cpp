@@ -11,11 +11,13 @@ BOOL SHFullScreen(HWND window, DWORD state) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  if (state & SHFS_HIDETASKBAR) hdk::shell::showTaskBar(false);
+  // What a window hides stays hidden while that window is on the screen: a
+  // program that ends without showing the bar again leaves it to the next.
+  if (state & SHFS_HIDETASKBAR) hdk::shell::showTaskBar(false, window);
   if (state & SHFS_SHOWTASKBAR) hdk::shell::showTaskBar(true);
-  if (state & SHFS_HIDESIPBUTTON) hdk::shell::showSipButton(false);
+  if (state & SHFS_HIDESIPBUTTON) hdk::shell::showSipButton(false, window);
   if (state & SHFS_SHOWSIPBUTTON) hdk::shell::showSipButton(true);
-  if (state & SHFS_HIDESTARTICON) hdk::shell::showStartIcon(false);
+  if (state & SHFS_HIDESTARTICON) hdk::shell::showStartIcon(false, window);
   if (state & SHFS_SHOWSTARTICON) hdk::shell::showStartIcon(true);
   return TRUE;
 }

@@ -19,8 +19,8 @@ constexpr int kSipHeight = 80;
 
 bool sipUp() { return user::SharedWindows::value(kSipUp) != 0; }
 bool taskBarShown() { return titlebar::shown(); }
-bool sipButtonShown() { return user::SharedWindows::value(kSipButtonHidden) == 0; }
-bool startIconShown() { return user::SharedWindows::value(kStartIconHidden) == 0; }
+bool sipButtonShown() { return !titlebar::switchedOff(kSipButtonHidden); }
+bool startIconShown() { return !titlebar::switchedOff(kStartIconHidden); }
 
 void setSipUp(bool up) {
   if (sipUp() == up) return;
@@ -28,12 +28,11 @@ void setSipUp(bool up) {
   PostMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETSIPINFO, 0);
 }
 
-void showTaskBar(bool shown) {
-  titlebar::show(shown);
-  if (HWND bar = FindWindowW(u"HHTaskBar", nullptr)) ShowWindow(bar, shown ? SW_SHOWNA : SW_HIDE);
-}
-void showSipButton(bool shown) { user::SharedWindows::setValue(kSipButtonHidden, shown ? 0 : 1); }
-void showStartIcon(bool shown) { user::SharedWindows::setValue(kStartIconHidden, shown ? 0 : 1); }
+// The task bar's window (the status strip's parent) follows the title bar
+// on the screen and under the pen.
+void showTaskBar(bool shown, HWND by) { titlebar::show(shown, by); }
+void showSipButton(bool shown, HWND by) { titlebar::setSwitch(kSipButtonHidden, shown, by); }
+void showStartIcon(bool shown, HWND by) { titlebar::setSwitch(kStartIconHidden, shown, by); }
 
 RECT sipRect() {
   int width = GetSystemMetrics(SM_CXSCREEN);

@@ -3,8 +3,9 @@
 
 namespace hdk::shell {
 
-void showTaskBar(bool shown);
-void showSipButton(bool shown);
-void showStartIcon(bool shown);
+// Turned off by `by`, each stays off while that window is on the screen.
+void showTaskBar(bool shown, HWND by = nullptr);
+void showSipButton(bool shown, HWND by = nullptr);
+void showStartIcon(bool shown, HWND by = nullptr);
 
 }  // namespace hdk::shell

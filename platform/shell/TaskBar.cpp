@@ -40,8 +40,9 @@ HWND createTaskBar() {
   // in front.
   HWND bar = CreateWindowExW(WS_EX_NOACTIVATE, kTaskBarClass, u"", WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
                              GetSystemMetrics(SM_CYCAPTION), nullptr, nullptr, nullptr, nullptr);
-  // Shown without taking the foreground from anybody.
-  if (bar && taskBarShown()) ShowWindow(bar, SW_SHOWNA);
+  // Shown without taking the foreground from anybody; a full-screen window
+  // covers it with the title bar.
+  if (bar) ShowWindow(bar, SW_SHOWNA);
   return bar;
 }
 

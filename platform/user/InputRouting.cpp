@@ -312,6 +312,8 @@ std::atomic<uint32_t> taskBarPen{0};
 
 // The task bar when the point lies on one of its children.
 HWND taskBarAt(POINT screen) {
+  // The status strip lives on the bar: behind a full-screen window with it.
+  if (!titlebar::shown()) return nullptr;
   TaskBarChildren bar = taskBarChildren();
   for (const RECT& child : bar.children) {
     if (PtInRect(&child, screen)) return bar.bar;
@@ -412,13 +414,28 @@ bool character(WCHAR c) {
 
 namespace hdk::titlebar {
 
-bool shown() { return user::SharedWindows::value("title-bar-hidden") == 0; }
+namespace {
+// A switch turned off by nobody in particular.
+constexpr uint32_t kOffForGood = 0xFFFFFFFFu;
+}  // namespace
 
-void show(bool shown) { user::SharedWindows::setValue("title-bar-hidden", shown ? 0 : 1); }
+bool switchedOff(const char* key) {
+  const uint32_t by = user::SharedWindows::value(key);
+  if (by == 0 || by == kOffForGood) return by != 0;
+  const auto window = user::SharedWindows::find(by);
+  return window && (window->style & WS_VISIBLE);
+}
+
+void setSwitch(const char* key, bool on, HWND by) {
+  user::SharedWindows::setValue(key, on ? 0 : by ? user::handleValue(by) : kOffForGood);
+}
+
+bool shown() { return !switchedOff("title-bar-hidden"); }
+
+void show(bool shown, HWND by) { setSwitch("title-bar-hidden", shown, by); }
 
 bool startButtonShown() {
-  return shown() && user::SharedWindows::value(kStartIconHiddenKey) == 0 &&
-         FindWindowW(kStartMenuClass, nullptr) != nullptr;
+  return shown() && !switchedOff(kStartIconHiddenKey) && FindWindowW(kStartMenuClass, nullptr) != nullptr;
 }
 
 }  // namespace hdk::titlebar

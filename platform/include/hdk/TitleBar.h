@@ -17,7 +17,17 @@ namespace hdk::titlebar {
 inline constexpr RECT kOkButton{208, 3, 236, 23};
 
 bool shown();
-void show(bool shown);
+// A full-screen window puts the bar behind it, as the handheld's shell does:
+// hidden by a window, the bar is back as soon as that window is off the
+// screen (closed, hidden, or its program ended without showing the bar
+// again); hidden by nobody in particular, until it is shown again.
+void show(bool shown, HWND by = nullptr);
+
+// The same for a handheld-wide switch of a part of the bar (the Start icon,
+// the input panel's button): whether a window still on the screen, or
+// nobody in particular, turned it off; and turning it on or off.
+bool switchedOff(const char* key);
+void setSwitch(const char* key, bool on, HWND by = nullptr);
 
 // The Start button's place, and the handheld-wide switch a full-screen
 // window turns it off with.

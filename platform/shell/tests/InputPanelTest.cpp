@@ -180,7 +180,7 @@ TEST_F(InputPanelTest, FullScreenFlagsHideAndShowTheShellsParts) {
   ASSERT_TRUE(SHFullScreen(window_, SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON | SHFS_HIDESTARTICON));  // 42
   EXPECT_FALSE(shell::taskBarShown());
   EXPECT_FALSE(titlebar::shown());
-  EXPECT_FALSE(IsWindowVisible(bar));
+  EXPECT_FALSE(titlebar::startButtonShown());
   EXPECT_FALSE(shell::sipButtonShown());
   EXPECT_FALSE(shell::startIconShown());
   ASSERT_TRUE(SHFullScreen(window_, SHFS_SHOWTASKBAR | SHFS_SHOWSIPBUTTON | SHFS_SHOWSTARTICON));  // 21
@@ -189,6 +189,18 @@ TEST_F(InputPanelTest, FullScreenFlagsHideAndShowTheShellsParts) {
   EXPECT_TRUE(shell::sipButtonShown());
   EXPECT_TRUE(shell::startIconShown());
   EXPECT_FALSE(SHFullScreen(nullptr, SHFS_HIDETASKBAR));
+
+  // A full-screen window that goes without showing them again takes none of
+  // them with it: the bar was only behind it.
+  HWND full = CreateWindowExW(0, u"PanelListener", u"Full", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320, nullptr, nullptr,
+                              nullptr, nullptr);
+  ASSERT_TRUE(SHFullScreen(full, SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON | SHFS_HIDESTARTICON));
+  EXPECT_FALSE(shell::taskBarShown());
+  EXPECT_FALSE(shell::startIconShown());
+  DestroyWindow(full);
+  EXPECT_TRUE(shell::taskBarShown());
+  EXPECT_TRUE(shell::sipButtonShown());
+  EXPECT_TRUE(shell::startIconShown());
   DestroyWindow(bar);
 }
 
