@@ -321,4 +321,27 @@ std::string layOutEmptyFlashDisk() {
   return registerDisk();
 }
 
+std::string putOnFlashDisk(const std::u16string& path, const fs::path& from) {
+  const fs::path image = deviceDirectory() / "flash.img";
+  std::fstream chips(image, std::ios::binary | std::ios::in | std::ios::out);
+  std::vector<uint8_t> volumeBytes(kFlashDiskBytes);
+  chips.read(reinterpret_cast<char*>(volumeBytes.data()), std::streamsize(volumeBytes.size()));
+  if (chips.gcount() != std::streamsize(volumeBytes.size())) return "cannot read the flash image " + image.string();
+  std::ifstream in(from, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.eof() && !in) return "cannot read " + from.string();
+  auto disk = std::make_shared<fat::MemoryDisk>(std::move(volumeBytes));
+  DWORD error = 0;
+  auto volume = FatFileSystem::mount(disk, error);
+  if (!volume) return "the flash image holds no volume (error " + std::to_string(error) + ")";
+  if (auto failure = putBytes(*volume, path, bytes, from.string()); !failure.empty()) return failure;
+  volume.reset();  // its allocation table reaches the disk
+  // Written in place: the chips' own state past the volume stays.
+  chips.clear();
+  chips.seekp(0);
+  chips.write(reinterpret_cast<const char*>(disk->bytes().data()), std::streamsize(disk->bytes().size()));
+  chips.flush();
+  return chips ? std::string() : "cannot write the flash image " + image.string();
+}
+
 }  // namespace hdk::layout

@@ -25,4 +25,9 @@ std::string layOutFlashDisk(const std::filesystem::path& deliverables, const std
 // FAT volume on its flash, the flash and the disk driver's key as above.
 std::string layOutEmptyFlashDisk();
 
+// Puts a file onto the volume of the handheld's flash image, as a card
+// reader writes it while the jacket is out of the handheld (the chips then
+// hold all the driver wrote back). Returns an empty text, or what went wrong.
+std::string putOnFlashDisk(const std::u16string& path, const std::filesystem::path& from);
+
 }  // namespace hdk::layout

@@ -15,19 +15,58 @@
 // Every program is a process of its own; the network's side goes through the
 // modem's control socket. A failure names the step it came in and keeps the
 // handheld's log and its last screen.
+#include "FlashDisk.h"
 #include "RoadFixture.h"
+#include "win32/errors.h"
+#include "win32/files.h"
 
 namespace {
 
 using namespace roadtest;
 
-// The roads of the tree under test. The jacket's disk is the folder form:
-// the sanitizer build's programs do not fit the jacket's flash (the road on
-// the flash disk runs the optimised tree's). In place of the flash disk's
-// driver, which serves only that volume, the handheld's device manager loads
-// a stand-in that keeps the disk's write switch.
+// The roads of the tree under test, on the jacket's disk as `tools/hdk run`
+// gives it to a person with this tree: the optimised tree's is the FAT volume
+// on the jacket's simulated flash chips, served by Blockstore.dll; the
+// sanitizer build's programs do not fit the jacket's flash, so its disk is a
+// folder of the handheld, and in place of the flash disk's driver, which
+// serves only that volume, the device manager loads a stand-in that keeps
+// the disk's write switch.
 class Road : public RoadBase {
  protected:
+#if ROAD_ON_FLASH
+  // Each file goes through erases of whole erase blocks at the chips' own
+  // pace: the software run takes minutes.
+  Road() { softwareRunBound_ = std::chrono::minutes(30); }
+
+  // An empty volume on the chips. Its driver and the platform's file system
+  // are among the platform's libraries in \Windows, where the device
+  // manager loads drivers from.
+  void layOutEmptyJacketDisk() override { ASSERT_EQ(hdk::layout::layOutEmptyFlashDisk(), ""); }
+
+  // A program of the handheld cannot make a file on the disk.
+  bool diskProtected() override {
+    HANDLE file = CreateFileW(u"\\Velmor Disk\\new.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    const DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    if (file != INVALID_HANDLE_VALUE) {
+      CloseHandle(file);
+      DeleteFileW(u"\\Velmor Disk\\new.txt");
+    }
+    return error == ERROR_WRITE_PROTECT;
+  }
+
+  // A file put on the disk of the jacket taken out, as a card reader writes
+  // it onto the chips. The device manager keeps a driver's library loaded
+  // until the handheld restarts (the handheld's own unloads it with the
+  // card), and with it the flash disk driver's cache of the chips' blocks:
+  // chips changed behind it would be read through blocks it held before. So
+  // the handheld restarts without the jacket first.
+  void putOnTheJacketDisk(const fs::path& file, const std::u16string& name) {
+    const int restarts = HandheldProcess::countInLog("handheld: restart");
+    ASSERT_TRUE(handheld_->command("restart"));
+    ASSERT_TRUE(handheld_->waitForLog("handheld: restart", restarts + 1, kBoot)) << HandheldProcess::log();
+    ASSERT_EQ(hdk::layout::putOnFlashDisk(name, file), "");
+  }
+#else
   void layOutEmptyJacketDisk() override {
     fs::copy_file(DISK_DRIVER_PATH, device_.path() / "fs" / "Windows" / "WriteSwitchDisk.dll");
     HKEY disk = nullptr;
@@ -42,6 +81,14 @@ class Road : public RoadBase {
   }
 
   bool diskProtected() override { return desktop::testing::diskWritable() == 0; }
+
+  // The disk is on the jacket, out of the handheld: the handheld keeps its
+  // folder aside meanwhile.
+  void putOnTheJacketDisk(const fs::path& file, const std::u16string& name) {
+    fs::copy_file(file, device_.path() / "run" / "jacket disk" / "Velmor Disk" / hdk::toUtf8(name),
+                  fs::copy_options::overwrite_existing);
+  }
+#endif
 
   // Booted as `tools/hdk run` boots, the software laid out on the jacket's
   // disk.
@@ -261,6 +308,28 @@ TEST_F(Road, AFreshHandheldFromTheDesktopUpdateToTheUninstall) {
   EXPECT_NE(report.find("Some of the files in flash memory are missing."), std::string::npos) << report;
   ASSERT_TRUE(diagnostictest::closeResults(results));
 
+  step("the firmware tools started from the jacket disk and left");
+  // Started by hand, the firmware program finds no images beside it on the
+  // disk (the desktop stages them for its update): it says so, and the tap
+  // on OK ends it. It hid the title bar while its full screen was up; the
+  // explorer's bar is back, with its Start button and ok.
+  ASSERT_TRUE(openFromFileExplorer({u"Velmor Disk", u"Flasher.exe"})) << HandheldProcess::log();
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"Can't load the preloader from the file.", u"OK"))
+      << HandheldProcess::log();
+  ASSERT_TRUE(waitUntil([] { return HandheldProcess::processesNamed("Flasher.exe").empty(); }));
+  const HWND explorer = MainProgramFixture::findWindow(u"HHListWindow", u"File Explorer");
+  ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == explorer && hdk::titlebar::startButtonShown(); }))
+      << "in front: " << GetForegroundWindow() << ", the explorer " << explorer;
+  ASSERT_TRUE(tapTitleOk());
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HHListWindow", u"File Explorer") == nullptr; }));
+  // The band-mode program: its Cancel leaves it, touching nothing.
+  ASSERT_TRUE(openFromFileExplorer({u"Velmor Disk", u"Resetter.exe"})) << HandheldProcess::log();
+  ASSERT_TRUE(tapCaption(u"Button", u"Cancel")) << HandheldProcess::log();
+  ASSERT_TRUE(waitUntil([] { return HandheldProcess::processesNamed("Resetter.exe").empty(); }))
+      << HandheldProcess::log();
+  ASSERT_TRUE(tapTitleOk());
+  EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HHListWindow", u"File Explorer") == nullptr; }));
+
   ASSERT_NO_FATAL_FAILURE(uninstallByTakingTheJacketOut());
   // The diagnostics program ends with the main program.
   EXPECT_TRUE(waitUntil([] { return HandheldProcess::processesNamed("Diagnostic.exe").empty(); }, kBoot));
@@ -323,10 +392,7 @@ TEST_F(Road, TheInformationScreenShowsTheVersionOfTheLibraryInstalled) {
   ASSERT_NO_FATAL_FAILURE(uninstallByTakingTheJacketOut());
 
   step("a new information library on the jacket's disk, installed as the jacket goes in");
-  // The disk is on the jacket, out of the handheld: the handheld keeps its
-  // folder aside meanwhile.
-  fs::copy_file(VERSIONED_ABOUTBOX, device_.path() / "run" / "jacket disk" / "Velmor Disk" / "Aboutbox.dll",
-                fs::copy_options::overwrite_existing);
+  ASSERT_NO_FATAL_FAILURE(putOnTheJacketDisk(VERSIONED_ABOUTBOX, u"Aboutbox.dll"));
   ASSERT_TRUE(handheld_->command("insert"));
   ASSERT_TRUE(untilTappingRestarts([] { return MainProgramFixture::findWindow(u"Static", u"SIM PIN") != nullptr; }))
       << HandheldProcess::log();
