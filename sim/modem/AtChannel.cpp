@@ -26,7 +26,20 @@ std::string AtChannel::crlf() const {
 void AtChannel::write(std::string_view bytes) {
   flushEcho();
   traceChannel(id_, false, bytes);
+  if (togetherDepth_ > 0) {
+    together_.append(bytes);
+    return;
+  }
   out_(bytes);
+}
+
+void AtChannel::together(const std::function<void()>& lines) {
+  ++togetherDepth_;
+  lines();
+  if (--togetherDepth_ > 0 || together_.empty()) return;
+  std::string burst;
+  burst.swap(together_);
+  out_(burst);
 }
 
 void AtChannel::flushEcho() {

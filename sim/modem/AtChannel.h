@@ -59,6 +59,9 @@ public:
   // Unsolicited output; held while the host is entering text or in data mode.
   void unsolicited(std::string_view text);
   void unsolicitedCode(AtResult::Kind kind, std::string_view verboseText);
+  // What `lines` send leaves in one write: a ring and the caller's number
+  // reach the host as one burst.
+  void together(const std::function<void()>& lines);
 
 private:
   enum class Mode { Command, Executing, TextEntry, Online };
@@ -100,6 +103,8 @@ private:
   std::function<void(std::string_view)> onData_;
   bool onlineAfterResult_ = false;
   std::string heldUnsolicited_;
+  int togetherDepth_ = 0;
+  std::string together_;
   // The escape sequence in online data: S2 three times, with S12's guard
   // time of silence before and after.
   std::int64_t lastDataAt_ = 0;  // ms on the modem's clock: the last data or the CONNECT

@@ -1,8 +1,9 @@
 // Voice and data calls: V.250 D, A, H and 27.007 +CHLD, +CLCC, +CHUP, +CLIP,
-// +COLP, +CRC, +VTS, +CLVL, +CMUT.
+// +COLP, +CRC, +VTS, +VTD, +CLVL, +CMUT.
 
 #include "modem/CommandHelpers.h"
 #include "modem/DialString.h"
+#include "modem/ToneString.h"
 
 namespace hdk::sim {
 
@@ -239,20 +240,39 @@ AtResult presentation(CommandContext& c, const char* prefix, bool& flag) {
 
 AtResult tone(CommandContext& c) {
   if (c.isTest()) {
-    c.info("+VTS: (0-9,#,*,A-D)");
+    c.info("+VTS: (0-9,#,*,A-D),(0-255)");
+    return AtResult::ok();
+  }
+  if (!c.isSet()) return AtResult::error();
+  const auto tones = parseToneString(c.command.args);
+  if (!tones) return badParameters();
+  if (tones->dualTone) return AtResult::cmeError(cme::kOperationNotSupported);
+  if (!c.core.calls.count(callstat::kActive)) return AtResult::cmeError(cme::kOperationNotAllowed);
+  DeviceStatus& device = c.core.device;
+  for (const DtmfTone& t : tones->tones) {
+    device.tonesSent.push_back(t.tone);
+    device.toneTenths.push_back(t.tenths ? t.tenths : device.toneDuration);
+  }
+  return AtResult::ok();
+}
+
+// 27.007 C.2.12: answered with the bare number, as the other voice commands
+// of that annex are.
+AtResult toneDuration(CommandContext& c) {
+  if (c.isRead()) {
+    c.info(std::to_string(c.core.device.toneDuration));
+    return AtResult::ok();
+  }
+  if (c.isTest()) {
+    c.info("(0-255)");
     return AtResult::ok();
   }
   if (!c.isSet()) return AtResult::error();
   AtArguments args(c.command.args);
-  const auto text = args.text(0);
-  bool ok = args.valid() && args.size() <= 2;
-  // <duration> in tenths of a second; 0 or none is the +VTD default.
-  args.integer(1, ok, 0, 255);
-  if (!ok || !text || text->size() != 1) return badParameters();
-  const char t = (*text)[0];
-  if (!((t >= '0' && t <= '9') || t == '*' || t == '#' || (t >= 'A' && t <= 'D'))) return badParameters();
-  if (!c.core.calls.count(callstat::kActive)) return AtResult::cmeError(cme::kOperationNotAllowed);
-  c.core.device.tonesSent.push_back(t);
+  bool ok = args.valid() && args.size() == 1;
+  const auto value = args.integer(0, ok, 0, 255);
+  if (!ok || !value) return badParameters();
+  c.core.device.toneDuration = static_cast<int>(*value);
   return AtResult::ok();
 }
 
@@ -282,6 +302,7 @@ void registerCallCommands(CommandTable& t) {
                           [&] { return c.core.urcConfig.crc ? 1 : 0; });
   });
   t.add("+VTS", tone);
+  t.add("+VTD", toneDuration);
   t.add("+CLVL", [](CommandContext& c) {
     return numericSetting(c, "+CLVL", 0, 9, [&](long v) { c.core.device.speakerLevel = static_cast<int>(v); },
                           [&] { return c.core.device.speakerLevel; });

@@ -102,16 +102,18 @@ std::optional<int> ModemCore::incomingCall(const std::string& number, int type, 
 void ModemCore::ring(int index) {
   Call* c = calls.find(index);
   if (!c || c->stat != callstat::kIncoming) return;
-  if (urcConfig.crc) {
-    urc("+CRING: VOICE");
-  } else {
-    urcCode(AtResult::Kind::Ring, "RING");
-  }
-  if (urcConfig.clip) {
-    std::string line = "+CLIP: " + quoted(c->number) + "," + std::to_string(c->type);
-    if (c->validity != 0) line += ",,,," + std::to_string(c->validity);
-    urc(line);
-  }
+  urcTogether([&] {
+    if (urcConfig.crc) {
+      urc("+CRING: VOICE");
+    } else {
+      urcCode(AtResult::Kind::Ring, "RING");
+    }
+    if (urcConfig.clip) {
+      std::string line = "+CLIP: " + quoted(c->number) + "," + std::to_string(c->type);
+      if (c->validity != 0) line += ",,,," + std::to_string(c->validity);
+      urc(line);
+    }
+  });
   if (hooks.ringIndicator) {
     hooks.ringIndicator(true);
     scheduler.after(settings.ringIndicatorPulse, [this] {

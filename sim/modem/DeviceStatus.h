@@ -3,6 +3,7 @@
 // state of the jacket's accessories behind the vendor commands.
 
 #include <string>
+#include <vector>
 
 namespace hdk::sim {
 
@@ -29,6 +30,10 @@ struct DeviceStatus {
   int speakerLevel = 3;   // +CLVL
   bool muted = false;     // +CMUT
   std::string tonesSent;  // +VTS, in order
+  // How long each of tonesSent was played, in tenths of a second; 0: the
+  // modem's own length (+VTD=0).
+  std::vector<int> toneTenths;
+  int toneDuration = 1;   // +VTD, in tenths of a second
   int vibratorLevel = 50; // _QVDC
   bool vibratorRunning = false;
   int clnmiRequests = 0;  // _QCLNMI

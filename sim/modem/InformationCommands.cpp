@@ -1,5 +1,5 @@
 // Identification and status queries: 27.007 chapter 5 and 8 (+CGMI, +CGMM,
-// +CGMR, +CGSN, +CIMI, +CNUM, +CBC, +CPAS, +CFUN) and V.250 I.
+// +CGMR, +CGSN, +CIMI, +CNUM, +CBC, +CPAS, +CFUN, +CCLK) and V.250 I.
 
 #include "modem/CommandHelpers.h"
 
@@ -92,6 +92,22 @@ AtResult functionality(CommandContext& c) {
   return AtResult::ok();
 }
 
+// 27.007 8.15: the modem's clock, set and read as "yy/MM/dd,hh:mm:ss±zz".
+AtResult realTimeClock(CommandContext& c) {
+  if (c.isTest()) return AtResult::ok();
+  if (c.isRead()) {
+    c.info("+CCLK: " + quoted(timeStampText(c.core.modemTime())));
+    return AtResult::ok();
+  }
+  if (!c.isSet()) return AtResult::error();
+  AtArguments args(c.command.args);
+  const auto text = args.text(0);
+  const auto time = text && args.valid() && args.size() == 1 ? parseTimeStamp(*text) : std::nullopt;
+  if (!time) return badParameters();
+  c.core.setModemTime(*time);
+  return AtResult::ok();
+}
+
 }  // namespace
 
 void registerInformationCommands(CommandTable& t) {
@@ -112,6 +128,7 @@ void registerInformationCommands(CommandTable& t) {
   t.add("+CBC", battery);
   t.add("+CPAS", activityStatus);
   t.add("+CFUN", functionality);
+  t.add("+CCLK", realTimeClock);
 }
 
 }  // namespace hdk::sim

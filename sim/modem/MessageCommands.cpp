@@ -124,6 +124,7 @@ AtResult submit(ModemCore& core, int channelId, ShortMessage message, const char
   const int reference = core.messages.nextReference;
   core.messages.nextReference = (reference + 1) % 256;
   message.mr = reference;
+  message.scts = timeStampText(core.networkTime());  // the centre takes it now
   core.messages.sent.push_back(std::move(message));
   const std::string line = std::string(prefix) + ": " + std::to_string(reference);
   core.scheduler.after(core.settings.smsSendDelay, [&core, channelId, line] {
@@ -266,6 +267,9 @@ AtResult writeMessage(CommandContext& c) {
   }
   c.channel.beginTextEntry([&core, m, store](std::string text) mutable {
     if (!takeText(core, text, m)) return AtResult::cmsError(cms::kInvalidTextModeParameter);
+    // Text mode has no time stamp to give: a received one is dated by the
+    // modem's clock.
+    if (m.kind == ShortMessage::Kind::Deliver) m.scts = timeStampText(core.modemTime());
     return store(std::move(m));
   });
   return AtResult::pending();

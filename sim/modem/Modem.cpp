@@ -13,6 +13,13 @@ Modem::Modem(const ModemClock& clock, ModemSettings settings) : core_(clock, std
   core_.hooks.unsolicitedCode = [this](AtResult::Kind kind, std::string_view text) {
     if (AtChannel* c = unsolicitedChannel()) c->unsolicitedCode(kind, text);
   };
+  core_.hooks.unsolicitedTogether = [this](const std::function<void()>& lines) {
+    if (AtChannel* c = unsolicitedChannel()) {
+      c->together(lines);
+    } else {
+      lines();
+    }
+  };
   core_.hooks.connectData = [this](AtChannel& dial, bool packet) { connectData(dial, packet); };
   core_.hooks.endData = [this](bool byCommand) { endData(!byCommand); };
   core_.hooks.ringIndicator = [this](bool on) { setLine(&ModemLines::ri, on); };

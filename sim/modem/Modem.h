@@ -70,13 +70,15 @@ public:
   void remoteAnswer(int index = 0);  // 0: the outgoing call being set up
   void remoteBusy(int index = 0);
   void remoteHangUp(int index);
-  // `scts` is the centre's time stamp, in the form +CMGR shows it.
-  static constexpr const char* kCentreTime = "26/12/14,17:45:00+04";
+  // `scts` is the centre's time stamp, in the form +CMGR shows it; empty: the
+  // network's time now.
   std::optional<int> deliverMessage(const std::string& from, const std::string& text, int dcs = 0, int firstOctet = 4,
-                                    const std::string& scts = kCentreTime);
-  // A message as the network delivers it; an empty service centre or time
-  // stamp is taken as the modem's own.
+                                    const std::string& scts = {});
+  // A message as the network delivers it; an empty service centre is taken
+  // as the modem's own, an empty time stamp as the network's time now.
   std::optional<int> deliverMessage(ShortMessage message);
+  // The report is stamped with the time the centre took the message and
+  // discharged now.
   void statusReport(int reference, int status, const std::string& recipient);
   void broadcastPage(int serial, int id, int dcs, int page, int pages, const std::string& text);
   void setUssdAnswer(const std::string& request, int m, const std::string& text, int dcs = 15);

@@ -5,6 +5,8 @@
 #include "modem/TypeOfAddress.h"
 #include "modem/Modem.h"
 
+#include <algorithm>
+
 namespace hdk::sim {
 
 std::optional<int> Modem::incomingCall(const std::string& number, int cliValidity) {
@@ -57,7 +59,7 @@ std::optional<int> Modem::deliverMessage(ShortMessage m) {
     m.sca = core_.settings.serviceCentre;
     m.scaType = typeOfAddress(m.sca);
   }
-  if (m.scts.empty()) m.scts = kCentreTime;
+  if (m.scts.empty()) m.scts = timeStampText(core_.networkTime());
   return core_.deliverMessage(std::move(m));
 }
 
@@ -67,8 +69,10 @@ void Modem::statusReport(int reference, int status, const std::string& recipient
   r.mr = reference;
   r.address = recipient;
   r.addressType = typeOfAddress(recipient);
-  r.scts = kCentreTime;
-  r.dischargeTime = "26/12/14,17:45:05+04";
+  const auto& sent = core_.messages.sent;
+  const auto submitted = std::find_if(sent.rbegin(), sent.rend(), [&](const ShortMessage& m) { return m.mr == reference; });
+  r.dischargeTime = timeStampText(core_.networkTime());
+  r.scts = submitted != sent.rend() && !submitted->scts.empty() ? submitted->scts : r.dischargeTime;
   r.status = status;
   core_.deliverStatusReport(std::move(r));
 }

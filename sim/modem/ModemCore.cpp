@@ -16,6 +16,8 @@ ModemCore::ModemCore(const ModemClock& clock, ModemSettings s)
   messages.scaType = typeOfAddress(settings.serviceCentre);
   device.batteryLevel = settings.batteryLevel;
   device.batteryStatus = settings.batteryStatus;
+  const auto start = parseTimeStamp(settings.networkTime);
+  network_ = RunningTime{start.value_or(hostLocalTime()), clock.now()};
   if (sim.state() == SimCard::State::Ready) simUnlocked();
 }
 
@@ -25,6 +27,14 @@ void ModemCore::urc(std::string_view text) {
 
 void ModemCore::urcCode(AtResult::Kind kind, std::string_view text) {
   if (hooks.unsolicitedCode) hooks.unsolicitedCode(kind, text);
+}
+
+void ModemCore::urcTogether(const std::function<void()>& lines) {
+  if (hooks.unsolicitedTogether) {
+    hooks.unsolicitedTogether(lines);
+  } else {
+    lines();
+  }
 }
 
 void ModemCore::restart() {
@@ -55,11 +65,24 @@ void ModemCore::restart() {
   if (sim.state() == SimCard::State::Ready) simUnlocked();
 }
 
+TimeStamp ModemCore::readTime(const RunningTime& clock) const {
+  const auto elapsed = std::chrono::floor<std::chrono::seconds>(scheduler.clock().now() - clock.at);
+  return clock.time.plusSeconds(elapsed.count());
+}
+
+TimeStamp ModemCore::networkTime() const { return readTime(network_); }
+
+TimeStamp ModemCore::modemTime() const { return modemTimeSet_ ? readTime(*modemTimeSet_) : networkTime(); }
+
+void ModemCore::setModemTime(const TimeStamp& time) { modemTimeSet_ = RunningTime{time, scheduler.clock().now()}; }
+
 void ModemCore::simUnlocked() {
   scheduler.after(settings.simReadyDelay, [this] {
     if (sim.state() != SimCard::State::Ready) return;
     sim.setFilesReady(true);
     deliverHeldForSim();
+    // A registration that was only waiting for the SIM's files completes now.
+    if (network.stat == reg::kSearching && network.registrationDue) completeRegistration();
   });
   startRegistration();
 }
@@ -71,18 +94,29 @@ void ModemCore::startRegistration() {
     return;
   }
   setRegistration(reg::kSearching);
+  network.registrationDue = false;
   scheduler.after(settings.registrationDelay, [this] {
-    if (!network.coverage || network.stat != reg::kSearching || sim.state() != SimCard::State::Ready) return;
-    const std::string target = network.selectionMode == 1 ? network.manualOperator : network.home;
-    const OperatorInfo* op = network.findOperator(2, target);
-    if (!op || op->forbidden) {
-      setRegistration(reg::kDenied);
+    if (network.stat != reg::kSearching) return;
+    if (!sim.filesReady()) {
+      network.registrationDue = true;
       return;
     }
-    network.currentOperator = op->numeric;
-    setRegistration(op->numeric == network.home ? reg::kHome : reg::kRoaming);
-    announceOperatorName();
+    completeRegistration();
   });
+}
+
+void ModemCore::completeRegistration() {
+  network.registrationDue = false;
+  if (!network.coverage || sim.state() != SimCard::State::Ready) return;
+  const std::string target = network.selectionMode == 1 ? network.manualOperator : network.home;
+  const OperatorInfo* op = network.findOperator(2, target);
+  if (!op || op->forbidden) {
+    setRegistration(reg::kDenied);
+    return;
+  }
+  network.currentOperator = op->numeric;
+  setRegistration(op->numeric == network.home ? reg::kHome : reg::kRoaming);
+  announceOperatorName();
 }
 
 std::string ModemCore::registrationLine(const char* prefix, int n, int stat) const {

@@ -22,6 +22,7 @@
 #include "modem/Scheduler.h"
 #include "modem/SimCard.h"
 #include "modem/SupplementaryServices.h"
+#include "modem/TimeStamp.h"
 #include "modem/Toolkit.h"
 
 namespace hdk::sim {
@@ -43,6 +44,8 @@ struct ModemBehaviour {
 struct ModemHooks {
   std::function<void(std::string_view)> unsolicited;
   std::function<void(AtResult::Kind, std::string_view)> unsolicitedCode;
+  // The unsolicited output of `lines` leaves in one write.
+  std::function<void(const std::function<void()>& lines)> unsolicitedTogether;
   // A data call reached CONNECT on the given channel.
   std::function<void(AtChannel& dialChannel, bool packet)> connectData;
   // The data call ends: by a command of the host (whose final result says
@@ -81,6 +84,14 @@ public:
 
   void urc(std::string_view text);
   void urcCode(AtResult::Kind kind, std::string_view text);
+  void urcTogether(const std::function<void()>& lines);
+
+  // The network's date and time, which stamps what it sends, and the modem's
+  // own clock (+CCLK), which follows the network's until the host sets it.
+  // Both run on the modem's clock.
+  TimeStamp networkTime() const;
+  TimeStamp modemTime() const;
+  void setModemTime(const TimeStamp& time);
 
   // Power and SIM.
   void restart();  // firmware start: defaults, SIM locked again, calls gone
@@ -124,6 +135,17 @@ public:
   void toolkitAnswered(int type);
 
 private:
+  // A calendar clock that read `time` when the modem's clock read `at`.
+  struct RunningTime {
+    TimeStamp time;
+    Milliseconds at{0};
+  };
+  TimeStamp readTime(const RunningTime& clock) const;
+  void completeRegistration();
+
+  RunningTime network_;
+  std::optional<RunningTime> modemTimeSet_;
+
   // Phase 2+ direct routing: a message shown waits for +CNMA, later ones are
   // held back meanwhile (MessageEvents.cpp).
   bool holdForAcknowledgement(const ShortMessage& message);

@@ -68,8 +68,14 @@ struct ModemSettings {
   std::vector<std::string> gprsClasses = {"B", "CG", "CC"};
   bool gprsAutoAttach = true;  // attach to GPRS as soon as the network is registered
 
+  // The network's date and time when the modem is made, as "yy/MM/dd,hh:mm:ss±zz";
+  // empty: the computer's local time.
+  std::string networkTime;
+
   // Timings.
-  Milliseconds registrationDelay{1500};  // SIM ready -> registered (searching meanwhile)
+  // The network registers the SIM's identity, so a modem reports itself
+  // registered only once it has read the SIM's files, whichever delay is longer.
+  Milliseconds registrationDelay{1500};  // PIN accepted -> registered (searching meanwhile)
   Milliseconds simReadyDelay{2000};      // PIN accepted -> phone book and messages ready
   Milliseconds phoneBookReadDelay{0};    // +CPBR of locations -> its answer (the SIM's records are read)
   Milliseconds alertDelay{1000};         // ATD -> the remote party is alerted

@@ -49,6 +49,7 @@ public:
   int stat = reg::kNotRegistered;
   int gprsStat = reg::kNotRegistered;
   bool coverage = true;           // false while the network is lost
+  bool registrationDue = false;   // the search is over, the SIM's files are still being read
   std::string currentOperator;    // numeric code of the serving operator
   int selectionMode = 0;          // +COPS <mode>: 0 automatic, 1 manual, 2 deregistered
   std::string manualOperator;     // numeric, for mode 1

@@ -9,6 +9,7 @@
 #include "modem/CharacterSet.h"
 #include "modem/GsmPacking.h"
 #include "modem/MessageFormat.h"
+#include "modem/TimeStamp.h"
 #include "modem/TypeOfAddress.h"
 
 namespace hdk::sim {
@@ -16,7 +17,7 @@ namespace {
 
 constexpr const char* kHelp =
     "call <number> [withheld|unavailable] | answer [index] | busy [index] | hangup <index> | "
-    "sms [--7bit|--8bit|--ucs2] [--parts <n>] <from> <text> | report <reference> <status> <recipient> | cb <serial> <id> <dcs> <page> <pages> <text> | "
+    "sms [--7bit|--8bit|--ucs2] [--parts <n>] [--stamp <yy/MM/dd,hh:mm:ss+zz>] <from> <text> | report <reference> <status> <recipient> | cb <serial> <id> <dcs> <page> <pages> <text> | "
     "ussd <m> <text> | ussd-answer <request> <m> <text> | stk <type-hex> <line>[|<line>...] | stk-notice <line> | "
     "phonebook <index> <number> <text> | netloss | netreturn | signal <rssi> <ber> | battery <level> <status> | sim-remove | sim-insert | "
     "silent on|off | refuse <command>|off | bare-cr-line on|off | late <ms> | garbage <hex> | crash | clear-crash-marker | power-down | power-up | ringwake <number> | "
@@ -155,10 +156,12 @@ std::vector<std::string> split(const std::string& data, int dcs, std::size_t par
   return out;
 }
 
-// "sms [--7bit|--8bit|--ucs2] [--parts <n>] <from> <text>".
+// "sms [--7bit|--8bit|--ucs2] [--parts <n>] [--stamp <yy/MM/dd,hh:mm:ss+zz>] <from> <text>".
 std::string deliverSms(Modem& modem, std::istringstream& in) {
-  constexpr const char* kUsage = "error: sms [--7bit|--8bit|--ucs2] [--parts <n>] <from> <text>";
+  constexpr const char* kUsage =
+      "error: sms [--7bit|--8bit|--ucs2] [--parts <n>] [--stamp <yy/MM/dd,hh:mm:ss+zz>] <from> <text>";
   std::optional<int> dcs;
+  std::string stamp;  // empty: the network's time now
   std::size_t parts = 0;
   std::string word;
   while (in >> word && word.starts_with("--")) {
@@ -172,6 +175,8 @@ std::string deliverSms(Modem& modem, std::istringstream& in) {
       int n = 0;
       if (!integer(in, n) || n < 1 || n > 255) return kUsage;
       parts = static_cast<std::size_t>(n);
+    } else if (word == "--stamp") {
+      if (!(in >> stamp) || !parseTimeStamp(stamp)) return kUsage;
     } else {
       return kUsage;
     }
@@ -207,6 +212,7 @@ std::string deliverSms(Modem& modem, std::istringstream& in) {
     m.addressType = typeOfAddress(from);
     m.dcs = *dcs;
     m.text = pieces[i];
+    m.scts = stamp;
     if (pieces.size() > 1) {
       // 23.040 9.2.3.24.1: concatenation with an 8-bit reference.
       m.firstOctet |= kUdhi;

@@ -103,12 +103,69 @@ TEST_F(Calls, AudioCommandsAndTheVendorCallList) {
   send("ATD5550177;\r");
   modem.remoteAnswer();
   take();
-  EXPECT_EQ(send("AT+VTS=\"5\";+VTS=#;+VTS=1,20;+VTS=\"2\",0;+CLVL=7;+CMUT=1\r"), "\r\nOK\r\n");
-  EXPECT_EQ(modem.core().device.tonesSent, "5#12");
-  EXPECT_EQ(send("AT+VTS=3,x\r"), "\r\n+CME ERROR: 50\r\n");
+  EXPECT_EQ(send("AT+VTS=\"5\";+CLVL=7;+CMUT=1\r"), "\r\nOK\r\n");
+  EXPECT_EQ(modem.core().device.tonesSent, "5");
   EXPECT_EQ(send("AT+CLVL?;+CMUT?\r"), "\r\n+CLVL: 7\r\n\r\n+CMUT: 1\r\n\r\nOK\r\n");
   EXPECT_EQ(send("AT+CLVL=10\r"), "\r\n+CME ERROR: 50\r\n");
   EXPECT_EQ(send("AT_QLCC\r"), "\r\n_QLCC: 1,0,0,0,0\r\n\r\nOK\r\n");
+}
+
+// 27.007 C.2.11: the parameter is a list of <DTMF> and {<DTMF>,<duration>}
+// parted by commas, each tone without its own duration played for the +VTD
+// one (tenths of a second). A host's "send DTMF 123#" is AT+VTS=1,2,3,#.
+TEST_F(Calls, TonesAreSentAsTheStandardListsThem) {
+  send("ATD5550177;\r");
+  modem.remoteAnswer();
+  take();
+  EXPECT_EQ(send("AT+VTS=?\r"), "\r\n+VTS: (0-9,#,*,A-D),(0-255)\r\n\r\nOK\r\n");
+  EXPECT_EQ(send("AT+VTD=?;+VTD?\r"), "\r\n(0-255)\r\n\r\n1\r\n\r\nOK\r\n");
+  struct Case {
+    const char* command;
+    const char* tones;
+    std::vector<int> tenths;
+  };
+  const Case cases[] = {
+      {"AT+VTS=1,2,3,#", "123#", {1, 1, 1, 1}},
+      {"AT+VTS={5,10}", "5", {10}},
+      {"AT+VTS=1,2", "12", {1, 1}},
+      {"AT+VTS=A,{*,3},\"0\"", "A*0", {1, 3, 1}},
+      {"AT+VTS=\"9\"", "9", {1}},
+      {"AT+VTS=4,25", "4", {25}},  // a lone number in second place is the duration
+      {"AT+VTD=7;+VTS=8,9", "89", {7, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    DeviceStatus& device = modem.core().device;
+    device.tonesSent.clear();
+    device.toneTenths.clear();
+    EXPECT_EQ(send(std::string(c.command) + "\r"), "\r\nOK\r\n");
+    EXPECT_EQ(device.tonesSent, c.tones);
+    EXPECT_EQ(device.toneTenths, c.tenths);
+  }
+  EXPECT_EQ(send("AT+VTD?\r"), "\r\n7\r\n\r\nOK\r\n");
+  // Malformed lists send no tone at all.
+  modem.core().device.tonesSent.clear();
+  for (const char* bad : {"AT+VTS=3,x", "AT+VTS={5}", "AT+VTS={5,256}", "AT+VTS=1,,2", "AT+VTS={1,2", "AT+VTS=E",
+                          "AT+VTS=", "AT+VTD=256"}) {
+    EXPECT_EQ(send(std::string(bad) + "\r"), "\r\n+CME ERROR: 50\r\n") << bad;
+  }
+  // A dual tone of free frequencies is not sent in GSM.
+  EXPECT_EQ(send("AT+VTS=[697,1209,10]\r"), "\r\n+CME ERROR: 4\r\n");
+  EXPECT_EQ(modem.core().device.tonesSent, "");
+}
+
+// A ring and the caller's number it comes with reach the host as one burst.
+TEST_F(Calls, ARingAndItsCallerLeaveInOneWrite) {
+  send("AT+CRC=1\r");
+  writes = 0;
+  output.clear();
+  modem.incomingCall("+15550133");
+  EXPECT_EQ(take(), "\r\n+CRING: VOICE\r\n\r\n+CLIP: \"+15550133\",145\r\n");
+  EXPECT_EQ(writes, 1);
+  send("AT+CRC=0\r");
+  writes = 0;
+  EXPECT_EQ(advance(3000), "\r\nRING\r\n\r\n+CLIP: \"+15550133\",145\r\n");
+  EXPECT_EQ(writes, 1);
 }
 
 TEST_F(Calls, NetworkLossEndsTheCalls) {

@@ -73,6 +73,22 @@ TEST_F(ControlCommands, SmsSendsAConcatenatedMessageInParts) {
   EXPECT_EQ(control("sms --parts 0 +15550177 x").rfind("error: ", 0), 0u);
 }
 
+// The network stamps a message with its time now, or with the stamp a test
+// gives; a stamp not in the form is refused.
+TEST_F(ControlCommands, SmsTakesTheNetworksTimeOrAGivenStamp) {
+  advance(61000);
+  EXPECT_EQ(control("sms +15550177 now"), "ok 1");
+  EXPECT_EQ(control("sms --stamp 27/02/01,06:30:15-20 +15550177 then"), "ok 2");
+  EXPECT_EQ(send("AT+CMGL=\"ALL\"\r"), "\r\n+CMGL: 1,\"REC UNREAD\",\"+15550177\",,\"26/12/14,17:46:01+04\",145,3\r\nnow\r\n"
+                                        "+CMGL: 2,\"REC UNREAD\",\"+15550177\",,\"27/02/01,06:30:15-20\",145,4\r\nthen\r\n"
+                                        "\r\nOK\r\n");
+  for (const char* bad : {"sms --stamp 27/02/30,06:30:15-20 +15550177 x", "sms --stamp 27/02/01 +15550177 x",
+                          "sms --stamp"}) {
+    EXPECT_EQ(control(bad).rfind("error: ", 0), 0u) << bad;
+  }
+  EXPECT_EQ(modem.core().messages.used(), 2);
+}
+
 // What the host sent, as the network side shows it: UTF-8 whatever the
 // message's coding, hexadecimal for 8-bit data.
 TEST_F(ControlCommands, SentShowsTheHostsTextAsUtf8) {

@@ -52,9 +52,21 @@ TEST_F(MessageExchanges, TextModeWritesHonourTheStat) {
   EXPECT_EQ(send("AT+CMGW=\"5550111\",,\"STO SENT\"\r"), "\r\n> ");
   EXPECT_EQ(send("Out\x1A"), "\r\n+CMGW: 2\r\n\r\nOK\r\n");
   EXPECT_EQ(send("AT+CMGW=\"5550111\",,\"SENT\"\r"), "\r\n+CMS ERROR: 305\r\n");
-  EXPECT_EQ(send("AT+CMGL=\"REC UNREAD\"\r"),
-            "\r\n+CMGL: 1,\"REC UNREAD\",\"+15550133\",,\"\",145,2\r\nIn\r\n\r\nOK\r\n");
   EXPECT_EQ(send("AT+CMGL=\"STO SENT\"\r"), "\r\n+CMGL: 2,\"STO SENT\",\"5550111\",,,129,3\r\nOut\r\n\r\nOK\r\n");
+}
+
+// Text mode gives no time stamp for a received message it writes: the
+// modem's clock (+CCLK) dates it, a real date in its TP-SCTS (23.040
+// 9.2.3.11) and not twelve zero semi-octets.
+TEST_F(MessageExchanges, AReceivedMessageWrittenInTextModeIsDatedByTheModemsClock) {
+  send("AT+CMGF=1;+CCLK=\"27/03/01,08:00:00-08\"\r");
+  advance(2000);
+  EXPECT_EQ(send("AT+CMGW=\"+15550133\",145,\"REC UNREAD\"\r"), "\r\n> ");
+  EXPECT_EQ(send("Hi\x1A"), "\r\n+CMGW: 1\r\n\r\nOK\r\n");
+  EXPECT_EQ(send("AT+CMGL=\"REC UNREAD\"\r"),
+            "\r\n+CMGL: 1,\"REC UNREAD\",\"+15550133\",,\"27/03/01,08:00:02-08\",145,2\r\nHi\r\n\r\nOK\r\n");
+  EXPECT_EQ(send("AT+CMGF=0;+CMGR=1\r"),
+            "\r\n+CMGR: 1,,19\r\n0591515510990408915155103300007230108000208802C834\r\n\r\nOK\r\n");
 }
 
 TEST_F(MessageExchanges, PduModeSendChecksTheAnnouncedLength) {
@@ -161,7 +173,7 @@ TEST_F(Acknowledgements, EachMessageShownWaitsForItsAcknowledgement) {
   EXPECT_EQ(send("AT+CNMA\r"), "\r\n+CMS ERROR: 340\r\n");
   // A status report shown directly is acknowledged the same way.
   modem.statusReport(7, 0, "+15550111");
-  EXPECT_EQ(take(), "\r\n+CDS: 6,7,\"+15550111\",145,\"26/12/14,17:45:00+04\",\"26/12/14,17:45:05+04\",0\r\n");
+  EXPECT_EQ(take(), "\r\n+CDS: 6,7,\"+15550111\",145,\"26/12/14,17:45:00+04\",\"26/12/14,17:45:00+04\",0\r\n");
   EXPECT_EQ(send("AT+CNMA\r"), "\r\nOK\r\n");
   EXPECT_EQ(outcomes(), (std::vector<Outcome>{Outcome::Ack, Outcome::Ack, Outcome::Ack}));
   EXPECT_EQ(modem.core().messages.used(), 0);

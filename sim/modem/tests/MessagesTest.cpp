@@ -162,10 +162,16 @@ TEST_F(Messages, DirectDeliveryAndHexData) {
 
 TEST_F(Messages, StatusReportAndCellBroadcast) {
   send("AT+CNMI=1,1,2,1\r");
-  modem.statusReport(5, 0, "+15550111");
-  EXPECT_EQ(take(), "\r\n+CDS: 6,5,\"+15550111\",145,\"26/12/14,17:45:00+04\",\"26/12/14,17:45:05+04\",0\r\n");
+  // The report carries the time the centre took the message and the time it
+  // was discharged (23.040 9.2.2.3).
+  send("AT+CMGS=\"+15550111\"\r");
+  send("Hi\x1A");
+  EXPECT_EQ(advance(500), "\r\n+CMGS: 0\r\n\r\nOK\r\n");
+  advance(4500);
+  modem.statusReport(0, 0, "+15550111");
+  EXPECT_EQ(take(), "\r\n+CDS: 6,0,\"+15550111\",145,\"26/12/14,17:45:00+04\",\"26/12/14,17:45:05+04\",0\r\n");
   modem.statusReport(6, 0x41, "");
-  EXPECT_EQ(take(), "\r\n+CDS: 6,6,,,\"26/12/14,17:45:00+04\",\"26/12/14,17:45:05+04\",65\r\n");
+  EXPECT_EQ(take(), "\r\n+CDS: 6,6,,,\"26/12/14,17:45:05+04\",\"26/12/14,17:45:05+04\",65\r\n");
 
   EXPECT_EQ(send("AT+CSCB=0,\"50\"\r"), "\r\nOK\r\n");
   modem.broadcastPage(4660, 50, 1, 1, 1, "News");
@@ -178,6 +184,28 @@ TEST_F(Messages, StatusReportAndCellBroadcast) {
   EXPECT_EQ(take(), "");
   EXPECT_EQ(send("AT+CSCB=0;+CSCB?\r"), "\r\n+CSCB: 0,\"50,320-478\",\"15-255\"\r\n\r\nOK\r\n");
   EXPECT_EQ(send("AT+CSCB=0,\"70000\"\r"), "\r\n+CMS ERROR: 303\r\n");
+}
+
+// The centre stamps each message with the network's time when it sends it
+// (23.040 9.2.3.11): the stamps move with the clock, across a day and a year.
+TEST_F(Messages, TheCentreStampsEachMessageWithTheNetworksTime) {
+  send("AT+CNMI=2,2,0,0;+CSDH=0\r");
+  const auto cmt = [](const std::string& stamp, const std::string& text) {
+    return "\r\n+CMT: \"+15550133\",,\"" + stamp + "\"\r\n" + text + "\r\n";
+  };
+  modem.deliverMessage("+15550133", "one");
+  EXPECT_EQ(take(), cmt("26/12/14,17:45:00+04", "one"));
+  advance(((17 * 24 + 6) * 60 + 15) * 60 * 1000 + 1999);  // 17 days, 6 h 15 min and 1.999 s
+  modem.deliverMessage("+15550133", "two");
+  EXPECT_EQ(take(), cmt("27/01/01,00:00:01+04", "two"));
+  // In PDU mode the same stamp is the TP-SCTS octets, swapped semi-octets.
+  send("AT+CMGF=0\r");
+  modem.deliverMessage("+15550133", "Hi");
+  EXPECT_EQ(take(), "\r\n+CMT: ,19\r\n0591515510990408915155103300007210100000104002C834\r\n");
+  // A stamp the network gives is kept as given.
+  send("AT+CMGF=1\r");
+  modem.deliverMessage("+15550133", "old", 0, 4, "25/06/30,08:15:00-16");
+  EXPECT_EQ(take(), cmt("25/06/30,08:15:00-16", "old"));
 }
 
 using MessagesBeforeTheSim = ModemFixture;

@@ -20,8 +20,19 @@ inline std::string bytes(std::initializer_list<int> values) {
 
 class ModemFixture : public ::testing::Test {
 protected:
-  explicit ModemFixture(ModemSettings settings = {}) : modem(clock, std::move(settings)) {
-    modem.setOutput([this](std::string_view b) { output.append(b); });
+  // Unless a test says otherwise the network's clock reads 26/12/14 17:45:00
+  // (+1 h) once bringUp() has run its five seconds.
+  static constexpr const char* kNetworkStart = "26/12/14,17:44:55+04";
+
+  explicit ModemFixture(ModemSettings settings = {}) : modem(clock, withNetworkTime(std::move(settings))) {
+    modem.setOutput([this](std::string_view b) {
+      output.append(b);
+      ++writes;
+    });
+  }
+  static ModemSettings withNetworkTime(ModemSettings settings) {
+    if (settings.networkTime.empty()) settings.networkTime = kNetworkStart;
+    return settings;
   }
 
   // Writes host bytes and returns what the modem answered at once.
@@ -51,6 +62,7 @@ protected:
   ManualModemClock clock;
   Modem modem;
   std::string output;
+  int writes = 0;  // the modem's outputs, each one write on the line
 };
 
 }  // namespace hdk::sim::testing

@@ -41,8 +41,13 @@ TEST_F(SimAndNetwork, SimFilesAndRegistrationFollowThePin) {
   EXPECT_EQ(send("AT+CREG?\r"), "\r\n+CREG: 1,0\r\n\r\nOK\r\n");
   EXPECT_EQ(send("AT+CPIN=\"1234\"\r"), "\r\n+CREG: 2\r\n\r\nOK\r\n");
   EXPECT_EQ(send("AT_QBLS\r"), "\r\n_QBLS: 1,0,0\r\n\r\nOK\r\n");
-  EXPECT_EQ(advance(1500), "\r\n+CREG: 1\r\n");
-  EXPECT_EQ(advance(500), "");
+  // The network registers the SIM's identity: "registered" comes only once
+  // the SIM's files are read, and a command sent before it still finds the
+  // SIM busy (27.005 3.2.5 error 314).
+  EXPECT_EQ(advance(1999), "");
+  EXPECT_EQ(send("AT+CREG?;+CPMS?\r"), "\r\n+CREG: 1,2\r\n\r\n+CMS ERROR: 314\r\n");
+  EXPECT_EQ(advance(1), "\r\n+CREG: 1\r\n");
+  EXPECT_EQ(send("AT+CPMS?\r"), "\r\n+CPMS: \"SM\",0,30,\"SM\",0,30,\"SM\",0,30\r\n\r\nOK\r\n");
   EXPECT_EQ(send("AT_QBLS\r"), "\r\n_QBLS: 1,1,1\r\n\r\nOK\r\n");
   EXPECT_EQ(send("AT+CREG=2;+CREG?\r"), "\r\n+CREG: 2,1,\"1A2B\",\"00C3\"\r\n\r\nOK\r\n");
 }
@@ -102,6 +107,25 @@ TEST_F(SimAndNetwork, FullFunctionalityAgainChangesNothing) {
   EXPECT_EQ(send("AT+CFUN=4\r"), "\r\n+CREG: 0\r\n\r\n+CGREG: 0\r\n\r\nOK\r\n");
   EXPECT_EQ(send("AT+CFUN=1\r"), "\r\n+CREG: 2\r\n\r\n+CGREG: 2\r\n\r\nOK\r\n");
   EXPECT_EQ(advance(1500), "\r\n+CREG: 1\r\n\r\n+CGREG: 1\r\n");
+}
+
+// 27.007 8.15: the clock reads the network's time until the host sets it,
+// then runs on from what was set, across the end of February.
+TEST_F(SimAndNetwork, TheClockIsReadSetAndKeepsRunning) {
+  EXPECT_EQ(send("AT+CCLK=?\r"), "\r\nOK\r\n");
+  EXPECT_EQ(send("AT+CCLK?\r"), "\r\n+CCLK: \"26/12/14,17:44:55+04\"\r\n\r\nOK\r\n");
+  EXPECT_EQ(send("AT+CCLK=\"28/02/28,23:59:58-20\"\r"), "\r\nOK\r\n");
+  advance(1999);
+  EXPECT_EQ(send("AT+CCLK?\r"), "\r\n+CCLK: \"28/02/28,23:59:59-20\"\r\n\r\nOK\r\n");
+  advance(1);
+  EXPECT_EQ(send("AT+CCLK?\r"), "\r\n+CCLK: \"28/02/29,00:00:00-20\"\r\n\r\nOK\r\n");  // a leap year
+  // A time that does not exist or is not in the form is refused and changes nothing.
+  for (const char* bad : {"\"27/02/29,12:00:00+00\"", "\"26/13/01,12:00:00+00\"", "\"26/12/01,24:00:00+00\"",
+                          "\"26/12/01,12:60:00+00\"", "\"26/12/01,12:00:00+49\"", "\"26/12/01,12:00:00\"",
+                          "\"6/12/01,12:00:00+00\"", "26/12/01,12:00:00+00", ""}) {
+    EXPECT_EQ(send(std::string("AT+CCLK=") + bad + "\r"), "\r\n+CME ERROR: 50\r\n") << bad;
+  }
+  EXPECT_EQ(send("AT+CCLK?\r"), "\r\n+CCLK: \"28/02/29,00:00:00-20\"\r\n\r\nOK\r\n");
 }
 
 // Every vendor line: the answer follows what the control side set.
