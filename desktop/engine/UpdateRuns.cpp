@@ -158,8 +158,9 @@ bool softwareRun(Run& run, const SoftwareParams& p, Failure* failure) {
   run.Status(STATUS_COPYING);
   run.Info(INFO_FILE_COUNT, LPARAM(files + 1));
   // The map says the disk is whole: it goes before the first file changes,
-  // so that a run cut short leaves a disk the installer and the diagnostics
-  // see as incomplete, not new and old files under the old map.
+  // so that a run cut short leaves a disk without a map, not new and old
+  // files under the old map. The diagnostics' software test then reports
+  // that it cannot open the map; the installer does not read the map.
   const std::string mapPath = disk + "\\Package.txt";
   if (!DeleteRemoteFile(mapPath.c_str())) {
     *failure = Run::LastError();

@@ -218,15 +218,17 @@ DWORD WINAPI writeBackThread(LPVOID) {
       quiet = false;
       deadline = GetTickCount() + kWriteBackQuietMs;
       bump(cache.writesSeen);
-    } else if (woke == WAIT_OBJECT_0 + 1 || woke == WAIT_TIMEOUT || woke == WAIT_OBJECT_0 + 2) {
+    } else if (woke == WAIT_OBJECT_0 + 1 || woke == WAIT_TIMEOUT) {
       result = CacheFlushAll() ? 1 : 0;
       quiet = true;
       bump(cache.writeBacks);
     }
+    // The stop only ends the loop: it may come while a write's wake-up or a
+    // flush is served, so that the wait never returns it.
   }
-  // The stop may come while a write's wake-up is served, so that the loop
-  // ends without the wait ever returning the stop: what was answered as
-  // written still goes to the flash. A flush with nothing dirty writes nothing.
+  // The one flush of the stop, whatever the loop was doing when it came:
+  // what was answered as written goes to the flash. A flush with nothing
+  // dirty writes nothing.
   if (!CacheFlushAll()) result = 0;
   return result;
 }

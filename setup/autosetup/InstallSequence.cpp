@@ -144,6 +144,10 @@ InstallOutcome InstallSequence(HWND dialog) {
     if (info.hThread) CloseHandle(info.hThread);
   }
   ResetSetupRestarts();
+  // A main program that does not start is an install that did not work: told
+  // as a success, the jacket manager would count the jacket as installed and
+  // never run the installer for it again, leaving a handheld without its
+  // software. Told as a failure, the next insertion installs anew.
   if (!startedProgram) return failed(IDS_LOG_START_FAILED);
   if (!filesCopied) {
     SetLastError(copyError);

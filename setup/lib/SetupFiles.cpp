@@ -220,7 +220,9 @@ bool CreateSetupShortcuts() {
   FirstFailure result;
   DeleteSetupShortcuts();
   // The StartUp shortcut outlives a removal (the uninstaller leaves it), and
-  // a shortcut is not made over an existing file: it is made anew here.
+  // a shortcut is not made over an existing file: left in place, every
+  // install after the first would fail here and keep a shortcut to the
+  // program folder of the language the handheld had then. It is made anew.
   DeleteFileW(GetFilePath(FILE_STARTUP_SHORTCUT));
   std::u16string program = GetFilePath(FILE_MAIN_PROGRAM);
   std::u16string help = GetFilePath(FILE_HELP_PAGE);

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "OwnWindowTaps.h"
@@ -20,6 +22,7 @@
 #include "JacketDiskKey.h"
 #include "TempDevice.h"
 #include "TestBytes.h"
+#include "hdk/DeviceLog.h"
 #include "hdk/HalRecord.h"
 #include "hdk/HandheldSettings.h"
 #include "hdk/HostedFlash.h"
@@ -174,7 +177,7 @@ TEST_F(FileSystemTest, BlankFlashFormattedOnAgreementAndWrittenThroughTheFileCal
 }
 
 // A disk that holds no volume is formatted only when the person agrees: "No"
-// leaves it unmounted and its bytes as they were.
+// leaves it unmounted and its bytes as they were, and the log says why.
 TEST_F(FileSystemTest, RefusedFormatLeavesTheDiskUnmountedAndUntouched) {
   const auto before = pattern(kDiskBytes, 7);
   writeHostFile(device_.path() / "flash.img", before);
@@ -190,6 +193,13 @@ TEST_F(FileSystemTest, RefusedFormatLeavesTheDiskUnmountedAndUntouched) {
   EXPECT_EQ(GetFileAttributesW(u"\\Velmor DISK"), INVALID_FILE_ATTRIBUTES);
   DWORD error = 0;
   EXPECT_FALSE(writeWhole(u"\\Velmor DISK\\new.txt", before, &error));
+  std::ifstream log(hdk::deviceLogFile());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(log, line);) lines.push_back(line);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "fatfs: Velmor DISK is not mounted: it holds no readable volume, and formatting was declined "
+                      "(0x3ED)"),
+            lines.end());
 
   auto image = removeAndDump("refused.img");
   EXPECT_EQ(readHostFile(image), before);
@@ -233,24 +243,27 @@ TEST_F(FileSystemTest, MkfsVolumeReadsAtOnceAndIsWrittenOnlyOnceWritingIsAllowed
   EXPECT_NE(runTool("mdir -i " + image.string() + " \"::/Radio Core.dll\""), 0);
 }
 
-// Power lost during the write-back of a new file, on a volume that held two
-// files: the flash, dumped as it was when power went, read by fsck.fat and
-// mtools. A block is erased before it is programmed, so the block being
-// written when power goes is lost.
+// Power lost during the write-back of a new file, on a volume that held
+// three files: the flash, dumped as it was when power went, read by fsck.fat
+// and mtools. A block is erased before it is programmed, so the block being
+// written when power goes loses everything it held, old clusters included.
 class PowerCutTest : public FileSystemTest {
  protected:
-  // The volume with "kept.txt" and "large.bin" in the boot block's data
-  // area; then "new.bin", which runs on into the next block, written through
-  // the file calls; power goes once `erases` erases of its write-back have
-  // ended.
+  // The volume with "kept.txt" and "large.bin" in the boot block's data area
+  // and "older.bin" from there on into the second block (its clusters 57 to
+  // 81, of four sectors each from sector 37, lie in that block); then
+  // "new.bin", in the second block only, written through the file calls;
+  // power goes once `erases` erases of its write-back have ended.
   fs::path cutDuringTheWriteBack(uint32_t erases) {
     const fs::path made = work_ / "made.img";
     EXPECT_EQ(runTool("mkfs.fat -F 12 -n JACKET -C " + made.string() + " 1024"), 0);
     writeHostFile(work_ / "kept", kept_);
     writeHostFile(work_ / "large", large_);
+    writeHostFile(work_ / "older", older_);
     const std::string i = " -i " + made.string() + " ";
     EXPECT_EQ(runTool("mcopy" + i + (work_ / "kept").string() + " ::/kept.txt"), 0);
     EXPECT_EQ(runTool("mcopy" + i + (work_ / "large").string() + " ::/large.bin"), 0);
+    EXPECT_EQ(runTool("mcopy" + i + (work_ / "older").string() + " ::/older.bin"), 0);
     writeHostFile(device_.path() / "flash.img", readHostFile(made));
 
     insert();
@@ -261,31 +274,46 @@ class PowerCutTest : public FileSystemTest {
     auto enable = reinterpret_cast<PFN_PPC_EnableFlashWrite>(GetProcAddressW(hostutil, u"PPC_EnableFlashWrite"));
     EXPECT_TRUE(enable && enable());
     DWORD error = 0;
-    EXPECT_TRUE(writeWhole(u"\\Velmor DISK\\new.bin", pattern(80000, 7), &error)) << error;
+    EXPECT_TRUE(writeWhole(u"\\Velmor DISK\\new.bin", pattern(60000, 7), &error)) << error;
     jacket_->flash()->flash().chip(0).cutPowerAfterErases(erases);
     // Out of the slot the driver writes its cache back; the dump is the
     // array as power left it.
     return removeAndDump("cut.img");
   }
-  bool readsBack(const fs::path& image, const char* name, const std::vector<uint8_t>& bytes) {
+  // The file as mtools reads it from the image; nothing when it is not there.
+  std::optional<std::vector<uint8_t>> readBack(const fs::path& image, const char* name) {
     const fs::path out = work_ / "out";
     fs::remove(out);
-    return runTool("mcopy -n -i " + image.string() + " ::/" + name + " " + out.string()) == 0 &&
-           readHostFile(out) == bytes;
+    if (runTool("mcopy -n -i " + image.string() + " ::/" + name + " " + out.string()) != 0) return std::nullopt;
+    return readHostFile(out);
+  }
+  bool readsBack(const fs::path& image, const char* name, const std::vector<uint8_t>& bytes) {
+    return readBack(image, name) == bytes;
   }
 
   const std::vector<uint8_t> kept_ = pattern(700, 5);
   const std::vector<uint8_t> large_ = pattern(60000, 6);
+  const std::vector<uint8_t> older_ = pattern(100000, 8);
 };
 
 // The boot block goes last: a cut in another block's write-back leaves the
-// old tables, and the files they name, whole; the new file is not there.
-TEST_F(PowerCutTest, ACutInADataBlockLeavesTheVolumeAndItsOldFiles) {
+// old tables and the files that lie wholly in other blocks; the new file is
+// not there, and the old file with clusters in the erased block has lost
+// them.
+TEST_F(PowerCutTest, ACutInADataBlockLeavesTheVolumeAndLosesWhatThatBlockHeld) {
   const fs::path image = cutDuringTheWriteBack(1);
   EXPECT_EQ(runTool("fsck.fat -n " + image.string()), 0);
   EXPECT_TRUE(readsBack(image, "kept.txt", kept_));
   EXPECT_TRUE(readsBack(image, "large.bin", large_));
   EXPECT_NE(runTool("mdir -i " + image.string() + " ::/new.bin"), 0);
+  // It starts at sector 161; sector 256, the second block's first, is its
+  // byte 48640: what lay before is whole, what lay in the block is erased.
+  const auto older = readBack(image, "older.bin");
+  ASSERT_TRUE(older && older->size() == older_.size());
+  constexpr size_t kInSecondBlock = (256 - 161) * 512;
+  EXPECT_TRUE(std::equal(older_.begin(), older_.begin() + kInSecondBlock, older->begin()));
+  EXPECT_EQ(std::vector<uint8_t>(older->begin() + kInSecondBlock, older->end()),
+            std::vector<uint8_t>(older_.size() - kInSecondBlock, 0xFF));
 }
 
 // What is left: power lost between the boot block's erase and its

@@ -79,6 +79,19 @@ TEST_F(WriteBackTest, StopDuringWritesLosesNothing) {
   for (DWORD s = 1; s <= written; ++s) ASSERT_EQ(raw()[s * 3 * 512], uint8_t(s & 0xFF)) << s;
 }
 
+// The stop flushes once, after the thread's loop, whatever the loop was
+// doing: a write answered a moment before the stop is on the flash when the
+// stop returns, with no quiet time passed.
+TEST_F(WriteBackTest, AStopRightAfterAWritePutsItOnTheFlash) {
+  const uint64_t seen = CacheWritesSeen(), backs = CacheWriteBacks();
+  std::vector<uint8_t> data(512, 0x5C);
+  ASSERT_EQ(writeSectors(700, 1, data.data()), 0u);
+  CacheWaitForWritesSeen(seen + 1);
+  CacheStopWriteBack();
+  EXPECT_EQ(CacheWriteBacks(), backs) << "no write-back of the loop's own";
+  EXPECT_EQ(raw()[700 * 512], 0x5C);
+}
+
 // A write-back of the boot block that fails keeps the block's marker: the
 // write-back that succeeds afterwards still records on the flash that the
 // block had changes the flash lacked.
@@ -114,6 +127,33 @@ TEST_F(CacheTest, TheBootBlockStaysAndTheOtherMakesRoom) {
   EXPECT_EQ(raw()[512], 0xFF);
   ASSERT_EQ(readSectors(1, 1, back.data()), 0u);
   EXPECT_EQ(back, a);
+}
+
+// The block that makes room is the one used longest ago, also when the
+// clock is set back between two uses or the calendar's fields would order
+// them otherwise (a Sunday the 11th after a Saturday the 10th).
+TEST_F(CacheTest, TheBlockUsedLongestAgoMakesRoomWhateverTheClockSays) {
+  struct Case {
+    const char* name;
+    SYSTEMTIME first, second;
+  } cases[] = {
+      {"clock set back a day", {2026, 12, 4, 17, 12, 0, 0, 0}, {2026, 12, 3, 16, 12, 0, 0, 0}},
+      {"Saturday then Sunday", {2026, 1, 6, 10, 23, 59, 0, 0}, {2026, 1, 0, 11, 0, 1, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    prepare({.clock = hdk::testing::ClockMode::Manual});
+    ASSERT_NE(start(), 0u);
+    std::vector<uint8_t> one(512, 0x11), two(512, 0x22), back(512);
+    ASSERT_TRUE(SetSystemTime(&c.first));
+    ASSERT_EQ(writeSectors(256, 1, one.data()), 0u);  // block 1
+    ASSERT_TRUE(SetSystemTime(&c.second));
+    ASSERT_EQ(writeSectors(512, 1, two.data()), 0u);  // block 2, used last
+    ASSERT_EQ(readSectors(768, 1, back.data()), 0u);  // block 3 takes block 1's entry
+    EXPECT_EQ(raw()[256 * 512], 0x11) << "block 1 written back to make room";
+    EXPECT_EQ(raw()[512 * 512], 0xFF) << "block 2 still only in the cache";
+    TearDown();
+  }
 }
 
 // The write-back thread and a request that loads another block never drive

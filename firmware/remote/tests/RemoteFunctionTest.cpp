@@ -365,6 +365,30 @@ TEST_F(RemoteFunctionTest, AMultiplexerPortIsRegisteredAgainAsTheInstallerRegist
   EXPECT_EQ(text(RegistryKey(HKEY_LOCAL_MACHINE, u"ExtModems\\Velmor Halcyon Deck"), u"Port"), u"COM5:");
 }
 
+// A port's name is read up to 261 characters, as the flasher's own search
+// reads it: one longer than 130 is still the multiplexer's port.
+TEST_F(RemoteFunctionTest, APortNameOfMoreThanHundredAndThirtyCharactersIsTaken) {
+  FlashBench bench(Route::NoJacket);
+  load(bench);
+  const std::u16string name = std::u16string(200, u'Q') + u"7:";
+  HKEY entry = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Drivers\\Active\\77", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &entry, nullptr),
+            ERROR_SUCCESS);
+  auto text = [&](LPCWSTR value, const std::u16string& content) {
+    RegSetValueExW(entry, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(content.c_str()),
+                   DWORD((content.size() + 1) * sizeof(WCHAR)));
+  };
+  text(u"Key", u"Drivers\\BuiltIn\\RQM");
+  text(u"Name", name);
+  RegCloseKey(entry);
+  EXPECT_EQ(call("RIsPortAvailable", {}).result, 1u);
+  WCHAR port[300] = {};
+  DWORD size = sizeof port - sizeof(WCHAR);
+  RegistryKey(HKEY_LOCAL_MACHINE, u"ExtModems\\Velmor Halcyon Deck").getValue(u"Port", port, size);
+  EXPECT_EQ(std::u16string(port), name);
+}
+
 // The main program's window and running mutex on a thread of their own; the
 // window either closes when asked or stays.
 class MainProgramStandIn {

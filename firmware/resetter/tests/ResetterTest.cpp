@@ -100,6 +100,32 @@ TEST_F(ResetterTest, AnotherBandChecksNothingAndCancelLeavesTheModemAlone) {
   EXPECT_EQ(resets(), resetsBefore);
 }
 
+// A band command the modem does not confirm is followed by no reset: the
+// person reads the error, not "Resetting completed.", and cancels.
+TEST_F(ResetterTest, ABandCommandWithoutItsOkResetsNothing) {
+  bench.withModem([](hdk::sim::Modem& m) { m.core().network.band = 4; });
+  const int resetsBefore = resets();
+  bool chosen = false;
+  std::u16string status;
+  hdk::setModalDialogResponder([&](const hdk::ModalDialogRequest& request) {
+    HWND dialog = request.dialog;
+    WCHAR text[64] = {};
+    GetDlgItemTextW(dialog, IDC_STATUS, text, 64);
+    if (!chosen && IsWindowEnabled(GetDlgItem(dialog, IDC_SET_AND_RESET))) {
+      chosen = true;
+      bench.withModem([](hdk::sim::Modem& m) { m.setSilent(true); });  // answers nothing from now on
+      EXPECT_TRUE(hdk::testing::tapDialogItem(dialog, IDC_US));
+      EXPECT_TRUE(hdk::testing::tapDialogItem(dialog, IDC_SET_AND_RESET));
+    } else if (chosen && std::u16string(text).starts_with(u"Error: ")) {
+      status = text;
+      EXPECT_TRUE(hdk::testing::tapDialogItem(dialog, IDCANCEL));
+    }
+  });
+  EXPECT_EQ(ResetterMain(GetModuleHandleW(nullptr)), 0);
+  EXPECT_EQ(status, u"Error: 0x26.");  // no line came: ERROR_HANDLE_EOF
+  EXPECT_EQ(resets(), resetsBefore);
+}
+
 TEST_F(ResetterTest, APortHeldByAnotherOwnerShowsTheErrorAndLetsThePersonCancel) {
   HANDLE held = CreateFileW(u"COM4:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);

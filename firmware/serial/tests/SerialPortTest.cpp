@@ -92,6 +92,23 @@ TEST_F(SerialPortTest, OpeningAnOpenPortClosesItFirst) {
   EXPECT_TRUE(port.IsClosed());
 }
 
+// Every wait of the tools is a loop of reads that return at once, whatever
+// time-outs the port's driver starts with: a driver's blocking default would
+// hold a read for ever, and this platform's (250/10/100 ms) would stretch
+// every poll.
+TEST_F(SerialPortTest, BothOpensMakeTheReadsReturnAtOnce) {
+  for (const auto& open : {std::function<BOOL()>([&] { return port.Open(4); }),
+                           std::function<BOOL()>([&] { return port.OpenDevice(u"COM4:"); })}) {
+    ASSERT_TRUE(open());
+    COMMTIMEOUTS timeouts{1, 1, 1, 1, 1};
+    ASSERT_TRUE(GetCommTimeouts(port.handle(), &timeouts));
+    EXPECT_EQ(timeouts.ReadIntervalTimeout, MAXDWORD);
+    EXPECT_EQ(timeouts.ReadTotalTimeoutMultiplier, 0u);
+    EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, 0u);
+    ASSERT_TRUE(port.Close());
+  }
+}
+
 TEST_F(SerialPortTest, WaitingOnASilentLineEndsAfterItsTime) {
   ASSERT_TRUE(port.Open(4));
   BYTE byte = 0;

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -65,13 +68,13 @@ constexpr int kConnectionList = 8102;
 constexpr int kNameEdit = 8003;
 constexpr int kApnEdit = 8089;
 
-std::vector<std::u16string> listItems(HWND list) {
+std::vector<std::u16string> listItems(HWND list, int column = 0) {
   std::vector<std::u16string> items;
   const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
   for (int i = 0; i < count; ++i) {
     WCHAR text[64] = {};
     LVITEMW item{};
-    item.iSubItem = 0;
+    item.iSubItem = column;
     item.pszText = text;
     item.cchTextMax = 64;
     SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
@@ -200,6 +203,136 @@ TEST_F(AppletTest, TheConnectionsPageMakesAGprsConnectionThroughItsSheet) {
   ASSERT_NE(office, nullptr);
   EXPECT_EQ(office->GetApn(), u"office.apn.example");
   EXPECT_FALSE(list.FindByName(u"My GPRS Connection"));
+}
+
+// A connection is opened by its row, whatever it is called: a translation
+// may give a New item a text that a connection's name can also be.
+TEST_F(AppletTest, AConnectionNamedLikeANewItemOpensAsThatConnection) {
+  std::filesystem::copy_file(SHORT_ITEM_LANGUAGE_PATH,
+                             hdk::objectStoreRoot() / "Windows" / "LinkpanelcfgLang.dll");
+  {
+    ConnectionList list;
+    ASSERT_TRUE(list.Enumerate());
+    Connection* office = list.Create(kGprsKind);
+    ASSERT_NE(office, nullptr);
+    ASSERT_TRUE(office->SetName(u"Office"));
+    ASSERT_TRUE(office->Save());
+  }
+  hdk::testing::ScriptedMessageBoxes boxes;
+  boxes.expect(u"HDX is either not running", IDOK);
+  std::vector<std::u16string> before, after;
+  std::u16string opened;
+  script({
+      [&](HWND settings) {
+        HWND list = pageItem(settings, kConnectionList);
+        before = listItems(list);
+        tapItem(list, 0);  // the connection's row
+        after = listItems(list);
+        EXPECT_TRUE(tapTitleOk(settings));
+      },
+      [&](HWND connection) {
+        WCHAR name[32] = {};
+        GetWindowTextW(pageItem(connection, kNameEdit), name, 32);
+        opened = name;
+        EXPECT_TRUE(tapTitleOk(connection));
+      },
+  });
+  EXPECT_EQ(call(CPL_DBLCLK), 0);
+  EXPECT_EQ(before, (std::vector<std::u16string>{u"Office", u"Office", u"New GSM Connection..."}));
+  EXPECT_EQ(opened, u"Office");
+  EXPECT_EQ(after, before) << "no connection was made";
+}
+
+// The main program's side of the channel for the log page: its attach
+// records, one more once the test adds it; each sent callback is waited for
+// until the applet's listener took it or a second passed.
+class AttachHistoryPeer {
+ public:
+  AttachHistoryPeer()
+      : server_([this](IpcMessage& message) {
+          const int32_t code = message.code(), sub = message.readInt(), index = message.readInt();
+          message.rewind();
+          if (code != ipc::kRequestAttachHistory) return ipc::kIpcOk;
+          std::lock_guard<std::mutex> guard(guard_);
+          if (sub == 0) {
+            message.writeInt(static_cast<int32_t>(starts_.size()));
+          } else if (sub == 1 && index >= 0 && index < static_cast<int32_t>(starts_.size())) {
+            message.writeInt(1);
+            message.writeText(starts_[static_cast<size_t>(index)].c_str());
+            message.writeText(u"17.12.2026 12:00");
+            message.writeText(u"5 min");
+            message.writeInt(300);
+            message.writeInt(1);
+          } else {
+            message.writeInt(0);
+          }
+          return ipc::kIpcOk;
+        }) {}
+
+  void add(const std::u16string& start) {
+    std::lock_guard<std::mutex> guard(guard_);
+    starts_.push_back(start);
+  }
+  int32_t send(int32_t code, std::initializer_list<int32_t> arguments = {}) {
+    // Without the process's callback lock, which this process's listener
+    // takes to copy the callback while the send waits.
+    IpcMessage message(server_.callbackArea(), code);
+    for (int32_t argument : arguments) message.writeInt(argument);
+    return server_.sendCallback(message, 1000);
+  }
+
+ private:
+  std::mutex guard_;
+  std::vector<std::u16string> starts_{u"16.12.2026 09:00"};
+  ServingThread server_;
+};
+
+constexpr int kLogPage = 3, kLogList = 8018;
+
+// A new record while the log page shows goes in as its first row, above the
+// record the page read when it opened.
+TEST_F(AppletTest, ANewAttachShowsAsTheLogsFirstRow) {
+  AttachHistoryPeer mainProgram;
+  std::vector<std::u16string> before, after;
+  script({
+      [&](HWND settings) {
+        ASSERT_TRUE(tapTab(settings, kLogPage));
+        HWND list = pageItem(settings, kLogList);
+        before = listItems(list, 1);
+        mainProgram.add(u"17.12.2026 11:00");
+        EXPECT_EQ(mainProgram.send(ipc::kCallbackNewAttach, {1}), ipc::kIpcOk);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) < 2 && std::chrono::steady_clock::now() < deadline) {
+          MSG message;
+          while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        after = listItems(list, 1);
+        EXPECT_TRUE(tapTitleOk(settings));
+      },
+  });
+  call(CPL_DBLCLK);
+  call(CPL_EXIT);
+  EXPECT_EQ(before, (std::vector<std::u16string>{u"16.12.2026 09:00"}));
+  EXPECT_EQ(after, (std::vector<std::u16string>{u"17.12.2026 11:00", u"16.12.2026 09:00"}));
+}
+
+// Exit stops the listener also after a double-click that was refused while
+// the sheet ran: the control panel unloads the library next, which the
+// listener's thread must not outlive. Until then it takes the callbacks.
+TEST_F(AppletTest, ExitAfterARefusedDoubleClickStopsTheListener) {
+  AttachHistoryPeer mainProgram;
+  script({
+      [&](HWND settings) {
+        EXPECT_EQ(call(CPL_DBLCLK), 0);  // the applet's icon opened again while its sheet runs
+        EXPECT_TRUE(tapTitleOk(settings));
+      },
+  });
+  EXPECT_EQ(call(CPL_DBLCLK), 0);
+  EXPECT_EQ(next_, 1u) << "the second double-click opened nothing";
+  EXPECT_EQ(mainProgram.send(ipc::kCallbackHistoryUpdated), ipc::kIpcOk) << "the listener runs until the exit";
+  EXPECT_EQ(call(CPL_EXIT), 0);
+  EXPECT_EQ(mainProgram.send(ipc::kCallbackHistoryUpdated), ipc::kIpcTimeout) << "a listener took it after the exit";
 }
 
 bool inputPanelUp() {

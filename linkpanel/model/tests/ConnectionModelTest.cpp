@@ -5,6 +5,7 @@
 #include "GPRSConnection.h"
 #include "GSMConnection.h"
 #include "ModelFixture.h"
+#include "hdk/RegistryDatabase.h"
 #include "win32/errors.h"
 #include "win32/kernel.h"
 
@@ -313,6 +314,30 @@ TEST_F(ConnectionListTest, ARenameWhoseNewIndexFailsIsMendedByTheNextSave) {
   ConnectionList again;
   ASSERT_TRUE(again.Enumerate());
   EXPECT_EQ(again.GetCount(), 1);
+}
+
+// The access point name lives only in HDDevCfg: a save that could not write
+// it has lost it, and fails, though the phone book took the entry.
+TEST_F(ConnectionListTest, ASaveThatCouldNotWriteTheAccessPointNameFails) {
+  ConnectionList list;
+  auto* gprs = dynamic_cast<GPRSConnection*>(list.Create(kGprsKind));
+  ASSERT_NE(gprs, nullptr);
+  ASSERT_TRUE(gprs->Save());
+  // The registry writes of the phone book's entry, made again unchanged,
+  // come before HDDevCfg in a save: the one after them is HDDevCfg's first.
+  Bytes info;
+  RASENTRY entry = readEntry(gprs->GetName(), info);
+  const long before = hdk::registry::writesMade();
+  ASSERT_EQ(RasSetEntryProperties(nullptr, gprs->GetName().c_str(), &entry, sizeof entry, info.data(),
+                                  static_cast<DWORD>(info.size())),
+            ERROR_SUCCESS);
+  const long entryWrites = hdk::registry::writesMade() - before;
+  const auto stored = entryValue(gprs->GetName(), u"HDDevCfg");
+  gprs->SetApn(u"lost.apn.example");
+  hdk::registry::armWriteFault(static_cast<int>(entryWrites) + 1, hdk::registry::WriteFault::Fail);
+  EXPECT_FALSE(gprs->Save());
+  hdk::registry::armWriteFault(0, hdk::registry::WriteFault::Fail);
+  EXPECT_EQ(entryValue(gprs->GetName(), u"HDDevCfg"), stored) << "the save's HDDevCfg did not land";
 }
 
 TEST_F(ConnectionListTest, ASaveWithoutAnIndexStoresNoNumber) {

@@ -11,6 +11,7 @@
 #include "SetupFiles.h"
 #include "TempDevice.h"
 #include "Language.h"
+#include "RegistryKey.h"
 #include "hdk/FileFaults.h"
 #include "hdk/Text.h"
 #include "win32/errors.h"
@@ -214,6 +215,16 @@ TEST_F(CopyTableTest, ShortcutsPointAtTheProgramAndHelp) {
   EXPECT_FALSE(exists(u"\\Windows\\Start Menu\\Halcyon Deck.lnk"));
   EXPECT_FALSE(exists(u"\\Windows\\Help\\Halcyon Deck.lnk"));
   EXPECT_TRUE(exists(u"\\Windows\\StartUp\\Halcyon Deck.lnk")) << "the StartUp shortcut stays";
+
+  // Installed again once the handheld speaks German: the StartUp shortcut
+  // left from before is made anew, naming the program's new folder.
+  const DWORD german = 0x407;
+  RegistryKey international(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\International", nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr);
+  ASSERT_TRUE(international.setValue(u"LCID", &german, sizeof german, REG_DWORD));
+  EXPECT_TRUE(CreateSetupShortcuts());
+  ASSERT_TRUE(SHGetShortcutTarget(u"\\Windows\\StartUp\\Halcyon Deck.lnk", target, MAX_PATH));
+  EXPECT_EQ(std::u16string(target), u"\"\\Programme\\Velmor\\Phone\\Halcyon Deck.exe\"");
 }
 
 }  // namespace
