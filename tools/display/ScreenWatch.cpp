@@ -2,6 +2,8 @@
 
 #include <linux/futex.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/syscall.h>
@@ -62,8 +64,19 @@ long waitForAny(std::vector<futex_waitv>& waiters, const timespec* until) {
 
 ScreenWatch::ScreenWatch(std::function<void()> changed, std::chrono::milliseconds pace)
     : changed_(std::move(changed)), pace_(pace), stopFd_(eventfd(0, EFD_CLOEXEC)) {
-  folderThread_ = std::thread([this] { watchFolders(); });
-  paintThread_ = std::thread([this] { watchPaints(); });
+  // The program's signals (SIGTERM and SIGINT, which SDL turns into its quit
+  // event) go to its own thread, whose wait they end; a watch's thread
+  // taking one would leave the window open until the screen changed.
+  auto quiet = [](auto watch) {
+    return [watch] {
+      sigset_t all;
+      sigfillset(&all);
+      pthread_sigmask(SIG_BLOCK, &all, nullptr);
+      watch();
+    };
+  };
+  folderThread_ = std::thread(quiet([this] { watchFolders(); }));
+  paintThread_ = std::thread(quiet([this] { watchPaints(); }));
 }
 
 ScreenWatch::~ScreenWatch() {
