@@ -6,6 +6,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libfreetype-dev liblitehtml-dev libpng-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra libsdl2-dev
   dosfstools mtools libssl-dev
+  # The idle benchmark measures the screen's window on a display of its own
+  # where the machine has none.
+  xvfb
   # The peer test: Debian's oFono drives the simulated modem over its own
   # D-Bus message bus.
   ofono dbus libdbus-1-dev

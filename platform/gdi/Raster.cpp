@@ -1,5 +1,6 @@
 #include "Raster.h"
 
+#include <span>
 #include <vector>
 
 namespace hdk::gdi {
@@ -85,6 +86,9 @@ uint32_t convertSource(uint32_t s, bool sourceMono, const DeviceContext& source,
 
 }  // namespace
 
+// A desktop's screen: the largest copy whose buffer a thread keeps.
+constexpr size_t kKeptSnapshotPixels = 640 * 480;
+
 void blit(DeviceContext& destination, const BlitRequest& q) {
   Bitmap& t = destination.target();
   const bool destinationMono = t.monochrome();
@@ -101,8 +105,12 @@ void blit(DeviceContext& destination, const BlitRequest& q) {
   }
 
   // A copy of the source area keeps overlapping blits within one bitmap correct.
+  // The copy's buffer stays with the thread from blit to blit: a fresh
+  // full-screen buffer each time cost most of a full-screen copy in the
+  // kernel's handing out of zeroed pages. Every pixel of it is written below.
   const Bitmap* sourceBitmap = nullptr;
-  std::vector<uint32_t> snapshot;
+  thread_local std::vector<uint32_t> buffer;
+  std::span<uint32_t> snapshot;
   int sw = 0;
   int sh = 0;
   if (needSource && q.source) {
@@ -110,7 +118,11 @@ void blit(DeviceContext& destination, const BlitRequest& q) {
     sw = q.sourceRect.right - q.sourceRect.left;
     sh = q.sourceRect.bottom - q.sourceRect.top;
     if (sw <= 0 || sh <= 0) return;
-    snapshot.assign(static_cast<size_t>(sw) * sh, 0);
+    const size_t pixels = static_cast<size_t>(sw) * sh;
+    // A buffer grown for a picture far beyond the screen is not kept.
+    if (buffer.capacity() > kKeptSnapshotPixels && pixels <= kKeptSnapshotPixels) buffer = {};
+    if (buffer.size() < pixels) buffer.resize(pixels);
+    snapshot = std::span<uint32_t>(buffer.data(), pixels);
     for (int y = 0; y < sh; ++y) {
       int sy = q.sourceRect.top + y;
       for (int x = 0; x < sw; ++x) {

@@ -1,11 +1,14 @@
 #include "hdk/SurfaceFile.h"
 
 #include <fcntl.h>
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -138,14 +141,19 @@ SurfaceFile::~SurfaceFile() {
   if (mapping_) ::munmap(mapping_, mappedBytes_);
 }
 
+const uint32_t* SurfaceFile::frameWord() const {
+  return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(mapping_) + 20);
+}
+
 uint32_t SurfaceFile::frame() const {
-  auto* counter = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(mapping_) + 20);
-  return std::atomic_ref<uint32_t>(*counter).load(std::memory_order_acquire);
+  return std::atomic_ref<uint32_t>(*const_cast<uint32_t*>(frameWord())).load(std::memory_order_acquire);
 }
 
 void SurfaceFile::markPainted() {
-  auto* counter = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(mapping_) + 20);
+  auto* counter = const_cast<uint32_t*>(frameWord());
   std::atomic_ref<uint32_t>(*counter).fetch_add(1, std::memory_order_release);
+  // Not private: the waiter is another process mapping the same file.
+  syscall(SYS_futex, counter, FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
 }
 
 HDC SurfaceFile::createDC() const { return gdi::createSurfaceDC(pixels_, width_, height_, width_, name_); }

@@ -1,21 +1,25 @@
 // Shows the screen of the handheld named by HALCYON_DEVICE in a window, twice
-// its size, redrawn whenever a window of the handheld changes; the mouse's
-// left button is the stylus and the keyboard gives the handheld's keys.
+// its size, redrawn whenever a window of the handheld changes (between
+// changes it sleeps); the mouse's left button is the stylus and the keyboard
+// gives the handheld's keys.
 //   hdk-display [--scale N] [--title TEXT]
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "KeyMap.h"
+#include "ScreenWatch.h"
 #include "hdk/Compositor.h"
 #include "hdk/HandheldScreen.h"
 #include "hdk/Input.h"
 
 namespace {
 
+// Changes on the screen are shown at most once a frame.
 constexpr Uint32 kFrameMs = 30;
 
 // The screen of the environment shown (a handheld's, or a desktop's).
@@ -57,15 +61,54 @@ int main(int argc, char** argv) {
   // Mouse positions arrive in the handheld's pixels.
   SDL_RenderSetLogicalSize(renderer, kWidth, kHeight);
 
-  bool penDown = false;
-  bool first = true;
+  // Shows the screen when it changed since it was last shown; `again` shows
+  // the last picture anew (the desktop uncovered the window).
   uint64_t shown = 0;
+  bool first = true;
+  auto show = [&](bool again) {
+    const uint64_t stamp = hdk::HandheldScreen::changeStamp();
+    if (first || stamp != shown) {
+      std::vector<uint32_t> screen = hdk::HandheldScreen::compose();
+      SDL_UpdateTexture(texture, nullptr, screen.data(), kWidth * 4);
+    } else if (!again) {
+      return;
+    }
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    shown = stamp;
+    first = false;
+  };
+  show(false);
+
+  // The window sleeps until a person acts or the screen changes: the watch
+  // wakes it with an event of its own.
+  const Uint32 screenChanged = SDL_RegisterEvents(1);
+  hdk::display::ScreenWatch watch(
+      [screenChanged] {
+        SDL_Event event{};
+        event.type = screenChanged;
+        SDL_PushEvent(&event);
+      },
+      std::chrono::milliseconds(kFrameMs));
+
+  bool penDown = false;
   for (bool running = true; running;) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    if (!SDL_WaitEvent(&event)) break;
+    bool changed = false;
+    bool uncovered = false;
+    do {
+      if (event.type == screenChanged) {
+        changed = true;
+        continue;
+      }
       switch (event.type) {
         case SDL_QUIT:
           running = false;
+          break;
+        case SDL_WINDOWEVENT:
+          uncovered = uncovered || event.window.event == SDL_WINDOWEVENT_EXPOSED;
           break;
         case SDL_MOUSEBUTTONDOWN:
           if (event.button.button == SDL_BUTTON_LEFT) {
@@ -91,18 +134,8 @@ int main(int argc, char** argv) {
         default:
           break;
       }
-    }
-    uint64_t stamp = hdk::HandheldScreen::changeStamp();
-    if (first || stamp != shown) {
-      std::vector<uint32_t> screen = hdk::HandheldScreen::compose();
-      SDL_UpdateTexture(texture, nullptr, screen.data(), kWidth * 4);
-      SDL_RenderClear(renderer);
-      SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-      SDL_RenderPresent(renderer);
-      shown = stamp;
-      first = false;
-    }
-    SDL_Delay(kFrameMs);
+    } while (SDL_PollEvent(&event));
+    if (changed || uncovered) show(uncovered);
   }
   SDL_DestroyTexture(texture);
   SDL_DestroyRenderer(renderer);

@@ -11,7 +11,11 @@ namespace chanmux {
 namespace {
 
 constexpr DWORD kErrorInvalidAccess = 12;
-constexpr uint32_t kMaskWaitSliceMs = 100;
+// Every end of a wait (an event raised, the mask set, the close, the
+// process's exit) sets the open's signal: the wait is on that signal, and the
+// bound only catches a close of the port this open never heard of. A slice of
+// 100 ms made the multiplexer's read thread the idle handheld's busiest waker.
+constexpr uint32_t kMaskWaitBackstopMs = 1000;
 
 template <typename T>
 bool give(const T& value, void* out, uint32_t outSize, uint32_t* returned) {
@@ -59,7 +63,7 @@ bool SerialHead::waitOnMask(SerialOpenHead* open, uint32_t* events) {
       return true;
     }
     if (openCount_ == 0) return hdk::failWith(ERROR_INVALID_HANDLE);
-    open->commEvent->wait(kMaskWaitSliceMs);
+    open->commEvent->wait(kMaskWaitBackstopMs);
   }
 }
 

@@ -40,7 +40,11 @@ class SurfaceFile {
   uint32_t* pixels() { return pixels_; }
   const uint32_t* pixels() const { return pixels_; }
   uint32_t frame() const;
+  // Counts a paint and wakes whoever waits for the surface's next one.
   void markPainted();
+  // The frame counter's word in the shared file: a display sleeps on it (a
+  // futex shared between processes) until markPainted moves it.
+  const uint32_t* frameWord() const;
   // A device context drawing into the surface, labelled with its name for the
   // draw log. Release with DeleteDC before the surface goes.
   HDC createDC() const;

@@ -13,7 +13,9 @@
 //
 // IdleHandheld: the CPU the handheld's processes use, together, over 30 s
 // at rest at the PIN screen and then at the launcher, as a share of one core
-// and as a ratio to the 1 % a resting handheld may use.
+// and as a ratio to the 1 % a resting handheld may use; with the screen's
+// window among them, as a person runs it (under an Xvfb of its own where the
+// machine has no display), and the window's own share and wake-ups.
 //
 // EveryModuleOpen: the resident memory of "Halcyon Deck.exe" once the PIN is
 // in and every module of the main program is loaded at once (the launcher and
@@ -43,7 +45,13 @@
 #include "win32/input.h"
 #include "win32/user.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -176,22 +184,109 @@ long long cpuTicks(pid_t pid) {
   return utime + stime;
 }
 
-// The share of one core (in percent) the handheld's processes use over `window`.
-double handheldCpuPercent(std::chrono::seconds window) {
-  std::map<pid_t, long long> before;
-  for (pid_t pid : HandheldProcess::processesNamed("")) {
-    if (pid != getpid()) before[pid] = cpuTicks(pid);
+// Voluntary switches of all of a process's threads: each is a sleep the
+// process woke from (or will). 0 when gone.
+long long wakeUps(pid_t pid) {
+  long long count = 0;
+  std::error_code ignored;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored)) {
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) count += std::stoll(line.substr(24));
+    }
   }
-  std::this_thread::sleep_for(window);
-  long long used = 0;
-  for (pid_t pid : HandheldProcess::processesNamed("")) {
-    if (pid == getpid()) continue;
-    const auto it = before.find(pid);
-    used += cpuTicks(pid) - (it != before.end() ? it->second : 0);
-  }
-  return 100.0 * static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) /
-         static_cast<double>(window.count());
+  return count;
 }
+
+// What the handheld's processes use over `window`: the share of one core (in
+// percent) of all of them, and of the screen's window alone with its
+// wake-ups a second.
+struct Rest {
+  double cpuPercent = 0;
+  double windowCpuPercent = 0;
+  double windowWakeUpsPerS = 0;
+};
+
+Rest handheldAtRest(std::chrono::seconds window) {
+  struct Use {
+    long long ticks = 0;
+    long long wakeUps = 0;
+  };
+  auto measure = [] {
+    std::map<pid_t, Use> use;
+    for (pid_t pid : HandheldProcess::processesNamed("")) {
+      if (pid != getpid()) use[pid] = Use{cpuTicks(pid), wakeUps(pid)};
+    }
+    return use;
+  };
+  const auto before = measure();
+  std::this_thread::sleep_for(window);
+  const auto after = measure();
+  const auto displays = HandheldProcess::processesNamed("hdk-display");
+  long long used = 0, windowUsed = 0, windowWakeUps = 0;
+  for (const auto& [pid, now] : after) {
+    const auto it = before.find(pid);
+    const Use then = it != before.end() ? it->second : Use{};
+    used += now.ticks - then.ticks;
+    if (std::find(displays.begin(), displays.end(), pid) != displays.end()) {
+      windowUsed += now.ticks - then.ticks;
+      windowWakeUps += now.wakeUps - then.wakeUps;
+    }
+  }
+  const double seconds = static_cast<double>(window.count());
+  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  return Rest{100.0 * static_cast<double>(used) / tick / seconds, 100.0 * static_cast<double>(windowUsed) / tick / seconds,
+              static_cast<double>(windowWakeUps) / seconds};
+}
+
+// A display for the handheld's window, which `tools/hdk run` shows where one
+// exists: the benchmark's own, or one of Xvfb started for it (as on a machine
+// without a screen, such as CI). None when neither can be had.
+class WindowDisplay {
+ public:
+  WindowDisplay() {
+    if (const char* display = std::getenv("DISPLAY"); display && *display) {
+      name_ = display;
+      return;
+    }
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    const std::string fd = std::to_string(ready[1]);
+    std::vector<std::string> strings{"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-screen", "0", "800x600x24"};
+    std::vector<char*> argv;
+    for (auto& text : strings) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, ready[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&server_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) server_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(ready[1]);
+    // Xvfb writes its display's number once it takes clients.
+    std::string number;
+    char c = 0;
+    while (server_ && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (number.empty()) return;
+    name_ = ":" + number;
+    setenv("DISPLAY", name_.c_str(), 1);
+  }
+  ~WindowDisplay() {
+    if (!server_) return;
+    unsetenv("DISPLAY");
+    kill(server_, SIGTERM);
+    waitpid(server_, nullptr, 0);
+  }
+  WindowDisplay(const WindowDisplay&) = delete;
+  WindowDisplay& operator=(const WindowDisplay&) = delete;
+
+  bool exists() const { return !name_.empty(); }
+
+ private:
+  pid_t server_ = 0;
+  std::string name_;
+};
 
 bool tapKey(const std::u16string& caption) {
   return waitUntil([&] {
@@ -273,11 +368,17 @@ void IdleHandheld(benchmark::State& state) {
   // library's first queries) to be over.
   constexpr auto kSettle = std::chrono::seconds(10);
   for (auto _ : state) {
+    WindowDisplay display;
+    if (!display.exists()) state.SetLabel("no display (no DISPLAY, no Xvfb): the window is not measured");
     hdk::testing::TempDevice device;
     std::unique_ptr<HandheldProcess> handheld;
     if (!bootForAPerson(state, handheld)) return;
+    if (display.exists() && !waitUntil([] { return !HandheldProcess::processesNamed("hdk-display").empty(); })) {
+      state.SkipWithError("the screen's window never started");
+      return;
+    }
     std::this_thread::sleep_for(kSettle);
-    const double atPin = handheldCpuPercent(kWindow);
+    const Rest atPin = handheldAtRest(kWindow);
     for (char16_t digit : std::u16string(u"1234")) tapKey(std::u16string(1, digit));
     tapKey(u"OK");
     if (!waitUntil([&] { return MainProgramFixture::findWindow(u"Dialog", u"Vevir Arurar") != nullptr; })) {
@@ -285,11 +386,18 @@ void IdleHandheld(benchmark::State& state) {
       return;
     }
     std::this_thread::sleep_for(kSettle);
-    const double atLauncher = handheldCpuPercent(kWindow);
-    state.counters["pin_screen_cpu_percent"] = atPin;
-    state.counters["launcher_cpu_percent"] = atLauncher;
-    state.counters["pin_screen_ratio_to_goal"] = atPin / kGoalPercent;
-    state.counters["launcher_ratio_to_goal"] = atLauncher / kGoalPercent;
+    const Rest atLauncher = handheldAtRest(kWindow);
+    // The handheld's share includes its window's.
+    state.counters["pin_screen_cpu_percent"] = atPin.cpuPercent;
+    state.counters["launcher_cpu_percent"] = atLauncher.cpuPercent;
+    state.counters["pin_screen_ratio_to_goal"] = atPin.cpuPercent / kGoalPercent;
+    state.counters["launcher_ratio_to_goal"] = atLauncher.cpuPercent / kGoalPercent;
+    if (display.exists()) {
+      state.counters["window_pin_screen_cpu_percent"] = atPin.windowCpuPercent;
+      state.counters["window_launcher_cpu_percent"] = atLauncher.windowCpuPercent;
+      state.counters["window_pin_screen_wakeups_per_s"] = atPin.windowWakeUpsPerS;
+      state.counters["window_launcher_wakeups_per_s"] = atLauncher.windowWakeUpsPerS;
+    }
   }
 }
 
