@@ -102,7 +102,8 @@ GSM::Result CallControl::perform(int code, int otherActive, int otherHeld) {
       table_.setMultiparty(false);
       break;
     case 10:
-      // Every active call, index 7 included.
+      // Every active call, index 7 included: a release of all that left the
+      // seventh place talking would still report success.
       for (int index = 1; index <= CallTable::kPlaces && result.isOk(); ++index) {
         const CallEntry* entry = table_.entry(index);
         if (entry == nullptr || entry->state != CallEntry::cActive) continue;

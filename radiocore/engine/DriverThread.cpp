@@ -44,6 +44,8 @@ bool DriverThread::stop() {
 void DriverThread::handleCode(DWORD code) {
   switch (code) {
     case cCrashRestart:
+      // In status 2 the device is powering the modem down itself and starts
+      // it again after its pauses; a recovery now would fight that.
       if (getDeviceStatus() != kStatusDeviceLost) driver_.restartAfterCrash();
       break;
     case cGprsStart:

@@ -13,7 +13,8 @@ constexpr WCHAR kEscapeCharacter = 27;
 // whose code is one of those (capital Xi is 0x1A) is sent as a question mark
 // and cannot end the message early and turn its rest into commands. A
 // character without a code (the extension table's "[", "^", the euro sign)
-// is sent as a question mark too: its 0xFF is no code of the alphabet.
+// is sent as a question mark too: its 0xFF is no code of the 7-bit alphabet,
+// and the modem would pass on its low seven bits, another letter.
 constexpr uint8_t kCtrlZCode = 0x1A;
 constexpr uint8_t kQuestionMark = 0x3F;
 

@@ -70,7 +70,7 @@ void CCFC::parseLine(AtStream& stream) {
   stream.expectChar(',');
   DecimalField(lineClass, 0).read(stream);
   // A line of another class says nothing about this reason, its number
-  // included.
+  // included: the data page would show where voice calls go.
   if ((lineClass & classOf(reason_)) == 0) return;
   status_ = status == 1 ? GSM::CallForwarding::cEnabled : GSM::CallForwarding::cDisabled;
   if (!stream.tryChar(',')) return;

@@ -74,9 +74,12 @@ bool SupplementaryServices::execute(const WCHAR* text, bool allowNetwork) {
   SupplementaryServicesImpl& impl = *SupplementaryServicesImpl::get();
   if (impl.getStatus() == cWaitingForNetwork) return true;
   // A procedure of the handset itself (PIN changes, the serial number) is
-  // never handed to the network, not even as the answer to its question.
+  // never handed to the network, not even as the answer to its question: the
+  // PIN-change strings carry the old and the new codes.
   const bool answer = impl.getStatus() == cWaitingForUser && s.network;
-  if (!answer && s.network && !ServiceLinks::isRegistered(ServiceLinks::get().getGsmRegistration())) return true;
+  // Unregistered, every recognised string is swallowed, the handset's own
+  // procedures too.
+  if (!answer && !ServiceLinks::isRegistered(ServiceLinks::get().getGsmRegistration())) return true;
   if (answer || s.code == cUssd) {
     const Result sent = sendUssdString(text);
     if (!sent.isOk()) impl.signalFailure(sent);
@@ -87,11 +90,14 @@ bool SupplementaryServices::execute(const WCHAR* text, bool allowNetwork) {
   const Result result = runService(s, text, submitted);
   if (!submitted) {
     // A CLIR prefix in front of a number: the caller dials the number.
-    // Everything else recognised is never dialled.
+    // Everything else recognised is never dialled: dialled, a PIN-change
+    // string would become a number made of the PINs, sent to the network and
+    // kept in the call history.
     return !(s.code == cClir && s.length != textLength(text) &&
              (s.action == cActivation || s.action == cDeactivation));
   }
   if (!isQueued(result)) {
+    // The handlers hear of the refusal; the text is still no number to dial.
     impl.signalFailure(result);
     return true;
   }

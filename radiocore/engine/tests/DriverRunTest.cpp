@@ -14,10 +14,13 @@
 
 #include "AtStream.h"
 #include "Command.h"
+#include "DeviceImpl.h"
 #include "Driver.h"
 #include "DriverThread.h"
 #include "EventReceiver.h"
+#include "MultiplexerControlCodes.h"
 #include "ScriptedPort.h"
+#include "SleepState.h"
 #include "hdk/Clock.h"
 
 namespace {
@@ -193,6 +196,46 @@ TEST_F(DriverRun, CriticalErrorsOfTheMultiplexerReachTheDriver) {
   port.reportCriticalError(11);  // device removed
   ASSERT_TRUE(uiLoopUntil([&] { return driver.getState() == Driver::cStopped; }));
   EXPECT_TRUE(driver.getStream().isAborted());
+}
+
+// The multiplexer reports a modem that restarted by itself: the driver
+// restarts the multiplexer (no crash test, so no disable first) and brings the
+// modem back. A modem the device is powering down is not restarted.
+TEST_F(DriverRun, ARestartReportedByTheMultiplexerRecoversTheModemUnlessItIsBeingPoweredDown) {
+  startAndWaitRunning();
+  DeviceImpl& device = *DeviceImpl::get();
+  device.setStatus(DeviceImpl::cPoweringDown);
+  port.reportCriticalError(DriverThread::cCrashRestart);
+  port.reportCriticalError(DriverThread::cNotResponding);  // handled after it, in order
+  ASSERT_TRUE(uiLoopUntil([&] { return listener.getStatuses().size() == 2; }));
+  EXPECT_EQ(listener.getStatuses(), (std::vector<int>{16, 1}));
+  EXPECT_TRUE(port.events.empty());
+  EXPECT_EQ(driver.getState(), Driver::cRunning);
+
+  device.shutdown();  // status 0 again, its power-down pauses cancelled
+  port.answer(kInitLine, kOk);
+  port.reportCriticalError(DriverThread::cCrashRestart);
+  ASSERT_TRUE(uiLoopUntil([&] { return listener.getStatuses().size() == 3; }));
+  EXPECT_EQ(listener.getStatuses(), (std::vector<int>{16, 1, 9}));
+  EXPECT_EQ(port.events, std::vector<std::string>{"enable multiplexer"});
+  EXPECT_EQ(driver.getState(), Driver::cInitializing);
+}
+
+// The handheld has announced its suspend: a crash test then learns that the
+// modem answers, but neither initialises, restarts nor reports anything; the
+// wake-up decides what follows.
+TEST_F(DriverRun, ACrashTestWhileTheHandheldSuspendsDoesNothingMore) {
+  ASSERT_TRUE(port.open(u"HDX2:", true).isOk());
+  SleepState::get().update(false, MultiplexerControlCodes::kEventSuspending, listener);
+  driver.setState(Driver::cCrashTest);
+  port.answer("AT", kOk);
+  driver.recover();
+  EXPECT_EQ(driver.getState(), Driver::cCrashTest);
+  EXPECT_EQ(port.getWritten(), "AT\r");
+  EXPECT_EQ(listener.getStatuses(), std::vector<int>{8});  // the suspend's own
+  EXPECT_TRUE(listener.getWaitCursor().empty());
+  EXPECT_TRUE(port.events.empty());
+  SleepState::get().reset();
 }
 
 TEST_F(DriverRun, AChannelThatCannotBeOpenedEndsTheDriverAndRefusesCommands) {

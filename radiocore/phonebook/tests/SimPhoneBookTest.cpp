@@ -7,6 +7,8 @@
 #include "AtCommandsCPBR.h"
 #include "AtCommandsCPBRTest.h"
 #include "AtCommandsCPBW.h"
+#include "ContactImpl.h"
+#include "FailingAllocation.h"
 #include "PhoneBookCodes.h"
 #include "PhoneBookImpl.h"
 #include "SimBench.h"
@@ -224,6 +226,33 @@ TEST_F(SimPhoneBookTest, RefusedWriteOrDeletionStopsTheWriteWithItsError) {
     EXPECT_EQ(recorder.completions[0].source(), GSM::Result::cCmeError);
     EXPECT_EQ(recorder.completions[0].errorCode(), 21u);
   }
+}
+
+// The working copy goes to the SIM whole or not at all: a copy that runs out
+// of memory half-way is refused, and the SIM and its mirror keep what they
+// hold.
+TEST_F(SimPhoneBookTest, AWorkingCopyThatCannotBeCopiedWholeIsNotWritten) {
+  setUp("+CPBR: (1-3),20,14");
+  port.answer("AT+CPBR=1,3", "\r\n+CPBR: 1,\"0171\",129,\"Al\"\r\n+CPBR: 2,\"0172\",129,\"Bea\"\r\n\r\nOK\r\n");
+  ASSERT_TRUE(read().isOk());
+  runDriver(driver);
+  ASSERT_TRUE(simFolderForOutlook()->updateEntry(0, u"Zed", u"0999", 0).isOk());
+  recorder.completions.clear();
+  lines();
+
+  GSM::Result result;
+  {
+    FailingAllocation outOfMemory(sizeof(ContactImpl), 1);  // the second entry's copy fails
+    port.answer("AT+CPBS=\"SM\"", "\r\nOK\r\n");
+    result = PhoneBookImpl::writeSim(true);
+  }
+  EXPECT_EQ(result.functionCode(), PhoneBookCodes::kWriteSim);
+  EXPECT_EQ(result.errorCode(), PhoneBookCodes::kMissingEntry);
+  runDriver(driver);
+  EXPECT_EQ(lines(), "");
+  EXPECT_TRUE(recorder.completions.empty());
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Al|0171", "Bea|0172", ""}));
+  EXPECT_EQ(simFolder()->getState(), 3);
 }
 
 TEST_F(SimPhoneBookTest, FolderEditsKeepTheirPositions) {

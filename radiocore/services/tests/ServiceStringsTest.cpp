@@ -183,14 +183,20 @@ TEST_F(ServiceStrings, ARecognisedStringIsNeverDialledButANumberBehindClirIs) {
   EXPECT_TRUE(handler.seen.empty());
 }
 
-TEST_F(ServiceStrings, WhileUnregisteredNetworkServicesAreSwallowedButTheSerialNumberIsRead) {
+TEST_F(ServiceStrings, WhileUnregisteredEveryRecognisedStringIsSwallowed) {
+  Handler handler;
   links.registration = 2;
-  port.addInput(kOk);
-  EXPECT_TRUE(SupplementaryServices::execute(u"*43#", true));
-  EXPECT_TRUE(SupplementaryServices::execute(u"*100#", true));
+  shownMessages().clear();
+  for (const char16_t* text : {u"*43#", u"*100#", u"*#06#", u"*06#", u"**04*1234*5678*5678#"}) {
+    EXPECT_TRUE(SupplementaryServices::execute(text, true));
+  }
   EXPECT_TRUE(SupplementaryServices::execute(u"*#06#", false));
   run();
-  EXPECT_EQ(lines(), "AT+MARKER|");
+  EXPECT_EQ(lines(), "");
+  EXPECT_TRUE(links.informationItems.empty());
+  EXPECT_TRUE(shownMessages().empty());
+  EXPECT_TRUE(handler.seen.empty());
+  EXPECT_EQ(SupplementaryServices::getUssdStatus(), SupplementaryServices::cIdle);
 }
 
 TEST_F(ServiceStrings, ARefusedServiceCommandIsReportedAndNotDialled) {
