@@ -60,6 +60,9 @@ TEST(NetworkRequests, AUssdRequestShowsWorkingUntilCancelledOrAnswered) {
 TEST(NetworkRequests, AManuallyChosenNetworkThatGoesIsReported) {
   MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
   ASSERT_TRUE(OpenPhone(handheld)) << handheld.log();
+  // The network goes once the phone shows it: until then the library is
+  // still starting, and the phone tells nothing of a network it never had.
+  ASSERT_TRUE(showsText(u"Test Network One")) << handheld.log();
   handheld.modem()->withModem([](hdk::sim::Modem& modem) {
     auto& network = modem.core().network;
     network.selectionMode = 1;
