@@ -294,7 +294,9 @@ LRESULT CCallHistoryView::OnInfoClosed(WPARAM, LPARAM) {
     EnsureVisible(position, FALSE);
   }
   SetFocus();
-  m_pPhone->Activate();
+  // In front again with the history: the phone's Activate would put the
+  // phone view back, which ends this view.
+  m_pPhone->BringToFront();
   return 0;
 }
 

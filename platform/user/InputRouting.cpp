@@ -262,8 +262,28 @@ std::vector<StackedWindow> visibleTopLevelWindows() {
   std::stable_sort(stacked.begin(), stacked.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first < b.first : user::handleValue(a.second.window) < user::handleValue(b.second.window);
   });
+  // The menu-bar area at the foot of the screen is the shell's: it shows the
+  // menu bar of the window in front only. A window over the whole screen
+  // covers the menu bars of the windows beneath it, whether or not it has
+  // one of its own, so that they are neither seen nor tapped.
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int barTop = GetSystemMetrics(SM_CYSCREEN) - GetSystemMetrics(SM_CYMENU);
+  const int desktopTop = GetSystemMetrics(SM_CYCAPTION);
+  const auto isMenuBar = [&](const StackedWindow& w) {
+    return (w.exStyle & WS_EX_NOACTIVATE) && w.rect.top == barTop && w.rect.left <= 0 && w.rect.right >= width;
+  };
+  const auto coversTheScreen = [&](const StackedWindow& w) {
+    return !(w.exStyle & WS_EX_NOACTIVATE) && w.rect.left <= 0 && w.rect.right >= width && w.rect.top <= desktopTop &&
+           w.rect.bottom >= barTop;
+  };
   std::vector<StackedWindow> windows;
-  for (auto& s : stacked) windows.push_back(std::move(s.second));
+  bool covered = false;
+  for (auto s = stacked.rbegin(); s != stacked.rend(); ++s) {
+    if (covered && isMenuBar(s->second)) continue;
+    covered = covered || coversTheScreen(s->second);
+    windows.push_back(std::move(s->second));
+  }
+  std::reverse(windows.begin(), windows.end());
   return windows;
 }
 

@@ -94,9 +94,11 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     hdk::user::tellStackingChanged(handle);
   }
   if (!(flags & SWP_NOREDRAW) && (moved || sized || visible != wasVisible)) {
-    // A top-level window keeps its surface when it only moves or shows.
+    // A top-level window keeps its surface when it only moves or shows. Shown
+    // again, it paints itself whole, over the places of its children, which
+    // then paint again too (the task bar's status strip).
     const bool pixelsLost = topLevel ? sized : true;
-    if (visible && pixelsLost) {
+    if (visible && (pixelsLost || !wasVisible)) {
       invalidateWithChildren(handle);
     } else if (visible) {
       InvalidateRect(handle, nullptr, TRUE);

@@ -66,7 +66,10 @@ void CPhoneStateWnd::SetStatus(int status) {
   if (status == kPinStatus || status == kPukStatus) {
     DestroyStatus();
     if (m_pin) {
-      m_pin->SetMode(status);
+      // The library repeats the status with every command the locked SIM
+      // refuses: only a change between PIN and PUK starts the entry anew,
+      // or the digits being typed would be lost.
+      if (m_pin->Mode() != status) m_pin->SetMode(status);
     } else {
       m_pin = new CPinDlg(this, status);
       if (!m_pin->CreateOnHost()) DestroyPin();

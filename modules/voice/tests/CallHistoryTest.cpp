@@ -12,6 +12,7 @@
 #include "VoiceIds.h"
 #include "hdk/CePath.h"
 #include "hdk/Clock.h"
+#include "hdk/Input.h"
 #include "modem/Modem.h"
 #include "win32/commctrl.h"
 
@@ -155,6 +156,58 @@ std::vector<unsigned char> CallRecord(uint32_t id, uint32_t state, const std::u1
   put(0, 2);
   put(0, 4);
   return out;
+}
+
+// The history file holding whole `records`, the oldest first.
+::testing::AssertionResult WriteHistory(const std::vector<std::vector<unsigned char>>& records) {
+  std::vector<unsigned char> file{0, 0, 0, 0};
+  for (const auto& record : records) file.insert(file.end(), record.begin(), record.end());
+  hdk::ResolvedPath path;
+  if (hdk::resolveCePath(GetFilePath(FILE_CALL_HISTORY), path) != 0u) return ::testing::AssertionFailure() << "no path";
+  std::ofstream(path.host, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                    static_cast<std::streamsize>(file.size()));
+  return ::testing::AssertionSuccess();
+}
+
+bool PressKey(UINT key) { return hdk::input::key(key, true) && hdk::input::key(key, false); }
+
+// The information's "ok" leaves the person in the history, on the entry the
+// information showed last: Enter there opens that entry again.
+TEST(CallHistory, OkOnTheInfoGoesBackToTheHistoryOnTheEntryShownLast) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
+  constexpr uint64_t kHour = 36000000000ull;
+  const uint64_t now = hdk::clock::systemTime();
+  ASSERT_TRUE(WriteHistory({CallRecord(1, 12, u"+4930111", now - 2 * kHour), CallRecord(2, 11, u"+4930222", now - kHour)}));
+  ASSERT_TRUE(OpenPhone(handheld)) << handheld.log();
+  HWND phone = GetForegroundWindow();
+  HWND history = OpenCallHistory(2);
+  ASSERT_NE(history, nullptr) << handheld.log();
+  RECT list{};
+  ASSERT_TRUE(MainProgramFixture::findWindow(WC_LISTVIEWW, u"", &list, WS_CHILD | LVS_REPORT));
+  ASSERT_TRUE(MainProgramFixture::tapAt(list.left + 80, list.top + kFirstHistoryRow));
+  HWND info = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    info = MainProgramFixture::findWindow(u"Dialog", u"Call History Info");
+    return info && GetForegroundWindow() == info;
+  }));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"+4930222") != nullptr; }));
+  // Down steps to the older entry.
+  ASSERT_TRUE(PressKey(VK_DOWN));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"+4930111") != nullptr; }));
+
+  ASSERT_TRUE(tapTitleOk(info));
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"Call History Info") == nullptr; }));
+  // The history in front, not the phone's keypad, with the older entry chosen.
+  EXPECT_TRUE(waitUntil([&] { return GetForegroundWindow() == phone; }));
+  EXPECT_TRUE(IsWindow(history) && IsWindowVisible(history)) << handheld.log();
+  EXPECT_TRUE(waitUntil([&] { return SendMessageW(history, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED) == 1; }));
+  // Enter opens the entry chosen.
+  ASSERT_TRUE(PressKey(VK_RETURN));
+  EXPECT_TRUE(waitUntil([] {
+    HWND shown = MainProgramFixture::findWindow(u"Dialog", u"Call History Info");
+    return shown && GetForegroundWindow() == shown;
+  })) << handheld.log();
+  EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Static", u"+4930111") != nullptr; }));
 }
 
 TEST(CallHistory, ADamagedHistoryFileShowsTheCallsBeforeTheDamage) {

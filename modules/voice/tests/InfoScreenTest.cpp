@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "PhoneTestSupport.h"
-#include "hdk/TitleBar.h"
+#include "StatusStripMenu.h"
 #include "win32/commctrl.h"
+#include "win32/gdi.h"
 
 namespace {
 
@@ -13,9 +14,26 @@ using shelltest::MainProgramFixture;
 using shelltest::waitUntil;
 using namespace voicetest;
 
+// Whether the screen shows the status strip in the title bar: its phone-state
+// icon, right of where a title's words reach, drawn over the bar's colour.
+bool StripShown() {
+  RECT strip{};
+  if (!shelltest::statusStripPlace(strip)) return false;
+  const COLORREF bar = GetSysColor(COLOR_ACTIVECAPTION);
+  const uint32_t barPixel = (GetRValue(bar) << 16) | (GetGValue(bar) << 8) | GetBValue(bar);
+  const std::vector<uint32_t> screen = shelltest::screenPixels();
+  if (screen.size() != 240u * 320u) return false;
+  for (int y = strip.top + 5; y < strip.top + 21; ++y) {
+    for (int x = strip.left + 42; x < strip.left + 58; ++x) {
+      if (screen[static_cast<size_t>(y * 240 + x)] != barPixel) return true;
+    }
+  }
+  return false;
+}
+
 // The information screen shown over the whole screen, title bar included,
 // then tapped away; true when the phone window is in front again under the
-// title bar.
+// title bar with the status strip in it.
 ::testing::AssertionResult InfoShownAndTappedAway(HWND phone) {
   RECT screen{};
   if (!waitUntil([&] { return MainProgramFixture::findWindow(u"Dialog", u"Information", &screen, WS_VISIBLE); })) {
@@ -32,9 +50,17 @@ using namespace voicetest;
   if (!waitUntil([&] { return GetForegroundWindow() == phone; })) {
     return ::testing::AssertionFailure() << "the phone window is not in front";
   }
-  // The title bar it hid is back.
-  if (!waitUntil([] { return hdk::titlebar::shown(); })) {
-    return ::testing::AssertionFailure() << "the title bar stays hidden";
+  // The title bar it hid is back with the status strip.
+  if (!waitUntil(StripShown)) return ::testing::AssertionFailure() << "no status strip in the title bar";
+  return ::testing::AssertionSuccess();
+}
+
+// The status strip's menu, the way to the phone book from any window, opens it.
+::testing::AssertionResult StripOpensThePhoneBook(MainProgramFixture& handheld) {
+  const int before = handheld.logCount("module: PhoneBook.hdm openPhoneBook");
+  if (!shelltest::chooseFromStatusStripMenu(1)) return ::testing::AssertionFailure() << "no status strip menu";
+  if (!handheld.logShows("module: PhoneBook.hdm openPhoneBook", before + 1)) {
+    return ::testing::AssertionFailure() << "the phone book did not open";
   }
   return ::testing::AssertionSuccess();
 }
@@ -64,6 +90,7 @@ TEST(InfoScreen, OpensFromTheSimpleAndAdvancedViewsAndTheCallHistory) {
   // Still the history, which the caption's OK leaves for the phone view.
   ASSERT_TRUE(tapTitleOk());
   EXPECT_TRUE(PhoneInFront());
+  EXPECT_TRUE(StripOpensThePhoneBook(handheld)) << handheld.log();
 }
 
 }  // namespace

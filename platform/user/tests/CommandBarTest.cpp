@@ -117,6 +117,50 @@ TEST_F(CommandBarTest, ABoxOpenedWhileAButtonIsHeldTakesThePen) {
   EXPECT_TRUE(receivedOf(WM_COMMAND).empty()) << "the cancelled press chose nothing";
 }
 
+// The menu-bar area shows the menu bar of the window in front: one opened
+// over the whole screen without a bar of its own (a help page) covers the
+// bar beneath, which neither shows nor takes a tap until that window goes.
+TEST_F(CommandBarTest, AWindowOverTheWholeScreenCoversTheMenuBarBeneath) {
+  ASSERT_TRUE(CommandBar_InsertMenubar(bar_, nullptr, IDR_MENUBAR, 0));
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN), barTop = screenHeight - GetSystemMetrics(SM_CYMENU);
+  const COLORREF menuColour = GetSysColor(COLOR_MENU);
+  const uint32_t empty = (GetRValue(menuColour) << 16) | (GetGValue(menuColour) << 8) | GetBValue(menuColour);
+  const auto barShowsEmpty = [&] {
+    const std::vector<uint32_t> screen = HandheldDriver::screen();
+    for (int y = barTop + 1; y < screenHeight; ++y) {
+      for (int x = 0; x < 240; ++x) {
+        if ((screen[static_cast<size_t>(y * 240 + x)] & 0xFFFFFF) != empty) return false;
+      }
+    }
+    return true;
+  };
+  HandheldDriver::pump();
+  ASSERT_FALSE(barShowsEmpty()) << "the bar's buttons show";
+
+  HWND page = CreateWindowExW(0, u"MenuOwner", u"Help", WS_POPUP | WS_VISIBLE, 0, 26, 240, barTop - 26, nullptr,
+                              nullptr, nullptr, nullptr);
+  ASSERT_NE(page, nullptr);
+  SetForegroundWindow(page);
+  HandheldDriver::pump();
+  EXPECT_TRUE(barShowsEmpty());
+  EXPECT_EQ(menuBarOf(owner_), nullptr);
+  RECT call{};
+  SendMessageW(bar_, TB_GETRECT, ID_CALL, reinterpret_cast<LPARAM>(&call));
+  POINT middle{(call.left + call.right) / 2, (call.top + call.bottom) / 2};
+  ClientToScreen(bar_, &middle);
+  HandheldDriver::tap(middle.x, middle.y);
+  HandheldDriver::pump();
+  EXPECT_TRUE(receivedOf(WM_COMMAND).empty()) << "the covered bar took the tap";
+
+  // The page gone, the bar is in front again and takes the tap.
+  DestroyWindow(page);
+  HandheldDriver::pump();
+  EXPECT_FALSE(barShowsEmpty());
+  ASSERT_TRUE(tapButton(ID_CALL));
+  EXPECT_EQ(receivedOf(WM_COMMAND),
+            (std::vector<MenuMessage>{{WM_COMMAND, MAKEWPARAM(ID_CALL, BN_CLICKED), reinterpret_cast<LPARAM>(bar_)}}));
+}
+
 TEST_F(CommandBarTest, AMenuBarResourceGivesTextButtonsAndDropDownsWithTheirMenus) {
   ASSERT_TRUE(CommandBar_InsertMenubar(bar_, nullptr, IDR_MENUBAR, 0));
   EXPECT_EQ(SendMessageW(bar_, TB_BUTTONCOUNT, 0, 0), 2);

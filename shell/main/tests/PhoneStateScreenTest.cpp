@@ -3,6 +3,8 @@
 // the start-up page and the emergency call.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "MainProgramFixture.h"
@@ -92,6 +94,35 @@ TEST_F(PinScreen, ThePinAfterTheModulesWereClosedBringsTheLauncherBack) {
   tapKey(u"OK");
   ASSERT_TRUE(simReaches(SimState::Ready));
   EXPECT_TRUE(handheld_.logShows("module: Launcher.hdm openLauncher", 2)) << handheld_.log();
+}
+
+// The library tells the PIN status again whenever the modem asks for the PIN
+// anew (here after its firmware restarted): the digits typed so far stay.
+TEST_F(PinScreen, ThePinStatusToldAgainKeepsTheDigitsTyped) {
+  // Counts the library's questions for the PIN state ("AT+CPIN?").
+  auto asked = std::make_shared<std::atomic<int>>(0);
+  handheld_.modem()->withModem([&](hdk::sim::Modem& modem) {
+    hdk::sim::CommandTable& commands = modem.core().commands;
+    const hdk::sim::CommandHandler pin = *commands.find("+CPIN");
+    commands.add("+CPIN", [pin, asked](hdk::sim::CommandContext& context) {
+      const auto answer = pin(context);
+      if (context.isRead()) ++*asked;
+      return answer;
+    });
+  });
+  handheld_.start();
+  ASSERT_TRUE(shows(u"Static", u"SIM PIN")) << handheld_.log();
+  HWND code = MainProgramFixture::findWindow(u"Edit", u"", nullptr, WS_VISIBLE);
+  ASSERT_NE(code, nullptr);
+  tapKeys(u"12");
+  ASSERT_TRUE(waitUntil([&] { return SendMessageW(code, WM_GETTEXTLENGTH, 0, 0) == 2; }));
+  const int before = *asked;
+  handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.crash(); });
+  ASSERT_TRUE(waitUntil([&] { return *asked > before; })) << handheld_.log();
+  ASSERT_TRUE(shows(u"Static", u"SIM PIN")) << handheld_.log();
+  tapKeys(u"34");
+  tapKey(u"OK");
+  EXPECT_TRUE(simReaches(SimState::Ready)) << handheld_.log();
 }
 
 TEST_F(PinScreen, CodesThatAreNotFourToEightDigitsNeverReachTheSim) {
