@@ -3,6 +3,7 @@
 #include <map>
 
 #include "SharedWindows.h"
+#include "StatusStripMenu.h"
 #include "VoiceIds.h"
 #include "hdk/TitleBar.h"
 #include "win32/aygshell.h"
@@ -36,6 +37,26 @@ HWND PhoneWindowOf(HWND view) {
   return record ? reinterpret_cast<HWND>(static_cast<uintptr_t>(record->parent)) : nullptr;
 }
 
+namespace {
+
+// Line 1 of the carried skins' display, where the number being typed shows
+// (line 2 below it runs a ticker on its own time).
+constexpr RECT kDisplayLine1{16, 14, 224, 42};
+
+std::vector<uint32_t> DisplayLine1(const RECT& view) {
+  const std::vector<uint32_t> screen = shelltest::screenPixels();
+  std::vector<uint32_t> line;
+  for (int y = view.top + kDisplayLine1.top; y < view.top + kDisplayLine1.bottom; ++y) {
+    for (int x = view.left + kDisplayLine1.left; x < view.left + kDisplayLine1.right; ++x) {
+      const size_t at = static_cast<size_t>(y * 240 + x);
+      line.push_back(at < screen.size() ? screen[at] : 0);
+    }
+  }
+  return line;
+}
+
+}  // namespace
+
 bool TapSkinKeys(const std::u16string& keys) {
   // The middle of each key of the carried skins, in the view.
   static const std::map<char16_t, POINT> places = {
@@ -47,7 +68,12 @@ bool TapSkinKeys(const std::u16string& keys) {
   if (!SimpleView(&view)) return false;
   for (char16_t key : keys) {
     const POINT at = places.at(key);
+    const bool typed = key != u'S' && key != u'E';
+    const std::vector<uint32_t> before = typed ? DisplayLine1(view) : std::vector<uint32_t>();
     if (!MainProgramFixture::tapAt(view.left + at.x, view.top + at.y)) return false;
+    // A person taps the next key once the display shows this one: a tap goes
+    // to whatever is under the pen at its moment.
+    if (typed && !waitUntil([&] { return !shelltest::penHeld() && DisplayLine1(view) != before; })) return false;
   }
   return true;
 }
