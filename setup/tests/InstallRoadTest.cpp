@@ -162,7 +162,7 @@ TEST_F(InstallRoadTest, InsertRestartInstallRemoveAndInsertAgain) {
   ASSERT_TRUE(waitFor("hostutil: PPC_UninstallCompleted 0"));
   EXPECT_EQ(HandheldProcess::countInLog("stand-in main program: closed"),
             HandheldProcess::countInLog("stand-in main program: started"))
-      << "no main program left running";
+      << "no main program left running\n" << HandheldProcess::log();
   EXPECT_FALSE(exists(u"\\Windows\\Start Menu\\Halcyon Deck.lnk"));
   EXPECT_FALSE(exists(u"\\Windows\\AutoremoveLang.dll"));
   EXPECT_EQ(registryText(u"Drivers\\Unimodem\\Settings", u"Reset"), u"ATZ\r") << "the platform's settings are back";

@@ -6,7 +6,9 @@
 // program, a second start (the start-up shortcut and the installer may both
 // start it after a restart) leaves the running one alone and ends. It is linked with
 // the GSM library, as the main program is, so it starts only where the
-// installed copy of that library loads.
+// installed copy of that library loads. Like the main program, it ends when
+// the jacket has left by the time it holds the mutex.
+#include "Folders.h"
 #include "hdk/DeviceLog.h"
 #include "win32/errors.h"
 #include "win32/kernel.h"
@@ -29,6 +31,14 @@ LRESULT windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 int main() {
   HANDLE running = CreateMutexW(nullptr, TRUE, u"hdkHalcyonDeckSoftware");
   if (running != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(running);
+    return 0;
+  }
+  // As the main program does: a start that holds the mutex only once the
+  // jacket has left (its uninstaller looked before) ends by itself.
+  if (!FileExists()) {
+    hdk::appendDeviceLog("stand-in main program", u"the jacket left while it started");
+    ReleaseMutex(running);
     CloseHandle(running);
     return 0;
   }

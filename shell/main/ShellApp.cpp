@@ -2,6 +2,7 @@
 
 #include "CbFolder.h"
 #include "CellBroadcastDlg.h"
+#include "Folders.h"
 #include "Io.h"
 #include "Language.h"
 #include "Library.h"
@@ -67,6 +68,13 @@ BOOL CShellApp::InitApplication() {
 
 BOOL CShellApp::InitInstance() {
   m_runningMutex = CreateMutexW(nullptr, TRUE, kMainProgramMutex);
+  // The uninstaller closes the programs that hold this mutex: one taken after
+  // it looked, as the jacket left while this program was starting, would be
+  // closed by nobody. The jacket's disk goes before its uninstaller runs.
+  if (!FileExists()) {
+    ShellLog(u"The jacket was removed while HDX was starting, HDX is quitting");
+    return FALSE;
+  }
   if (HANDLE driverReady = CreateEventW(nullptr, TRUE, FALSE, kDriverReadyEvent)) {
     // A new event means the driver was never loaded: nothing to wait for.
     if (GetLastError() == ERROR_ALREADY_EXISTS) WaitForSingleObject(driverReady, kDriverReadyWaitMs);

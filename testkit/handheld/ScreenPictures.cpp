@@ -1,5 +1,7 @@
-// Screen pictures for the main program's tests: the handheld's screenshot
-// program writes the composed screen, libpng reads it back.
+// Screen pictures for the main program's tests: the screen composed here as
+// the handheld's screenshot program composes it (a program started for each
+// look costs seconds on a crowded machine, and the tests look often), kept
+// as a PNG beside the handheld for a look.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -10,41 +12,27 @@
 #include <mutex>
 #include <set>
 
-#include "ChildProcess.h"
 #include "GoldenPicture.h"
 #include "MainProgramFixture.h"
+#include "hdk/Compositor.h"
 #include "hdk/Device.h"
+#include "hdk/HandheldScreen.h"
+#include "hdk/PngFile.h"
 
 namespace shelltest {
 namespace {
 
-bool readPng(const std::string& path, std::vector<uint32_t>& pixels, int& width, int& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return false;
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
-  pixels.resize(static_cast<size_t>(width * height));
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    pixels[i] = (uint32_t{bytes[i * 3]} << 16) | (uint32_t{bytes[i * 3 + 1]} << 8) | bytes[i * 3 + 2];
-  }
-  return true;
+// The screen now, also written to `path`.
+std::vector<uint32_t> takeScreen(const std::string& path) {
+  std::vector<uint32_t> pixels = hdk::HandheldScreen::compose();
+  for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
+  if (!hdk::image::writePng(path, hdk::Compositor::width(), hdk::Compositor::height(), pixels.data())) pixels.clear();
+  return pixels;
 }
 
 }  // namespace
 
-std::vector<uint32_t> screenPixels() {
-  const std::string path = (hdk::deviceDirectory() / "screen.png").string();
-  std::filesystem::remove(path);
-  hdk::testing::ChildProcess::run(SCREENSHOT_PROGRAM, {path});
-  std::vector<uint32_t> pixels;
-  int width = 0, height = 0;
-  if (!readPng(path, pixels, width, height)) pixels.clear();
-  return pixels;
-}
+std::vector<uint32_t> screenPixels() { return takeScreen((hdk::deviceDirectory() / "screen.png").string()); }
 
 namespace {
 
@@ -83,11 +71,9 @@ bool screenShows(const std::string& goldenPng, const std::vector<RECT>& masked, 
   // same picture at once never read each other's screen.
   const std::string name = std::filesystem::path(goldenPng).filename().string();
   const std::string taken = (hdk::deviceDirectory() / ("taken-" + name)).string();
-  std::filesystem::remove(taken);
-  hdk::testing::ChildProcess::run(SCREENSHOT_PROGRAM, {taken});
-  std::vector<uint32_t> screen;
-  int width = 0, height = 0;
-  if (!readPng(taken, screen, width, height)) return false;
+  std::vector<uint32_t> screen = takeScreen(taken);
+  const int width = hdk::Compositor::width(), height = hdk::Compositor::height();
+  if (screen.empty()) return false;
   if (!masked.empty() && !blankMasked(taken, screen, width, height, masked)) return false;
   std::error_code ignored;
   std::filesystem::create_directories(ACTUAL_DIR, ignored);

@@ -21,7 +21,7 @@ TEST(KeyboardLock, ALockedKeyboardTakesNoKeyUntilUnlocked) {
   ASSERT_TRUE(OpenSimplePhone(handheld)) << handheld.log();
   // Lock stands after Tools on the menu bar.
   ASSERT_TRUE(MainProgramFixture::tapMenuBar(62));
-  ASSERT_TRUE(TapSkinKeys(u"5"));
+  ASSERT_TRUE(TapSkinKey(u'5'));
   ASSERT_TRUE(waitUntil(LockedNoticeShown)) << handheld.log();
   HWND unlock = MainProgramFixture::findWindow(u"Button", u"Unlock", nullptr, WS_VISIBLE);
   ASSERT_NE(unlock, nullptr);

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "SharedWindows.h"
+#include "StatusStripMenu.h"
 #include "VoiceIds.h"
 #include "hdk/TitleBar.h"
 #include "win32/aygshell.h"
@@ -36,18 +37,63 @@ HWND PhoneWindowOf(HWND view) {
   return record ? reinterpret_cast<HWND>(static_cast<uintptr_t>(record->parent)) : nullptr;
 }
 
-bool TapSkinKeys(const std::u16string& keys) {
-  // The middle of each key of the carried skins, in the view.
+namespace {
+
+// Line 1 of the carried skins' display, where the number being typed shows
+// (line 2 below it runs a ticker on its own time).
+constexpr RECT kDisplayLine1{16, 14, 224, 42};
+
+std::vector<uint32_t> DisplayLine1(const RECT& view) {
+  const std::vector<uint32_t> screen = shelltest::screenPixels();
+  std::vector<uint32_t> line;
+  for (int y = view.top + kDisplayLine1.top; y < view.top + kDisplayLine1.bottom; ++y) {
+    for (int x = view.left + kDisplayLine1.left; x < view.left + kDisplayLine1.right; ++x) {
+      const size_t at = static_cast<size_t>(y * 240 + x);
+      line.push_back(at < screen.size() ? screen[at] : 0);
+    }
+  }
+  return line;
+}
+
+}  // namespace
+
+namespace {
+
+// The middle of each key of the carried skins, in the view.
+POINT SkinKeyPlace(char16_t key) {
   static const std::map<char16_t, POINT> places = {
       {u'1', {46, 165}},  {u'2', {120, 165}}, {u'3', {194, 165}}, {u'4', {46, 195}},  {u'5', {120, 195}},
       {u'6', {194, 195}}, {u'7', {46, 225}},  {u'8', {120, 225}}, {u'9', {194, 225}}, {u'*', {46, 253}},
       {u'0', {120, 253}}, {u'#', {194, 253}}, {u'S', {38, 93}},   {u'E', {202, 93}},
   };
+  return places.at(key);
+}
+
+bool TapSkinKeyOf(const RECT& view, char16_t key) {
+  // A pen still down from the tap before (one that opened the phone) would
+  // take this tap as its own: a person lifts it first.
+  if (!waitUntil([] { return !shelltest::penHeld(); })) return false;
+  const POINT at = SkinKeyPlace(key);
+  return MainProgramFixture::tapAt(view.left + at.x, view.top + at.y);
+}
+
+}  // namespace
+
+bool TapSkinKey(char16_t key) {
+  RECT view{};
+  return SimpleView(&view) && TapSkinKeyOf(view, key);
+}
+
+bool TapSkinKeys(const std::u16string& keys) {
   RECT view{};
   if (!SimpleView(&view)) return false;
   for (char16_t key : keys) {
-    const POINT at = places.at(key);
-    if (!MainProgramFixture::tapAt(view.left + at.x, view.top + at.y)) return false;
+    const bool typed = key != u'S' && key != u'E';
+    const std::vector<uint32_t> before = typed ? DisplayLine1(view) : std::vector<uint32_t>();
+    if (!TapSkinKeyOf(view, key)) return false;
+    // A person taps the next key once the display shows this one: a tap goes
+    // to whatever is under the pen at its moment.
+    if (typed && !waitUntil([&] { return !shelltest::penHeld() && DisplayLine1(view) != before; })) return false;
   }
   return true;
 }

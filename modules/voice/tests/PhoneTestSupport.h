@@ -35,8 +35,11 @@ bool ShowAdvancedView();
 HWND SimpleView(RECT* place = nullptr);
 HWND PhoneWindowOf(HWND view);
 // Taps keys of the carried skins on the simple view: digits, "*", "#",
-// "S" (send) and "E" (hang up).
+// "S" (send) and "E" (hang up); each digit once the display shows the one
+// before.
 bool TapSkinKeys(const std::u16string& keys);
+// One key, with nothing waited for after it (a key the phone refuses).
+bool TapSkinKey(char16_t key);
 
 // The modem's calls, in index order.
 std::vector<hdk::sim::Call> ModemCalls(shelltest::MainProgramFixture& handheld);

@@ -122,8 +122,10 @@ TEST(Launcher, TheSkinChosenInTheDialogComesBackAfterARestart) {
   auto* first = handheld.start();
   RECT place{};
   ASSERT_TRUE(launcherShown(place)) << handheld.log();
-  // The default skin is Grey: light grey at the top of the window.
-  EXPECT_EQ(pixelAt(shelltest::screenPixels(), 120, place.top + 2), 0xD6D6D6u);
+  // The default skin is Grey: light grey at the top of the window, once it
+  // is painted.
+  EXPECT_TRUE(waitUntil([&] { return pixelAt(shelltest::screenPixels(), 120, place.top + 2) == 0xD6D6D6u; }))
+      << std::hex << pixelAt(shelltest::screenPixels(), 120, place.top + 2);
 
   // The skins button opens the selection with the current skin marked.
   ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 62, place.top + 171));

@@ -156,7 +156,7 @@ TEST_F(StatusStrip, TheTaskBarShowsTheStrip) {
   ASSERT_EQ(RegSetValueExW(key, u"8", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&green), sizeof green), ERROR_SUCCESS);
   RegCloseKey(key);
   const size_t corner = static_cast<size_t>((strip_.top + 1) * 240 + strip_.right - 1);
-  EXPECT_EQ(shelltest::screenPixels()[corner], kBackground);
+  EXPECT_TRUE(waitUntil([&] { return shelltest::screenPixels()[corner] == kBackground; }));
   ASSERT_TRUE(PostMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, 242, 0));
   EXPECT_TRUE(waitUntil([&] { return shelltest::screenPixels()[corner] == 0x008000u; }));
 }
