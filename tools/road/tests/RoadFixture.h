@@ -637,6 +637,19 @@ class RoadBase : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(waitForTheInstall());
   }
 
+  // The jacket put in with `insert`, up to the PIN screen of the main
+  // program the installer's last run starts. The program the StartUp folder
+  // starts at the installer's restart shows a PIN screen first; that run
+  // closes it, and digits typed there go with it.
+  void insertUpToTheInstalledPinScreen() {
+    const int finished = HandheldProcess::countInLog("Autosetup: The install finished");
+    ASSERT_TRUE(handheld_->command("insert"));
+    ASSERT_TRUE(untilTappingRestarts([&] {
+      return HandheldProcess::countInLog("Autosetup: The install finished") > finished;
+    })) << HandheldProcess::log();
+    ASSERT_TRUE(shows(u"Static", u"SIM PIN", kBoot)) << HandheldProcess::log();
+  }
+
   void waitForTheInstall() {
     ASSERT_TRUE(untilTappingRestarts([] { return logged("handheld: restart 1"); })) << HandheldProcess::log();
     // The install's second run ends with the main program started: its PIN
@@ -651,11 +664,16 @@ class RoadBase : public ::testing::Test {
   // the voice service), and in front.
   template <typename Tap>
   void openPhone(Tap tap) {
+    const auto viewShown = [] {
+      return MainProgramFixture::findWindow(voicetest::kSimpleViewClass, u"", nullptr, WS_CHILD) != nullptr;
+    };
+    // Tapped again only while the window it was tapped from is still in
+    // front, the pen up: a phone that came late takes no second tap on its
+    // skin (it opened the skin selection, or took a digit).
+    const HWND from = GetForegroundWindow();
     ASSERT_TRUE(waitUntil([&] {
-      tap();
-      return waitUntil([] { return MainProgramFixture::findWindow(voicetest::kSimpleViewClass, u"", nullptr,
-                                                                  WS_CHILD) != nullptr; },
-                       std::chrono::seconds(5));
+      if (!viewShown() && GetForegroundWindow() == from && !shelltest::penHeld()) tap();
+      return waitUntil(viewShown, std::chrono::seconds(5));
     }, std::chrono::seconds(90))) << HandheldProcess::log();
     HWND view = voicetest::SimpleView();
     ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == voicetest::PhoneWindowOf(view); }));

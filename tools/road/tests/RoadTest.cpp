@@ -369,9 +369,7 @@ TEST_F(Road, TheJacketPulledDuringTheInstallIsInstalledAgainWhenPutBack) {
 
   step("the jacket put back: installed again up to the PIN screen");
   const int restarts = HandheldProcess::countInLog("handheld: restart");
-  ASSERT_TRUE(handheld_->command("insert"));
-  ASSERT_TRUE(untilTappingRestarts([] { return MainProgramFixture::findWindow(u"Static", u"SIM PIN") != nullptr; }))
-      << HandheldProcess::log();
+  ASSERT_NO_FATAL_FAILURE(insertUpToTheInstalledPinScreen());
   EXPECT_TRUE(exists(u"\\Program Files\\Velmor\\Phone\\Halcyon Deck.exe"));
   EXPECT_TRUE(exists(u"\\Windows\\Start Menu\\Halcyon Deck.lnk"));
   // One restart at the most, and one more where the installer says why.
@@ -393,9 +391,7 @@ TEST_F(Road, TheInformationScreenShowsTheVersionOfTheLibraryInstalled) {
 
   step("a new information library on the jacket's disk, installed as the jacket goes in");
   ASSERT_NO_FATAL_FAILURE(putOnTheJacketDisk(VERSIONED_ABOUTBOX, u"Aboutbox.dll"));
-  ASSERT_TRUE(handheld_->command("insert"));
-  ASSERT_TRUE(untilTappingRestarts([] { return MainProgramFixture::findWindow(u"Static", u"SIM PIN") != nullptr; }))
-      << HandheldProcess::log();
+  ASSERT_NO_FATAL_FAILURE(insertUpToTheInstalledPinScreen());
   ASSERT_NO_FATAL_FAILURE(enterPin());
 
   step("the product information from the messages' Tools menu");
