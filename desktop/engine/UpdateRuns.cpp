@@ -273,10 +273,10 @@ bool firmwareRun(Run& run, const FirmwareParams& p, Failure* failure) {
   }
   std::string languagePath = std::string(folder.begin(), folder.end()) + "\\" + std::string(name.begin(), name.end());
   DWORD blocks = 0;
-  bool staged = WriteRemoteFileChunked(exe, exeSize, p.flasherPath.c_str(), nullptr, &blocks) &&
-                WriteRemoteFileChunked(boot, bootSize, p.preloaderPath.c_str(), nullptr, &blocks) &&
-                WriteRemoteFileChunked(image, imageSize, p.firmwarePath.c_str(), nullptr, &blocks) &&
-                (!language || WriteRemoteFileChunked(language, languageSize, languagePath.c_str(), nullptr, &blocks));
+  bool staged = WriteRemoteFileChunked(exe, exeSize, p.flasherPath.c_str(), p.page, &blocks) &&
+                WriteRemoteFileChunked(boot, bootSize, p.preloaderPath.c_str(), p.page, &blocks) &&
+                WriteRemoteFileChunked(image, imageSize, p.firmwarePath.c_str(), p.page, &blocks) &&
+                (!language || WriteRemoteFileChunked(language, languageSize, languagePath.c_str(), p.page, &blocks));
   if (!staged) {
     *failure = {UPDATE_E_STAGING};
     return false;

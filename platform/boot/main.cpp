@@ -5,8 +5,13 @@
 // "restart" typed on its input) ends every program of the handheld and boots
 // it again, counted in the handheld's log ("handheld: restart <n>").
 //
-//   hdk-handheld [--jacket-out]
+//   hdk-handheld [--jacket-out] [--link]
 //
+// With --link every boot also starts the handheld's end of the desktop link
+// (hdk-rapi-host): it is a program of the handheld like any other, so a
+// restart ends it (and whatever a desktop started through it, such as the
+// firmware flasher) and the next boot serves the link afresh, on the jacket
+// and drivers of that boot.
 // Lines on its input: "remove" / "insert" take the jacket out of the slot or
 // put it in, "restart" restarts, "quit" ends the handheld. The jacket's place
 // survives restarts, as a jacket stays on the handheld. A jacket disk laid out
@@ -43,7 +48,10 @@ struct Boot {
   pid_t group = 0;
   pid_t deviceManager = 0;
   pid_t shell = 0;
+  pid_t link = 0;
 };
+
+bool servesLink = false;
 
 pid_t spawnInGroup(const std::string& program, const std::vector<std::string>& args, pid_t group, int outFd) {
   posix_spawnattr_t attributes;
@@ -92,6 +100,10 @@ bool boot(Boot& running, bool jacketIn) {
   }).detach();
   if (!ready) return false;
   running.shell = spawnInGroup((programFolder / "hdk-shell").string(), {}, running.group, -1);
+  if (servesLink && running.shell) {
+    running.link = spawnInGroup((programFolder / "hdk-rapi-host").string(), {}, running.group, -1);
+    if (!running.link) return false;
+  }
   return running.shell != 0;
 }
 
@@ -126,7 +138,7 @@ void carryFolderDisk(bool jacketIn) {
 
 void shutDown(Boot& running, int signal) {
   if (running.group) killpg(running.group, signal);
-  for (pid_t pid : {running.deviceManager, running.shell}) {
+  for (pid_t pid : {running.deviceManager, running.shell, running.link}) {
     if (pid) waitpid(pid, nullptr, 0);
   }
   running = Boot{};
@@ -139,8 +151,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--jacket-out") == 0) {
       jacketIn = false;
+    } else if (std::strcmp(argv[i], "--link") == 0) {
+      servesLink = true;
     } else {
-      std::fprintf(stderr, "usage: %s [--jacket-out]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--jacket-out] [--link]\n", argv[0]);
       return 2;
     }
   }

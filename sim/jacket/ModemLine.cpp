@@ -61,8 +61,7 @@ void ModemLine::resetModem() {
   std::lock_guard lock(modemMutex_);
   Called called(*this);
   if (!powered_) return;  // an unpowered modem has nothing to restart
-  modem_.powerDown();
-  modem_.powerUp();
+  modem_.reset();
 }
 
 void ModemLine::setPower(bool on) {

@@ -43,8 +43,13 @@ AtChannel* Modem::channel(int id) {
 
 void Modem::emit(std::string_view bytes) {
   if (silent_ || bytes.empty()) return;
-  // Nothing of the firmware while the boot ROM or the preloader has the line.
-  if (!boot_.firmwareRuns() && !boot_.firmwareMayStart()) return;
+  // Nothing of the firmware while the boot ROM or the preloader has the line:
+  // what it has to say at power-up (_QPU) comes once the boot ROM has let it
+  // start, and never when the boot ROM takes a download instead.
+  if (!boot_.firmwareRuns()) {
+    if (boot_.firmwareMayStart()) heldForBoot_.append(bytes);
+    return;
+  }
   if (!mux_ && !rts_) {
     // The host holds the plain line with RTS (hardware flow control).
     heldForRts_.append(bytes);
@@ -77,9 +82,20 @@ void Modem::bootOutput(std::uint8_t byte, std::uint32_t bitsPerSecond) {
   outputRate_.reset();
 }
 
+// After each step of the boot ROM: the firmware's held words go out once it
+// runs, and are dropped once it cannot start any more.
+void Modem::settleBoot() {
+  if (heldForBoot_.empty() || boot_.firmwareMayStart()) return;
+  std::string held = std::move(heldForBoot_);
+  heldForBoot_.clear();
+  if (boot_.firmwareRuns()) emit(held);
+}
+
 void Modem::writeAt(std::uint8_t byte, std::uint32_t bitsPerSecond) {
   if (!core_.device.powered) return;
-  if (boot_.take(byte, bitsPerSecond, core_.scheduler.clock().now())) return;
+  const bool boot = boot_.take(byte, bitsPerSecond, core_.scheduler.clock().now());
+  settleBoot();
+  if (boot) return;
   firmwareWrite(std::string_view(reinterpret_cast<const char*>(&byte), 1));
 }
 
@@ -116,6 +132,7 @@ std::optional<Milliseconds> Modem::nextDeadline() const {
 
 void Modem::poll() {
   boot_.poll(core_.scheduler.clock().now());
+  settleBoot();
   core_.scheduler.runDue();
 }
 
@@ -232,6 +249,7 @@ void Modem::onHostModemStatus(int dlci, std::uint8_t v24) {
 
 void Modem::setDtr(bool on) {
   boot_.setDtr(on, core_.scheduler.clock().now());
+  settleBoot();
   dtr_ = on;
   if (on || mux_ || !data_) return;
   // V.250 &D: 0 ignores DTR, 1 goes to online command state, 2 hangs up.

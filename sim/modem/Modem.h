@@ -105,6 +105,8 @@ public:
   bool crashMarker() const { return core_.device.crashMarker; }
   void powerDown();
   void powerUp();
+  // The hardware reset: power cut without a word and the boot ROM started.
+  void reset();
   // The modem wakes a sleeping host with flags, then rings.
   std::optional<int> ringWake(const std::string& number);
 
@@ -124,6 +126,8 @@ private:
   };
 
   void emit(std::string_view bytes);
+  void settleBoot();
+  void cutPower();
   void firmwareWrite(std::string_view bytes);
   void bootOutput(std::uint8_t byte, std::uint32_t bitsPerSecond);
   void channelOutput(int id, std::string_view bytes);
@@ -147,6 +151,7 @@ private:
   bool dtr_ = true;
   bool rts_ = true;
   std::string heldForRts_;
+  std::string heldForBoot_;
   bool silent_ = false;
   std::unique_ptr<AtChannel> raw_;
   std::unique_ptr<MuxResponder> mux_;

@@ -140,6 +140,16 @@ void Modem::crash() {
 
 void Modem::powerDown() {
   if (core_.urcConfig.powerIndication) core_.urc("_QPD");
+  cutPower();
+}
+
+void Modem::reset() {
+  // The reset line stops the firmware where it stands: it announces nothing.
+  cutPower();
+  powerUp();
+}
+
+void Modem::cutPower() {
   core_.device.powered = false;
   data_.reset();
   channels_.clear();
@@ -154,6 +164,7 @@ void Modem::powerUp() {
   core_.device.powered = true;
   // The boot ROM runs first; a finished download is the firmware that starts.
   boot_.reset(core_.scheduler.clock().now());
+  heldForBoot_.clear();
   if (const auto& flashed = boot_.flashedIdentity()) {
     core_.settings.firmwareRevision = flashed->revision;
     core_.settings.firmwareVersion = flashed->version;

@@ -188,13 +188,21 @@ TEST_F(SimAndNetwork, PowerIndicationsAndSimInsertion) {
   EXPECT_EQ(take(), "\r\n_QPD\r\n");
   EXPECT_EQ(send("AT\r"), "");
   modem.powerUp();
-  EXPECT_EQ(take(), "\r\n_QPU\r\n");
+  // The firmware announces itself once the boot ROM has let it start: at the
+  // end of the boot ROM's time, or at the host's first byte.
+  EXPECT_EQ(take(), "");
+  EXPECT_EQ(advance(300), "\r\n_QPU\r\n");
   EXPECT_EQ(send("AT\r"), "AT\r\r\nOK\r\n");
+  // A reset by the reset line stops the firmware without a word.
+  modem.reset();
+  EXPECT_EQ(take(), "");
+  EXPECT_EQ(send("AT\r"), "\r\n_QPU\r\nAT\r\r\nOK\r\n");
 
   // A power cycle brings no card into an empty holder.
   modem.removeSim();
   modem.powerDown();
   modem.powerUp();
+  advance(300);
   output.clear();
   EXPECT_EQ(send("AT_QBLS\r"), "AT_QBLS\r\r\n_QBLS: 2,0,0\r\n\r\nOK\r\n");
 }

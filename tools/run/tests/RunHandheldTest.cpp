@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -88,6 +90,46 @@ bool showsWindowTitled(const std::string& folder, const std::u16string& title) {
 
 constexpr char16_t kUpdaterTitle[] = u"Halcyon Deck for GSM/GPRS Networks Update Release 3";
 
+// The desktop's end of the link to the handheld in `device`, from this
+// process: up once the handheld's end answers (bounded).
+bool linkTo(const std::string& device) {
+  setenv("HALCYON_RAPI_LINK", device.c_str(), 1);
+  RAPIINIT init{sizeof(RAPIINIT), CreateEventW(nullptr, TRUE, FALSE, nullptr), E_FAIL};
+  const bool up = CeRapiInitEx(&init) == S_OK && WaitForSingleObject(init.heRapiInit, 60000) == WAIT_OBJECT_0;
+  CloseHandle(init.heRapiInit);
+  return up;
+}
+
+bool writeRemote(const char16_t* path, const std::string& hostFile) {
+  const std::string bytes = readText(hostFile);
+  HANDLE file = CeCreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = CeWriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
+  return CeCloseHandle(file) && ok && !bytes.empty();
+}
+
+// The desktop's firmware run as far as the flasher's start: Flasher.dll and
+// the flasher staged, the flasher run through the link. Without its images
+// the flasher says so in a box and waits for its person; the call waits for
+// the flasher (on a thread of its own) until the link goes.
+std::thread startFlasherOverTheLink() {
+  CeCreateDirectory(u"\\Temp", nullptr);
+  const std::string deliverables = std::string(BUILD_DIR) + "/deliverables/";
+  EXPECT_TRUE(writeRemote(u"\\Temp\\Flasher.Dll", deliverables + "Flasher.dll"));
+  EXPECT_TRUE(writeRemote(u"\\Temp\\HD Firmware.exe", deliverables + "Flasher.exe"));
+  return std::thread([] {
+    auto* paths = static_cast<BYTE*>(LocalAlloc(LPTR, 1044));
+    const std::u16string program = u"\\Temp\\HD Firmware.exe", language = u"\\Temp\\HD FirmwareLang.dll";
+    std::memcpy(paths, program.data(), program.size() * 2);
+    std::memcpy(paths + 522, language.data(), language.size() * 2);
+    DWORD size = 0;
+    BYTE* reply = nullptr;
+    CeRapiInvoke(u"\\Temp\\Flasher.Dll", u"RExecuteFirmwareUpdater", 1044, paths, &size, &reply, nullptr, 0);
+    if (reply) LocalFree(reply);
+  });
+}
+
 class RunHandheldTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -117,6 +159,27 @@ class RunHandheldTest : public ::testing::Test {
     for (int i = 0; i < 100 && !(left = processesOf(device_.path().string())).empty(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(left.empty()) << left.size() << " processes of the handheld still run, the first " << left.front();
+  }
+
+  // The handheld's processes that run the staged flasher.
+  std::vector<pid_t> flashers() {
+    std::vector<pid_t> found;
+    for (pid_t pid : processesOf(device_.path().string())) {
+      const std::string program = readText("/proc/" + std::to_string(pid) + "/cmdline").c_str();
+      if (std::filesystem::path(program).filename() == "HD Firmware.exe") found.push_back(pid);
+    }
+    return found;
+  }
+  bool waitFor(const std::function<bool()>& condition) {
+    const auto deadline = Clock::now() + std::chrono::seconds(240);
+    while (!condition() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return condition();
+  }
+  int outputCount(const std::string& text) {
+    const std::string output = readText(output_);
+    int n = 0;
+    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++n;
+    return n;
   }
 
   // Starts the script as a terminal runs a command: a process group of its
@@ -224,6 +287,47 @@ TEST_F(RunHandheldTest, WithTheDesktopTheUpdaterRunsJoinedOverTheLinkAndCtrlCEnd
   EXPECT_FALSE(ended()) << readText(output_);
   // A box the updater shows goes to its side's log.
   EXPECT_EQ(readText(desktop + "/handheld.log"), "");
+  interruptAndExpectNothingLeft();
+}
+
+// The desktop's firmware update leaves the flasher on the handheld's screen,
+// waiting for its person; Ctrl-C ends it with every other process of the
+// handheld, on the modem's line alone as with the jacket.
+TEST_F(RunHandheldTest, CtrlCEndsTheFlasherTheDesktopStartedOverTheLink) {
+  start({"--host-line", "--desktop"});
+  ASSERT_TRUE(linkTo(device_.path().string())) << readText(output_);
+  std::thread call = startFlasherOverTheLink();
+  EXPECT_TRUE(waitFor([this] { return !flashers().empty(); })) << readText(hdk::deviceLogFile().string());
+  interruptAndExpectNothingLeft();
+  call.join();
+  CeRapiUninit();
+  unsetenv("HALCYON_RAPI_LINK");
+}
+
+// With the jacket, the handheld's end of the link is one of its programs: a
+// restart ends it and the flasher it started, and the next boot serves the
+// link again, on the drivers of that boot (the disk of a jacket put in
+// after the restart is found through it).
+TEST_F(RunHandheldTest, WithTheJacketARestartEndsTheLinksProgramsAndTheNextBootServesTheLink) {
+  start({"--desktop"});
+  ASSERT_TRUE(waitFor([this] { return outputCount("\nbooted\n") >= 1; })) << readText(output_);
+  ASSERT_TRUE(linkTo(device_.path().string())) << readText(output_);
+  std::thread call = startFlasherOverTheLink();
+  ASSERT_TRUE(waitFor([this] { return !flashers().empty(); })) << readText(hdk::deviceLogFile().string());
+  const int boots = outputCount("\nbooted\n");
+  ASSERT_EQ(write(input_, "restart\n", 8), 8);
+  const bool ended = waitFor([this] { return flashers().empty(); });
+  EXPECT_TRUE(ended);
+  // A flasher left over would hold the desktop's call for good.
+  if (!ended)
+    for (pid_t flasher : flashers()) kill(flasher, SIGKILL);
+  call.join();
+  CeRapiUninit();
+  ASSERT_TRUE(waitFor([&] { return outputCount("\nbooted\n") > boots; })) << readText(output_);
+  ASSERT_TRUE(linkTo(device_.path().string())) << readText(output_);
+  EXPECT_NE(CeGetFileAttributes(u"\\Windows"), INVALID_FILE_ATTRIBUTES);
+  CeRapiUninit();
+  unsetenv("HALCYON_RAPI_LINK");
   interruptAndExpectNothingLeft();
 }
 
