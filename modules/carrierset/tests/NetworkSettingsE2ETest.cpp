@@ -275,6 +275,9 @@ TEST(NetworkSettings, TheHelpKeyOpensTheNetworkSettingsTopic) {
   ASSERT_TRUE(hdk::input::key(VK_HELP, true));
   ASSERT_TRUE(hdk::input::key(VK_HELP, false));
   EXPECT_TRUE(pb.logShows("Help: shows Carrierset of \\Velmor Disk\\en\\Help\\hdx.htm")) << pb.log();
+  ASSERT_NE(pb.window(u"HelpViewer", u"Halcyon Deck Help"), nullptr);
+  ASSERT_TRUE(shelltest::tapTitleOk());
+  EXPECT_TRUE(pb.gone(u"HelpViewer", u"Halcyon Deck Help"));
 }
 
 }  // namespace

@@ -91,6 +91,9 @@ TEST(Launcher, TheHelpButtonAndTheSkinSelectionOpenTheLaunchersTopic) {
   ASSERT_TRUE(hdk::input::key(VK_HELP, true));
   ASSERT_TRUE(hdk::input::key(VK_HELP, false));
   EXPECT_TRUE(handheld.logShows(shown, 2)) << handheld.log();
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help"); }));
+  ASSERT_TRUE(shelltest::tapTitleOk());
+  EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help") == nullptr; }));
 }
 
 TEST(Launcher, ATapOnThePhoneButtonOpensTheVoiceModule) {
