@@ -109,6 +109,7 @@ BOOL CCallForwardingPage::OnInitDialog() {
   for (int i = 0; i < 4; ++i) {
     m_edits[i].SubclassDlgItem(kEditIds[i], this);
     m_edits[i].Init(static_cast<Reason>(i), m_unknown);
+    m_labels[i].SubclassDlgItem(kLabelIds[i], this);
   }
   ArrangeRightToLeft(GetDlgItem(IDC_FORWARD_QUERY), GetDlgItem(IDC_FORWARD_ACCEPT), nullptr);
   return TRUE;
@@ -142,7 +143,7 @@ void CCallForwardingPage::OnClassChange() {
     m_edits[i].ShowClass(chosen);
     if (i == 0) continue;
     m_edits[i].ShowWindow(voice ? SW_SHOW : SW_HIDE);
-    GetDlgItem(kLabelIds[i])->ShowWindow(voice ? SW_SHOW : SW_HIDE);
+    m_labels[i].ShowWindow(voice ? SW_SHOW : SW_HIDE);
   }
   m_edits[0].SetFocus();
   m_edits[0].SetSel(0, -1);
@@ -169,7 +170,7 @@ void CCallForwardingPage::UpdateControls(bool pending) {
   auto open = [&](Reason reason) { return !pending && statuses[reason] != cQuerying && statuses[reason] != cFailed; };
   auto enable = [&](int i, bool on) {
     m_edits[i].EnableWindow(on);
-    GetDlgItem(kLabelIds[i])->EnableWindow(on);
+    m_labels[i].EnableWindow(on);
   };
   if (m_serviceClass == kVoice) {
     enable(0, open(cUnconditional));
@@ -263,7 +264,18 @@ void CCallForwardingPage::eventStatusFailure(const GSM::Result& result) {
   UpdateControls(false);
 }
 
+// The edit holding the focus, or null.
+CForwardNumberEdit* CCallForwardingPage::FocusedEdit() {
+  CWnd* focus = CWnd::GetFocus();
+  if (focus == nullptr) return nullptr;
+  for (auto& edit : m_edits) {
+    if (focus == &edit || focus->m_hWnd == edit.m_hWnd) return &edit;
+  }
+  return nullptr;
+}
+
 void CCallForwardingPage::PickContact() {
+  m_pickingFor = FocusedEdit();
   CString title;
   title.LoadString(IDS_PICK_CONTACT);
   pickContact(GetParent()->m_hWnd, title);
@@ -271,16 +283,19 @@ void CCallForwardingPage::PickContact() {
 
 void CCallForwardingPage::eventPickedContact(GSM::Contact* contact) {
   if (!m_hWnd || contact == nullptr) return;
+  // The picker may still hold the focus as it closes: the edit that had it
+  // when the person asked for a contact gets it back then.
+  CForwardNumberEdit* target = FocusedEdit();
   CWnd* focus = CWnd::GetFocus();
-  for (auto& edit : m_edits) {
-    if (focus != &edit && (focus == nullptr || focus->m_hWnd != edit.m_hWnd)) continue;
-    std::u16string number;
-    const GSM::PhoneNumber::Id kind = contact->getDefaultNumber();
-    GSM::Container<GSM::PhoneNumber*>* numbers = contact->getNumbers();
-    for (int i = 0; numbers != nullptr && i < numbers->size(); ++i) {
-      if (numbers->get(i) != nullptr && numbers->get(i)->getId() == kind) number = numbers->get(i)->getNumber();
-    }
-    edit.SetWindowText(number.empty() ? m_off.c_str() : number.c_str());
-    UpdateAccept();
+  if (target == nullptr && (focus == nullptr || !IsChild(focus))) target = m_pickingFor;
+  m_pickingFor = nullptr;
+  if (target == nullptr) return;
+  std::u16string number;
+  const GSM::PhoneNumber::Id kind = contact->getDefaultNumber();
+  GSM::Container<GSM::PhoneNumber*>* numbers = contact->getNumbers();
+  for (int i = 0; numbers != nullptr && i < numbers->size(); ++i) {
+    if (numbers->get(i) != nullptr && numbers->get(i)->getId() == kind) number = numbers->get(i)->getNumber();
   }
+  target->SetWindowText(number.empty() ? m_off.c_str() : number.c_str());
+  UpdateAccept();
 }

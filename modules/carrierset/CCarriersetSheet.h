@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "CFontLabels.h"
 #include "CPs0.h"
 #include "CallBarring.h"
 #include "CallForwarding.h"
@@ -86,8 +87,12 @@ class CCallForwardingPage : public CPropertyPage, public GSM::CallForwarding, pu
   void UpdateControls(bool pending);
   void UpdateAccept();
   bool SendIfChanged(int edit, bool& accepted);
+  CForwardNumberEdit* FocusedEdit();
   CComboBox m_class;
   CForwardNumberEdit m_edits[4];
+  CSmallFontLabel m_labels[4];
+  // The edit that had the focus when a contact was asked for.
+  CForwardNumberEdit* m_pickingFor = nullptr;
   int m_serviceClass = 0;
   bool m_firstActivation = true;
   bool m_initialised = false;

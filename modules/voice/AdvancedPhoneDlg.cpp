@@ -123,7 +123,10 @@ void CAdvancedPhoneDlg::ShowMenuBar() {
 }
 
 void CAdvancedPhoneDlg::LayOut() {
-  if (!m_callList.m_hWnd) return;
+  // The list is placed before it is attached as well: its one column takes
+  // the list's width when it is attached, and the durations end at its right.
+  CWnd* callList = GetDlgItem(IDC_CALL_LIST);
+  if (callList == nullptr) return;
   CRect client;
   GetClientRect(&client);
   int bottom = client.bottom;
@@ -140,9 +143,9 @@ void CAdvancedPhoneDlg::LayOut() {
     m_banner.MoveWindow(0, bottom, client.Width(), banner.Height());
   }
   CRect list;
-  m_callList.GetWindowRect(&list);
+  callList->GetWindowRect(&list);
   ScreenToClient(&list);
-  m_callList.MoveWindow(list.left, list.top, client.Width() - list.left, bottom - list.top);
+  callList->MoveWindow(list.left, list.top, client.Width() - list.left, bottom - list.top);
 }
 
 LRESULT CAdvancedPhoneDlg::OnMeasureItem(WPARAM, LPARAM lParam) {

@@ -211,7 +211,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
 
 int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
   constexpr UINT kSupported = DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_WORDBREAK | DT_SINGLELINE | DT_NOCLIP |
-                              DT_EXTERNALLEADING | DT_CALCRECT | DT_NOPREFIX | DT_END_ELLIPSIS;
+                              DT_EXTERNALLEADING | DT_CALCRECT | DT_NOPREFIX | DT_END_ELLIPSIS | DT_EXPANDTABS;
   auto dc = lookupDC(hdc);
   if (!dc) return 0;
   if (format & ~kSupported) {
@@ -226,7 +226,23 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
   const TEXTMETRICW m = face->metrics();
   int lineHeight = m.tmHeight + ((format & DT_EXTERNALLEADING) ? m.tmExternalLeading : 0);
   int boxWidth = rect->right - rect->left;
-  std::vector<TextLine> lines = layoutText(textOf(text, count), format, boxWidth, *face);
+  std::u16string expanded;
+  std::u16string_view source = textOf(text, count);
+  if ((format & DT_EXPANDTABS) && source.find(u'\t') != std::u16string_view::npos) {
+    // Tab stops every eight characters of the line, as blanks.
+    size_t column = 0;
+    for (char16_t c : source) {
+      if (c == u'\t') {
+        do expanded += u' ';
+        while (++column % 8 != 0);
+      } else {
+        expanded += c;
+        column = c == u'\n' ? 0 : column + 1;
+      }
+    }
+    source = expanded;
+  }
+  std::vector<TextLine> lines = layoutText(source, format, boxWidth, *face);
   int total = lineHeight * static_cast<int>(lines.size());
 
   if (format & DT_CALCRECT) {

@@ -1,5 +1,6 @@
 #include "OutlookApp.h"
 
+#include "ContactCard.h"
 #include "hdk/DeviceLog.h"
 #include "win32/strings.h"
 
@@ -167,7 +168,22 @@ HRESULT ContactItem::Delete() {
 HRESULT ContactItem::Display() {
   auto properties = stored();
   if (oid_ == 0 || !properties) return E_FAIL;
-  appendDeviceLog("contact card", valueOf(*properties, ContactProperty::kFileAs));
+  const std::u16string fileAs = valueOf(*properties, ContactProperty::kFileAs);
+  // The card's lines: the name, then whatever of the rest the contact has.
+  static constexpr std::pair<const char16_t*, CEPROPID> kFields[] = {
+      {u"Company:", ContactProperty::kCompany},     {u"Mobile:", ContactProperty::kMobile},
+      {u"Work:", ContactProperty::kBusiness},       {u"Work 2:", ContactProperty::kBusiness2},
+      {u"Home:", ContactProperty::kHome},           {u"Home 2:", ContactProperty::kHome2},
+      {u"Car:", ContactProperty::kCar},             {u"Assistant:", ContactProperty::kAssistant},
+      {u"Pager:", ContactProperty::kPager},         {u"Radio:", ContactProperty::kRadio},
+      {u"Work fax:", ContactProperty::kBusinessFax}, {u"Home fax:", ContactProperty::kHomeFax}};
+  std::vector<std::pair<std::u16string, std::u16string>> lines{{u"Name:", fileAs}};
+  for (const auto& [label, id] : kFields) {
+    std::u16string value = valueOf(*properties, id);
+    if (!value.empty()) lines.emplace_back(label, std::move(value));
+  }
+  if (!showContactCard(u"Contacts", lines)) return E_FAIL;
+  appendDeviceLog("contact card", fileAs);
   return S_OK;
 }
 

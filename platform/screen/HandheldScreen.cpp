@@ -46,7 +46,9 @@ void drawStartButton(HDC dc) {
   DeleteObject(brush);
 }
 
-std::vector<uint32_t> titleBar(const std::u16string& title, bool okButton, bool startButton) {
+// `textEnd`: where the title must end at the latest (the task bar's children
+// cover the bar from there).
+std::vector<uint32_t> titleBar(const std::u16string& title, bool okButton, bool startButton, int textEnd) {
   const int kWidth = Compositor::width();
   int height = GetSystemMetrics(SM_CYCAPTION);
   std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * height, pixelOf(GetSysColor(COLOR_ACTIVECAPTION)));
@@ -61,6 +63,7 @@ std::vector<uint32_t> titleBar(const std::u16string& title, bool okButton, bool 
   if (startButton) drawStartButton(dc);
   RECT text{startButton ? titlebar::kStartButton.right + 2 : 6, 0, okButton ? titlebar::kOkButton.left - 4 : kWidth - 6,
             height};
+  text.right = std::min<LONG>(text.right, textEnd);
   if (!title.empty()) DrawTextW(dc, title.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
   if (okButton) {
     RECT ok = titlebar::kOkButton;
@@ -103,6 +106,13 @@ std::vector<uint32_t> HandheldScreen::compose() {
     surfaces.push_back(std::move(surface));
   }
 
+  // The task bar's children (the status strip) show over the title bar, and
+  // go behind a full-screen window with it.
+  TaskBarChildren bar = titlebar::shown() ? taskBarChildren() : TaskBarChildren{};
+  std::unique_ptr<SurfaceFile> barSurface;
+  if (bar.bar && !bar.children.empty()) {
+    barSurface = SurfaceFile::open(SurfaceFile::nameOfWindow(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(bar.bar))));
+  }
   std::vector<uint32_t> title;
   if (titlebar::shown()) {
     std::u16string text;
@@ -113,15 +123,14 @@ std::vector<uint32_t> HandheldScreen::compose() {
       text = w.title;
       okButton = (w.exStyle & WS_EX_CAPTIONOKBTN) != 0;
     }
-    title = titleBar(text, okButton, titlebar::startButtonShown());
+    // The title ends before the first child right of its start: drawn under
+    // the status strip it would show through between the strip's icons.
+    int textEnd = kWidth;
+    for (const RECT& child : barSurface ? bar.children : std::vector<RECT>{}) {
+      if (child.left > titlebar::kStartButton.right + 2) textEnd = std::min<int>(textEnd, child.left - 2);
+    }
+    title = titleBar(text, okButton, titlebar::startButtonShown(), textEnd);
     layers.push_back({title.data(), kWidth, GetSystemMetrics(SM_CYCAPTION), kWidth, POINT{0, 0}});
-  }
-  // The task bar's children (the status strip) show over the title bar, and
-  // go behind a full-screen window with it.
-  TaskBarChildren bar = titlebar::shown() ? taskBarChildren() : TaskBarChildren{};
-  std::unique_ptr<SurfaceFile> barSurface;
-  if (bar.bar && !bar.children.empty()) {
-    barSurface = SurfaceFile::open(SurfaceFile::nameOfWindow(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(bar.bar))));
   }
   for (const RECT& child : barSurface ? bar.children : std::vector<RECT>{}) {
     const int left = std::max<int>(child.left - bar.barRect.left, 0);

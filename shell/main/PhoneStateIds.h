@@ -3,6 +3,8 @@
 #pragma once
 
 #define IDS_PIN_MISMATCH 6000
+// The program's own icon (an icon resource of the same number as the text).
+#define IDI_PROGRAM 6000
 #define IDS_SHUTTING_DOWN 6001
 #define IDS_SCREEN_TITLE 6003
 #define IDS_SIM_PIN 6004

@@ -128,8 +128,14 @@ void MainProgramFixture::layOut(const DiskContents& disk) {
   if (std::find(disk.built.begin(), disk.built.end(), "Voice.hdm") != disk.built.end()) {
     fs::copy(deliverables / "Voice Skins", staging / "Voice Skins", fs::copy_options::recursive);
   }
+  // The handheld's help viewer and the English help page, where the
+  // programs' help links find it.
+  fs::copy_file(HELP_VIEWER, windows / "peghelp.exe", fs::copy_options::overwrite_existing);
+  fs::create_directories(staging / "en" / "Help");
+  fs::copy_file(deliverables / "en" / "Help" / "hdx.htm", staging / "en" / "Help" / "hdx.htm");
   if (!disk.languageFolder.empty()) {
-    fs::copy(deliverables / disk.languageFolder, staging / disk.languageFolder, fs::copy_options::recursive);
+    fs::copy(deliverables / disk.languageFolder, staging / disk.languageFolder,
+             fs::copy_options::recursive | fs::copy_options::skip_existing);
   }
   hdk::layout::layOutJacketDisk(staging, u"en");
   if (disk.lcid != 0) {

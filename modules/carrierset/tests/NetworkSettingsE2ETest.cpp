@@ -9,7 +9,9 @@
 #include "ServiceId.h"
 #include "CarriersetIds.h"
 #include "SharedWindows.h"
+#include "hdk/Input.h"
 #include "modem/Modem.h"
+#include "win32/commctrl.h"
 #include "win32/input.h"
 
 namespace {
@@ -235,6 +237,47 @@ TEST(NetworkSettings, QueryOpensEachConditionWithItsLabel) {
         << std::string(label.begin(), label.end());
   }
   EXPECT_EQ(openEdits(), 4);
+  // What the person sees: every label black again beside its edit.
+  EXPECT_TRUE(shelltest::screenMatches(CARRIERSET_GOLDEN_DIR, "forwarding-page-queried.png")) << "see " << ACTUAL_DIR;
+}
+
+// The picture button beside the Edit menu fills the number being written
+// from a contact that the person picks in the phone book.
+TEST(NetworkSettings, TheForwardNumberIsPickedFromThePhoneBook) {
+  PhoneBookHandheld pb;
+  ASSERT_TRUE(pb.save({u"Brown", u"Anne", u"+15550111"}));
+  ASSERT_TRUE(pb.start()) << pb.log();
+  ASSERT_TRUE(pb.reached(composestandin::kRegistered)) << pb.log();
+  ASSERT_TRUE(pb.post(kOpenService, GSM::cCallForwarding));
+  ASSERT_TRUE(tapButton(pb, u"Query")) << pb.log();
+  ASSERT_TRUE(pb.controlShows(IDC_FORWARD_BUSY, "Do not forward")) << pb.log();
+  ASSERT_TRUE(waitUntil([] { return openEdits() == 4; }));
+  ASSERT_TRUE(tapEdit(1));
+
+  // The picture button stands right of the Edit menu.
+  ASSERT_TRUE(shelltest::MainProgramFixture::tapMenuBar(48));
+  ASSERT_NE(pb.window(u"Dialog", u"Pick a contact"), nullptr) << pb.log();
+  RECT row{};
+  ASSERT_NE(pb.window(WC_LISTVIEWW, u"Contact list", &row), nullptr);
+  // The first row, below the list's top edge.
+  ASSERT_TRUE(shelltest::MainProgramFixture::tapAt(row.left + 40, row.top + 6));
+  EXPECT_TRUE(pb.gone(u"Dialog", u"Pick a contact"));
+  EXPECT_TRUE(pb.controlShows(IDC_FORWARD_BUSY, "+15550111")) << pb.log();
+  EXPECT_TRUE(waitUntil([&] { return PhoneBookHandheld::enabled(kButton, u"Accept"); }));
+}
+
+// The help key on the sheet opens the help at the network settings' topic.
+TEST(NetworkSettings, TheHelpKeyOpensTheNetworkSettingsTopic) {
+  PhoneBookHandheld pb;
+  ASSERT_TRUE(pb.start()) << pb.log();
+  ASSERT_TRUE(pb.post(kOpenService, GSM::cCallForwarding));
+  ASSERT_TRUE(pb.controlShows(IDC_FORWARD_ALL, "Unknown")) << pb.log();
+  ASSERT_TRUE(hdk::input::key(VK_HELP, true));
+  ASSERT_TRUE(hdk::input::key(VK_HELP, false));
+  EXPECT_TRUE(pb.logShows("Help: shows Carrierset of \\Velmor Disk\\en\\Help\\hdx.htm")) << pb.log();
+  ASSERT_NE(pb.window(u"HelpViewer", u"Halcyon Deck Help"), nullptr);
+  ASSERT_TRUE(shelltest::tapTitleOk());
+  EXPECT_TRUE(pb.gone(u"HelpViewer", u"Halcyon Deck Help"));
 }
 
 }  // namespace

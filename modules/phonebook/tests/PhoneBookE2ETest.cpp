@@ -12,6 +12,7 @@
 #include "ScriptedMessageBoxes.h"
 #include "PhoneBookIds.h"
 #include "ServiceId.h"
+#include "hdk/Input.h"
 #include "win32/commctrl.h"
 
 namespace {
@@ -56,6 +57,35 @@ TEST(PhoneBookBrowser, AContactSavedWhileTheWindowIsOpenIsFoundAndCalled) {
   })) << pb.log();
   // "Call" ends the window.
   EXPECT_TRUE(pb.gone(kDialog, kPhoneBook));
+}
+
+// "Display contact" of a row's held menu shows the contact's card with its
+// name and numbers; the title bar's OK takes the person back to the list.
+TEST(PhoneBookBrowser, DisplayContactShowsTheContactsCard) {
+  PhoneBookHandheld pb;
+  ASSERT_TRUE(pb.save({u"Carter", u"Bob", u"+15550122", u"+15550999"}));
+  ASSERT_TRUE(pb.start()) << pb.log();
+  ASSERT_TRUE(pb.post(kOpenService, GSM::cPhoneBook));
+  ASSERT_NE(pb.window(kDialog, kPhoneBook), nullptr) << pb.log();
+  RECT list{};
+  ASSERT_NE(pb.window(kListView, u"Contact list", &list), nullptr);
+  // The pen held on the first row until its menu shows.
+  const POINT row{list.left + 40, list.top + 6};
+  ASSERT_TRUE(hdk::input::pen(hdk::input::Pen::Down, row));
+  const bool menuShown = shelltest::waitUntil(
+      [] { return shelltest::MainProgramFixture::findWindow(u"PopupMenu", u"", nullptr, WS_VISIBLE) != nullptr; });
+  ASSERT_TRUE(hdk::input::pen(hdk::input::Pen::Up, row));
+  ASSERT_TRUE(menuShown) << pb.log();
+  ASSERT_TRUE(shelltest::tapPopupItem(0, 2, 0, 1));
+
+  ASSERT_NE(pb.window(u"ContactCard", u"Contacts"), nullptr) << pb.log();
+  for (const char16_t* line : {u"Carter, Bob", u"+15550122", u"+15550999"}) {
+    EXPECT_NE(shelltest::MainProgramFixture::findWindow(u"Static", line), nullptr)
+        << std::string(line, line + std::char_traits<char16_t>::length(line));
+  }
+  ASSERT_TRUE(shelltest::tapTitleOk());
+  EXPECT_TRUE(pb.gone(u"ContactCard", u"Contacts"));
+  EXPECT_NE(pb.window(kDialog, kPhoneBook), nullptr);
 }
 
 TEST(PhoneBookChooser, TheComposeWindowGetsTheChosenContactsWhenTheChooserCloses) {

@@ -33,6 +33,20 @@ std::vector<RECT> CallTimers(int rows) {
   return {RECT{list.right - 50, list.top, list.right, list.top + rows * kCallRowHeight}};
 }
 
+// The top half of a row holds ink in the columns [left, right) of the screen.
+bool InkInRow(const std::vector<uint32_t>& screen, int row, int left, int right) {
+  RECT list{};
+  if (!CallListPlace(list)) return false;
+  const int top = list.top + row * kCallRowHeight + 1;
+  for (int y = top; y < top + kCallRowHeight / 2; ++y) {
+    for (int x = std::max(left, 0); x < std::min(right, 240); ++x) {
+      const uint32_t pixel = screen[static_cast<size_t>(y * 240 + x)];
+      if ((pixel & 0xFF) < 0x40 && ((pixel >> 8) & 0xFF) < 0x40) return true;
+    }
+  }
+  return false;
+}
+
 // The toolbar's Call button is enabled: the phone may start a number.
 bool CallOffered() {
   HWND toolbar = MainProgramFixture::findWindow(TOOLBARCLASSNAMEW, u"", nullptr, WS_CHILD);
@@ -100,6 +114,16 @@ TEST(CallControl, ASecondCallIsAnsweredWithTheFirstHeldAndBothJoinAConference) {
   ASSERT_TRUE(ModemHasCall(handheld, "5551234", callstat::kHeld));
   EXPECT_TRUE(shelltest::screenMatches(VOICE_GOLDEN_DIR, "advanced-two-calls.png", CallTimers(2)))
       << "see " << ACTUAL_DIR;
+  // The held call's time shows whole: it ends 8 pixels inside the list's
+  // right edge, none of it runs off the screen.
+  {
+    RECT list{};
+    ASSERT_TRUE(CallListPlace(list));
+    const std::vector<uint32_t> screen = shelltest::screenPixels();
+    ASSERT_EQ(screen.size(), 240u * 320u);
+    EXPECT_TRUE(InkInRow(screen, 0, list.right - 42, list.right - 8));
+    EXPECT_FALSE(InkInRow(screen, 0, list.right - 7, list.right));
+  }
 
   // The held call's menu (its icon tapped): Activate, Hang Up, a separator,
   // Add to Conference, a separator, Copy To PhoneBook and Send SMS.

@@ -84,4 +84,16 @@ TEST(NetworkRequests, AManuallyChosenNetworkThatGoesIsReported) {
   }
 }
 
+// The Tools menu's Network Settings opens the network settings at their
+// call-forwarding page, its SIM PhoneBook the SIM's phone book; the GSM
+// library loads each module for its service.
+TEST(NetworkRequests, ToolsOpensNetworkSettingsAndTheSimPhoneBook) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), WithVoiceModule());
+  ASSERT_TRUE(OpenPhone(handheld)) << handheld.log();
+  ASSERT_TRUE(ChooseFromTools(1));
+  EXPECT_TRUE(handheld.logShows("module: Carrierset.hdm openCallForwarding")) << handheld.log();
+  ASSERT_TRUE(ChooseFromTools(3));
+  EXPECT_TRUE(handheld.logShows("module: PhoneBook.hdm openSimPhoneBook")) << handheld.log();
+}
+
 }  // namespace

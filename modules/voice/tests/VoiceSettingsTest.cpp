@@ -328,6 +328,26 @@ TEST_F(VoiceSettings, EveryPageIsReachedByTappingItsTab) {
   }
 }
 
+// The help key on the sheet opens the help at the settings' own topic, and
+// once the sheet is gone the phone's topic again.
+TEST_F(VoiceSettings, TheHelpKeyOpensTheSettingsTopic) {
+  HWND sheet = OpenSettings();
+  ASSERT_NE(sheet, nullptr) << handheld_.log();
+  const auto helpKey = [] { return hdk::input::key(VK_HELP, true) && hdk::input::key(VK_HELP, false); };
+  ASSERT_TRUE(helpKey());
+  EXPECT_TRUE(handheld_.logShows("Help: shows VoiceSettings of \\Velmor Disk\\en\\Help\\hdx.htm")) << handheld_.log();
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help"); }));
+  ASSERT_TRUE(tapTitleOk());
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help") == nullptr; }));
+  ASSERT_TRUE(tapTitleOk());
+  ASSERT_NE(SimpleView(), nullptr) << handheld_.log();
+  ASSERT_TRUE(helpKey());
+  EXPECT_TRUE(handheld_.logShows("Help: shows Voice of \\Velmor Disk\\en\\Help\\hdx.htm")) << handheld_.log();
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help"); }));
+  ASSERT_TRUE(tapTitleOk());
+  EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help") == nullptr; }));
+}
+
 TEST_F(VoiceSettings, TheSheetReopensOnThePageItWasLeftOn) {
   HWND sheet = OpenSettings();
   ASSERT_NE(sheet, nullptr) << handheld_.log();

@@ -186,6 +186,23 @@ TEST_F(TextTest, CalculatedRectangleMeasuresWrappedText) {
   EXPECT_TRUE(hdk::DrawLog::texts().empty());
 }
 
+// A tab moves the text on to the next stop of eight characters, as blank
+// room; without the flag it is one character like any other.
+TEST_F(TextTest, ExpandedTabsReachTheNextStopOfEightCharacters) {
+  HDC dc = colourContext(1, 1);
+  useFont(dc, u"Fixed Test", -10);
+  struct Case {
+    const char16_t* text;
+    UINT flags;
+    LONG width;
+  } cases[] = {{u"ab\tc", DT_EXPANDTABS, 9 * 5}, {u"abcdefgh\tc", DT_EXPANDTABS, 17 * 5}, {u"ab\tc", 0, 4 * 5}};
+  for (const Case& c : cases) {
+    RECT r{0, 0, 200, 0};
+    DrawTextW(dc, c.text, -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | c.flags);
+    EXPECT_EQ(r.right, c.width) << c.flags;
+  }
+}
+
 TEST_F(TextTest, DrawTextClipsToItsRectangleUnlessAskedNot) {
   HDC dc = colourContext(40, 10);
   RECT all{0, 0, 40, 10};
@@ -203,7 +220,8 @@ TEST_F(TextTest, UnsupportedFlagsFailInsteadOfDrawingSomethingElse) {
   HDC dc = colourContext(10, 10);
   RECT r{0, 0, 10, 10};
   SetLastError(0);
-  EXPECT_EQ(DrawTextW(dc, u"a", 1, &r, DT_EXPANDTABS), 0);
+  // Tab stops of a width of its own (DT_TABSTOP) are not drawn.
+  EXPECT_EQ(DrawTextW(dc, u"a", 1, &r, 0x0080), 0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
   EXPECT_FALSE(ExtTextOutW(dc, 0, 0, 0x10, nullptr, u"a", 1, nullptr));
 }

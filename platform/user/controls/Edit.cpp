@@ -397,6 +397,10 @@ LRESULT handle(HWND control, EditState& s, UINT message, WPARAM wParam, LPARAM l
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_ENABLE:
+      // The text turns grey or black again.
+      InvalidateRect(control, nullptr, TRUE);
+      return 0;
     case WM_SETTEXT:
       s.text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
       if (s.text.size() > s.limit) s.text.resize(s.limit);

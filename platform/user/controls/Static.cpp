@@ -14,9 +14,9 @@ void paint(HWND control, const StaticState& state) {
   GetClientRect(control, &client);
   FillRect(dc, &client, background);
   DWORD style = styleOf(control);
-  UINT format = DT_WORDBREAK;
-  if ((style & 0x3u) == SS_CENTER) format = DT_CENTER | DT_WORDBREAK;
-  if ((style & 0x3u) == SS_RIGHT) format = DT_RIGHT | DT_WORDBREAK;
+  UINT format = DT_WORDBREAK | DT_EXPANDTABS;
+  if ((style & 0x3u) == SS_CENTER) format |= DT_CENTER;
+  if ((style & 0x3u) == SS_RIGHT) format |= DT_RIGHT;
   if (style & SS_CENTERIMAGE) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
   if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
   if (!IsWindowEnabled(control)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
@@ -36,6 +36,10 @@ LRESULT handle(HWND control, StaticState& state, UINT message, WPARAM wParam, LP
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_ENABLE:
+      // The text turns grey or black again.
+      InvalidateRect(control, nullptr, TRUE);
+      return 0;
     case WM_SETTEXT: {
       LRESULT done = DefWindowProcW(control, message, wParam, lParam);
       InvalidateRect(control, nullptr, TRUE);

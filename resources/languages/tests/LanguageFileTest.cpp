@@ -66,6 +66,28 @@ std::string pairName(const testing::TestParamInfo<std::pair<std::string, std::st
 
 INSTANTIATE_TEST_SUITE_P(Carried, BuiltLanguageFile, testing::ValuesIn(builtPairs()), pairName);
 
+// The pictures the programs name by number come with every language file
+// that replaces the program's resources: the launcher's volume notice shows
+// icon 3351, the main program is icon 6000.
+TEST(BuiltLanguageFiles, CarryTheIconsTheProgramsName) {
+  const std::pair<const char*, uint32_t> kIcons[] = {{"LauncherLang", 3351}, {"HDXLang", 6000}};
+  int checked = 0;
+  for (const auto& pair : builtPairs()) {
+    for (const std::string& path : {pair.first, pair.second}) {
+      for (const auto& [stem, icon] : kIcons) {
+        if (path.find(stem) == std::string::npos) continue;
+        std::string error;
+        auto bundle = readBundle(path, &error);
+        ASSERT_TRUE(bundle) << path << ": " << error;
+        EXPECT_NE(bundle->find(ResourceKey::fromNumber(14), ResourceKey::fromNumber(icon)), nullptr)  // group icon
+            << path << " has no icon " << icon;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
 TEST(LanguageFileCheck, FindsFormatSpecifiersAndPlaceholdersInOrder) {
   EXPECT_EQ(formatSpecifiers(u"[Part %d of %d]"), (std::vector<std::u16string>{u"%d", u"%d"}));
   EXPECT_EQ(formatSpecifiers(u"%4.1f MB, 100%% done, %s"),

@@ -11,6 +11,7 @@
 #include "NamedObjects.h"
 #include "hdk/Input.h"
 #include "hdk/TitleBar.h"
+#include "hdk/WindowList.h"
 #include "win32/files.h"
 #include "win32/input.h"
 #include "win32/sound.h"
@@ -54,6 +55,45 @@ int indexOf(const std::vector<std::u16string>& files, const std::u16string& name
 
 uint32_t pixelAt(const std::vector<uint32_t>& screen, int x, int y) {
   return screen.empty() ? 0 : screen[static_cast<size_t>(y * 240 + x)];
+}
+
+// The launcher's title in the title bar ends before the status strip: none
+// of it shows between or beside the strip's icons. (The icons follow the
+// simulated network on their own time and are left out of the picture.)
+TEST(Launcher, ItsTitleEndsBeforeTheStatusStrip) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), withLauncher());
+  handheld.start();
+  RECT place{};
+  ASSERT_TRUE(launcherShown(place)) << handheld.log();
+  hdk::TaskBarChildren bar;
+  ASSERT_TRUE(waitUntil([&] { return !(bar = hdk::taskBarChildren()).children.empty(); }));
+  EXPECT_TRUE(shelltest::screenMatches(GOLDEN_DIR, "launcher-title.png", bar.children, 0)) << "see " << ACTUAL_DIR;
+}
+
+// The skin's Help button opens the help at the launcher's topic; so does the
+// help key on the skin selection.
+TEST(Launcher, TheHelpButtonAndTheSkinSelectionOpenTheLaunchersTopic) {
+  MainProgramFixture handheld(ChanmuxModem::unlockedSim(), withLauncher());
+  handheld.start();
+  RECT place{};
+  ASSERT_TRUE(launcherShown(place)) << handheld.log();
+  const std::string shown = "Help: shows Main_Contents of \\Velmor Disk\\en\\Help\\hdx.htm";
+  ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 178, place.top + 171));
+  ASSERT_TRUE(handheld.logShows(shown)) << handheld.log();
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help"); }));
+  ASSERT_TRUE(shelltest::tapTitleOk());
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help") == nullptr; }));
+
+  ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 62, place.top + 171));
+  HWND selection = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (selection = MainProgramFixture::findWindow(u"Dialog", u"Skin Selection")); }));
+  ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == selection; }));
+  ASSERT_TRUE(hdk::input::key(VK_HELP, true));
+  ASSERT_TRUE(hdk::input::key(VK_HELP, false));
+  EXPECT_TRUE(handheld.logShows(shown, 2)) << handheld.log();
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help"); }));
+  ASSERT_TRUE(shelltest::tapTitleOk());
+  EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help") == nullptr; }));
 }
 
 TEST(Launcher, ATapOnThePhoneButtonOpensTheVoiceModule) {
