@@ -1,7 +1,5 @@
 #include "CModuleDialog.h"
 
-#include <algorithm>
-
 #include "HiddenOwner.h"
 
 BEGIN_MESSAGE_MAP(CModuleDialog, CDialog)
@@ -88,15 +86,6 @@ BOOL CModuleDialog::OnInitDialog() {
     CString caption;
     GetWindowText(caption);
     m_pOwnerWnd->SetWindowText(caption);
-  }
-  // A module window stands for an application of its own: like the
-  // handheld's own windows it covers the screen's width, and it ends above
-  // the menu bar, whatever its template's size in the dialog font's units.
-  if (!(GetStyle() & WS_CHILD)) {
-    CRect place;
-    GetWindowRect(&place);
-    const int bottom = std::min<int>(place.bottom, GetSystemMetrics(SM_CYSCREEN) - GetSystemMetrics(SM_CYMENU));
-    MoveWindow(0, place.top, GetSystemMetrics(SM_CXSCREEN), bottom - place.top, TRUE);
   }
   return CDialog::OnInitDialog();
 }

@@ -137,8 +137,7 @@ void CSmsMessageList::AddMessageRow(GSM::Message* message, int row) {
   SetItemText(index, 2, OneLine(message->getTextDb() ? message->getTextDb() : u""));
   const FILETIME date = message->date();
   const uint64_t fileTime = (uint64_t{date.dwHighDateTime} << 32) | date.dwLowDateTime;
-  // The short form: the date column is 40 pixels wide.
-  SetItemText(index, 3, FormatLocalDateTime(fileTime, false));
+  SetItemText(index, 3, FormatLocalDateTime(fileTime, true));
 }
 
 UINT CSmsMessageList::GetContextMenuId() { return m_folder == 0 ? IDM_INBOX_CONTEXT : IDM_OUTBOX_CONTEXT; }

@@ -116,6 +116,10 @@ class SmsHandheld : public ::testing::Test {
 inline constexpr RECT kListDates{203, 68, 240, 290};
 inline constexpr RECT kNotificationDate{46, 78, 240, 96};
 inline constexpr RECT kViewDate{52, 56, 220, 74};
+// Right of the compose window, which ends short of the screen's edge: the
+// main window behind it, whose column titles there are painted in some runs
+// and not in others.
+inline constexpr RECT kBesideCompose{229, 26, 240, 294};
 
 // The screen as the checked-in picture shows it but for a rectangle that
 // changes from run to run (a date of the handheld's clock), under the

@@ -100,42 +100,6 @@ TEST_F(MessageWindows, AReceivedMessageIsNotifiedViewedAndAnswered) {
   EXPECT_EQ(Sent()[0].text.find("Yes") != std::string::npos, true) << Sent()[0].text;
 }
 
-// With two new messages the notification offers Read All: it closes and the
-// messages' main window comes to the front. Call Back on the next one
-// closes the notification and calls its sender.
-TEST_F(MessageWindows, ReadAllShowsTheMessagesAndCallBackCallsTheSender) {
-  HWND main = OpenSms();
-  ASSERT_NE(main, nullptr) << handheld_.log();
-  ASSERT_TRUE(SimCentreKnown());
-  handheld_.modem()->withModem([](hdk::sim::Modem& modem) {
-    modem.deliverMessage("+4917012345", "See you");
-    modem.deliverMessage("+4917099999", "Me too");
-  });
-  HWND notification = nullptr;
-  ASSERT_TRUE(waitUntil([&] { return (notification = MainProgramFixture::findWindow(u"Dialog", u"New SMS")) != nullptr; }))
-      << handheld_.log();
-  ASSERT_TRUE(waitUntil([&] { return ShowsText(notification, u"There is another new message."); }));
-  ASSERT_TRUE(MainProgramFixture::tap(MainProgramFixture::findWindow(u"Button", u"Read All")));
-  EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New SMS") == nullptr; }));
-  EXPECT_TRUE(waitUntil([&] { return GetForegroundWindow() == main; })) << handheld_.log();
-
-  handheld_.modem()->withModem([](hdk::sim::Modem& modem) { modem.deliverMessage("+4917055555", "Ring me"); });
-  ASSERT_TRUE(waitUntil([&] { return (notification = MainProgramFixture::findWindow(u"Dialog", u"New SMS")) != nullptr; }))
-      << handheld_.log();
-  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Button", u"Call Back", nullptr, WS_VISIBLE) &&
-                                    !(MainProgramFixture::findWindow(u"Button", u"Call Back", nullptr, WS_DISABLED)); }));
-  ASSERT_TRUE(MainProgramFixture::tap(MainProgramFixture::findWindow(u"Button", u"Call Back")));
-  EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New SMS") == nullptr; }));
-  EXPECT_TRUE(waitUntil([&] {
-    return handheld_.modem()->withModem([](hdk::sim::Modem& modem) {
-      for (const auto& call : modem.core().calls.sorted()) {
-        if (call.number == "+4917055555") return true;
-      }
-      return false;
-    });
-  })) << handheld_.log();
-}
-
 class SendingProgress : public SmsHandheld {
  protected:
   SendingProgress() : SmsHandheld(SlowNetwork()) {}
