@@ -9,6 +9,7 @@
 #include "PhoneBookImpl.h"
 #include "StatusReportText.h"
 #include "hdk/DeviceLog.h"
+#include "win32/user.h"
 
 namespace {
 
@@ -193,6 +194,10 @@ TEST_F(OutlookFolders, TheRootCreatesOutlookContactsAndTheOtherEditsAreRefused) 
   std::stringstream content;
   content << log.rdbuf();
   EXPECT_NE(content.str().find("Berg, Anna"), std::string::npos) << content.str();
+  // The contact's card is on the screen; closed, it takes its lines with it.
+  HWND card = FindWindowW(u"ContactCard", u"Contacts");
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(DestroyWindow(card));
 }
 
 TEST_F(OutlookFolders, LookupFindsTheContactForNationalAndInternationalForms) {

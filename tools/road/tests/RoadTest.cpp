@@ -308,28 +308,6 @@ TEST_F(Road, AFreshHandheldFromTheDesktopUpdateToTheUninstall) {
   EXPECT_NE(report.find("Some of the files in flash memory are missing."), std::string::npos) << report;
   ASSERT_TRUE(diagnostictest::closeResults(results));
 
-  step("the firmware tools started from the jacket disk and left");
-  // Started by hand, the firmware program finds no images beside it on the
-  // disk (the desktop stages them for its update): it says so, and the tap
-  // on OK ends it. It hid the title bar while its full screen was up; the
-  // explorer's bar is back, with its Start button and ok.
-  ASSERT_TRUE(openFromFileExplorer({u"Velmor Disk", u"Flasher.exe"})) << HandheldProcess::log();
-  EXPECT_TRUE(hdk::testing::answerMessageBox(u"Can't load the preloader from the file.", u"OK"))
-      << HandheldProcess::log();
-  ASSERT_TRUE(waitUntil([] { return HandheldProcess::processesNamed("Flasher.exe").empty(); }));
-  const HWND explorer = MainProgramFixture::findWindow(u"HHListWindow", u"File Explorer");
-  ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == explorer && hdk::titlebar::startButtonShown(); }))
-      << "in front: " << GetForegroundWindow() << ", the explorer " << explorer;
-  ASSERT_TRUE(tapTitleOk());
-  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HHListWindow", u"File Explorer") == nullptr; }));
-  // The band-mode program: its Cancel leaves it, touching nothing.
-  ASSERT_TRUE(openFromFileExplorer({u"Velmor Disk", u"Resetter.exe"})) << HandheldProcess::log();
-  ASSERT_TRUE(tapCaption(u"Button", u"Cancel")) << HandheldProcess::log();
-  ASSERT_TRUE(waitUntil([] { return HandheldProcess::processesNamed("Resetter.exe").empty(); }))
-      << HandheldProcess::log();
-  ASSERT_TRUE(tapTitleOk());
-  EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HHListWindow", u"File Explorer") == nullptr; }));
-
   ASSERT_NO_FATAL_FAILURE(uninstallByTakingTheJacketOut());
   // The diagnostics program ends with the main program.
   EXPECT_TRUE(waitUntil([] { return HandheldProcess::processesNamed("Diagnostic.exe").empty(); }, kBoot));
@@ -472,6 +450,29 @@ TEST_F(Road, TheHelpKeyOpensTheHelpOfTheProgramInFrontAtItsTopic) {
   ASSERT_TRUE(inFront(u"Dialog", u"Diagnostics"));
   ASSERT_TRUE(tapTitleOk());
   EXPECT_TRUE(waitUntil([] { return HandheldProcess::processesNamed("Diagnostic.exe").empty(); }));
+
+  step("the firmware tools started from the jacket disk and left");
+  // The disk as `tools/hdk run` lays it out carries them (a desktop update
+  // stages the firmware program and its images in \Temp only). Started by
+  // hand, the firmware program finds no images beside it: it says so, and
+  // the tap on OK ends it. It hid the title bar while its full screen was
+  // up; the explorer's bar is back, with its Start button and ok.
+  ASSERT_TRUE(openFromFileExplorer({u"Velmor Disk", u"Flasher.exe"})) << HandheldProcess::log();
+  EXPECT_TRUE(hdk::testing::answerMessageBox(u"Can't load the preloader from the file.", u"OK"))
+      << HandheldProcess::log();
+  ASSERT_TRUE(waitUntil([] { return HandheldProcess::processesNamed("Flasher.exe").empty(); }));
+  const HWND explorer = MainProgramFixture::findWindow(u"HHListWindow", u"File Explorer");
+  ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == explorer && hdk::titlebar::startButtonShown(); }))
+      << "in front: " << GetForegroundWindow() << ", the explorer " << explorer;
+  ASSERT_TRUE(tapTitleOk());
+  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HHListWindow", u"File Explorer") == nullptr; }));
+  // The band-mode program: its Cancel leaves it, touching nothing.
+  ASSERT_TRUE(openFromFileExplorer({u"Velmor Disk", u"Resetter.exe"})) << HandheldProcess::log();
+  ASSERT_TRUE(tapCaption(u"Button", u"Cancel")) << HandheldProcess::log();
+  ASSERT_TRUE(waitUntil([] { return HandheldProcess::processesNamed("Resetter.exe").empty(); }))
+      << HandheldProcess::log();
+  ASSERT_TRUE(tapTitleOk());
+  EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HHListWindow", u"File Explorer") == nullptr; }));
 }
 
 // The modem's firmware crashes in the middle of a call: the call is gone
