@@ -457,6 +457,13 @@ TEST_F(Road, TheHelpKeyOpensTheHelpOfTheProgramInFrontAtItsTopic) {
   // hand, the firmware program finds no images beside it: it says so, and
   // the tap on OK ends it. It hid the title bar while its full screen was
   // up; the explorer's bar is back, with its Start button and ok.
+  // The explorer the diagnostics program was started from is in front again;
+  // its ok closes it before the Start menu opens a fresh one.
+  if (const HWND left = MainProgramFixture::findWindow(u"HHListWindow", u"File Explorer")) {
+    ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == left; })) << "in front: " << GetForegroundWindow();
+    ASSERT_TRUE(tapTitleOk());
+    ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HHListWindow", u"File Explorer") == nullptr; }));
+  }
   ASSERT_TRUE(openFromFileExplorer({u"Velmor Disk", u"Flasher.exe"})) << HandheldProcess::log();
   EXPECT_TRUE(hdk::testing::answerMessageBox(u"Can't load the preloader from the file.", u"OK"))
       << HandheldProcess::log();
