@@ -38,10 +38,14 @@ class Road : public RoadBase {
   // pace: the software run takes minutes.
   Road() { softwareRunBound_ = std::chrono::minutes(30); }
 
-  // An empty volume on the chips. Its driver and the platform's file system
-  // are among the platform's libraries in \Windows, where the device
-  // manager loads drivers from.
-  void layOutEmptyJacketDisk() override { ASSERT_EQ(hdk::layout::layOutEmptyFlashDisk(), ""); }
+  // An empty volume on the chips, its driver and the platform's file system
+  // in \Windows, where the device manager loads drivers from.
+  void layOutEmptyJacketDisk() override {
+    std::stringstream libraries(FLASH_DISK_LIBRARIES);
+    for (std::string library; std::getline(libraries, library, ':');)
+      fs::copy_file(library, device_.path() / "fs" / "Windows" / fs::path(library).filename());
+    ASSERT_EQ(hdk::layout::layOutEmptyFlashDisk(), "");
+  }
 
   // A program of the handheld cannot make a file on the disk.
   bool diskProtected() override {
