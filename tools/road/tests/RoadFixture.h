@@ -667,12 +667,11 @@ class RoadBase : public ::testing::Test {
     const auto viewShown = [] {
       return MainProgramFixture::findWindow(voicetest::kSimpleViewClass, u"", nullptr, WS_CHILD) != nullptr;
     };
-    // Tapped again only while the window it was tapped from is still in
-    // front, the pen up: a phone that came late takes no second tap on its
-    // skin (it opened the skin selection, or took a digit).
-    const HWND from = GetForegroundWindow();
+    // Tapped again only while no phone shows yet and the pen is up: a phone
+    // that came late takes no second tap on its skin (it opened the skin
+    // selection, or took a digit).
     ASSERT_TRUE(waitUntil([&] {
-      if (!viewShown() && GetForegroundWindow() == from && !shelltest::penHeld()) tap();
+      if (!viewShown() && !shelltest::penHeld()) tap();
       return waitUntil(viewShown, std::chrono::seconds(5));
     }, std::chrono::seconds(90))) << HandheldProcess::log();
     HWND view = voicetest::SimpleView();
