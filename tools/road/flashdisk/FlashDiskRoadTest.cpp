@@ -43,15 +43,7 @@ class RoadOnTheFlashDisk : public RoadBase {
   void layOutEmptyJacketDisk() override { ASSERT_EQ(hdk::layout::layOutEmptyFlashDisk(), ""); }
 
   // A program of the handheld cannot make a file on the disk.
-  bool diskProtected() override {
-    HANDLE file = CreateFileW(u"\\Velmor Disk\\new.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    const DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
-    if (file != INVALID_HANDLE_VALUE) {
-      CloseHandle(file);
-      DeleteFileW(u"\\Velmor Disk\\new.txt");
-    }
-    return error == ERROR_WRITE_PROTECT;
-  }
+  bool diskProtected() override { return flashDiskProtected(); }
 };
 
 TEST_F(RoadOnTheFlashDisk, TheDesktopUpdateInstallsFromTheChipsAndLeavesASoundVolume) {

@@ -48,6 +48,7 @@
 #include "hdk/Text.h"
 #include "hdk/TitleBar.h"
 #include "win32/commctrl.h"
+#include "win32/errors.h"
 #include "win32/files.h"
 #include "win32/kernel.h"
 #include "win32/pimstore.h"
@@ -166,6 +167,18 @@ inline int contactCount() {
   int count = -1;
   withContacts([&](IPOutlookItemCollection* items) { return items->get_Count(&count) == S_OK; });
   return count;
+}
+
+// Whether a program of the handheld is kept from making a file on the disk
+// of the jacket's flash.
+inline bool flashDiskProtected() {
+  HANDLE file = CreateFileW(u"\\Velmor Disk\\new.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  const DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+    DeleteFileW(u"\\Velmor Disk\\new.txt");
+  }
+  return error == ERROR_WRITE_PROTECT;
 }
 
 inline uint32_t handleOf(HWND window) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window)); }

@@ -48,15 +48,7 @@ class Road : public RoadBase {
   }
 
   // A program of the handheld cannot make a file on the disk.
-  bool diskProtected() override {
-    HANDLE file = CreateFileW(u"\\Velmor Disk\\new.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    const DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
-    if (file != INVALID_HANDLE_VALUE) {
-      CloseHandle(file);
-      DeleteFileW(u"\\Velmor Disk\\new.txt");
-    }
-    return error == ERROR_WRITE_PROTECT;
-  }
+  bool diskProtected() override { return flashDiskProtected(); }
 
   // A file put on the disk of the jacket taken out, as a card reader writes
   // it onto the chips. The device manager keeps a driver's library loaded
