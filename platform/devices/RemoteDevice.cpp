@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +30,15 @@ struct Connection {
 };
 
 thread_local Connection connection;
+
+// A host answers only what it is asked, so an idle connection that reads as
+// ready was closed by its host: the handheld restarted under a program that
+// outlived it (a desktop's link, a test's hand) and a new host serves the
+// same socket. Nothing of the request is sent on it then.
+bool hostWentAway(int fd) {
+  pollfd watch{fd, POLLIN, 0};
+  return ::poll(&watch, 1, 0) != 0;
+}
 
 // One answer of the host: its status, then the reader at its payload.
 struct Reply {
@@ -62,7 +72,7 @@ struct Reply {
 // ERROR_DEV_NOT_EXIST.
 std::unique_ptr<Reply> exchange(const WireWriter& request) {
   const auto& device = hdk::deviceDirectory();
-  if (connection.fd >= 0 && connection.device != device) connection.reset();
+  if (connection.fd >= 0 && (connection.device != device || hostWentAway(connection.fd))) connection.reset();
   if (connection.fd < 0) {
     connection.fd = connectToDeviceSocket();
     connection.device = device;

@@ -1,5 +1,6 @@
 // The other process of the device-manager tests: opens "TST1:" through the
 // host's socket and runs one scenario; its exit code says what it saw.
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -139,9 +140,35 @@ int volume() {
   return file == INVALID_HANDLE_VALUE ? 9 : 0;
 }
 
+// Opens and echoes, says "once", and opens and echoes again when told
+// (SIGUSR1): the host in between is another one at the same socket.
+int acrossHosts() {
+  sigset_t told;
+  sigemptyset(&told);
+  sigaddset(&told, SIGUSR1);
+  sigprocmask(SIG_BLOCK, &told, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) {
+      int signal = 0;
+      sigwait(&told, &signal);
+    }
+    HANDLE h = openPort(u"TST1:");
+    if (h == INVALID_HANDLE_VALUE) {
+      std::fprintf(stderr, "open %d failed: %u\n", round, static_cast<unsigned>(GetLastError()));
+      return 1 + round;
+    }
+    const int result = echo(h);
+    CloseHandle(h);
+    if (result != 0) return 10 + result;
+    if (round == 0) say("once");
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) return 64;
   std::string scenario = argv[1];
+  if (scenario == "across-hosts") return acrossHosts();
   if (scenario == "volume") return volume();
   if (scenario == "missing") {
     HANDLE h = openPort(u"NOP1:");

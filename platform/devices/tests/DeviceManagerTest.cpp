@@ -160,6 +160,19 @@ TEST_F(DeviceManagerTest, KilledClientsHandlesAreClosedWithTheExitNotice) {
   CloseHandle(local);
 }
 
+// The handheld restarted under a program that outlived it: its next open
+// reaches the new host, not the connection the old one closed.
+TEST_F(DeviceManagerTest, AProgramThatOutlivesItsHostReachesTheNextOne) {
+  ASSERT_NE(registerTestDevice(), nullptr);
+  serve();
+  Child child = Child::start("across-hosts");
+  ASSERT_EQ(child.readLine(), "once");
+  server_.reset();
+  serve();
+  kill(child.pid, SIGUSR1);
+  EXPECT_EQ(child.exitCode(), 0);
+}
+
 // A program killed and started again at once: its new open comes after the
 // old one's close, however long the driver takes to close.
 TEST_F(DeviceManagerTest, AnOpenAfterAClientWasKilledFindsItsHandleClosed) {
