@@ -51,7 +51,8 @@ Command* takeFirstReady(PointerArray<Command>& queue) {
 
 Driver::Driver(AtPort& channel, AtStreamListener& listener, AtPort* unsolicitedChannel)
     : listener_(listener), stream_(channel, listener), wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
-      driverThread_(*this, channel, listener), unsolicitedThread_(unsolicitedChannel, listener) {
+      stopped_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), driverThread_(*this, channel, listener),
+      unsolicitedThread_(unsolicitedChannel, listener) {
   Driver* none = nullptr;
   globalDriver.compare_exchange_strong(none, this);
 }
@@ -64,6 +65,7 @@ Driver::~Driver() {
   while (Command* command = priority_.takeFirst()) delete command;
   while (Command* command = normal_.takeFirst()) delete command;
   if (wake_ != nullptr) CloseHandle(wake_);
+  if (stopped_ != nullptr) CloseHandle(stopped_);
 }
 
 Driver* Driver::get() { return globalDriver; }
@@ -189,6 +191,7 @@ void Driver::flushQueue(bool priority) {
 void Driver::beginRun() {
   running_ = true;
   stopRequested_ = false;
+  ResetEvent(stopped_);
   crashDetection_ = true;
 }
 
@@ -212,7 +215,12 @@ void Driver::run() {
     return;
   }
   setState(cInitializing);
-  if (!driverThread_.start().isOk() || !unsolicitedThread_.start().isOk() || !initialize(false).isOk()) {
+  // A stop asked for while the channel opened (a program closed as it
+  // starts) ends the run here: the open takes the multiplexer's start, and
+  // going on to the modem's initialisation would keep the closing program
+  // waiting for a modem nobody uses.
+  if (!stopRequested_ &&
+      (!driverThread_.start().isOk() || !unsolicitedThread_.start().isOk() || !initialize(false).isOk())) {
     failStart();
   }
   while (!stopRequested_) {
@@ -264,8 +272,9 @@ void Driver::recover() {
   if (stream_.getChannel().enableMultiplexer()) {
     if (unsolicitedThread_.start().isOk()) {
       setState(cInitializing);
-      Sleep(kPauseAfterMultiplexerRestartMs);
-      if (state_ == cInitializing && !stopRequested_ && initialize(true).isOk()) outcome = kStatusBackInService;
+      if (pause(kPauseAfterMultiplexerRestartMs) && state_ == cInitializing && initialize(true).isOk()) {
+        outcome = kStatusBackInService;
+      }
     } else {
       failStart();
     }
@@ -278,9 +287,12 @@ bool Driver::stop() {
   if (!running_) return false;
   stopRequested_ = true;
   stream_.abort();
+  SetEvent(stopped_);
   SetEvent(wake_);
   return true;
 }
+
+bool Driver::pause(DWORD ms) { return WaitForSingleObject(stopped_, ms) == WAIT_TIMEOUT && !stopRequested_; }
 
 GSM::Result Driver::initialize(bool withoutRegistration) {
   for (int attempt = 0; attempt < kBasicInitializationAttempts; ++attempt) {
@@ -288,8 +300,7 @@ GSM::Result Driver::initialize(bool withoutRegistration) {
     stream_.writeText(kBasicInitialization).applyManipulator(AtStream::cEndLine);
     stream_.setTimeout(kBasicInitializationTimeoutSeconds);
     stream_.finishResponse(AtStream::cAwaitFinalResult);
-    if (stream_.getResult().isOk()) break;
-    Sleep(kPauseAfterFailedAttemptMs);
+    if (stream_.getResult().isOk() || !pause(kPauseAfterFailedAttemptMs)) break;
   }
   if (!withoutRegistration && stream_.getResult().isOk()) {
     stream_.writeText("AT+CREG?").applyManipulator(AtStream::cEndLine);

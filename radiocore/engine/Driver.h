@@ -91,6 +91,9 @@ class Driver : public Thread {
   Command* takeNext(bool normalToo);
   // Ends the driver as a failed start does: the loop does not run.
   void failStart();
+  // Waits `ms` unless a stop comes first; true when the whole pause passed
+  // and no stop was asked for.
+  bool pause(DWORD ms);
 
   PointerArray<Command> priority_;
   PointerArray<Command> normal_;
@@ -99,6 +102,8 @@ class Driver : public Thread {
   AtStreamListener& listener_;
   AtStream stream_;
   HANDLE wake_;
+  // Set by stop, so that the run's pauses end at once (manual reset).
+  HANDLE stopped_;
   std::atomic<int> state_{cOutOfOrder};
   std::atomic<bool> crashDetection_{false};
   std::atomic<bool> initializationPending_{true};

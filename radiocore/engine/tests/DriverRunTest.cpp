@@ -263,6 +263,51 @@ TEST_F(DriverRun, AStartTheModemRefusesEndsTheRunWithItsThreads) {
   EXPECT_TRUE(port.isClosed());
 }
 
+// A program closed as it starts (as the installer closes the one the
+// handheld started, to put its files in place) stops the driver while the
+// channel opens with the multiplexer's start: the run ends there, without a
+// word to the modem and with nothing reported of it.
+TEST_F(DriverRun, AStopWhileTheChannelOpensEndsTheRunWithoutAWordToTheModem) {
+  port.holdOpens();
+  ASSERT_TRUE(driver.start().isOk());
+  ASSERT_TRUE(uiLoopUntil([&] { return port.opening.load(); }));
+  std::thread closing([&] { driver.stopAndWait(); });
+  const bool stopAsked = uiLoopUntil([&] { return port.aborts > 0; });
+  port.releaseOpens();
+  closing.join();
+  ASSERT_TRUE(stopAsked);
+  EXPECT_EQ(port.getWritten(), "");
+  EXPECT_TRUE(listener.getStatuses().empty()) << ::testing::PrintToString(listener.getStatuses());
+  EXPECT_EQ(unsolicitedPort.opens, 0);
+  EXPECT_TRUE(port.isClosed());
+  EXPECT_EQ(driver.getState(), Driver::cOutOfOrder);
+}
+
+// The pause after a refused start-up line ends with a stop: the line is not
+// tried again for a driver that is going. The layer's clock stands still, so
+// that the pause cannot pass before the stop comes; once the stop was asked
+// for, time is moved on only so that a driver still pausing reaches its
+// second attempt and the test fails instead of hanging.
+TEST_F(DriverRun, AStopDuringThePauseAfterARefusedStartEndsTheRunAtOnce) {
+  hdk::clock::useManualClock();
+  port.forget(kInitLine);
+  port.answer(kInitLine, "\r\nERROR\r\n");
+  port.answer(kInitLine, kOk);
+  ASSERT_TRUE(driver.start().isOk());
+  ASSERT_TRUE(uiLoopUntil([&] { return port.getWritten() == std::string(kInitLine) + "\r"; }));
+  std::thread closing([&] { driver.stopAndWait(); });
+  const bool stopAsked = uiLoopUntil([&] { return port.aborts > 0; });
+  const bool ended = uiLoopUntil([&] {
+    hdk::clock::advance(100);
+    return !driver.isRunning();
+  });
+  closing.join();
+  ASSERT_TRUE(stopAsked);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(port.getWritten(), std::string(kInitLine) + "\r");
+  EXPECT_TRUE(listener.getStatuses().empty()) << ::testing::PrintToString(listener.getStatuses());
+}
+
 // The library's exit may come right after the start, before the thread's
 // body has begun to wait in the multiplexer's query.
 TEST(DriverThreadStop, AStopRightAfterTheStartEndsTheThread) {

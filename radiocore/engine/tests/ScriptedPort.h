@@ -59,8 +59,22 @@ class ScriptedPort : public AtPort {
     criticalErrorArrived_.notify_all();
   }
 
-  GSM::Result open(const WCHAR*, bool) override {
+  // Opens wait until released, as one that starts the multiplexer takes its
+  // time; `opening` tells that an open has come.
+  void holdOpens() {
     std::lock_guard<std::mutex> lock(mutex_);
+    opensHeld_ = true;
+  }
+  void releaseOpens() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    opensHeld_ = false;
+    openReleased_.notify_all();
+  }
+
+  GSM::Result open(const WCHAR*, bool) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    opening = true;
+    openReleased_.wait(lock, [&] { return !opensHeld_; });
     ++opens;
     closed_ = !openSucceeds;
     openStatus_ = openSucceeds ? GSM::Result() : GSM::Result(0, ResultCodes::kPortInUse, GSM::Result::cStringId);
@@ -190,6 +204,7 @@ class ScriptedPort : public AtPort {
   std::vector<std::string> writes;
   std::vector<DWORD> readTimeouts;
   std::atomic<int> waits{0};
+  std::atomic<bool> opening{false};
   std::atomic<int> opens{0};
   std::atomic<int> aborts{0};
   std::atomic<int> purges{0};
@@ -202,6 +217,8 @@ class ScriptedPort : public AtPort {
   std::deque<DWORD> criticalErrors_;
   std::condition_variable criticalErrorArrived_;
   bool cancelled_ = false;
+  bool opensHeld_ = false;
+  std::condition_variable openReleased_;
   std::condition_variable dataOrAbort_;
   bool aborted_ = false;
   bool waitFails_ = false;

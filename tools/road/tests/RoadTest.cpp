@@ -415,7 +415,12 @@ TEST_F(Road, TheHelpKeyOpensTheHelpOfTheProgramInFrontAtItsTopic) {
        },
        "Voice"},
       {"the messages' main window",
-       [&] { return backTo(launcherWindow) && openFromLauncher(launcher, 178, 95, u"Dialog", u"SMS"); }, "SMS"},
+       [&] {
+         // Shown is not yet in front: the help key goes to the window in front.
+         return backTo(launcherWindow) && openFromLauncher(launcher, 178, 95, u"Dialog", u"SMS") &&
+                inFront(u"Dialog", u"SMS");
+       },
+       "SMS"},
       {"the phone book",
        [&] {
          shelltest::chooseFromStatusStripMenu(1);
