@@ -6,6 +6,7 @@
 #include "hdk/Text.h"
 #include "win32/cpl.h"
 #include "win32/files.h"
+#include "win32/input.h"
 #include "win32/process.h"
 #include "win32/modules.h"
 #include "win32/user.h"
@@ -137,6 +138,11 @@ int runControlPanel(std::u16string_view commandLine) {
       NEWCPLINFO info{};
       info.dwSize = sizeof info;
       entry(panel, CPL_NEWINQUIRE, index, reinterpret_cast<LPARAM>(&info));
+      // Started by a tap in another program (Settings, the status strip's
+      // menu), the applet's window comes up in front of that program, with
+      // its own caption in the title bar: the panel holds the foreground
+      // for it until it shows.
+      SetForegroundWindow(panel);
       entry(panel, CPL_DBLCLK, index, info.lData);
       entry(panel, CPL_STOP, index, info.lData);
       result = 0;

@@ -10,6 +10,7 @@
 #include "CallTable.h"
 #include "CallerLookupJob.h"
 #include "Command.h"
+#include "ContactNumber.h"
 #include "PendingDial.h"
 #include "Phone.h"
 #include "MainPreferencesImpl.h"
@@ -17,6 +18,7 @@
 #include "SoundThread.h"
 #include "LocalTime.h"
 #include "TimerThread.h"
+#include "win32/kernel.h"
 
 namespace {
 
@@ -28,6 +30,9 @@ constexpr uint32_t kFinalReportMs = 500;
 // this far past a second's change lands after it all the same.
 constexpr uint32_t kPastTheSecondMs = TimerThread::kGranularityMs + 50;
 constexpr uint64_t kTicksPerMs = 10'000;
+// The reports of a caller who hung up reach the handheld within this of the
+// list that no longer held the call; the caller's next call rings later.
+constexpr uint32_t kLateRingMs = 2000;
 
 const WCHAR kNumberRestricted[] = u"Number presentation restricted";
 const WCHAR kNumberNotAvailable[] = u"Number not available";
@@ -90,6 +95,8 @@ void PhoneImpl::reset() {
   noCarrier_ = false;
   busyBeforeDial_ = false;
   for (bool& saved : savedIndexes_) saved = false;
+  callerGone_ = false;
+  goneCaller_.clear();
 }
 
 GSM::Result PhoneImpl::dial(GSM::Contact* contact) {
@@ -221,8 +228,23 @@ bool PhoneImpl::endUnlisted(int index, bool userEnded, bool afterFinalReport) {
     entry->unlisted = true;
     return false;
   }
+  const bool ringing = entry->mobileTerminated &&
+                       (entry->state == CallEntry::cIncoming || entry->state == CallEntry::cWaiting);
+  if (ringing && !userEnded && entry->call != nullptr) {
+    // The list and the unsolicited reports come on different channels: the
+    // caller's last RING and "+CLIP:" may be read after this list.
+    const WCHAR* number = defaultNumberOf(*entry->call->getContact());
+    goneCaller_ = number != nullptr ? number : u"";
+    goneCallerTick_ = GetTickCount();
+    callerGone_ = true;
+  }
   endCall(entry->call, index, userEnded, false);
   return true;
+}
+
+bool PhoneImpl::isLateRingOfGoneCaller(const WCHAR* number) const {
+  // Tick counts wrap; the unsigned difference is taken modulo 2^32.
+  return callerGone_ && GetTickCount() - goneCallerTick_ <= kLateRingMs && goneCaller_ == number;
 }
 
 void PhoneImpl::ListCheck::call() { submitCallListRefresh(); }
@@ -317,7 +339,7 @@ void PhoneImpl::ringIndication(const WCHAR* number, int kind, bool quiet) {
     return;
   }
   if (!ringPlayer_) {
-    if (CallTable::global().count() != 0) return;
+    if (CallTable::global().count() != 0 || isLateRingOfGoneCaller(shown)) return;
     ringPlayer_ = std::make_unique<RingPlayer>();
     const GSM::Call::Id id = createIncomingCall(shown, kind, quiet, presentation);
     if (!quiet) CallLinks::get().openCallNotification(id.value());

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "Call.h"
 #include "Procedure.h"
@@ -100,4 +101,11 @@ class PhoneImpl : private Procedure {
   std::atomic<bool> busyBeforeDial_{false};
   std::unique_ptr<RingPlayer> ringPlayer_;
   bool savedIndexes_[7] = {};
+  // The caller of the last ringing call that the modem's list ended, and
+  // when: that call's last ring may still be on its way on the other
+  // channel, and is no new call.
+  std::u16string goneCaller_;
+  uint32_t goneCallerTick_ = 0;
+  bool callerGone_ = false;
+  bool isLateRingOfGoneCaller(const WCHAR* number) const;
 };

@@ -2,6 +2,7 @@
 // swapped, joined and released, with the modem's unsolicited reports read
 // by the library's dispatcher.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,16 +30,34 @@ class ModemPort : public SimulatedModemPort {
   std::string written;
 };
 
-// The library's unsolicited dispatcher; its events are dispatched at once.
+// The library's unsolicited dispatcher; its events are dispatched at once,
+// or kept back while `held` as a busy unsolicited port delivers them late.
 class Dispatching : public RecordingListener {
  public:
   void dispatchUnsolicited(AtStream& stream, int keywordIndex) override {
     ::dispatchUnsolicited(stream, keywordIndex, actions_);
   }
+  // The first `count` events kept back, in the order the modem gave them.
+  void deliverHeld(size_t count = SIZE_MAX) {
+    while (count-- > 0 && !actions_.kept.empty()) {
+      Event* event = actions_.kept.front();
+      actions_.kept.erase(actions_.kept.begin());
+      event->dispatch();
+    }
+  }
+  void hold(bool on) { actions_.held = on; }
 
  private:
   struct AtOnce : UnsolicitedActions {
-    void post(Event* event) override { event->dispatch(); }
+    void post(Event* event) override {
+      if (held) {
+        kept.push_back(event);
+      } else {
+        event->dispatch();
+      }
+    }
+    bool held = false;
+    std::vector<Event*> kept;
     int getDeviceStatus() override { return 18; }
     bool isCallControlGuardActive() override { return ::isCallControlGuardActive(); }
     void queryOperatorMode() override {}
@@ -278,6 +297,48 @@ TEST_F(AgainstTheModem, ACallerWhoHangsUpFirstIsMissedAndADeclinedOneIsNot) {
   EXPECT_EQ(states(), "-------");
   EXPECT_EQ(GSM::Phone::getMissedCalls()->size(), 1);
   EXPECT_EQ(GSM::Phone::getCallHistory()->size(), 2);
+}
+
+// The far ends of an active and a waiting call hang up at once. The modem
+// offers the waiting call as incoming when the active one goes, rings it and
+// reports its end: RING and "+CLIP:" between the two NO CARRIERs. The list
+// asked for on the first NO CARRIER is answered before the unsolicited port
+// hands over the rest, and already ends both calls; the late ring must not
+// bring the waiting call back as a new incoming call, missed a second time.
+TEST_F(AgainstTheModem, ALateRingOfACallerWhoHungUpIsNotANewCall) {
+  ASSERT_EQ(modem.incomingCall("5550170"), 1);
+  pump();
+  GSM::Phone::activate(1);
+  run();
+  pump();
+  ASSERT_EQ(modem.incomingCall("5550171"), 2);
+  pump();
+  ASSERT_EQ(states(), "05-----");
+  links.notified.clear();
+
+  listener.hold(true);
+  modem.remoteHangUp(1);
+  modem.remoteHangUp(2);
+  pump();
+  listener.deliverHeld(1);  // the first NO CARRIER asks for the list
+  run();
+  EXPECT_EQ(states(), "-------");
+  listener.hold(false);
+  listener.deliverHeld();  // RING, "+CLIP:", NO CARRIER
+  run();
+
+  EXPECT_EQ(states(), "-------");
+  EXPECT_TRUE(links.notified.empty()) << "an incoming-call window opened for a call that had ended";
+  ASSERT_EQ(GSM::Phone::getMissedCalls()->size(), 1);
+  EXPECT_EQ(GSM::Phone::getCallHistory()->size(), 2);
+
+  // A new call from the same caller, once the late reports are behind, rings.
+  clock.advance(hdk::sim::Milliseconds(3000));
+  hdk::clock::advance(3000);
+  ASSERT_TRUE(modem.incomingCall("5550171").has_value());
+  pump();
+  EXPECT_EQ(states(), "4------");
+  EXPECT_EQ(links.notified.size(), 1u);
 }
 
 TEST_F(AgainstTheModem, DtmfAndVolumeReachTheModem) {
