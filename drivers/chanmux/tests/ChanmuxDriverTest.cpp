@@ -373,24 +373,15 @@ TEST_F(ChanmuxDriverTest, GprsDialSetsTheEntrysContextUp) {
   const std::string dial = createGprsEntry(u"apn.provider.example");
   ASSERT_FALSE(dial.empty());
 
-  HANDLE gate = CreateEventW(nullptr, FALSE, FALSE, u"EV_COM_PORT_OPEN");
-  HANDLE success = CreateEventW(nullptr, FALSE, FALSE, u"EV_AUTH_SUCCESS");
-  ASSERT_TRUE(gate && success);
-  std::thread monitor([&] {
-    if (WaitForSingleObject(gate, 30000) == WAIT_OBJECT_0) SetEvent(success);
-  });
-  HANDLE hdx2 = open(u"HDX2:");
+  HANDLE hdx2, com;
+  openDialUpPort(hdx2, com);
   ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
-  startMultiplexer(hdx2);
-  HANDLE com = open(u"COM5:");
-  monitor.join();
   ASSERT_NE(com, INVALID_HANDLE_VALUE);
 
   writeText(com, dial);
   EXPECT_NE(readUntil(com, "CONNECT").find("CONNECT"), std::string::npos);
   writeText(hdx2, "AT+CGDCONT?\r");
   EXPECT_NE(readUntil(hdx2, "OK\r\n").find("apn.provider.example"), std::string::npos);
-  for (HANDLE event : {gate, success}) CloseHandle(event);
 }
 
 // A reader of the dial-up port that pauses while the modem keeps sending:
@@ -410,17 +401,9 @@ class RealTimeChanmuxTest : public ChanmuxDriverTest {
 TEST_F(RealTimeChanmuxTest, AReaderThatPausesLosesNothingOfAnEchoedStream) {
   const std::string dial = createGprsEntry(u"apn.provider.example");
   ASSERT_FALSE(dial.empty());
-  HANDLE gate = CreateEventW(nullptr, FALSE, FALSE, u"EV_COM_PORT_OPEN");
-  HANDLE success = CreateEventW(nullptr, FALSE, FALSE, u"EV_AUTH_SUCCESS");
-  ASSERT_TRUE(gate && success);
-  std::thread monitor([&] {
-    if (WaitForSingleObject(gate, 30000) == WAIT_OBJECT_0) SetEvent(success);
-  });
-  HANDLE hdx2 = open(u"HDX2:");
+  HANDLE hdx2, com;
+  openDialUpPort(hdx2, com);
   ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
-  startMultiplexer(hdx2);
-  HANDLE com = open(u"COM5:");
-  monitor.join();
   ASSERT_NE(com, INVALID_HANDLE_VALUE);
   writeText(com, dial);
   ASSERT_NE(readUntil(com, "CONNECT").find("CONNECT"), std::string::npos);
@@ -447,7 +430,6 @@ TEST_F(RealTimeChanmuxTest, AReaderThatPausesLosesNothingOfAnEchoedStream) {
   }
   EXPECT_EQ(echoed.size(), sent.size());
   EXPECT_TRUE(echoed == sent);
-  for (HANDLE event : {gate, success}) CloseHandle(event);
 }
 
 // RadioCore's driver thread lives in the critical-error query; a code wakes
