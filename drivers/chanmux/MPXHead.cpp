@@ -18,6 +18,9 @@ constexpr uint32_t kMscWaitMs = 6000;
 constexpr uint32_t kShortWritePauseMs = 1000;
 constexpr uint32_t kShortWriteRetryMs = 20;
 constexpr int kShortWriteRetries = 450;
+// A slice of a long write: about 50 ms of the line at 115200 baud, well
+// within what a channel's buffer holds beyond its flow-off mark.
+constexpr size_t kFramesASlice = 16;
 // The wake-up after a power-saving message: flags until the modem answers with one.
 constexpr uint32_t kWakeUpRoundMs = 200;
 constexpr int kWakeUpRounds = 50;
@@ -134,9 +137,12 @@ size_t MPXHead::writeFrames(std::span<const uint8_t> frames) {
 bool MPXHead::HDLCWrite(uint8_t address, uint8_t control, std::span<const uint8_t> data, size_t* sent) {
   if (sent) *sent = 0;
   if (deviceRemoved_) return false;
-  // Every frame of the write goes to the line in one piece: nothing comes
-  // between them, and the UART is kept fed from one buffer without a pause
-  // at each frame's end.
+  // The frames of a write go to the line in one piece, the UART kept fed
+  // from one buffer without a pause at each frame's end; a long write in
+  // slices of them, so that a frame of the control channel waiting (above
+  // all an MSC stopping a channel whose reader lags) goes out between two
+  // slices and not after the whole write: the modem would send on meanwhile
+  // and overfill the channel's buffer.
   std::vector<uint8_t> frames;
   std::vector<std::pair<size_t, size_t>> ends;  // where each frame ends, and the octets sent with it
   frames.reserve((data.size() / n1_ + 1) * (n1_ + kFrameOverhead));
@@ -149,9 +155,35 @@ bool MPXHead::HDLCWrite(uint8_t address, uint8_t control, std::span<const uint8_
     done += n;
     ends.emplace_back(frames.size(), done);
   } while (done < data.size());
-  std::lock_guard lock(writeMutex_);
+  const bool onControlChannel = (address >> 2) == kControlDlci;
+  if (onControlChannel) ++controlWritesWaiting_;
+  std::unique_lock lock(writeMutex_);
+  if (onControlChannel) {
+    {
+      std::lock_guard waiting(yieldMutex_);
+      --controlWritesWaiting_;
+    }
+    controlWriteIn_.notify_all();
+  }
   if (deviceRemoved_) return false;
-  const size_t written = writeFrames(frames);
+  size_t written = 0;
+  for (size_t first = 0; first < ends.size();) {
+    const size_t last = std::min(first + kFramesASlice, ends.size());
+    const size_t begin = first == 0 ? 0 : ends[first - 1].first;
+    const size_t n = writeFrames(std::span<const uint8_t>(frames).subspan(begin, ends[last - 1].first - begin));
+    written += n;
+    if (begin + n != ends[last - 1].first) break;
+    first = last;
+    if (first < ends.size() && controlWritesWaiting_ > 0) {
+      lock.unlock();
+      {
+        std::unique_lock waiting(yieldMutex_);
+        controlWriteIn_.wait(waiting, [&] { return controlWritesWaiting_ == 0; });
+      }
+      lock.lock();
+      if (deviceRemoved_) break;
+    }
+  }
   if (written == frames.size()) {
     if (sent) *sent = done;
     return true;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -214,7 +215,11 @@ class MPXHead : private FrameSink {
   std::vector<std::shared_ptr<MPXOpenHead>> handles_;  // newest first
   std::array<bool, kMaxDlci + 1> slotTaken_{};
 
-  std::mutex writeMutex_;  // all frames of one write go out together
+  std::mutex writeMutex_;  // the frames of one write go out together, or a long one's slices
+  // Writes on the control channel waiting for a long write to let them in between its slices.
+  std::atomic<int> controlWritesWaiting_{0};
+  std::mutex yieldMutex_;
+  std::condition_variable controlWriteIn_;
   std::mutex readMutex_;   // held while received octets are decoded
   // The read dump follows each channel's lines, so that an echoed PIN split
   // across frames is masked as a whole.

@@ -61,10 +61,11 @@ uint8_t Uart16550::read(unsigned offset) {
             lastRead_ = rxFifo_.front().byte;
             rxFifo_.pop_front();
           }
-          // A character waiting for room takes it now.
+          // A character waiting for room takes it, at the time it was due
+          // had the driver answered at once.
           if (rxHeld_) {
             rxHeld_ = false;
-            completeReception(now);
+            completeReception(answerTime(rxDoneAt_, now));
           }
           rxLastActivity_ = now;
           value = lastRead_;
@@ -74,7 +75,8 @@ uint8_t Uart16550::read(unsigned offset) {
       case IIR:
         value = interruptIdentification(now);
         // Reading IIR is what acknowledges a THRE interrupt, and only when it is the one reported.
-        if ((value & 0x0F) == IIR_THRE) threPending_ = false;
+        answeringThre_ = (value & 0x0F) == IIR_THRE;
+        if (answeringThre_) threPending_ = false;
         break;
       case LCR: value = lcr_; break;
       case MCR: value = mcr_; break;
@@ -117,6 +119,8 @@ void Uart16550::write(unsigned offset, uint8_t value) {
         } else if (!fifoEnabled_) {
           txFifo_.back() = value;  // a full holding register is overwritten; a full FIFO drops the octet
         }
+        // The answer to THRE goes out as if written when the register emptied.
+        if (answeringThre_) startTransmitter(answerTime(std::max(txDoneAt_, threAt_), now));
         break;
       case IER:
         if (dlab) {
@@ -124,7 +128,11 @@ void Uart16550::write(unsigned offset, uint8_t value) {
           break;
         }
         // Enabling ETBEI while the holding register is empty raises THRE at once.
-        if (!(ier_ & IER_ETBEI) && (value & IER_ETBEI) && txFifo_.empty()) threPending_ = true;
+        // A register that emptied unacknowledged keeps the time it emptied.
+        if (!(ier_ & IER_ETBEI) && (value & IER_ETBEI) && txFifo_.empty()) {
+          if (!threPending_) threAt_ = now;
+          threPending_ = true;
+        }
         ier_ = value & 0x0F;
         break;
       case FCR: {
@@ -140,6 +148,7 @@ void Uart16550::write(unsigned offset, uint8_t value) {
         if (clearTransmitter && !txFifo_.empty()) {
           txFifo_.clear();
           threPending_ = true;
+          threAt_ = now;
         }
         break;
       }
@@ -198,6 +207,7 @@ void Uart16550::resetState() {
   txFifo_.clear();
   txShifting_.reset();
   threPending_ = false;
+  answeringThre_ = false;
   rxFifo_.clear();
   rxShifting_.reset();
   rxHeld_ = false;
@@ -340,7 +350,17 @@ void Uart16550::startTransmitter(Duration at) {
   txRate_ = bitsPerSecond();
   txFifo_.pop_front();
   txDoneAt_ = at + *time;
-  if (txFifo_.empty()) threPending_ = true;
+  if (txFifo_.empty()) {
+    threPending_ = true;
+    threAt_ = at;
+  }
+}
+
+// When an event the driver's answer brings about happens: when it was due,
+// had the driver answered at once, but no further back than the host's
+// lateness the line absorbs.
+Clock::Duration Uart16550::answerTime(Duration due, Duration now) const {
+  return std::clamp(due, now - kAbsorbedLateness, now);
 }
 
 void Uart16550::startReceiver(Duration at) {

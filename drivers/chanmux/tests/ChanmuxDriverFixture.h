@@ -88,6 +88,25 @@ class ChanmuxDriverTest : public ::testing::Test {
     ASSERT_TRUE(control(port, IOCTL_MPX_ENABLE)) << GetLastError();
   }
 
+  // HDX2: with the multiplexer started, and the dial-up port opened through
+  // the PIN gate as the dial-up stack opens it; a port that did not open is
+  // INVALID_HANDLE_VALUE.
+  void openDialUpPort(HANDLE& hdx2, HANDLE& com) {
+    hdx2 = com = INVALID_HANDLE_VALUE;
+    HANDLE gate = CreateEventW(nullptr, FALSE, FALSE, u"EV_COM_PORT_OPEN");
+    HANDLE success = CreateEventW(nullptr, FALSE, FALSE, u"EV_AUTH_SUCCESS");
+    ASSERT_TRUE(gate && success);
+    std::thread monitor([&] {
+      if (WaitForSingleObject(gate, 30000) == WAIT_OBJECT_0) SetEvent(success);
+    });
+    hdx2 = open(u"HDX2:");
+    if (hdx2 != INVALID_HANDLE_VALUE) startMultiplexer(hdx2);
+    com = open(u"COM5:");
+    if (com == INVALID_HANDLE_VALUE) SetEvent(gate);  // the monitor ends at once
+    monitor.join();
+    for (HANDLE event : {gate, success}) CloseHandle(event);
+  }
+
   static void writeText(HANDLE port, const std::string& text) {
     DWORD written = 0;
     ASSERT_TRUE(WriteFile(port, text.data(), static_cast<DWORD>(text.size()), &written, nullptr));

@@ -373,24 +373,63 @@ TEST_F(ChanmuxDriverTest, GprsDialSetsTheEntrysContextUp) {
   const std::string dial = createGprsEntry(u"apn.provider.example");
   ASSERT_FALSE(dial.empty());
 
-  HANDLE gate = CreateEventW(nullptr, FALSE, FALSE, u"EV_COM_PORT_OPEN");
-  HANDLE success = CreateEventW(nullptr, FALSE, FALSE, u"EV_AUTH_SUCCESS");
-  ASSERT_TRUE(gate && success);
-  std::thread monitor([&] {
-    if (WaitForSingleObject(gate, 30000) == WAIT_OBJECT_0) SetEvent(success);
-  });
-  HANDLE hdx2 = open(u"HDX2:");
+  HANDLE hdx2, com;
+  openDialUpPort(hdx2, com);
   ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
-  startMultiplexer(hdx2);
-  HANDLE com = open(u"COM5:");
-  monitor.join();
   ASSERT_NE(com, INVALID_HANDLE_VALUE);
 
   writeText(com, dial);
   EXPECT_NE(readUntil(com, "CONNECT").find("CONNECT"), std::string::npos);
   writeText(hdx2, "AT+CGDCONT?\r");
   EXPECT_NE(readUntil(hdx2, "OK\r\n").find("apn.provider.example"), std::string::npos);
-  for (HANDLE event : {gate, success}) CloseHandle(event);
+}
+
+// A reader of the dial-up port that pauses while the modem keeps sending:
+// what its channel's buffer cannot take must be held back by flow control,
+// never dropped, even while a long write of its own holds the line. The line
+// runs in real time, as a person's handheld does.
+class RealTimeChanmuxTest : public ChanmuxDriverTest {
+ protected:
+  void SetUp() override {
+    host_ = std::make_unique<testing::ChanmuxHost>(testing::ChanmuxHost::unlockedSim(1), &realTime_);
+    ASSERT_TRUE(host_->isReady()) << GetLastError();
+    jacket_ = &host_->jacket();
+  }
+  hdk::sim::SteadyClock realTime_;
+};
+
+TEST_F(RealTimeChanmuxTest, AReaderThatPausesLosesNothingOfAnEchoedStream) {
+  const std::string dial = createGprsEntry(u"apn.provider.example");
+  ASSERT_FALSE(dial.empty());
+  HANDLE hdx2, com;
+  openDialUpPort(hdx2, com);
+  ASSERT_NE(hdx2, INVALID_HANDLE_VALUE);
+  ASSERT_NE(com, INVALID_HANDLE_VALUE);
+  writeText(com, dial);
+  ASSERT_NE(readUntil(com, "CONNECT").find("CONNECT"), std::string::npos);
+  DWORD status = 0;
+  const auto carrierDeadline = std::chrono::steady_clock::now() + kAnswerWait;
+  while (GetCommModemStatus(com, &status) && !(status & MS_RLSD_ON) &&
+         std::chrono::steady_clock::now() < carrierDeadline)
+    std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(status & MS_RLSD_ON);
+
+  // Two writes, the second long enough that the echo of it alone overfills
+  // what the first left of the channel's buffer; nothing is read meanwhile.
+  std::string sent;
+  for (int i = 0; i < 3000 + 2500; ++i) sent += static_cast<char>(i * 131 + 7);
+  writeText(com, sent.substr(0, 3000));
+  writeText(com, sent.substr(3000));
+  std::string echoed;
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+  while (echoed.size() < sent.size() && std::chrono::steady_clock::now() < deadline) {
+    char buffer[1024];
+    DWORD n = 0;
+    if (ReadFile(com, buffer, sizeof buffer, &n, nullptr) && n > 0) echoed.append(buffer, n);
+    else std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_EQ(echoed.size(), sent.size());
+  EXPECT_TRUE(echoed == sent);
 }
 
 // RadioCore's driver thread lives in the critical-error query; a code wakes

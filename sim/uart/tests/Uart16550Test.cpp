@@ -195,6 +195,55 @@ TEST_F(UartTest, ADriverTakingReceiveInterruptsLosesNothingWhenItAnswersLate) {
   EXPECT_EQ(drainReceiver(), std::string(16, 'z'));
 }
 
+// A host thread that answers late costs the line no time: the characters go
+// and come at the times they were due, in both directions, as far back as the
+// lateness the line absorbs; past that the line pauses and loses nothing.
+TEST_F(UartTest, ALateAnswerCostsTheLineNoTime) {
+  program(1);
+  uart.write(FCR, 0x87);
+  uart.write(MCR, MCR_RTS | MCR_OUT2);
+  uart.write(IER, 0x0F);
+  // A serial driver's answer: THRE masked while it fills the FIFO, then unmasked.
+  auto answerThre = [&] {
+    for (uint8_t iir; !((iir = uart.read(IIR)) & IIR_NO_INTERRUPT);) {
+      ASSERT_EQ(iir & 0x0F, IIR_THRE);
+      uart.write(IER, 0x0D);
+      for (int i = 0; i < 16; ++i) uart.write(THR, uint8_t('a' + i));
+      uart.write(IER, 0x0F);
+    }
+  };
+  answerThre();
+  // THRE comes at 15 characters; the answer, ten characters after the line went idle.
+  clock.advance(26 * kChar115200);
+  answerThre();
+  EXPECT_EQ(peer.received().size(), 26u);  // one a character time since the first
+  clock.advance(6 * kChar115200);
+  EXPECT_EQ(peer.received().size(), 32u);
+  // Later than a whole FIFO lasts: the answer goes on until the line has caught up.
+  clock.advance(30 * kChar115200);
+  answerThre();
+  EXPECT_EQ(peer.received().size(), 62u);
+
+  const std::string text(40, 'r');
+  sendFromPeer(text);
+  clock.advance(40 * kChar115200);
+  EXPECT_EQ(drainReceiver(), text);  // not just what the FIFO and shift register held
+
+  // Late by more than the line absorbs: the rest waits for the next answer.
+  const std::string longText(2000, 'x');
+  sendFromPeer(longText);
+  clock.advance(Uart16550::kAbsorbedLateness * 2);
+  std::string heard = drainReceiver();
+  EXPECT_GT(heard.size(), 17u);
+  EXPECT_LT(heard.size(), longText.size() / 2);
+  for (int round = 0; round < 10 && heard.size() < longText.size(); ++round) {
+    clock.advance(Uart16550::kAbsorbedLateness);
+    heard += drainReceiver();
+  }
+  EXPECT_EQ(uart.read(LSR) & LSR_OE, 0);
+  EXPECT_EQ(heard, longText);
+}
+
 TEST_F(UartTest, OverrunAndLineErrorsReportedFirstAndClearedByReadingLsr) {
   program(1);
   uart.write(FCR, 0x87);

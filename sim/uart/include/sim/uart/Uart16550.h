@@ -21,15 +21,22 @@ namespace hdk::sim {
 // from any thread, including from inside the interrupt callback.
 // As on the real part, CTS and DSR are only reported: output flow control is
 // the driver's, while RTS and DTR go to the peer, which may honour them.
-// The host's scheduler is no interrupt controller: a driver that takes receive
-// interrupts is deemed to answer them at once in line time. While it has not,
-// a character that finds the receive FIFO full waits in the shift register
-// (the line pauses, as a sender may) instead of overrunning it; a driver that
+// The host's scheduler is no interrupt controller: a driver that takes
+// interrupts is deemed to answer them at once in line time. A character that
+// finds the receive FIFO full waits in the shift register instead of
+// overrunning it; when the driver's read makes room, it and those behind it
+// come in at the line times they were due, and octets written to answer a
+// THRE interrupt follow the last one sent without a gap. So a host thread
+// that runs late costs the line nothing, up to kAbsorbedLateness; beyond it
+// the line pauses (as a sender may) and still loses nothing. A driver that
 // polls, or has the interrupt masked, overruns the FIFO as on the real part.
 class Uart16550 final : public LineSide {
  public:
   // Called with the level of the INTR output as gated by MCR.OUT2, on every change.
   using InterruptLine = std::function<void(bool asserted)>;
+  // How far behind the clock a late answer may still put line events: about
+  // what a loaded host's scheduler delays a thread by.
+  static constexpr Clock::Duration kAbsorbedLateness = std::chrono::milliseconds(50);
 
   // Paced by real time, with a thread of its own.
   Uart16550();
@@ -78,6 +85,7 @@ class Uart16550 final : public LineSide {
   std::optional<Duration> characterTime() const;
   uint32_t bitsPerSecond() const;
   void startTransmitter(Duration at);
+  Duration answerTime(Duration due, Duration now) const;
   void startReceiver(Duration at);
   void completeReception(Duration at);
   void receiveCharacter(LineCharacter character, Duration at);
@@ -120,6 +128,10 @@ class Uart16550 final : public LineSide {
   uint32_t txRate_ = 0;  // the rate the shifting octet goes out at
   Duration txDoneAt_{};
   bool threPending_ = false;
+  Duration threAt_{};  // when the holding register last became empty
+  // The driver read THRE from IIR and has not read IIR since: what it writes
+  // now answers that interrupt.
+  bool answeringThre_ = false;
 
   std::deque<Received> rxFifo_;
   bool overrun_ = false;
