@@ -352,11 +352,13 @@ inline ::testing::AssertionResult openFromFileExplorer(const std::vector<std::u1
 
 // Taps the window once it shows, as a person taps a key once it is there:
 // on a loaded handheld the PIN screen's keys were once not found right after
-// its text showed.
+// its text showed. A button is tapped once it is no longer grey: the
+// resetter's Cancel is disabled while its start-up query runs, and a tap then
+// does nothing.
 inline bool tapCaption(const std::u16string& className, const std::u16string& caption) {
   return waitUntil([&] {
     HWND window = MainProgramFixture::findWindow(className, caption);
-    return window && MainProgramFixture::tap(window);
+    return window && IsWindowEnabled(window) && MainProgramFixture::tap(window);
   });
 }
 
