@@ -19,6 +19,7 @@
 #include "RoadFixture.h"
 #include "win32/errors.h"
 #include "win32/files.h"
+#include "win32/flashdisk.h"
 
 namespace {
 
@@ -62,6 +63,20 @@ class Road : public RoadBase {
     ASSERT_TRUE(handheld_->waitForLog("handheld: restart", restarts + 1, kBoot)) << HandheldProcess::log();
     ASSERT_EQ(hdk::layout::putOnFlashDisk(name, file), "");
   }
+
+  // A file of the disk rewritten while the disk takes writes, as the
+  // desktop's update writes it (its write switch lifted and put back); to
+  // the handheld's own programs the disk is protected.
+  bool writeOnTheJacketDisk(const std::u16string& path, const std::string& text) {
+    HANDLE disk = CreateFileW(kFlashDiskDevice, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (disk == INVALID_HANDLE_VALUE) return false;
+    DWORD guard = DISK_UNPROTECT_GUARD, returned = 0;
+    const bool lifted = DeviceIoControl(disk, IOCTL_DISK_UNPROTECT, &guard, sizeof guard, nullptr, 0, &returned, nullptr);
+    const bool written = lifted && writeHandheldFile(path, text);
+    const bool protectedAgain = DeviceIoControl(disk, IOCTL_DISK_PROTECT, nullptr, 0, nullptr, 0, &returned, nullptr);
+    CloseHandle(disk);
+    return written && protectedAgain;
+  }
 #else
   void layOutEmptyJacketDisk() override {
     fs::copy_file(DISK_DRIVER_PATH, device_.path() / "fs" / "Windows" / "WriteSwitchDisk.dll");
@@ -83,6 +98,10 @@ class Road : public RoadBase {
   void putOnTheJacketDisk(const fs::path& file, const std::u16string& name) {
     fs::copy_file(file, device_.path() / "run" / "jacket disk" / "Velmor Disk" / hdk::toUtf8(name),
                   fs::copy_options::overwrite_existing);
+  }
+
+  bool writeOnTheJacketDisk(const std::u16string& path, const std::string& text) {
+    return writeHandheldFile(path, text);
   }
 #endif
 
@@ -297,7 +316,7 @@ TEST_F(Road, AFreshHandheldFromTheDesktopUpdateToTheUninstall) {
   // Cut in the middle of its last name, as a write broken off leaves it.
   const std::string map = readHandheldFile(kSoftwareMap);
   ASSERT_NE(map.find("[JACKET_DIR]"), std::string::npos) << map;
-  ASSERT_TRUE(writeHandheldFile(kSoftwareMap, map.substr(0, map.rfind('.'))));
+  ASSERT_TRUE(writeOnTheJacketDisk(kSoftwareMap, map.substr(0, map.rfind('.'))));
   results = diagnostictest::runTests(diagnosticsWindow);
   ASSERT_NE(results, nullptr) << HandheldProcess::log();
   report = diagnostictest::saveReport(results, u"damaged");
