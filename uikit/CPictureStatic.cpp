@@ -51,15 +51,17 @@ void CPictureStatic::OnPaint() {
 
 // The caption's point size is chosen for the handheld's own face; the face
 // that stands in for it here is wider, and a long word at a fixed position
-// would then run off the picture. Such a caption is made smaller just as far
-// as its widest line needs; one that fits keeps the size it was given.
+// would then run off the picture, or off the panel the picture draws for it.
+// Such a caption is made smaller just as far as its widest line needs to keep
+// the margin at its right that its position keeps at its left; one that fits
+// keeps the size it was given.
 CFont& CPictureStatic::FitCaptionFont(CDC& dc) {
   if (m_strFitted == m_strCaption) return m_fittedFont.GetSafeHandle() ? m_fittedFont : m_captionFont;
   m_strFitted = m_strCaption;
   m_fittedFont.DeleteObject();
   LOGFONTW description{};
   m_captionFont.GetLogFont(&description);
-  const int room = m_captionRect.Width();
+  const int room = m_captionRect.Width() - m_captionRect.left;
   auto widest = [&](CFont& font) {
     CFont* previous = dc.SelectObject(&font);
     CRect extent(0, 0, 0, 0);

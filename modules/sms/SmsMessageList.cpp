@@ -137,7 +137,9 @@ void CSmsMessageList::AddMessageRow(GSM::Message* message, int row) {
   SetItemText(index, 2, OneLine(message->getTextDb() ? message->getTextDb() : u""));
   const FILETIME date = message->date();
   const uint64_t fileTime = (uint64_t{date.dwHighDateTime} << 32) | date.dwLowDateTime;
-  SetItemText(index, 3, FormatLocalDateTime(fileTime, true));
+  // The short form, "hh:mm" today and "mm-dd" before: the long form's year
+  // does not fit the date column's 40 pixels.
+  SetItemText(index, 3, FormatLocalDateTime(fileTime, false));
 }
 
 UINT CSmsMessageList::GetContextMenuId() { return m_folder == 0 ? IDM_INBOX_CONTEXT : IDM_OUTBOX_CONTEXT; }

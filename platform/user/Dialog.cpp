@@ -1,6 +1,7 @@
 // Dialogs from templates: CreateDialogParamW, DialogBoxParamW and its modal
 // loop, EndDialog, DefDlgProcW and the dialog units.
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -78,12 +79,26 @@ void measureBaseUnits(HFONT font, DialogState& state) {
   ReleaseDC(nullptr, dc);
 }
 
+namespace {
+
+// units * base / divisor to the nearest pixel, a half away from zero, as the
+// system's documented conversion does (a multiply-divide that rounds): cut
+// off instead, a 137-unit window of a 7-pixel base unit ends at 239 and
+// leaves a column of the screen behind it showing.
+LONG scaleUnits(LONG units, int base, int divisor) {
+  const int64_t product = int64_t{units} * base;
+  const int64_t half = divisor / 2;
+  return static_cast<LONG>(product >= 0 ? (product + half) / divisor : -((-product + half) / divisor));
+}
+
+}  // namespace
+
 RECT toPixels(const DialogState& state, int x, int y, int width, int height) {
   RECT r{x, y, x + width, y + height};
-  r.left = r.left * state.baseX / 4;
-  r.right = r.right * state.baseX / 4;
-  r.top = r.top * state.baseY / 8;
-  r.bottom = r.bottom * state.baseY / 8;
+  r.left = scaleUnits(r.left, state.baseX, 4);
+  r.right = scaleUnits(r.right, state.baseX, 4);
+  r.top = scaleUnits(r.top, state.baseY, 8);
+  r.bottom = scaleUnits(r.bottom, state.baseY, 8);
   return r;
 }
 

@@ -116,20 +116,18 @@ class SmsHandheld : public ::testing::Test {
 inline constexpr RECT kListDates{203, 68, 240, 290};
 inline constexpr RECT kNotificationDate{46, 78, 240, 96};
 inline constexpr RECT kViewDate{52, 56, 220, 74};
-// Right of the compose window, which ends short of the screen's edge: the
-// main window behind it, whose column titles there are painted in some runs
-// and not in others.
-inline constexpr RECT kBesideCompose{229, 26, 240, 294};
 
 // The screen as the checked-in picture shows it but for a rectangle that
 // changes from run to run (a date of the handheld's clock), under the
 // picture rule. A picture that differs more is written beside the others for
 // a look.
-inline bool LooksLike(const char* name, const RECT& masked) {
+inline bool LooksLike(const char* name, const std::vector<RECT>& masked) {
   const std::string golden = std::string(SMS_GOLDEN_DIR) + "/" + name;
-  return waitUntil(
-      [&] { return shelltest::screenShows(golden, std::vector<RECT>{masked}, shelltest::kTaskBarRows); },
-      std::chrono::seconds(30));
+  return waitUntil([&] { return shelltest::screenShows(golden, masked, shelltest::kTaskBarRows); },
+                   std::chrono::seconds(30));
 }
+inline bool LooksLike(const char* name, const RECT& masked) { return LooksLike(name, std::vector<RECT>{masked}); }
+// The whole screen below the task bar, nothing left out.
+inline bool LooksLike(const char* name) { return LooksLike(name, std::vector<RECT>{}); }
 
 }  // namespace smstest

@@ -284,6 +284,28 @@ TEST_F(SmsRoad, AMessageTheOutboxCannotStoreStaysInItsWindow) {
   EXPECT_TRUE(Sent().empty());
 }
 
+// The columns of a screen area that hold dark pixels (text's ink on a light
+// ground): the first and the last, or 240 and -1 when there is none.
+struct Ink {
+  int first = 240;
+  int last = -1;
+};
+Ink InkIn(const RECT& area) {
+  const std::vector<uint32_t> screen = shelltest::screenPixels();
+  Ink ink;
+  if (screen.size() != 240u * 320u) return ink;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      const uint32_t pixel = screen[static_cast<size_t>(y * 240 + x)];
+      if (((pixel >> 16) & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60 && (pixel & 0xFF) < 0x60) {
+        ink.first = std::min(ink.first, x);
+        ink.last = std::max(ink.last, x);
+      }
+    }
+  }
+  return ink;
+}
+
 TEST_F(SmsRoad, PicturesOfTheMainWindowAndTheComposeWindow) {
   HWND main = OpenSms();
   ASSERT_NE(main, nullptr) << handheld_.log();
@@ -306,12 +328,25 @@ TEST_F(SmsRoad, PicturesOfTheMainWindowAndTheComposeWindow) {
   ASSERT_TRUE(smstest::ShowFolder(main, 0));  // Inbox
   ASSERT_TRUE(waitUntil([&] { return ItemCount(inbox) == 1; }));
   EXPECT_TRUE(smstest::LooksLike("sms-inbox.png", smstest::kListDates)) << "see " << ACTUAL_DIR;
+  // The window covers the screen's width, and the message's time of today
+  // ("hh:mm") reads whole in the date column at its right: some thirty
+  // pixels of ink, where a digit and an ellipsis are half that.
+  RECT window{};
+  ASSERT_NE(MainProgramFixture::findWindow(u"Dialog", u"SMS", &window), nullptr);
+  EXPECT_EQ(window.left, 0);
+  EXPECT_EQ(window.right, 240);
+  const Ink date = InkIn(RECT{200, 68, 240, 88});
+  EXPECT_GE(date.last - date.first, 27) << "date ink from " << date.first << " to " << date.last;
+  EXPECT_LT(date.last, 238) << "the date runs into the column's edge";
 
   // The compose window as it opens: the greeting and signature templates.
   ASSERT_TRUE(SimCentreKnown());
   ASSERT_TRUE(tapShownMenuBar(12));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Dialog", u"New Message") != nullptr; }));
-  EXPECT_TRUE(smstest::LooksLike("sms-compose.png", smstest::kBesideCompose)) << "see " << ACTUAL_DIR;
+  ASSERT_NE(MainProgramFixture::findWindow(u"Dialog", u"New Message", &window), nullptr);
+  EXPECT_EQ(window.left, 0);
+  EXPECT_EQ(window.right, 240);
+  EXPECT_TRUE(smstest::LooksLike("sms-compose.png")) << "see " << ACTUAL_DIR;
   ASSERT_TRUE(MainProgramFixture::type(u"Soon"));
   RECT field{};
   HWND compose = MainProgramFixture::findWindow(u"Dialog", u"New Message");
@@ -376,13 +411,13 @@ TEST_F(SmsRoad, TheDetailsComeWithTheDownPictureAndGoWithTheUpPicture) {
   ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"Button", u"UP", &up) != nullptr; }));
   EXPECT_EQ(MainProgramFixture::findWindow(u"Button", u"DOWN"), nullptr);
   EXPECT_NE(Child(compose, u"Button", nullptr, &sameCentre), nullptr);
-  EXPECT_TRUE(smstest::LooksLike("sms-compose-details.png", smstest::kBesideCompose)) << "see " << ACTUAL_DIR;
+  EXPECT_TRUE(smstest::LooksLike("sms-compose-details.png")) << "see " << ACTUAL_DIR;
 
   ASSERT_TRUE(MainProgramFixture::tap(MainProgramFixture::findWindow(u"Button", u"UP")));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"Button", u"DOWN") != nullptr; }));
   EXPECT_EQ(MainProgramFixture::findWindow(u"Button", u"UP"), nullptr);
   EXPECT_EQ(Child(compose, u"Button", nullptr, &sameCentre), nullptr);
-  EXPECT_TRUE(smstest::LooksLike("sms-compose.png", smstest::kBesideCompose)) << "see " << ACTUAL_DIR;
+  EXPECT_TRUE(smstest::LooksLike("sms-compose.png")) << "see " << ACTUAL_DIR;
 }
 
 TEST_F(SmsRoad, ATemplateFromTheListAndAValueChosenForAFieldAreSent) {
@@ -399,7 +434,7 @@ TEST_F(SmsRoad, ATemplateFromTheListAndAValueChosenForAFieldAreSent) {
   ASSERT_TRUE(waitUntil([&] { return MainProgramFixture::findWindow(u"ComboLBox", u"", &dropped) != nullptr; }));
   ASSERT_TRUE(TapRow(dropped, 6, 4));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"ComboLBox", u"") == nullptr; }));
-  EXPECT_TRUE(smstest::LooksLike("sms-compose-template.png", smstest::kBesideCompose)) << "see " << ACTUAL_DIR;
+  EXPECT_TRUE(smstest::LooksLike("sms-compose-template.png")) << "see " << ACTUAL_DIR;
 
   // A tap on the greeting's field offers its variable's values: "Dear",
   // "Hello", "Hi", "Good morning", "Good day", "Good evening".

@@ -496,7 +496,9 @@ TEST_F(VoiceSettings, ASkinChosenOnTheSkinPageShowsInTheSimpleView) {
   ASSERT_GE(grey, 0);
   RECT place{};
   ASSERT_TRUE(placeOf(list, place));
-  ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 20, place.bottom - 4));
+  // A tap on the list's empty part below its five rows: its foot lies
+  // under the tab strip, which takes a tap there.
+  ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 20, place.top + (place.bottom - place.top) * 3 / 4));
   ASSERT_TRUE(Key(grey == 0 ? VK_DOWN : VK_UP));
   ASSERT_TRUE(waitUntil([&] {
     return SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED) != grey;

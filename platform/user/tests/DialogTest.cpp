@@ -34,8 +34,9 @@ TEST_F(DialogTest, TemplateGivesTheControlsAtTheirDialogUnits) {
   GetTextMetricsW(dc, &metrics);
   ReleaseDC(nullptr, dc);
   const int baseX = (letters.cx / 26 + 1) / 2, baseY = metrics.tmHeight;
-  auto pixelsX = [&](int du) { return du * baseX / 4; };
-  auto pixelsY = [&](int du) { return du * baseY / 8; };
+  // Units times the base unit over 4 (8 for heights), to the nearest pixel.
+  auto pixelsX = [&](int du) { return (du * baseX + 2) / 4; };
+  auto pixelsY = [&](int du) { return (du * baseY + 4) / 8; };
 
   RECT frame;
   GetWindowRect(dialog, &frame);
@@ -43,6 +44,9 @@ TEST_F(DialogTest, TemplateGivesTheControlsAtTheirDialogUnits) {
   EXPECT_EQ(frame.top, pixelsY(15));
   EXPECT_EQ(frame.right, pixelsX(137));
   EXPECT_EQ(frame.bottom, pixelsY(15 + 153));
+  // The template's 137 units are the screen's width: rounded, not cut off,
+  // they leave no column of what lies behind.
+  EXPECT_EQ(frame.right, GetSystemMetrics(SM_CXSCREEN)) << "base unit " << baseX;
 
   struct Place {
     int id;

@@ -103,6 +103,26 @@ TEST_F(AboutScreenTest, TheScreenLooksAsItsReferencePicture) {
   }
   auto picture = HandheldDriver::compareScreen(std::string(GOLDEN_DIR) + "/about.png", textAreas);
   EXPECT_TRUE(picture.matches) << picture.message;
+
+  // The product text stands inside the picture's white panel, as far from
+  // its right edge as from its left: the line "GSM/GPRS Networks." in the
+  // wider stand-in face ran up to the panel's edge.
+  const std::vector<uint32_t> screen = HandheldDriver::screen();
+  ASSERT_EQ(screen.size(), 240u * 320u);
+  auto white = [&](int x, int y) { return (screen[static_cast<size_t>(y * 240 + x)] & 0xFFFFFF) > 0xF0F0F0; };
+  bool found = false;
+  for (const auto& t : hdk::DrawLog::texts()) {
+    if (t.text.find(u"GSM/GPRS Networks.") == std::u16string::npos) continue;
+    found = true;
+    const int below = t.bounds.bottom + 2;
+    int panelLeft = 0, panelRight = 239;
+    while (panelLeft < 240 && !white(panelLeft, below)) ++panelLeft;
+    while (panelRight > 0 && !white(panelRight, below)) --panelRight;
+    ASSERT_LT(panelLeft, t.bounds.left) << "no panel under the text";
+    EXPECT_LE(t.bounds.right - 1, panelRight - (t.bounds.left - panelLeft))
+        << "text " << t.bounds.left << ".." << t.bounds.right << " in the panel " << panelLeft << ".." << panelRight;
+  }
+  EXPECT_TRUE(found);
   dialog.DestroyWindow();
 }
 

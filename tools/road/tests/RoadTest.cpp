@@ -150,12 +150,9 @@ TEST_F(Road, AFreshHandheldFromTheDesktopUpdateToTheUninstall) {
   ASSERT_NO_FATAL_FAILURE(receiveAMessage(launcher));
 
   ASSERT_NO_FATAL_FAILURE(composeAMessage());
-  // Right of the compose window, which ends short of the screen's edge, the
-  // message list behind it shows its column titles in some runs and not in
-  // others: that strip is left out, as the SMS module's own pictures leave
-  // it out.
-  EXPECT_TRUE(shelltest::screenMatches(ROAD_GOLDEN_DIR, "message.png", {RECT{229, 26, 240, 294}}))
-      << "see " << ACTUAL_DIR;
+  // The compose window covers the screen's width: nothing of the message
+  // list behind it shows, and the whole screen is compared.
+  EXPECT_TRUE(shelltest::screenMatches(ROAD_GOLDEN_DIR, "message.png")) << "see " << ACTUAL_DIR;
   ASSERT_NO_FATAL_FAILURE(sendTheMessage());
 
   step("a contact chosen from the phone book and called");
