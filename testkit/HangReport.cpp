@@ -13,6 +13,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace hdk::testing {
@@ -51,7 +53,10 @@ void takeCalls(int) {
 int whereSignal() { return SIGRTMIN + 3; }
 
 // One line per address through addr2line, grouped by the file each lies in
-// (the program, or a shared library at its load address).
+// (the program, or a shared library at its load address). In an optimised
+// build an address often lies in calls inlined into its function: each of
+// them is named, innermost first, or the waiting function itself would be
+// missing from the report.
 std::vector<std::string> namedCalls(const std::vector<void*>& addresses) {
   std::vector<std::string> lines(addresses.size());
   std::map<std::string, std::vector<size_t>> byFile;
@@ -70,16 +75,23 @@ std::vector<std::string> namedCalls(const std::vector<void*>& addresses) {
   }
   for (const auto& [file, indices] : byFile) {
     std::ostringstream command;
-    command << "addr2line -C -f -p -e '" << file << "'";
+    command << "addr2line -C -f -i -p -e '" << file << "'";
     for (size_t i : indices) command << " 0x" << std::hex << offsets[i];
     FILE* out = popen(command.str().c_str(), "r");
     if (!out) continue;
+    // The calls a line is inlined by follow it, marked; every other line
+    // starts the next address.
+    static constexpr std::string_view kInlinedBy = " (inlined by) ";
     char line[1024];
-    for (size_t i : indices) {
-      if (!std::fgets(line, sizeof line, out)) break;
+    size_t next = 0;
+    while (std::fgets(line, sizeof line, out)) {
       std::string text(line);
       if (!text.empty() && text.back() == '\n') text.pop_back();
-      lines[i] = text;
+      if (text.starts_with(kInlinedBy)) {
+        if (next > 0) lines[indices[next - 1]] += "\n  " + text.substr(kInlinedBy.size());
+      } else if (next < indices.size()) {
+        lines[indices[next++]] = text;
+      }
     }
     pclose(out);
   }
