@@ -214,7 +214,11 @@ void receiveInput(HWND handle, InputKind kind, uint64_t wParam, int64_t lParam) 
       break;
     case InputKind::Activate:
       convert = [handle]() -> std::optional<MSG> {
-        takeForeground(handle);
+        // Reached late, by a thread that was busy while another window came
+        // to the front since: taken now, it would lay this window over the
+        // one the person has in front, and the next window to go would hand
+        // the front to it.
+        if (GetForegroundWindow() == handle) takeForeground(handle);
         return std::nullopt;
       };
       break;

@@ -324,6 +324,40 @@ TEST_F(InputTest, ActivationMovesBetweenTopLevelWindowsAndATapBringsOneForward) 
   DestroyWindow(bar);
 }
 
+// A program busy when it is brought to the front reaches that activation only
+// after another window has come to the front: what the person sees in front
+// stays in front, and the busy program does not take the activation late.
+TEST_F(InputTest, AnActivationReachedAfterTheFrontMovedOnLeavesTheWindowInFront) {
+  std::promise<HWND> made;
+  std::promise<void> go;
+  std::promise<HWND> activeAtEnd;
+  std::promise<void> looked;
+  std::thread busy([&] {
+    HWND window = CreateWindowExW(0, u"Probe", u"Busy", WS_POPUP, 0, 26, 240, 268, nullptr, nullptr, nullptr,
+                                  nullptr);
+    ShowWindow(window, SW_SHOWNA);
+    made.set_value(window);
+    go.get_future().wait();
+    // Everything routed to this thread while it was busy is handled before
+    // the quit.
+    PostQuitMessage(0);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    activeAtEnd.set_value(GetActiveWindow());
+    looked.get_future().wait();
+    DestroyWindow(window);
+  });
+  HWND other = made.get_future().get();
+  ASSERT_TRUE(SetForegroundWindow(other));
+  ASSERT_TRUE(SetForegroundWindow(main_));
+  go.set_value();
+  EXPECT_EQ(activeAtEnd.get_future().get(), nullptr);
+  EXPECT_EQ(GetForegroundWindow(), main_);
+  EXPECT_EQ(hdk::input::topLevelWindowAt(POINT{120, 150}), main_);
+  looked.set_value();
+  busy.join();
+}
+
 TEST_F(InputTest, TwoQuickTapsOnAWindowThatWantsThemMakeADoubleTap) {
   HWND twice = CreateWindowExW(0, u"Twice", u"", WS_CHILD | WS_VISIBLE, 150, 10, 40, 40, main_, nullptr, nullptr,
                                nullptr);
