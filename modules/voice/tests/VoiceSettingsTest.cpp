@@ -333,18 +333,26 @@ TEST_F(VoiceSettings, EveryPageIsReachedByTappingItsTab) {
 TEST_F(VoiceSettings, TheHelpKeyOpensTheSettingsTopic) {
   HWND sheet = OpenSettings();
   ASSERT_NE(sheet, nullptr) << handheld_.log();
+  // The phone's window that holds the sheet, in front with the sheet's ok.
+  const HWND phone = GetForegroundWindow();
   const auto helpKey = [] { return hdk::input::key(VK_HELP, true) && hdk::input::key(VK_HELP, false); };
+  // The help's ok is tapped once the help is in front, and the sheet's once
+  // the sheet is back in front: each is the title bar's ok only then.
+  const auto helpInFront = [] {
+    HWND help = nullptr;
+    return waitUntil([&] { return (help = MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help")); })
+               ? help
+               : nullptr;
+  };
   ASSERT_TRUE(helpKey());
   EXPECT_TRUE(handheld_.logShows("Help: shows VoiceSettings of \\Velmor Disk\\en\\Help\\hdx.htm")) << handheld_.log();
-  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help"); }));
-  ASSERT_TRUE(tapTitleOk());
+  ASSERT_TRUE(tapTitleOk(helpInFront()));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help") == nullptr; }));
-  ASSERT_TRUE(tapTitleOk());
+  ASSERT_TRUE(tapTitleOk(phone));
   ASSERT_NE(SimpleView(), nullptr) << handheld_.log();
   ASSERT_TRUE(helpKey());
   EXPECT_TRUE(handheld_.logShows("Help: shows Voice of \\Velmor Disk\\en\\Help\\hdx.htm")) << handheld_.log();
-  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help"); }));
-  ASSERT_TRUE(tapTitleOk());
+  ASSERT_TRUE(tapTitleOk(helpInFront()));
   EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help") == nullptr; }));
 }
 

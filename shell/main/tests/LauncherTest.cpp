@@ -78,10 +78,13 @@ TEST(Launcher, TheHelpButtonAndTheSkinSelectionOpenTheLaunchersTopic) {
   RECT place{};
   ASSERT_TRUE(launcherShown(place)) << handheld.log();
   const std::string shown = "Help: shows Main_Contents of \\Velmor Disk\\en\\Help\\hdx.htm";
+  // The help's ok is tapped once the help is in front: before, the title
+  // bar's ok is the window's behind it.
+  HWND help = nullptr;
   ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 178, place.top + 171));
   ASSERT_TRUE(handheld.logShows(shown)) << handheld.log();
-  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help"); }));
-  ASSERT_TRUE(shelltest::tapTitleOk());
+  ASSERT_TRUE(waitUntil([&] { return (help = MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help")); }));
+  ASSERT_TRUE(shelltest::tapTitleOk(help));
   ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help") == nullptr; }));
 
   ASSERT_TRUE(MainProgramFixture::tapAt(place.left + 62, place.top + 171));
@@ -91,8 +94,8 @@ TEST(Launcher, TheHelpButtonAndTheSkinSelectionOpenTheLaunchersTopic) {
   ASSERT_TRUE(hdk::input::key(VK_HELP, true));
   ASSERT_TRUE(hdk::input::key(VK_HELP, false));
   EXPECT_TRUE(handheld.logShows(shown, 2)) << handheld.log();
-  ASSERT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help"); }));
-  ASSERT_TRUE(shelltest::tapTitleOk());
+  ASSERT_TRUE(waitUntil([&] { return (help = MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help")); }));
+  ASSERT_TRUE(shelltest::tapTitleOk(help));
   EXPECT_TRUE(waitUntil([] { return MainProgramFixture::findWindow(u"HelpViewer", u"Halcyon Deck Help") == nullptr; }));
 }
 

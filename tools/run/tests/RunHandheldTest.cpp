@@ -139,6 +139,8 @@ class RunHandheldTest : public ::testing::Test {
       waitpid(script_, nullptr, 0);
     }
     for (pid_t pid : processesOf(device_.path().string())) kill(pid, SIGKILL);
+    // The desktop's call ends with the handheld's end of the link.
+    if (call_.joinable()) call_.join();
     if (input_ >= 0) close(input_);
     if (!output_.empty()) unlink(output_.c_str());
     std::filesystem::remove_all(device_.path().string() + ".desktop");
@@ -215,6 +217,8 @@ class RunHandheldTest : public ::testing::Test {
   pid_t script_ = -1;
   int input_ = -1;
   std::string output_;
+  // The desktop's call that starts the flasher over the link.
+  std::thread call_;
 };
 
 TEST_F(RunHandheldTest, BootsToThePinScreenAndCtrlCLeavesNothingRunning) {
@@ -296,10 +300,10 @@ TEST_F(RunHandheldTest, WithTheDesktopTheUpdaterRunsJoinedOverTheLinkAndCtrlCEnd
 TEST_F(RunHandheldTest, CtrlCEndsTheFlasherTheDesktopStartedOverTheLink) {
   start({"--host-line", "--desktop"});
   ASSERT_TRUE(linkTo(device_.path().string())) << readText(output_);
-  std::thread call = startFlasherOverTheLink();
+  call_ = startFlasherOverTheLink();
   EXPECT_TRUE(waitFor([this] { return !flashers().empty(); })) << readText(hdk::deviceLogFile().string());
   interruptAndExpectNothingLeft();
-  call.join();
+  call_.join();
   CeRapiUninit();
   unsetenv("HALCYON_RAPI_LINK");
 }
@@ -311,8 +315,14 @@ TEST_F(RunHandheldTest, CtrlCEndsTheFlasherTheDesktopStartedOverTheLink) {
 TEST_F(RunHandheldTest, WithTheJacketARestartEndsTheLinksProgramsAndTheNextBootServesTheLink) {
   start({"--desktop"});
   ASSERT_TRUE(waitFor([this] { return outputCount("\nbooted\n") >= 1; })) << readText(output_);
+  // The jacket's installer clears the firmware's leftovers from \Temp as it
+  // starts: the desktop stages the flasher once the installer's box says it
+  // is done, or the installer may take the staged files away.
+  ASSERT_TRUE(waitFor([] {
+    return readText(hdk::deviceLogFile().string()).find("Software was successfully updated.") != std::string::npos;
+  })) << readText(hdk::deviceLogFile().string());
   ASSERT_TRUE(linkTo(device_.path().string())) << readText(output_);
-  std::thread call = startFlasherOverTheLink();
+  call_ = startFlasherOverTheLink();
   ASSERT_TRUE(waitFor([this] { return !flashers().empty(); })) << readText(hdk::deviceLogFile().string());
   const int boots = outputCount("\nbooted\n");
   ASSERT_EQ(write(input_, "restart\n", 8), 8);
@@ -321,7 +331,7 @@ TEST_F(RunHandheldTest, WithTheJacketARestartEndsTheLinksProgramsAndTheNextBootS
   // A flasher left over would hold the desktop's call for good.
   if (!ended)
     for (pid_t flasher : flashers()) kill(flasher, SIGKILL);
-  call.join();
+  call_.join();
   CeRapiUninit();
   ASSERT_TRUE(waitFor([&] { return outputCount("\nbooted\n") > boots; })) << readText(output_);
   ASSERT_TRUE(linkTo(device_.path().string())) << readText(output_);
